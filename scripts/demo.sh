@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Runs the main job on built-in samples.
+set -euo pipefail
+build=${1:-build}
+fenx="$build/vandu-fenx/fenx"
+
+echo "== fenx --version"
+"$fenx" --version

@@ -1,0 +1,67 @@
+#include "unicode_space.h"
+
+#include <cstdint>
+
+namespace fenx {
+
+namespace {
+// Decodes one scalar at text[i]; returns its length or 0 when invalid.
+size_t decode(std::string_view text, size_t i, char32_t& out) {
+  auto b = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+  uint8_t c = b(i);
+  size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > text.size()) return 0;
+  if (len == 1) {
+    out = c;
+    return 1;
+  }
+  char32_t v = c & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (b(i + k) & 0x3F);
+  }
+  static const char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (v < kMin[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  out = v;
+  return len;
+}
+}  // namespace
+
+bool is_valid_utf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    char32_t c;
+    size_t n = decode(text, i, c);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+bool is_unicode_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+std::string_view trim_unicode_space(std::string_view text) {
+  if (!is_valid_utf8(text)) return text;
+  size_t start = 0;
+  while (start < text.size()) {
+    char32_t c;
+    size_t n = decode(text, start, c);
+    if (!is_unicode_space(c)) break;
+    start += n;
+  }
+  size_t end = text.size();
+  while (end > start) {
+    size_t back = end - 1;
+    while (back > start && (static_cast<uint8_t>(text[back]) & 0xC0) == 0x80) --back;
+    char32_t c;
+    decode(text, back, c);
+    if (!is_unicode_space(c)) break;
+    end = back;
+  }
+  return text.substr(start, end - start);
+}
+
+}  // namespace fenx

@@ -1,0 +1,307 @@
+#include "models/inference_session.h"
+
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "models/onnx_runtime.h"
+#include "speed.h"
+
+namespace fenx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ElementName {
+  int type;
+  std::string_view name;
+};
+constexpr ElementName kElementNames[] = {
+    {ort::kElementUndefined, "undefined"}, {ort::kElementFloat, "float32"},
+    {ort::kElementUint8, "uint8"},         {ort::kElementInt8, "int8"},
+    {ort::kElementUint16, "uint16"},       {ort::kElementInt16, "int16"},
+    {ort::kElementInt32, "int32"},         {ort::kElementInt64, "int64"},
+    {ort::kElementString, "string"},       {ort::kElementBool, "bool"},
+    {ort::kElementFloat16, "float16"},     {ort::kElementDouble, "float64"},
+    {ort::kElementUint32, "uint32"},       {ort::kElementUint64, "uint64"},
+    {ort::kElementComplex64, "complex64"}, {ort::kElementComplex128, "complex128"},
+    {ort::kElementBfloat16, "bfloat16"},
+};
+
+// Byte size of one element of the fixed-size types.
+struct ElementSize {
+  int type;
+  size_t bytes;
+};
+constexpr ElementSize kElementSizes[] = {
+    {ort::kElementFloat, 4},     {ort::kElementUint8, 1},       {ort::kElementInt8, 1},
+    {ort::kElementUint16, 2},    {ort::kElementInt16, 2},       {ort::kElementInt32, 4},
+    {ort::kElementInt64, 8},     {ort::kElementBool, 1},        {ort::kElementFloat16, 2},
+    {ort::kElementDouble, 8},    {ort::kElementUint32, 4},      {ort::kElementUint64, 8},
+    {ort::kElementComplex64, 8}, {ort::kElementComplex128, 16}, {ort::kElementBfloat16, 2},
+};
+
+constexpr std::string_view kValueKindNames[] = {"unknown", "tensor",        "sequence", "map",
+                                                "opaque",  "sparse tensor", "optional"};
+
+std::string element_name(int type) {
+  for (const ElementName& e : kElementNames)
+    if (e.type == type) return std::string(e.name);
+  return "element type " + std::to_string(type);
+}
+
+size_t element_size(int type) {
+  for (const ElementSize& e : kElementSizes)
+    if (e.type == type) return e.bytes;
+  return 0;
+}
+
+std::string value_kind_name(int kind) {
+  if (kind >= 0 && static_cast<size_t>(kind) < std::size(kValueKindNames))
+    return std::string(kValueKindNames[kind]);
+  return "value kind " + std::to_string(kind);
+}
+
+template <class T>
+std::vector<std::byte> to_bytes(const std::vector<T>& values) {
+  std::vector<std::byte> bytes(values.size() * sizeof(T));
+  if (!bytes.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
+  return bytes;
+}
+
+// Releases an ONNX Runtime object at the end of a scope.
+template <class T>
+struct Owned {
+  T* ptr = nullptr;
+  void (*release)(T*) = nullptr;
+  ~Owned() {
+    if (ptr) release(ptr);
+  }
+};
+
+const char* kNotLoaded = "onnxruntime is not loaded";
+
+Result<std::vector<std::string>> session_names(ort::OrtSession* session, bool inputs) {
+  const ort::OrtApi* api = ort::api();
+  if (!api || !session) return make_error(kNotLoaded);
+  size_t count = 0;
+  auto counter = inputs ? api->SessionGetInputCount : api->SessionGetOutputCount;
+  if (auto failed = ort::take_error(counter(session, &count))) return make_error(*failed);
+  ort::OrtAllocator* allocator = nullptr;
+  if (auto failed = ort::take_error(api->GetAllocatorWithDefaultOptions(&allocator)))
+    return make_error(*failed);
+  auto namer = inputs ? api->SessionGetInputName : api->SessionGetOutputName;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < count; ++i) {
+    char* name = nullptr;
+    if (auto failed = ort::take_error(namer(session, i, allocator, &name))) return make_error(*failed);
+    names.emplace_back(name);
+    (void)ort::take_error(api->AllocatorFree(allocator, name));
+  }
+  return names;
+}
+
+}  // namespace
+
+InputTensor InputTensor::f32(std::string name, std::vector<int64_t> shape, const std::vector<float>& values) {
+  return {std::move(name), TensorElement::f32, std::move(shape), to_bytes(values)};
+}
+
+InputTensor InputTensor::i64(std::string name, std::vector<int64_t> shape,
+                             const std::vector<int64_t>& values) {
+  return {std::move(name), TensorElement::i64, std::move(shape), to_bytes(values)};
+}
+
+InputTensor InputTensor::f16(std::string name, std::vector<int64_t> shape,
+                             const std::vector<uint16_t>& values) {
+  return {std::move(name), TensorElement::f16, std::move(shape), to_bytes(values)};
+}
+
+InputTensor InputTensor::from_raw(std::string name, RawTensor tensor) {
+  return {std::move(name), static_cast<TensorElement>(tensor.element_type), std::move(tensor.shape),
+          std::move(tensor.bytes)};
+}
+
+SessionOutput& SessionOutput::operator=(SessionOutput&& other) noexcept {
+  if (this != &other) {
+    if (value_) ort::api()->ReleaseValue(value_);
+    value_ = other.value_;
+    other.value_ = nullptr;
+  }
+  return *this;
+}
+
+SessionOutput::~SessionOutput() {
+  if (value_) ort::api()->ReleaseValue(value_);
+}
+
+InferenceSession& InferenceSession::operator=(InferenceSession&& other) noexcept {
+  if (this != &other) {
+    if (session_) ort::api()->ReleaseSession(session_);
+    session_ = other.session_;
+    other.session_ = nullptr;
+  }
+  return *this;
+}
+
+InferenceSession::~InferenceSession() {
+  if (session_) ort::api()->ReleaseSession(session_);
+}
+
+std::vector<std::string> InferenceSession::input_names() const {
+  auto names = session_names(session_, true);
+  return names ? std::move(names).value() : std::vector<std::string>{};
+}
+
+std::vector<std::string> InferenceSession::output_names() const {
+  auto names = session_names(session_, false);
+  return names ? std::move(names).value() : std::vector<std::string>{};
+}
+
+Result<std::vector<SessionOutput>> InferenceSession::run(const std::vector<InputTensor>& inputs,
+                                                         const std::vector<std::string>& output_names) {
+  const ort::OrtApi* api = ort::api();
+  if (!api || !session_) return make_error(kNotLoaded);
+  std::vector<std::string> outputs_wanted = output_names;
+  if (outputs_wanted.empty()) {
+    auto all = session_names(session_, false);
+    if (!all) return std::move(all).take_error();
+    outputs_wanted = std::move(all).value();
+  }
+
+  Owned<ort::OrtMemoryInfo> memory{nullptr, api->ReleaseMemoryInfo};
+  if (auto failed =
+          ort::take_error(api->CreateCpuMemoryInfo(ort::kArenaAllocator, ort::kMemoryDefault, &memory.ptr)))
+    return make_error(*failed);
+
+  // The input values borrow the tensors' bytes; ONNX Runtime only reads them.
+  std::vector<ort::OrtValue*> input_values;
+  struct ReleaseAll {
+    std::vector<ort::OrtValue*>& values;
+    ~ReleaseAll() {
+      for (ort::OrtValue* v : values)
+        if (v) ort::api()->ReleaseValue(v);
+    }
+  } release_inputs{input_values};
+  std::vector<const char*> input_names;
+  for (const InputTensor& input : inputs) {
+    ort::OrtValue* value = nullptr;
+    void* data = const_cast<std::byte*>(input.bytes.data());
+    if (auto failed = ort::take_error(
+            api->CreateTensorWithDataAsOrtValue(memory.ptr, data, input.bytes.size(), input.shape.data(),
+                                                input.shape.size(), static_cast<int>(input.element), &value)))
+      return make_error(input.name + ": " + *failed);
+    input_values.push_back(value);
+    input_names.push_back(input.name.c_str());
+  }
+  std::vector<const char*> names_out;
+  for (const std::string& name : outputs_wanted) names_out.push_back(name.c_str());
+  std::vector<ort::OrtValue*> raw_outputs(names_out.size(), nullptr);
+  if (auto failed = ort::take_error(api->Run(session_, nullptr, input_names.data(), input_values.data(),
+                                             input_values.size(), names_out.data(), names_out.size(),
+                                             raw_outputs.data())))
+    return make_error(*failed);
+  std::vector<SessionOutput> outputs;
+  outputs.reserve(raw_outputs.size());
+  for (ort::OrtValue* value : raw_outputs) outputs.emplace_back(value);
+  return outputs;
+}
+
+Result<InferenceSession> build_session(const fs::path& model_path, uint64_t intra_op_threads) {
+  auto env = ort::environment();
+  if (!env) return std::move(env).take_error();
+  const ort::OrtApi* api = ort::api();
+
+  Owned<ort::OrtSessionOptions> options{nullptr, api->ReleaseSessionOptions};
+  if (auto failed = ort::take_error(api->CreateSessionOptions(&options.ptr))) return make_error(*failed);
+  if (auto failed =
+          ort::take_error(api->SetSessionGraphOptimizationLevel(options.ptr, ort::kOptimizationLayout)))
+    return make_error(*failed);
+  int threads = session_thread_count(intra_op_threads == 0 ? 1 : intra_op_threads);
+  if (auto failed = ort::take_error(api->SetIntraOpNumThreads(options.ptr, threads)))
+    return make_error(*failed);
+
+  const std::string shown = model_path.string();
+  std::error_code ec;
+  if (!fs::exists(model_path, ec))
+    return make_error("load " + shown + ": File at `" + shown + "` does not exist");
+  ort::OrtSession* session = nullptr;
+  if (auto failed = ort::take_error(api->CreateSession(*env, model_path.c_str(), options.ptr, &session)))
+    return make_error("load " + shown + ": " + *failed);
+  return InferenceSession(session);
+}
+
+namespace {
+
+struct TensorFacts {
+  int element_type = ort::kElementUndefined;
+  std::vector<int64_t> shape;
+  size_t count = 0;
+  const std::byte* data = nullptr;
+};
+
+// Checks that the value is a tensor and reads its type, shape and data.
+Result<TensorFacts> tensor_facts(const SessionOutput& output, std::string_view wanted) {
+  const ort::OrtApi* api = ort::api();
+  if (!api) return make_error(kNotLoaded);
+  ort::OrtValue* value = output.value();
+  int kind = ort::kValueUnknown;
+  if (value) {
+    if (auto failed = ort::take_error(api->GetValueType(value, &kind))) return make_error(*failed);
+  }
+  int is_tensor = 0;
+  if (kind == ort::kValueTensor) {
+    if (auto failed = ort::take_error(api->IsTensor(value, &is_tensor))) return make_error(*failed);
+  }
+  if (!is_tensor)
+    return make_error("expected a tensor of " + std::string(wanted) + ", found a " + value_kind_name(kind) +
+                      " value");
+  Owned<ort::OrtTensorTypeAndShapeInfo> info{nullptr, api->ReleaseTensorTypeAndShapeInfo};
+  if (auto failed = ort::take_error(api->GetTensorTypeAndShape(value, &info.ptr))) return make_error(*failed);
+  TensorFacts facts;
+  if (auto failed = ort::take_error(api->GetTensorElementType(info.ptr, &facts.element_type)))
+    return make_error(*failed);
+  size_t rank = 0;
+  if (auto failed = ort::take_error(api->GetDimensionsCount(info.ptr, &rank))) return make_error(*failed);
+  facts.shape.resize(rank);
+  if (auto failed = ort::take_error(api->GetDimensions(info.ptr, facts.shape.data(), rank)))
+    return make_error(*failed);
+  if (auto failed = ort::take_error(api->GetTensorShapeElementCount(info.ptr, &facts.count)))
+    return make_error(*failed);
+  // Sessions are built without execution providers, so every output lives
+  // in memory the CPU can read.
+  void* data = nullptr;
+  if (facts.count > 0) {
+    if (auto failed = ort::take_error(api->GetTensorMutableData(value, &data))) return make_error(*failed);
+  }
+  facts.data = static_cast<const std::byte*>(data);
+  return facts;
+}
+
+}  // namespace
+
+Result<F32Tensor> extract_f32_tensor(const SessionOutput& output) {
+  auto facts = tensor_facts(output, "float32");
+  if (!facts) return std::move(facts).take_error();
+  if (facts->element_type != ort::kElementFloat)
+    return make_error("tensor element type mismatch: expected float32, found " +
+                      element_name(facts->element_type));
+  F32Tensor tensor{facts->shape, std::vector<float>(facts->count)};
+  if (facts->count > 0) std::memcpy(tensor.data.data(), facts->data, facts->count * sizeof(float));
+  return tensor;
+}
+
+Result<RawTensor> extract_raw_tensor(const SessionOutput& output) {
+  auto facts = tensor_facts(output, "fixed-size elements");
+  if (!facts) return std::move(facts).take_error();
+  size_t size = element_size(facts->element_type);
+  if (size == 0)
+    return make_error("tensor element type " + element_name(facts->element_type) +
+                      " cannot be copied as bytes");
+  RawTensor tensor{facts->element_type, facts->shape, std::vector<std::byte>(facts->count * size)};
+  if (!tensor.bytes.empty()) std::memcpy(tensor.bytes.data(), facts->data, tensor.bytes.size());
+  return tensor;
+}
+
+}  // namespace fenx

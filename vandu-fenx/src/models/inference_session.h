@@ -1,0 +1,95 @@
+#pragma once
+// Inference sessions over the bound ONNX Runtime: building one from a model
+// file, running it, and copying its outputs out.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "models/f32_tensor.h"
+#include "models/onnx_runtime_api.h"
+#include "result.h"
+
+namespace fenx {
+
+// Element types the learned stages exchange with their models.
+enum class TensorElement : int {
+  f32 = ort::kElementFloat,
+  i64 = ort::kElementInt64,
+  f16 = ort::kElementFloat16,
+};
+
+// Any tensor's element type, shape and raw bytes, for outputs that are fed
+// back into a model as they are (half-float caches).
+struct RawTensor {
+  int element_type = ort::kElementUndefined;
+  std::vector<int64_t> shape;
+  std::vector<std::byte> bytes;
+};
+
+// One named input, holding its own bytes until the run is over.
+struct InputTensor {
+  std::string name;
+  TensorElement element = TensorElement::f32;
+  std::vector<int64_t> shape;
+  std::vector<std::byte> bytes;
+
+  static InputTensor f32(std::string name, std::vector<int64_t> shape, const std::vector<float>& values);
+  static InputTensor i64(std::string name, std::vector<int64_t> shape, const std::vector<int64_t>& values);
+  // Half floats as their 16-bit patterns.
+  static InputTensor f16(std::string name, std::vector<int64_t> shape, const std::vector<uint16_t>& values);
+  // An output of an earlier run fed back as it is.
+  static InputTensor from_raw(std::string name, RawTensor tensor);
+};
+
+// One output value of a run, released with it.
+class SessionOutput {
+ public:
+  explicit SessionOutput(ort::OrtValue* value) : value_(value) {}
+  SessionOutput(SessionOutput&& other) noexcept : value_(other.value_) { other.value_ = nullptr; }
+  SessionOutput& operator=(SessionOutput&& other) noexcept;
+  SessionOutput(const SessionOutput&) = delete;
+  SessionOutput& operator=(const SessionOutput&) = delete;
+  ~SessionOutput();
+
+  ort::OrtValue* value() const { return value_; }
+
+ private:
+  ort::OrtValue* value_ = nullptr;
+};
+
+// A session built from one model file, owned by the stage that built it.
+class InferenceSession {
+ public:
+  InferenceSession(InferenceSession&& other) noexcept : session_(other.session_) { other.session_ = nullptr; }
+  InferenceSession& operator=(InferenceSession&& other) noexcept;
+  InferenceSession(const InferenceSession&) = delete;
+  InferenceSession& operator=(const InferenceSession&) = delete;
+  ~InferenceSession();
+
+  std::vector<std::string> input_names() const;
+  std::vector<std::string> output_names() const;
+
+  // Runs the model; with no output names, every output in model order.
+  Result<std::vector<SessionOutput>> run(const std::vector<InputTensor>& inputs,
+                                         const std::vector<std::string>& output_names = {});
+
+ private:
+  friend Result<InferenceSession> build_session(const std::filesystem::path&, uint64_t);
+  explicit InferenceSession(ort::OrtSession* session) : session_(session) {}
+  ort::OrtSession* session_ = nullptr;
+};
+
+// Graph optimisation level 3 and max(threads, 1) intra-op threads (clamped
+// to what ONNX Runtime accepts); no other option. External weight files are
+// found beside the model file. A missing library gives the binding's error.
+Result<InferenceSession> build_session(const std::filesystem::path& model_path, uint64_t intra_op_threads);
+
+// Copies a 32-bit float tensor out of an output value.
+Result<F32Tensor> extract_f32_tensor(const SessionOutput& output);
+
+// Copies any tensor of fixed-size elements out of an output value.
+Result<RawTensor> extract_raw_tensor(const SessionOutput& output);
+
+}  // namespace fenx

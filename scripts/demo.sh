@@ -4,5 +4,5 @@ set -euo pipefail
 build=${1:-build}
 fenx="$build/vandu-fenx/fenx"
 
-echo "== fenx --version"
-"$fenx" --version
+echo "== fenx --help"
+"$fenx" --help

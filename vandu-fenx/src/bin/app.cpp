@@ -1,18 +1,42 @@
 #include "bin/app.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bin/cli.h"
+#include "bin/commands.h"
+#include "speed.h"
 
 namespace fenx {
 
-// Placeholder until the command line lands: only the version answers.
+namespace {
+constexpr int kFailureStatus = 1;
+
+void write_all(FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+}  // namespace
+
 int app_main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
-    std::fputs("fenx 0.1.0\n", stdout);
-    return 0;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  auto parsed = parse_command_line(args);
+  if (auto* exit = std::get_if<ParseExit>(&parsed)) {
+    write_all(exit->to_stderr ? stderr : stdout, exit->text);
+    return exit->status;
   }
-  std::fputs("Vandu's local classification pipeline\n\nUsage: fenx [--speed <SPEED>] <COMMAND>\n", stderr);
-  return 2;
+  Cli cli = std::move(std::get<Cli>(parsed));
+  set_speed(cli.speed);
+  set_low_priority(cli.speed);
+  Status outcome = run(std::move(cli.command));
+  if (!outcome) {
+    write_all(stderr, "error: " + outcome.error() + "\n");
+    return kFailureStatus;
+  }
+  return 0;
 }
 
 }  // namespace fenx

@@ -1,0 +1,120 @@
+#include "stage_a/rule_hits.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "stage_a/patterns.h"
+#include "stage_a/secrets.h"
+#include "stage_a/value_kinds.h"
+#include "unicode_space.h"
+
+namespace fenx {
+
+namespace {
+
+constexpr float kUrlScore = 0.97f;
+constexpr float kUrlMinWeight = 0.5f;
+constexpr float kUpsScore = 0.97f;
+constexpr float kUspsScore = 0.95f;
+constexpr float kTrackingContextScore = 0.9f;
+constexpr float kOtpContextScore = 0.9f;
+constexpr float kOtpBareScore = 0.65f;
+constexpr float kLogLevelScore = 0.6f;
+constexpr float kStackTraceScore = 0.55f;
+constexpr float kTimestampLinesScore = 0.5f;
+constexpr float kDenseCodeScore = 0.6f;
+constexpr float kLightCodeScore = 0.5f;
+constexpr float kMarkdownScore = 0.45f;
+constexpr unsigned kDenseCode = 3;
+constexpr unsigned kLightCode = 2;
+constexpr size_t kMinStampedLines = 2;
+
+bool matches(PatternName name, std::string_view t) { return named_pattern(name).is_match(t); }
+
+std::optional<Signal> secret_vote(std::string_view text) {
+  std::vector<SecretMatch> found = detect_secrets(text);
+  if (found.empty()) return std::nullopt;
+  // The strongest finding; of equal ones the last in position order.
+  const SecretMatch* best = &found.front();
+  for (const SecretMatch& m : found) {
+    if (m.confidence >= best->confidence) best = &m;
+  }
+  return make_signal(best->kind, best->confidence, Stage::a_text, "rule:" + best->name);
+}
+
+std::optional<Signal> tracking_vote(std::string_view t) {
+  if (matches(PatternName::UPS_TRACKING, t)) {
+    return make_signal("tracking_number", kUpsScore, Stage::a_text, "rule:ups_tracking");
+  }
+  if (matches(PatternName::USPS_TRACKING, t)) {
+    return make_signal("tracking_number", kUspsScore, Stage::a_text, "rule:usps_tracking");
+  }
+  if (matches(PatternName::TRACKING_CONTEXT, t)) {
+    return make_signal("tracking_number", kTrackingContextScore, Stage::a_text, "rule:tracking_context");
+  }
+  return std::nullopt;
+}
+
+std::optional<Signal> otp_vote(std::string_view t, float w) {
+  if (matches(PatternName::OTP_CONTEXT, t)) {
+    return make_signal("otp_code", kOtpContextScore, Stage::a_text, "rule:otp_context");
+  }
+  if (matches(PatternName::OTP_BARE, t))
+    return make_signal("otp_code", kOtpBareScore * w, Stage::a_text, "rule:otp_bare");
+  return std::nullopt;
+}
+
+std::optional<Signal> log_vote(std::string_view t, float w) {
+  size_t stamped_lines = named_pattern(PatternName::ISO_TIMESTAMP_LINE).count(t) +
+                         named_pattern(PatternName::SYSLOG_TIMESTAMP_LINE).count(t);
+  // Stamped: at least half of the lines begin with a time stamp.
+  bool stamped = 2 * stamped_lines >= line_count(t);
+  if (stamped && matches(PatternName::LOG_LEVEL, t)) {
+    return make_signal("log_line", kLogLevelScore * w, Stage::a_text, "format:log_timestamps");
+  }
+  if (matches(PatternName::STACK_TRACE, t)) {
+    return make_signal("log_line", kStackTraceScore * w, Stage::a_text, "format:stack_trace");
+  }
+  if (stamped && stamped_lines >= kMinStampedLines) {
+    return make_signal("log_line", kTimestampLinesScore * w, Stage::a_text, "format:timestamp_lines");
+  }
+  return std::nullopt;
+}
+
+std::optional<Signal> code_vote(std::string_view t, float w, const std::optional<StructuredFormat>& format) {
+  unsigned score = code_score(t);
+  if (score >= kDenseCode)
+    return make_signal("code", kDenseCodeScore * w, Stage::a_text, "format:code_density");
+  // A JSON document is punctuated like code; it already has its own vote.
+  if (score == kLightCode && (!format || format->name != "json")) {
+    return make_signal("code", kLightCodeScore * w, Stage::a_text, "format:code_density");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Signal> rule_hits(std::string_view text, float weight) {
+  std::vector<Signal> votes;
+  std::string_view t = trim_unicode_space(text);
+  if (t.empty()) return votes;
+  auto add = [&](std::optional<Signal> vote) {
+    if (vote) votes.push_back(std::move(*vote));
+  };
+
+  add(secret_vote(text));
+  if (matches(PatternName::URL_WHOLE, t)) {
+    add(make_signal("url", kUrlScore * std::max(weight, kUrlMinWeight), Stage::a_text, "rule:url"));
+  }
+  add(tracking_vote(t));
+  add(otp_vote(t, weight));
+  std::optional<StructuredFormat> format = structured_format(t);
+  if (format) add(make_signal("structured_data", format->score * weight, Stage::a_text, format->reason));
+  add(log_vote(t, weight));
+  add(code_vote(t, weight, format));
+  if (is_markdown(t))
+    add(make_signal("note_prose", kMarkdownScore * weight, Stage::a_text, "format:markdown"));
+  return votes;
+}
+
+}  // namespace fenx

@@ -1,0 +1,45 @@
+#pragma once
+// Credential detection: well-known service tokens by their published shapes,
+// JSON Web Tokens, PEM private-key blocks, values assigned to key words such
+// as `password`, and a text that is one random-looking token as a whole.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "regex_engine.h"
+
+namespace fenx {
+
+// One finding. Spans are byte offsets into the analysed text, [start, end).
+struct SecretMatch {
+  std::string name;  // detector name, shown in masks and vote notes
+  std::string kind;  // "api_key" or "secret_other"
+  uint64_t start = 0;
+  uint64_t end = 0;
+  float confidence = 0.0f;
+  bool operator==(const SecretMatch&) const = default;
+};
+
+struct SecretDetector {
+  std::string_view name;
+  std::string_view kind;
+  Regex pattern;
+  double min_entropy = 0.0;  // 0: no entropy test
+  float confidence = 0.0f;
+};
+
+// The thirteen detector rows in table order, compiled together on first use.
+const std::vector<SecretDetector>& SECRET_DETECTORS();
+
+// The `jwt` row's pattern, also used on its own (without the entropy test).
+const Regex& jwt_pattern();
+
+// Shannon entropy in bits per byte (0..8) of the bytes; 0 for no bytes.
+double byte_entropy(std::string_view bytes);
+
+// All findings in the text as given (not trimmed), sorted by start; equal
+// starts keep table order, then assignments. Never fails.
+std::vector<SecretMatch> detect_secrets(std::string_view text);
+
+}  // namespace fenx

@@ -1,0 +1,223 @@
+#include "stage_a/validators.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "stage_a/patterns.h"
+#include "unicode_space.h"
+
+namespace fenx {
+
+namespace {
+
+constexpr unsigned kIbanModulus = 97;
+constexpr size_t kIbanRotation = 4;
+constexpr size_t kIsbn10Length = 10;
+constexpr size_t kIsbn13Length = 13;
+constexpr size_t kIsbnPrefixLength = 4;
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_hex_digit(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Length of the UTF-8 sequence at text[i] and its scalar, or 1 and an
+// impossible scalar when the bytes there are not valid UTF-8.
+size_t decode_at(std::string_view text, size_t i, char32_t& out) {
+  auto b = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+  uint8_t lead = b(i);
+  size_t len = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  out = 0xFFFFFFFF;
+  if (len == 0 || i + len > text.size()) return 1;
+  char32_t value = len == 1 ? lead : lead & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 1;
+    value = (value << 6) | (b(i + k) & 0x3F);
+  }
+  out = value;
+  return len;
+}
+
+// Splits at ':' keeping empty pieces.
+std::vector<std::string_view> split_colons(std::string_view text) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == ':') {
+      parts.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+bool is_hex_group(std::string_view group) {
+  if (group.empty() || group.size() > 4) return false;
+  for (char c : group) {
+    if (!is_hex_digit(c)) return false;
+  }
+  return true;
+}
+
+constexpr size_t kIpv6Groups = 8;
+
+bool is_ipv6_address(std::string_view text) {
+  // An embedded IPv4 tail stands for two groups.
+  size_t groups_needed = kIpv6Groups;
+  size_t last_colon = text.rfind(':');
+  if (last_colon == std::string_view::npos) return false;
+  std::string_view tail = text.substr(last_colon + 1);
+  std::string_view head = text;
+  if (tail.find('.') != std::string_view::npos) {
+    if (!is_ipv4_address(tail)) return false;
+    groups_needed -= 2;
+    // A "::" right before the IPv4 tail keeps both its colons.
+    bool gap_before_tail = last_colon > 0 && text[last_colon - 1] == ':';
+    head = text.substr(0, gap_before_tail ? last_colon + 1 : last_colon);
+  }
+  size_t gap = head.find("::");
+  if (gap != std::string_view::npos) {
+    if (head.find("::", gap + 1) != std::string_view::npos) return false;
+    std::string_view left = head.substr(0, gap);
+    std::string_view right = head.substr(gap + 2);
+    size_t count = 0;
+    for (std::string_view side : {left, right}) {
+      if (side.empty()) continue;
+      for (std::string_view group : split_colons(side)) {
+        if (!is_hex_group(group)) return false;
+        ++count;
+      }
+    }
+    // "::" stands for at least one zero group.
+    return count < groups_needed;
+  }
+  if (head.empty()) return false;
+  std::vector<std::string_view> groups = split_colons(head);
+  if (groups.size() != groups_needed) return false;
+  for (std::string_view group : groups) {
+    if (!is_hex_group(group)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string remove_unicode_space(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t c;
+    size_t n = decode_at(text, i, c);
+    if (!is_unicode_space(c)) kept.append(text.substr(i, n));
+    i += n;
+  }
+  return kept;
+}
+
+bool iban_valid(std::string_view text) {
+  std::string compact = remove_unicode_space(text);
+  if (!named_pattern(PatternName::IBAN_SHAPE).is_match(compact)) return false;
+  std::string rotated = compact.substr(kIbanRotation) + compact.substr(0, kIbanRotation);
+  unsigned remainder = 0;
+  for (char c : rotated) {
+    unsigned value;
+    if (is_ascii_digit(c)) {
+      value = static_cast<unsigned>(c - '0');
+    } else if (c >= 'A' && c <= 'Z') {
+      value = static_cast<unsigned>(c - 'A') + 10;
+    } else {
+      return false;
+    }
+    remainder = (remainder * (value < 10 ? 10 : 100) + value) % kIbanModulus;
+  }
+  return remainder == 1;
+}
+
+bool isbn_valid(std::string_view text) {
+  std::string compact;
+  for (char c : remove_unicode_space(text)) {
+    if (c != '-') compact.push_back(c);
+  }
+  if (compact.size() < kIsbnPrefixLength) return false;
+  std::string_view rest = compact;
+  std::string_view prefix = rest.substr(0, kIsbnPrefixLength);
+  if (prefix == "ISBN" || prefix == "isbn" || prefix == "Isbn") rest.remove_prefix(kIsbnPrefixLength);
+
+  if (rest.size() == kIsbn10Length) {
+    unsigned sum = 0;
+    for (size_t i = 0; i < kIsbn10Length; ++i) {
+      char c = rest[i];
+      unsigned value;
+      if (is_ascii_digit(c)) {
+        value = static_cast<unsigned>(c - '0');
+      } else if (i == kIsbn10Length - 1 && (c == 'X' || c == 'x')) {
+        value = 10;
+      } else {
+        return false;
+      }
+      sum += value * static_cast<unsigned>(kIsbn10Length - i);
+    }
+    return sum % 11 == 0;
+  }
+  if (rest.size() == kIsbn13Length) {
+    for (char c : rest) {
+      if (!is_ascii_digit(c)) return false;
+    }
+    if (rest.substr(0, 3) != "978" && rest.substr(0, 3) != "979") return false;
+    unsigned sum = 0;
+    for (size_t i = 0; i < kIsbn13Length; ++i)
+      sum += static_cast<unsigned>(rest[i] - '0') * (i % 2 == 0 ? 1 : 3);
+    return sum % 10 == 0;
+  }
+  return false;
+}
+
+bool luhn_valid(std::string_view digits) {
+  unsigned sum = 0;
+  bool doubled = false;
+  for (size_t i = digits.size(); i-- > 0;) {
+    if (!is_ascii_digit(digits[i])) return false;
+    unsigned d = static_cast<unsigned>(digits[i] - '0');
+    if (doubled) {
+      d *= 2;
+      if (d > 9) d -= 9;
+    }
+    sum += d;
+    doubled = !doubled;
+  }
+  return sum % 10 == 0;
+}
+
+std::string digits_of(std::string_view text) {
+  std::string digits;
+  for (char c : text) {
+    if (is_ascii_digit(c)) digits.push_back(c);
+  }
+  return digits;
+}
+
+bool is_ipv4_address(std::string_view text) {
+  constexpr size_t kParts = 4;
+  constexpr unsigned kMaxOctet = 255;
+  size_t parts = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '.') continue;
+    std::string_view part = text.substr(start, i - start);
+    if (part.empty() || part.size() > 3 || (part.size() > 1 && part[0] == '0')) return false;
+    unsigned value = 0;
+    for (char c : part) {
+      if (!is_ascii_digit(c)) return false;
+      value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > kMaxOctet) return false;
+    ++parts;
+    start = i + 1;
+  }
+  return parts == kParts;
+}
+
+bool is_ip_address(std::string_view text) {
+  if (text.find(':') == std::string_view::npos) return is_ipv4_address(text);
+  return is_ipv6_address(text);
+}
+
+}  // namespace fenx

@@ -1,0 +1,46 @@
+#pragma once
+// Value kinds: short names for what a text is or contains (url, email, json,
+// code, ...), in a fixed order, ending with the programming language the text
+// is written in when one language clearly wins. Also the structured-format,
+// code-score and Markdown tests that the rule hits share. All pure.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fenx {
+
+// The kinds in the order value_kinds can append them.
+inline constexpr std::array<std::string_view, 28> kValueKindNames = {
+    "url",      "email",    "phone",       "ip",   "color",       "json",   "secret",
+    "path",     "markdown", "code",        "xml",  "toml",        "ini",    "yaml",
+    "csv",      "uuid",     "version",     "date", "geo",         "crypto", "iban",
+    "tracking", "otp",      "mac-address", "vin",  "credit-card", "isbn",   "jwt"};
+
+// A structured-data finding. The texts are fixed texts of the program.
+struct StructuredFormat {
+  std::string_view name;    // json, xml, toml, ini, yaml, csv
+  std::string_view reason;  // "format:" + name
+  float score = 0.0f;       // 0.9 json, 0.65 xml, 0.6 the others
+};
+
+std::vector<std::string> value_kinds(std::string_view text);
+// Whether a one-line text is an atomic value (an address, a date, a code...).
+bool is_single_value(std::string_view text);
+// Called with a trimmed text.
+std::optional<StructuredFormat> structured_format(std::string_view trimmed);
+// How code-like a text is, 0 to 4.
+unsigned code_score(std::string_view text);
+bool is_markdown(std::string_view text);
+// The winner of the code-language vote, if any. The threshold is 2 when the
+// text was judged code, 3 otherwise.
+std::optional<std::string_view> code_language(std::string_view trimmed, bool judged_code);
+
+// The lines of a text: split at line feeds, a final line feed starting no
+// further line, a carriage return before a line feed dropped.
+std::vector<std::string_view> text_lines(std::string_view text);
+// The number of such lines, at least 1.
+size_t line_count(std::string_view text);
+
+}  // namespace fenx

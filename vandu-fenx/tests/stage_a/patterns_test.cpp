@@ -1,0 +1,131 @@
+#include "stage_a/patterns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "stage_a/validators.h"
+
+namespace {
+
+using fenx::named_pattern;
+using fenx::PatternName;
+
+TEST(StageAPatterns, EveryNamedPatternAndLanguageRowCompilesOnceAndIsShared) {
+  for (int i = 0; i <= static_cast<int>(PatternName::STACK_TRACE); ++i) {
+    auto name = static_cast<PatternName>(i);
+    EXPECT_EQ(&named_pattern(name), &named_pattern(name));
+    EXPECT_EQ(named_pattern(name).pattern(), named_pattern_text(name));
+  }
+  const auto& languages = fenx::CODE_LANGUAGES();
+  ASSERT_EQ(languages.size(), fenx::kCodeLanguageNames.size());
+  size_t patterns = 0;
+  for (size_t i = 0; i < languages.size(); ++i) {
+    EXPECT_EQ(languages[i].name, fenx::kCodeLanguageNames[i]);
+    patterns += languages[i].patterns.size();
+  }
+  EXPECT_EQ(patterns, 53u);
+  EXPECT_EQ(&fenx::CODE_LANGUAGES(), &languages);
+}
+
+TEST(StageAPatterns, EdgeCases) {
+  struct Case {
+    PatternName name;
+    std::string text;
+    bool matches;
+  };
+  const Case cases[] = {
+      {PatternName::URL_WHOLE, "https://example.com/a?b=c", true},
+      {PatternName::URL_WHOLE, "see https://example.com", false},
+      {PatternName::URL_WEB, "see https://example.com", true},
+      {PatternName::URL_WHOLE, "https://example.com\n", false},  // `$` only at the very end
+      {PatternName::STACK_TRACE, "oops\nthread 'main' panicked at src/main.rs:2:5", true},
+      {PatternName::STACK_TRACE, "x\nTraceback (most recent call last):\n  File \"a.py\"", true},
+      {PatternName::STACK_TRACE, "    at Foo.bar(Foo.java:3)", true},
+      {PatternName::STACK_TRACE, "Exception\n    at Foo.bar(Foo.java:3)", false},
+      {PatternName::LOG_LEVEL, "an error occurred", false},
+      {PatternName::LOG_LEVEL, "[WARNING] disk", true},
+      {PatternName::SYSLOG_TIMESTAMP_LINE, "Jan  5 10:01:02 host sshd", true},
+      {PatternName::OTP_CONTEXT, "Your LOGIN CODE: 4821", true},
+      {PatternName::OTP_CONTEXT, "passcode is 12345678", true},
+      {PatternName::TRACKING_CONTEXT, "Tracking number: 123456789012", true},
+      {PatternName::WINDOWS_PATH, "C:\\Temp\\a.txt", true},
+      {PatternName::WINDOWS_PATH, "\\\\server\\share", true},
+      {PatternName::WINDOWS_PATH, "C:\\a|b", false},
+      {PatternName::UNIX_PATH, "~ /notes", false},
+      {PatternName::MD_HEADING, "text\n## Title", true},
+      {PatternName::TODO_LINE, "  # To-Do list", true},
+      {PatternName::GEO_PAIR, "\u0664\u0668.1, 2.3", true},  // Unicode digits match `\d`
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(named_pattern(c.name).is_match(c.text), c.matches)
+        << named_pattern_text(c.name) << " on " << c.text;
+  }
+}
+
+TEST(StageAValidators, Iban) {
+  EXPECT_TRUE(fenx::iban_valid("GB82 WEST 1234 5698 7654 32"));
+  EXPECT_TRUE(fenx::iban_valid("GB82WEST12345698765432"));
+  EXPECT_TRUE(fenx::iban_valid("DE89\u00a03704 0044 0532 0130 00"));  // any Unicode white space
+  EXPECT_FALSE(fenx::iban_valid("GB82 WEST 1234 5698 7654 33"));
+  EXPECT_FALSE(fenx::iban_valid("gb82west12345698765432"));
+  EXPECT_FALSE(fenx::iban_valid("GB82"));
+  EXPECT_FALSE(fenx::iban_valid(""));
+}
+
+TEST(StageAValidators, Isbn) {
+  EXPECT_TRUE(fenx::isbn_valid("ISBN 978-0-306-40615-7"));
+  EXPECT_TRUE(fenx::isbn_valid("0-306-40615-2"));
+  EXPECT_TRUE(fenx::isbn_valid("isbn0306406152"));
+  EXPECT_TRUE(fenx::isbn_valid("080442957X"));
+  EXPECT_FALSE(fenx::isbn_valid("978-0-306-40615-8"));
+  EXPECT_FALSE(fenx::isbn_valid("9770306406158"));  // EAN-13 holds, prefix 977
+  EXPECT_FALSE(fenx::isbn_valid("030640615X"));
+  EXPECT_FALSE(fenx::isbn_valid("IsBN0306406152"));
+  EXPECT_FALSE(fenx::isbn_valid("X306406152"));
+  EXPECT_FALSE(fenx::isbn_valid("ISB"));
+}
+
+TEST(StageAValidators, LuhnAndDigits) {
+  EXPECT_TRUE(fenx::luhn_valid("4111111111111111"));
+  EXPECT_FALSE(fenx::luhn_valid("4111111111111112"));
+  EXPECT_TRUE(fenx::luhn_valid("79927398713"));
+  EXPECT_EQ(fenx::digits_of("4111-1111 \u0663x11"), "4111111111");
+}
+
+TEST(StageAValidators, IpAddresses) {
+  const char* addresses[] = {"192.168.0.1",
+                             "0.0.0.0",
+                             "255.255.255.255",
+                             "::1",
+                             "::",
+                             "2001:db8::8a2e:370:7334",
+                             "1:2:3:4:5:6:7:8",
+                             "::ffff:192.0.2.1",
+                             "1:2:3:4:5:6:1.2.3.4",
+                             "fe80::",
+                             "1::2:3.4.5.6"};
+  for (const char* text : addresses) EXPECT_TRUE(fenx::is_ip_address(text)) << text;
+  const char* not_addresses[] = {"123456",
+                                 "192.168.00.1",
+                                 "256.1.1.1",
+                                 "1.2.3",
+                                 "[::1]",
+                                 "1.2.3.4 ",
+                                 "1.2.3.4.5",
+                                 "1:2:3:4:5:6:7",
+                                 "1:2:3:4:5:6:7:8:9",
+                                 "1::2::3",
+                                 ":::",
+                                 "12345::",
+                                 "fe80::1%eth0",
+                                 "::1/128",
+                                 "1.2.3.4:80",
+                                 "1:2:3:4:5:6:7::8:9",
+                                 "::1.2.3",
+                                 "",
+                                 "1:2:3:4:5:6:7:1.2.3.4"};
+  for (const char* text : not_addresses) EXPECT_FALSE(fenx::is_ip_address(text)) << text;
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "stage_a/rule_hits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using fenx::rule_hits;
+using fenx::Signal;
+
+struct Vote {
+  std::string category;
+  std::string note;
+  float score;
+};
+
+std::vector<Vote> votes(const std::string& text, float weight) {
+  std::vector<Vote> out;
+  for (const Signal& s : rule_hits(text, weight)) {
+    EXPECT_EQ(s.stage, fenx::Stage::a_text);
+    out.push_back(Vote{s.category, s.note, s.score});
+  }
+  return out;
+}
+
+void expect_votes(const std::string& text, float weight, const std::vector<Vote>& expected) {
+  auto got = votes(text, weight);
+  ASSERT_EQ(got.size(), expected.size()) << text;
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].category, expected[i].category) << text;
+    EXPECT_EQ(got[i].note, expected[i].note) << text;
+    // Exact 32-bit results: the products are part of the output format.
+    EXPECT_EQ(got[i].score, expected[i].score) << text << " " << got[i].note;
+  }
+}
+
+std::string log_lines(bool with_error) {
+  std::string text;
+  for (int i = 0; i < 10; ++i) {
+    text += "2024-03-01T10:00:0" + std::to_string(i) + " " + (with_error && i == 4 ? "ERROR" : "step") +
+            " worker " + std::to_string(i) + "\n";
+  }
+  return text;
+}
+
+const std::string kGithub = std::string("gh") + "p_" + "aB3dE5gH7jK9mN1pQ3sT5vW7yZ9bC2dF4gH6";
+
+TEST(RuleHits, Table) {
+  expect_votes("", 1.0f, {});
+  expect_votes(" \n\t", 1.0f, {});
+  expect_votes("https://example.com/a", 1.0f, {{"url", "rule:url", 0.97f}});
+  expect_votes("https://example.com/a", 0.5f, {{"url", "rule:url", 0.97f * 0.5f}});
+  expect_votes("https://example.com/a", 0.25f, {{"url", "rule:url", 0.97f * 0.5f}});
+  expect_votes("see https://example.com/a", 1.0f, {});
+  expect_votes("Your verification code is 123456", 1.0f, {{"otp_code", "rule:otp_context", 0.9f}});
+  expect_votes("123456", 1.0f, {{"otp_code", "rule:otp_bare", 0.65f}});
+  expect_votes("123456", 0.5f, {{"otp_code", "rule:otp_bare", 0.65f * 0.5f}});
+  expect_votes("1234567", 1.0f, {});
+  expect_votes("shipped 1Z999AA10123456784 today", 0.5f, {{"tracking_number", "rule:ups_tracking", 0.97f}});
+  expect_votes("9400 1000 0000 0000 0000 00", 1.0f, {{"tracking_number", "rule:usps_tracking", 0.95f}});
+  expect_votes("tracking number: 123456789012", 1.0f, {{"tracking_number", "rule:tracking_context", 0.9f}});
+  expect_votes(log_lines(true), 1.0f, {{"log_line", "format:log_timestamps", 0.6f}});
+  expect_votes(log_lines(true), 0.5f, {{"log_line", "format:log_timestamps", 0.6f * 0.5f}});
+  expect_votes(log_lines(false), 1.0f, {{"log_line", "format:timestamp_lines", 0.5f}});
+  expect_votes("2024-03-01 10:00 started\nworking\nstill working", 1.0f, {});
+  expect_votes("Traceback (most recent call last):\n  File \"a.py\", line 1\nValueError: bad", 1.0f,
+               {{"log_line", "format:stack_trace", 0.55f}});
+  expect_votes("    at pkg.Class.method(Class.java:10)", 1.0f, {});
+  expect_votes("# Notes\n```\nls\n```", 1.0f, {{"note_prose", "format:markdown", 0.45f}});
+  expect_votes("# Notes\n```\nls\n```", 0.5f, {{"note_prose", "format:markdown", 0.45f * 0.5f}});
+}
+
+TEST(RuleHits, StructuredAndCodeGroups) {
+  // A JSON object scores like code (2 points) but gets no light code vote.
+  const std::string json = "{\n  \"a\": 1,\n  \"b\": [1, 2]\n}";
+  expect_votes(json, 1.0f, {{"structured_data", "format:json", 0.9f}});
+  expect_votes(json, 0.5f, {{"structured_data", "format:json", 0.9f * 0.5f}});
+  // With a key word and an operator too it is dense code.
+  const std::string json_ops = "{\n  \"a\": \"if x == y\",\n  \"b\": 2\n}";
+  expect_votes(json_ops, 1.0f,
+               {{"structured_data", "format:json", 0.9f}, {"code", "format:code_density", 0.6f}});
+  expect_votes("if (a == b) { x; }\ny;\n\tz", 1.0f, {{"code", "format:code_density", 0.6f}});
+  expect_votes("let x = 1;\nlet y = 2;", 0.5f, {{"code", "format:code_density", 0.5f * 0.5f}});
+}
+
+TEST(RuleHits, StrongestSecretWins) {
+  const std::string text = "password = hunter2Xk9pLm4Q and " + kGithub;
+  expect_votes(text, 0.5f, {{"api_key", "rule:github_token", 0.97f}});
+  const std::string reversed = kGithub + " and password = hunter2Xk9pLm4Q";
+  expect_votes(reversed, 1.0f, {{"api_key", "rule:github_token", 0.97f}});
+  // Of two equal findings the later one speaks.
+  const std::string pem = std::string("-----BEGIN ") + "PRIVATE KEY-----\nMIIB\n-----END PRIVATE KEY-----";
+  expect_votes(kGithub + "\n" + pem, 1.0f, {{"secret_other", "rule:private_key_pem", 0.97f}});
+  // The secret group runs on the untrimmed text: offsets stay valid.
+  expect_votes("  " + kGithub, 1.0f, {{"api_key", "rule:github_token", 0.97f}});
+}
+
+TEST(RuleHits, AtMostOneVotePerGroupInTableOrder) {
+  const std::string text = "https://example.com/" + kGithub;
+  auto got = votes(text, 1.0f);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].note, "rule:github_token");
+  EXPECT_EQ(got[1].note, "rule:url");
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "stage_a/value_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stage_a/json_text.h"
+
+namespace {
+
+using Kinds = std::vector<std::string>;
+
+TEST(ValueKinds, Table) {
+  struct Case {
+    std::string text;
+    Kinds kinds;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {" \n\t\u3000", {}},
+      {"192.168.1.1", {"ip"}},
+      {"+1 (555) 123-4567", {"phone"}},
+      {"2024-01-15", {"date"}},
+      {"0306406152", {"isbn"}},
+      {"123456", {"otp"}},
+      {"v1.2.3", {"version"}},
+      {"48.8584, 2.2945", {"geo"}},
+      {"48, 2", {}},
+      {"95.1, 2.3", {}},
+      {"\u0664\u0668.1, 2.3", {}},  // matches the pair pattern, but does not parse
+      {"#fff", {"color"}},
+      {"{\"a\": 1}", {"json"}},
+      {"[1, 2", {}},
+      {"import os\ndef main():\n    pass", {"code", "python"}},
+      {"def main():\n    pass", {"code"}},
+      {"C:\\Temp\\a.txt", {"path"}},
+      {"~/notes.txt", {"path"}},
+      {"~ /notes", {}},
+      {"https://example.com/a", {"url"}},
+      {"  someone@example.org\n", {"email"}},
+      {"550e8400-e29b-41d4-a716-446655440000", {"uuid"}},
+      {"GB82 WEST 1234 5698 7654 32", {"iban"}},
+      {"1Z999AA10123456784", {"tracking"}},
+      {"00:1A:2b:3C:4d:5E", {"mac-address"}},
+      {"1HGCM82633A004352", {"vin"}},
+      {"4111 1111 1111 1111", {"credit-card"}},
+      {"0x52908400098527886E0F7030069857D2E4169EE7", {"crypto"}},
+      {"a,b,c\n1,2,3", {"csv"}},
+      {"<a><b/></a>", {"xml"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fenx::value_kinds(c.text), c.kinds) << c.text;
+}
+
+TEST(ValueKinds, SecretAndJwtKinds) {
+  const std::string jwt =
+      "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dozjgNryP4J3jVmNHl0w5N_"
+      "XgL0n3I9PlFUP0THsR8U";
+  Kinds kinds = fenx::value_kinds(jwt);
+  EXPECT_EQ(kinds.front(), "secret");
+  EXPECT_EQ(kinds.back(), "jwt");
+  // The jwt kind needs no entropy: a flat token still has the shape.
+  Kinds flat = fenx::value_kinds("eyJAAAAAAAAAA.AAAAAAAAAA.AAAA");
+  EXPECT_EQ(flat, (Kinds{"jwt"}));
+}
+
+TEST(ValueKinds, SingleValue) {
+  EXPECT_FALSE(fenx::is_single_value(""));
+  EXPECT_TRUE(fenx::is_single_value("C:\\Temp\\a.txt"));
+  EXPECT_TRUE(fenx::is_single_value("someone@example.org"));
+  EXPECT_FALSE(fenx::is_single_value("someone@example.org\n"));
+  EXPECT_FALSE(fenx::is_single_value("https://example.com"));
+  EXPECT_FALSE(fenx::is_single_value("{\"a\": 1}"));
+  EXPECT_TRUE(fenx::is_single_value(" 192.168.1.1 "));
+}
+
+TEST(StructuredFormat, Table) {
+  struct Case {
+    std::string text;
+    std::string name;  // empty: none
+  };
+  const Case cases[] = {
+      {"{\"a\": [1, 2.5e3, true, null, \"\\u00e9\\ud83d\\ude00\"]}", "json"},
+      {"a,b,c\n1,2,3", "csv"},
+      {"a,b\n1,2,3", ""},
+      {"a,b,c", ""},
+      {"[dependencies]\na = 1\nb = 2", "toml"},
+      {"[core]\nbare = true", ""},
+      {"[core]\nbare = true\nfilemode = false", "ini"},
+      {"[tool]\nname = \"x\"", ""},
+      {"[tool]\nname = \"x\"\nv = 1", "toml"},
+      {"<a><b/></a>", "xml"},
+      {"name: x\nversion: 2\nlicense: MIT", "yaml"},
+      {"Note: this is a long line\nTodo: buy some more milk\nAlso: call the plumber today", ""},
+  };
+  for (const Case& c : cases) {
+    auto format = fenx::structured_format(c.text);
+    EXPECT_EQ(format ? std::string(format->name) : "", c.name) << c.text;
+    if (format) {
+      EXPECT_EQ(format->reason, "format:" + c.name);
+    }
+  }
+  EXPECT_FLOAT_EQ(fenx::structured_format("[1]")->score, 0.9f);
+  EXPECT_FLOAT_EQ(fenx::structured_format("<a></a>")->score, 0.65f);
+  EXPECT_FLOAT_EQ(fenx::structured_format("a,b\n1,2")->score, 0.6f);
+}
+
+TEST(JsonText, StrictGrammarAndLimits) {
+  const char* valid[] = {"[]",
+                         "{}",
+                         "[1]",
+                         "[1] \n\t\r",
+                         "[-0.5e+10]",
+                         "{\"a\":{\"b\":[]}}",
+                         "[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"]"};
+  for (const char* text : valid) EXPECT_TRUE(fenx::is_json_text(text)) << text;
+  const char* invalid[] = {
+      "1",         "\"a\"",   "[1,]",         "{\"a\":1,}", "[01]",          "[1.]",
+      "[.5]",      "[1e400]", "[\"\t\"]",     "[\"\\x\"]",  "[\"\\ud800\"]", "[\"\\udc00\"]",
+      "{a:1}",     "[1] x",   "[true false]", "{\"a\" 1}",  "[nul]",         "\xef\xbb\xbf[1]",
+      "[\"\xff\"]"};
+  for (const char* text : invalid) EXPECT_FALSE(fenx::is_json_text(text)) << text;
+  EXPECT_TRUE(fenx::is_json_text(std::string(127, '[') + std::string(127, ']')));
+  EXPECT_FALSE(fenx::is_json_text(std::string(128, '[') + std::string(128, ']')));
+  EXPECT_FALSE(fenx::is_json_text(std::string(1'000'000, '[')));
+}
+
+TEST(CodeScoreAndMarkdown, Points) {
+  EXPECT_EQ(fenx::code_score("hello world"), 0u);
+  EXPECT_EQ(fenx::code_score("if (a == b) { x; }\ny;\n\tz"), 4u);
+  EXPECT_LE(fenx::code_score("if (a == b) { x; } y; z;"), 3u);  // one line: no indented line
+  EXPECT_TRUE(fenx::is_markdown("# Title\n```\ncode\n```"));
+  EXPECT_TRUE(fenx::is_markdown("- one\n- two\n[site](https://x.y)"));
+  EXPECT_FALSE(fenx::is_markdown("# Title only"));
+  EXPECT_FALSE(fenx::is_markdown("# Title\nplain text"));
+}
+
+TEST(CodeLanguage, VoteNeedsAClearWinner) {
+  EXPECT_EQ(fenx::code_language("SELECT a FROM t WHERE b = 1 ORDER BY a", false), "sql");
+  EXPECT_EQ(fenx::code_language("fn main() { let mut x = vec![1]; }", false), "rust");
+  // Two patterns clear the code threshold only.
+  EXPECT_EQ(fenx::code_language("import os\ndef main(): pass", true), "python");
+  EXPECT_FALSE(fenx::code_language("import os\ndef main(): pass", false));
+  // A tie is no winner.
+  EXPECT_FALSE(fenx::code_language("def f(x): self.a\nconst y = 1; let z = 2", true));
+}
+
+TEST(TextLines, SplittingRules) {
+  EXPECT_EQ(fenx::text_lines("a\r\nb\n"), (std::vector<std::string_view>{"a", "b"}));
+  EXPECT_EQ(fenx::text_lines("a\rb"), (std::vector<std::string_view>{"a\rb"}));
+  EXPECT_EQ(fenx::line_count(""), 1u);
+  EXPECT_EQ(fenx::line_count("a\n\nb"), 3u);
+  EXPECT_EQ(fenx::line_count("a\n"), 1u);
+}
+
+}  // namespace

@@ -1,13 +1,98 @@
 #include "app.h"
 
-#include <cstdio>
+#include <signal.h>
+
+#include <array>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "commands/commands.h"
+#include "platform/std_streams.h"
 
 namespace vandu {
+namespace {
 
-// Placeholder until the command line lands.
-int app_main(int, char**) {
-  std::fputs("error: no command given\n", stderr);
-  return 2;
+using Handler = std::function<Status(const cli::ParsedArgs&, const RunContext&)>;
+
+struct DispatchRow {
+  cli::CommandId id;
+  Handler handler;
+};
+
+// In command-table order; the dispatch test checks that every command has a row.
+const std::array<DispatchRow, cli::COMMAND_COUNT>& dispatch_table() {
+  using cli::CommandId;
+  using Args = const cli::ParsedArgs&;
+  using Ctx = const RunContext&;
+  static const std::array<DispatchRow, cli::COMMAND_COUNT> table = {{
+      {CommandId::Status, [](Args, Ctx ctx) { return cmd_status(ctx); }},
+      {CommandId::Where, [](Args, Ctx ctx) { return cmd_where(ctx); }},
+      {CommandId::Skill, [](Args a, Ctx ctx) { return cmd_skill(skill_args_from(a), ctx); }},
+      {CommandId::Search, [](Args a, Ctx ctx) { return cmd_search(search_args_from(a), ctx); }},
+      {CommandId::Get, [](Args a, Ctx ctx) { return cmd_get(get_args_from(a), ctx); }},
+      {CommandId::List, [](Args a, Ctx ctx) { return cmd_list(list_args_from(a), ctx); }},
+      {CommandId::Export, [](Args a, Ctx ctx) { return cmd_export(export_args_from(a), ctx); }},
+      {CommandId::Tags, [](Args, Ctx ctx) { return cmd_tags(ctx); }},
+      {CommandId::Add, [](Args a, Ctx ctx) { return cmd_add(add_args_from(a), ctx); }},
+      {CommandId::Tag, [](Args a, Ctx ctx) { return cmd_tag(tag_args_from(a), ctx); }},
+      {CommandId::Edit, [](Args a, Ctx ctx) { return cmd_edit(edit_args_from(a), ctx); }},
+      {CommandId::Promote, [](Args a, Ctx ctx) { return cmd_promote(uid_arg_from(a), ctx, true); }},
+      {CommandId::Unpromote, [](Args a, Ctx ctx) { return cmd_promote(uid_arg_from(a), ctx, false); }},
+      {CommandId::Copy, [](Args a, Ctx ctx) { return cmd_copy(uid_arg_from(a), ctx); }},
+      {CommandId::Import, [](Args a, Ctx ctx) { return cmd_import(import_args_from(a), ctx); }},
+      {CommandId::Rm, [](Args a, Ctx ctx) { return cmd_rm(rm_args_from(a), ctx); }},
+      {CommandId::TagRm, [](Args a, Ctx ctx) { return cmd_tag_rm(tag_rm_args_from(a), ctx); }},
+      {CommandId::Purge, [](Args a, Ctx ctx) { return cmd_purge(purge_args_from(a), ctx); }},
+      {CommandId::Completions, [](Args a, Ctx) { return cmd_completions(shell_from(a)); }},
+  }};
+  return table;
+}
+
+Status dispatch(const cli::ParsedCli& parsed, const RunContext& ctx) {
+  for (const DispatchRow& row : dispatch_table())
+    if (row.id == parsed.command) return row.handler(parsed.args, ctx);
+  return not_available(cli::command_spec(parsed.command).name);
+}
+
+}  // namespace
+
+OutputMode choose_output_mode(const cli::GlobalArgs& globals) {
+  if (globals.quiet) return OutputMode::Quiet;
+  if (globals.ndjson) return OutputMode::Ndjson;
+  if (globals.json) return OutputMode::Json;
+  return OutputMode::Human;
+}
+
+std::string error_report(const Error& error, OutputMode mode) {
+  if (!is_json_mode(mode)) return "error: " + error.display() + "\n";
+  nlohmann::ordered_json body;
+  body["code"] = error.exit_status();
+  body["message"] = error.display();
+  nlohmann::ordered_json report;
+  report["error"] = std::move(body);
+  return report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+int app_main(int argc, char** argv) {
+  // A closed pipe downstream must end a write with an error, not kill the process.
+  signal(SIGPIPE, SIG_IGN);
+
+  std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  cli::ParseOutcome outcome = cli::parse_command_line(words);
+  if (const auto* early = std::get_if<cli::ParseExit>(&outcome)) {
+    (early->to_stdout ? write_stdout(early->text) : write_stderr(early->text)).ok();
+    return early->status;
+  }
+  const auto& parsed = std::get<cli::ParsedCli>(outcome);
+  const RunContext ctx{parsed.globals.dry_run, parsed.globals.yes, choose_output_mode(parsed.globals),
+                       parsed.globals.verbose};
+
+  Status status = dispatch(parsed, ctx);
+  Status flushed = flush_stdout();
+  if (status.ok() && !flushed.ok()) status = std::move(flushed);
+  if (status.ok()) return EXIT_OK;
+  write_stderr(error_report(status.error(), ctx.mode)).ok();
+  return status.error().exit_status();
 }
 
 }  // namespace vandu

@@ -1,0 +1,42 @@
+#pragma once
+// The command handlers that main dispatches to, one per command of the
+// command table. Each takes its argument record by value and the run context
+// by reference, does its own folder, configuration, grant and vault work, and
+// returns success or an error (an ExitError inside it sets the exit status).
+//
+// Files: status_commands.cpp (status, where), skill_command.cpp,
+// read_commands.cpp (get, tags, resolve_uid), search_commands.cpp (search,
+// list), export_command.cpp, write_commands.cpp (add, import, tag, edit,
+// promote/unpromote, copy), destructive_commands.cpp (rm, tag-rm, purge),
+// completions_command.cpp.
+#include "cli/args.h"
+#include "error.h"
+#include "run_context.h"
+
+namespace vandu {
+
+Status cmd_status(const RunContext& ctx);
+Status cmd_where(const RunContext& ctx);
+Status cmd_skill(SkillArgs args, const RunContext& ctx);
+Status cmd_search(SearchArgs args, const RunContext& ctx);
+Status cmd_get(GetArgs args, const RunContext& ctx);
+Status cmd_list(ListArgs args, const RunContext& ctx);
+Status cmd_export(ExportArgs args, const RunContext& ctx);
+Status cmd_tags(const RunContext& ctx);
+Status cmd_add(AddArgs args, const RunContext& ctx);
+Status cmd_tag(TagArgs args, const RunContext& ctx);
+Status cmd_edit(EditArgs args, const RunContext& ctx);
+// `promote` (promote = true) and `unpromote` (false).
+Status cmd_promote(UidArg args, const RunContext& ctx, bool promote);
+Status cmd_copy(UidArg args, const RunContext& ctx);
+Status cmd_import(ImportArgs args, const RunContext& ctx);
+Status cmd_rm(RmArgs args, const RunContext& ctx);
+Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx);
+Status cmd_purge(PurgeArgs args, const RunContext& ctx);
+// Carried out by main itself: writes the completion script to standard output.
+Status cmd_completions(Shell shell);
+
+// The error of a command that this build does not carry yet.
+Error not_available(std::string_view command);
+
+}  // namespace vandu

@@ -1,0 +1,96 @@
+// get and tags, and the uid resolution that every command naming an item uses.
+#include "commands/read_commands.h"
+
+#include "commands/commands.h"
+#include "output.h"
+#include "platform/std_streams.h"
+#include "vault_reads.h"
+
+namespace vandu {
+namespace {
+
+std::string joined(const std::vector<std::string>& list, std::string_view separator) {
+  std::string text;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) text += separator;
+    text += list[i];
+  }
+  return text;
+}
+
+void add_line(std::string& block, std::string_view label, std::string_view value) {
+  block += label;
+  block += value;
+  block += '\n';
+}
+
+}  // namespace
+
+Result<std::string> resolve_uid(VaultDb& db, const std::string& arg) {
+  auto exact = get_item(db, arg);
+  if (!exact) return std::move(exact).take_error();
+  if (exact->has_value()) return arg;
+  auto matches = uid_prefix_matches(db, arg, UID_PREFIX_LIMIT);
+  if (!matches) return std::move(matches).take_error();
+  if (matches->size() == 1) return std::move(matches->front());
+  if (matches->empty()) return exit_error(EXIT_NOT_FOUND, "no vandu matching '" + arg + "'");
+  return exit_error(EXIT_USAGE,
+                    "'" + arg + "' matches " + std::to_string(matches->size()) + " vandus; use a longer id");
+}
+
+Result<Vandu> resolve_item(VaultDb& db, const std::string& arg) {
+  auto uid = resolve_uid(db, arg);
+  if (!uid) return std::move(uid).take_error();
+  auto item = get_item(db, *uid);
+  if (!item) return std::move(item).take_error();
+  if (!item->has_value()) return exit_error(EXIT_NOT_FOUND, "no vandu " + *uid);
+  return std::move(**item);
+}
+
+std::string item_human_block(const Vandu& item) {
+  std::string block;
+  add_line(block, "uid:      ", item.uid);
+  add_line(block, "kind:     ", item.kind);
+  add_line(block, "created:  ", std::to_string(item.created_at));
+  add_line(block, "updated:  ", std::to_string(item.updated_at));
+  add_line(block, "vault:    ", item.promoted ? "true" : "false");
+  if (item.title) add_line(block, "title:    ", *item.title);
+  if (item.filename) add_line(block, "filename: ", *item.filename);
+  if (!item.user_tags.empty()) add_line(block, "tags:     ", joined(item.user_tags, ", "));
+  if (!item.tags.empty()) add_line(block, "auto:     ", joined(item.tags, ", "));
+  if (item.note) add_line(block, "note:     ", *item.note);
+  if (!item.attachments.empty()) {
+    block += "attachments:\n";
+    for (const Attachment& a : item.attachments)
+      block += "  " + a.name + "  (" + std::to_string(a.size) + " bytes)  [" + a.id + "]\n";
+  }
+  if (item.content) block += "\n" + *item.content + "\n";
+  return block;
+}
+
+Status cmd_get(GetArgs args, const RunContext& ctx) {
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+  auto item = resolve_item(*db, args.uid);
+  if (!item) return std::move(item).take_error();
+  if (args.raw) return write_stdout(item->content.value_or(std::string()));
+  if (is_json_mode(ctx.mode)) return print_item_json(*item);
+  return write_stdout(item_human_block(*item));
+}
+
+Status cmd_tags(const RunContext& ctx) {
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+  auto counts = tag_counts(*db);
+  if (!counts) return std::move(counts).take_error();
+  if (is_json_mode(ctx.mode)) {
+    return print_json(nlohmann::json{{"machine", counts->machine}, {"user", counts->user}});
+  }
+  std::string text = "Your tags:\n";
+  for (const auto& [tag, count] : counts->user) text += "  #" + tag + "  (" + std::to_string(count) + ")\n";
+  text += "\nAuto tags:\n";
+  for (const auto& [tag, count] : counts->machine) text += "  " + tag + "  (" + std::to_string(count) + ")\n";
+  return write_stdout(text);
+}
+
+}  // namespace vandu

@@ -1,0 +1,71 @@
+// status and where: is the desktop application there, and where its files lie.
+#include "commands/commands.h"
+#include "folders.h"
+#include "output.h"
+#include "platform/std_streams.h"
+#include "vault_reads.h"
+
+namespace vandu {
+
+Status cmd_status(const RunContext& ctx) {
+  const bool json = is_json_mode(ctx.mode);
+  if (!db_exists()) {
+    if (json) return print_json(nlohmann::json{{"installed", false}});
+    if (Status s = write_stdout("Vandu app: not installed (no local vault found).\n"); !s) return s;
+    auto dir = app_dir();
+    if (!dir) return std::move(dir).take_error();
+    return write_stdout("Data dir checked: " + display_path(*dir) + "\n");
+  }
+
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+  auto items = count_items(*db);
+  if (!items) return std::move(items).take_error();
+  auto totals = vault_totals(*db);
+  if (!totals) return std::move(totals).take_error();
+  auto pending = count_pending(*db);
+  if (!pending) return std::move(pending).take_error();
+
+  if (json) {
+    return print_json(nlohmann::json{{"installed", true},
+                                     {"vandus", *items},
+                                     {"vault", totals->promoted},
+                                     {"bytes", totals->bytes},
+                                     {"pending_sync", *pending}});
+  }
+  std::string text = "Vandu app: installed\n";
+  text += "Local:     " + std::to_string(*items) + " vandus (" + std::to_string(totals->promoted) +
+          " in Vault, " + std::to_string(totals->bytes) + " bytes)\n";
+  if (*pending > 0)
+    text += "Sync:      " + std::to_string(*pending) + " change(s) queued (the app pushes these)\n";
+  return write_stdout(text);
+}
+
+Status cmd_where(const RunContext& ctx) {
+  const bool installed = db_exists();
+  if (is_json_mode(ctx.mode)) {
+    auto dir = app_dir();
+    if (!dir) return std::move(dir).take_error();
+    auto state = state_dir();
+    if (!state) return std::move(state).take_error();
+    return print_json(nlohmann::json{{"app_data_dir", display_path(*dir)},
+                                     {"db", display_path(*dir / DB_FILE_NAME)},
+                                     {"blobs", display_path(*dir / BLOBS_DIR_NAME)},
+                                     {"cli_state_dir", display_path(*state)},
+                                     {"installed", installed}});
+  }
+  // Each line is printed as soon as its value is known, so a later failure keeps the earlier lines.
+  using PathGetter = Result<std::filesystem::path> (*)();
+  const std::pair<const char*, PathGetter> lines[] = {{"app data:  ", app_dir},
+                                                      {"database:  ", db_path},
+                                                      {"blobs:     ", blobs_dir},
+                                                      {"cli state: ", state_dir}};
+  for (const auto& [label, getter] : lines) {
+    auto path = getter();
+    if (!path) return std::move(path).take_error();
+    if (Status s = write_stdout(label + display_path(*path) + "\n"); !s) return s;
+  }
+  return write_stdout(std::string("installed: ") + (installed ? "yes" : "no") + "\n");
+}
+
+}  // namespace vandu

@@ -1,0 +1,163 @@
+#include "output.h"
+
+#include <chrono>
+
+#include "platform/std_streams.h"
+#include "text.h"
+
+namespace vandu {
+namespace {
+
+constexpr int PRETTY_INDENT = 2;
+constexpr std::size_t AGE_WIDTH = 5;
+constexpr std::size_t KIND_WIDTH = 6;
+constexpr std::string_view PROMOTED_STAR = "\xE2\x98\x85";  // U+2605
+constexpr std::string_view HIDDEN_MACHINE_TAG = "secret";
+constexpr std::string_view UNTITLED = "(untitled)";
+constexpr std::string_view NO_MATCHES = "(no matches)\n";
+
+struct AgeStep {
+  int64_t from;     // smallest age shown in this unit
+  int64_t divisor;  // seconds per unit
+  const char* unit;
+};
+// Below the first step the age reads "now".
+constexpr AgeStep AGE_STEPS[] = {{86400, 86400, "d"}, {3600, 3600, "h"}, {60, 60, "m"}, {8, 1, "s"}};
+
+template <class Json>
+std::string dump(const Json& value, int indent) {
+  return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+template <class Json>
+void put_optional(Json& object, const char* key, const std::optional<std::string>& value) {
+  if (value) object[key] = *value;
+}
+
+template <class Json>
+Json item_members(const Vandu& item) {
+  Json object = Json::object();
+  object["uid"] = item.uid;
+  object["created_at"] = item.created_at;
+  object["updated_at"] = item.updated_at;
+  object["kind"] = item.kind;
+  object["source"] = item.source;
+  object["promoted"] = item.promoted;
+  object["byte_size"] = item.byte_size;
+  put_optional(object, "device", item.device);
+  put_optional(object, "mime", item.mime);
+  put_optional(object, "filename", item.filename);
+  put_optional(object, "blob_key", item.blob_key);
+  object["have_blob"] = item.have_blob;
+  object["tags"] = item.tags;
+  object["user_tags"] = item.user_tags;
+  put_optional(object, "title", item.title);
+  put_optional(object, "note", item.note);
+  put_optional(object, "content", item.content);
+  put_optional(object, "preview", item.preview);
+  if (!item.attachments.empty()) {
+    Json list = Json::array();
+    for (const Attachment& attachment : item.attachments) list.push_back(Json(attachment_json(attachment)));
+    object["attachments"] = std::move(list);
+  }
+  return object;
+}
+
+std::string first_line(std::string_view text) {
+  const std::size_t feed = text.find('\n');
+  if (feed == std::string_view::npos) return std::string(text);
+  std::string_view line = text.substr(0, feed);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return std::string(line);
+}
+
+}  // namespace
+
+std::string pretty_json(const nlohmann::json& value) { return dump(value, PRETTY_INDENT); }
+std::string pretty_json(const nlohmann::ordered_json& value) { return dump(value, PRETTY_INDENT); }
+std::string compact_json(const nlohmann::json& value) { return dump(value, -1); }
+std::string compact_json(const nlohmann::ordered_json& value) { return dump(value, -1); }
+
+Status print_json(const nlohmann::json& value) { return write_stdout(pretty_json(value) + "\n"); }
+Status print_json(const nlohmann::ordered_json& value) { return write_stdout(pretty_json(value) + "\n"); }
+
+nlohmann::ordered_json attachment_json(const Attachment& attachment) {
+  nlohmann::ordered_json object;
+  object["id"] = attachment.id;
+  object["name"] = attachment.name;
+  put_optional(object, "mime", attachment.mime);
+  object["size"] = attachment.size;
+  return object;
+}
+
+nlohmann::ordered_json item_json_pretty(const Vandu& item) {
+  return item_members<nlohmann::ordered_json>(item);
+}
+
+nlohmann::json item_json_value(const Vandu& item) { return item_members<nlohmann::json>(item); }
+
+Status print_item_json(const Vandu& item) { return print_json(item_json_pretty(item)); }
+
+Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now) {
+  std::string text;
+  switch (mode) {
+    case OutputMode::Json: {
+      nlohmann::json list = nlohmann::json::array();
+      for (const Vandu& item : items) list.push_back(item_json_value(item));
+      return print_json(nlohmann::json{{"count", items.size()}, {"items", std::move(list)}});
+    }
+    case OutputMode::Ndjson:
+      for (const Vandu& item : items) text += compact_json(item_json_value(item)) + "\n";
+      break;
+    case OutputMode::Quiet:
+      for (const Vandu& item : items) text += item.uid + "\n";
+      break;
+    case OutputMode::Human:
+      if (items.empty()) text = NO_MATCHES;
+      for (const Vandu& item : items) text += item_list_line(item, now) + "\n";
+      break;
+  }
+  return write_stdout(text);
+}
+
+std::string item_list_line(const Vandu& item, int64_t now) {
+  std::string line = item.promoted ? std::string(PROMOTED_STAR) : std::string(" ");
+  line += " " + truncate_chars(item.uid, SHORT_ID_CHARS);
+  line += "  " + pad_left(age_text(now - item.created_at), AGE_WIDTH);
+  line += "  " + pad_right(item.kind, KIND_WIDTH);
+  line += "  " + display_title(item);
+  const std::vector<std::string> tags = visible_tags(item);
+  if (!tags.empty()) {
+    line += "  #" + tags.front();
+    for (std::size_t i = 1; i < tags.size(); ++i) line += " #" + tags[i];
+  }
+  return line;
+}
+
+std::string age_text(int64_t age_seconds) {
+  for (const AgeStep& step : AGE_STEPS)
+    if (age_seconds >= step.from) return std::to_string(age_seconds / step.divisor) + step.unit;
+  return "now";
+}
+
+std::string display_title(const Vandu& item) {
+  const std::optional<std::string>* candidates[] = {&item.title, &item.preview, &item.filename,
+                                                    &item.content};
+  for (const auto* candidate : candidates)
+    if (candidate->has_value()) return truncate_chars(first_line(**candidate), DISPLAY_TITLE_CHARS);
+  return std::string(UNTITLED);
+}
+
+std::vector<std::string> visible_tags(const Vandu& item) {
+  std::vector<std::string> tags = item.user_tags;
+  for (const std::string& tag : item.tags)
+    if (tag != HIDDEN_MACHINE_TAG) tags.push_back(tag);
+  return tags;
+}
+
+int64_t now_epoch_seconds() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace vandu

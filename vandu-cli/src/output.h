@@ -1,0 +1,55 @@
+#pragma once
+// How results reach standard output. JSON objects built at run time are
+// `nlohmann::json` (keys print in ascending byte order); records with a fixed
+// layout are `nlohmann::ordered_json` (declaration order). Pretty JSON indents
+// by two blanks; non-ASCII text is written as UTF-8 unescaped.
+//
+//   print_json(nlohmann::json{{"installed", false}});   // any command's JSON result
+//   print_item_json(item);                              // `get` in the JSON modes
+//   print_items(ctx.mode, items, now_epoch_seconds());   // `search` and `list`
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "run_context.h"
+#include "vandu_item.h"
+
+namespace vandu {
+
+// Pretty form plus a line feed on standard output.
+Status print_json(const nlohmann::json& value);
+Status print_json(const nlohmann::ordered_json& value);
+std::string pretty_json(const nlohmann::json& value);
+std::string pretty_json(const nlohmann::ordered_json& value);
+std::string compact_json(const nlohmann::json& value);
+std::string compact_json(const nlohmann::ordered_json& value);
+
+// The item in column order (absent optionals left out, attachments left out
+// when empty): what `get` prints and the trash backup stores.
+nlohmann::ordered_json item_json_pretty(const Vandu& item);
+// The same members as a run-time object (sorted keys): the form of list items.
+nlohmann::json item_json_value(const Vandu& item);
+// An attachment with the keys id, name, mime (when present), size.
+nlohmann::ordered_json attachment_json(const Attachment& attachment);
+Status print_item_json(const Vandu& item);
+
+// A result list by mode: JSON {count, items}; NDJSON one compact item a line;
+// quiet one uid a line; human one list line per item or "(no matches)".
+Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now);
+
+// The human list line (without the line feed).
+std::string item_list_line(const Vandu& item, int64_t now);
+// "now", "42s", "5m", "3h", "2d" for an age of now - created_at seconds.
+std::string age_text(int64_t age_seconds);
+// First line of the first present of title, preview, filename, content
+// ("(untitled)" when none), cut to 72 characters.
+std::string display_title(const Vandu& item);
+// User tags, then machine tags other than "secret".
+std::vector<std::string> visible_tags(const Vandu& item);
+
+// The current UTC time in whole Unix seconds.
+int64_t now_epoch_seconds();
+
+}  // namespace vandu

@@ -1,0 +1,21 @@
+#pragma once
+// The standard streams. All normal output goes through write_stdout (buffered,
+// flushed by main when the command ends) so that a failed write, such as a
+// closed pipe, becomes an error value instead of a signal.
+#include <string>
+#include <string_view>
+
+#include "error.h"
+
+namespace vandu {
+
+Status write_stdout(std::string_view bytes);
+Status flush_stdout();
+// Unbuffered; errors of the error stream itself are dropped by callers.
+Status write_stderr(std::string_view bytes);
+// The whole of standard input as bytes.
+Result<std::string> read_stdin();
+// Whether standard input is an interactive terminal.
+bool stdin_is_terminal();
+
+}  // namespace vandu

@@ -1,0 +1,157 @@
+#include "vault_db.h"
+
+#include <system_error>
+
+#include "folders.h"
+
+namespace vandu {
+namespace {
+
+constexpr int OPEN_FLAGS = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+constexpr std::string_view RICH_PROBE = "SELECT 1 FROM pragma_table_info('vandus') WHERE name = 'rich'";
+constexpr std::string_view APP_MISSING_MESSAGE =
+    "Vandu app data not found \xE2\x80\x94 is the desktop app installed and set up?";
+
+Error sqlite_error(sqlite3* db) { return Error(db != nullptr ? sqlite3_errmsg(db) : "out of memory"); }
+
+}  // namespace
+
+struct Statement::Box {
+  sqlite3_stmt* stmt = nullptr;
+  bool in_use = false;
+  ~Box() { sqlite3_finalize(stmt); }
+};
+
+SqlValue sql_text(const std::optional<std::string>& text) {
+  if (!text) return std::monostate{};
+  return *text;
+}
+
+Statement::Statement(std::shared_ptr<Box> box, sqlite3* db) : box_(std::move(box)), db_(db) {
+  box_->in_use = true;
+}
+
+Statement::Statement(Statement&& other) noexcept : box_(std::move(other.box_)), db_(other.db_) {}
+
+Statement::~Statement() {
+  if (!box_) return;
+  sqlite3_reset(box_->stmt);
+  sqlite3_clear_bindings(box_->stmt);
+  box_->in_use = false;
+}
+
+Status Statement::bind(int index, const SqlValue& value) {
+  int rc = SQLITE_OK;
+  if (const auto* number = std::get_if<int64_t>(&value)) {
+    rc = sqlite3_bind_int64(box_->stmt, index, *number);
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    rc = sqlite3_bind_text64(box_->stmt, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  } else {
+    rc = sqlite3_bind_null(box_->stmt, index);
+  }
+  if (rc != SQLITE_OK) return sqlite_error(db_);
+  return {};
+}
+
+Status Statement::bind_all(const std::vector<SqlValue>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (Status s = bind(static_cast<int>(i + 1), values[i]); !s) return s;
+  return {};
+}
+
+Result<bool> Statement::step() {
+  const int rc = sqlite3_step(box_->stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return sqlite_error(db_);
+}
+
+Status Statement::run() {
+  for (;;) {
+    auto row = step();
+    if (!row) return std::move(row).take_error();
+    if (!*row) return {};
+  }
+}
+
+int Statement::column_type(int column) const { return sqlite3_column_type(box_->stmt, column); }
+
+int64_t Statement::column_int64(int column) const { return sqlite3_column_int64(box_->stmt, column); }
+
+std::string Statement::column_text(int column) const {
+  const auto* bytes = sqlite3_column_text(box_->stmt, column);
+  if (bytes == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(bytes),
+                     static_cast<std::size_t>(sqlite3_column_bytes(box_->stmt, column)));
+}
+
+sqlite3_stmt* Statement::raw() const { return box_->stmt; }
+
+Result<VaultDb> VaultDb::open_path(const std::filesystem::path& path) {
+  sqlite3* handle = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &handle, OPEN_FLAGS, nullptr);
+  VaultDb db(handle);
+  if (rc != SQLITE_OK) return sqlite_error(handle).context("opening " + display_path(path));
+  sqlite3_busy_timeout(handle, BUSY_TIMEOUT_MS);
+  auto probe = db.prepare(RICH_PROBE);
+  if (!probe) return std::move(probe).take_error();
+  auto row = probe->step();
+  if (!row) return std::move(row).take_error();
+  db.has_rich_ = *row;
+  return db;
+}
+
+VaultDb::VaultDb(VaultDb&& other) noexcept
+    : db_(other.db_), has_rich_(other.has_rich_), cache_(std::move(other.cache_)) {
+  other.db_ = nullptr;
+}
+
+VaultDb::~VaultDb() {
+  cache_.clear();
+  // close_v2 waits for statements still leased elsewhere to be finalized.
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+}
+
+Result<Statement> VaultDb::prepare(std::string_view sql) {
+  for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+    if (it->sql != sql || it->box->in_use) continue;
+    cache_.splice(cache_.begin(), cache_, it);
+    return Statement(cache_.front().box, db_);
+  }
+  auto box = std::make_shared<Statement::Box>();
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &box->stmt, nullptr) != SQLITE_OK) {
+    return sqlite_error(db_);
+  }
+  cache_.push_front(CacheEntry{std::string(sql), box});
+  if (cache_.size() > STATEMENT_CACHE_CAPACITY) cache_.pop_back();
+  return Statement(std::move(box), db_);
+}
+
+Status VaultDb::execute(std::string_view sql) {
+  const std::string text(sql);
+  if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite_error(db_);
+  return {};
+}
+
+Error VaultDb::last_error() const { return sqlite_error(db_); }
+
+Result<VaultDb> open_vault() {
+  auto path = db_path();
+  if (!path) return std::move(path).take_error();
+  std::error_code error;
+  // A path whose metadata cannot be read (dangling link, no access) counts as missing.
+  if (!std::filesystem::exists(std::filesystem::status(*path, error))) {
+    return exit_error(EXIT_APP_MISSING, std::string(APP_MISSING_MESSAGE));
+  }
+  return VaultDb::open_path(*path);
+}
+
+Status with_transaction(VaultDb& db, const std::function<Status()>& body) {
+  if (Status begun = db.execute("BEGIN DEFERRED"); !begun) return begun;
+  Status outcome = body();
+  if (outcome) outcome = db.execute("COMMIT");
+  if (!outcome) db.execute("ROLLBACK").ok();
+  return outcome;
+}
+
+}  // namespace vandu

@@ -23,20 +23,20 @@ constexpr std::string_view kVersionShort = "-V";
 
 // Messages quote what the user typed; bytes that are not UTF-8 show as U+FFFD.
 std::string printable(std::string_view text) {
-  if (is_valid_utf8(text)) return std::string(text);
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  constexpr size_t kMaxSequence = 4;
   std::string out;
-  for (size_t i = 0; i < text.size();) {
-    size_t len = 1;
-    for (size_t n = 4; n >= 1; --n) {
-      if (i + n <= text.size() && is_valid_utf8(text.substr(i, n))) {
-        len = n;
-        break;
-      }
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t len = 0;
+    for (size_t n = 1; n <= kMaxSequence && i + n <= text.size() && len == 0; ++n) {
+      if (is_valid_utf8(text.substr(i, n))) len = n;
     }
-    if (is_valid_utf8(text.substr(i, len))) {
-      out += text.substr(i, len);
+    if (len == 0) {
+      out += kReplacement;
+      len = 1;
     } else {
-      out += "\xEF\xBF\xBD";
+      out += text.substr(i, len);
     }
     i += len;
   }

@@ -178,21 +178,19 @@ TEST(FenxCommandLine, StatusStreamAndExactText) {
        usage_error(
            "'fenx tags' requires a subcommand but one was not provided\n[subcommands: bound, vectors, help]",
            "fenx tags <COMMAND>")},
-      // Parsed command lines reach their command; until a command is built
-      // it fails, which main reports as a plain error with status 1.
-      {{"doctor"}, 1, Stream::err, "error: `doctor` is not available in this build yet\n"},
-      {{"--speed", "gentle", "classify", "a.png", "--text", "x"},
-       1,
+      {{"--speed", "\xff", "doctor"},
+       2,
        Stream::err,
-       "error: `classify` is not available in this build yet\n"},
-      {{"classify", "--", "-x"}, 1, Stream::err, "error: `classify` is not available in this build yet\n"},
-      {{"classify", "not \xff utf8.txt"},
-       1,
+       usage_error("invalid UTF-8 was detected in one or more arguments", kRootUsage)},
+      {{"doctor", "ab\xff" "cd"},
+       2,
        Stream::err,
-       "error: `classify` is not available in this build yet\n"},
-      {{"rules"}, 1, Stream::err, "error: `rules` is not available in this build yet\n"},
-      {{"tags", "bound"}, 1, Stream::err, "error: `tags` is not available in this build yet\n"},
-      {{"label", "--stdin", "--raw"}, 1, Stream::err, "error: `label` is not available in this build yet\n"},
+       usage_error("unexpected argument 'ab\uFFFDcd' found", "fenx doctor")},
+      {{"help", "nosuch"}, 2, Stream::err, usage_error("unrecognized subcommand 'nosuch'", kRootUsage)},
+      {{"models", "help", "fetch"},
+       2,
+       Stream::err,
+       usage_error("unrecognized subcommand 'fetch'", "fenx models <COMMAND>")},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -205,6 +203,39 @@ TEST(FenxCommandLine, StatusStreamAndExactText) {
     } else {
       EXPECT_EQ(r.err, c.text) << "fenx" << shown;
       EXPECT_EQ(r.out, "") << "fenx" << shown;
+    }
+  }
+}
+
+// A command line that parses reaches its command. Whatever the command then
+// does, it never fails as a usage error, and a failure ends with one
+// "error: " line on standard error and status 1.
+TEST(FenxCommandLine, ParsedCommandLinesReachTheirCommand) {
+  TempDir dir;
+  const std::string missing = (dir.path() / "no-such-manifest.json").string();
+  ProgramResult failing = run_fenx({"--speed", "gentle", "eval", "--offline", "--no-ml", missing});
+  EXPECT_EQ(failing.status, 1);
+  EXPECT_TRUE(failing.err.starts_with("error: ") || failing.err.find("\nerror: ") != std::string::npos)
+      << failing.err;
+  EXPECT_TRUE(failing.err.ends_with("\n")) << failing.err;
+  EXPECT_EQ(failing.err.find("Usage:"), std::string::npos) << failing.err;
+
+  const std::vector<std::vector<std::string>> parsed = {
+      {"doctor"},
+      {"--speed", "gentle", "classify", "--offline", "--no-ml", missing, "--speed", "fast"},
+      {"classify", "--offline", "--no-ml", "--", "-x-does-not-exist"},
+      {"classify", "--offline", "--no-ml", "not \xff utf8.txt"},
+      {"rules"},
+      {"label", "--offline", missing},
+  };
+  for (const auto& args : parsed) {
+    ProgramResult r = run_fenx(args);
+    EXPECT_NE(r.status, 2) << args.front() << "\n" << r.err;
+    if (r.status == 1) {
+      size_t last_line = r.err.rfind('\n', r.err.size() - 2);
+      std::string tail = last_line == std::string::npos ? r.err : r.err.substr(last_line + 1);
+      EXPECT_TRUE(tail.starts_with("error: ")) << r.err;
+      EXPECT_TRUE(tail.ends_with("\n")) << r.err;
     }
   }
 }

@@ -12,7 +12,7 @@ PACKAGES=(
   libexif-dev
   libpcre2-dev libonig-dev libutf8proc-dev
   librust-blake3-dev b3sum
-  libcurl4-openssl-dev libssl-dev openssl
+  libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libtesseract-dev tesseract-ocr-eng
   libfmt-dev libhowardhinnant-date-dev nlohmann-json3-dev
   python3 python3-onnx python3-numpy

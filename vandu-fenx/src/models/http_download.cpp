@@ -1,0 +1,254 @@
+#include "models/http_download.h"
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+
+#include "models/ca_bundle.h"
+#include "models/sha256_file.h"
+#include "platform/process.h"
+
+namespace fenx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long kMaxRedirects = 10;
+constexpr long kTransferBufferBytes = 65'536;
+constexpr unsigned kProgressStepPercent = 10;
+constexpr long kFirstErrorStatus = 400;
+constexpr long kLastErrorStatus = 599;
+constexpr std::string_view kExtraCaSetting = "FENX_CA_BUNDLE";
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The trusted roots: the built-in set plus the extra file of the setting.
+Result<std::string> trusted_roots() {
+  std::string roots(builtin_root_certificates());
+  auto extra = platform::env_var(std::string(kExtraCaSetting).c_str());
+  if (extra && !extra->empty()) {
+    std::ifstream in(*extra, std::ios::binary);
+    if (!in) return make_error(std::string(kExtraCaSetting) + " " + *extra + ": " + std::strerror(errno));
+    roots += "\n";
+    roots.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return roots;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+struct Transfer {
+  CURL* curl = nullptr;
+  fs::path temporary;
+  std::ostream* log = nullptr;
+  std::FILE* file = nullptr;
+  std::optional<std::string> failure;  // our own reason to stop the transfer
+  std::optional<uint64_t> length;
+  uint64_t received = 0;
+  uint64_t last_percent = 0;
+
+  bool open_file() {
+    if (file) return true;
+    file = std::fopen(temporary.c_str(), "wb");
+    if (!file) failure = std::strerror(errno);
+    return file != nullptr;
+  }
+
+  void progress() {
+    if (!length) return;
+    uint64_t percent = received * 100 / (*length > 0 ? *length : 1);
+    if (percent < last_percent + kProgressStepPercent) return;
+    *log << "  " << percent << "% (" << megabytes(received) << " / " << megabytes(*length) << " MB)\n";
+    log->flush();
+    last_percent = percent;
+  }
+};
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  std::string_view line(data, bytes);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.rfind("HTTP/", 0) == 0) {
+    // A new response (after a redirect): its own headers count, not the last one's.
+    t->length.reset();
+  } else if (line.empty()) {
+    long status = 0;
+    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= kFirstErrorStatus && status <= kLastErrorStatus) {
+      t->failure = "http status: " + std::to_string(status);
+      return 0;
+    }
+  } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+    if (equals_ignoring_case(line.substr(0, colon), "content-length"))
+      t->length = parse_content_length(line.substr(colon + 1));
+  }
+  return bytes;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  if (!t->open_file()) return 0;
+  size_t written = 0;
+  while (written < bytes) {
+    errno = 0;
+    size_t n = std::fwrite(data + written, 1, bytes - written, t->file);
+    if (n == 0) {
+      if (errno == EINTR) continue;
+      t->failure = errno != 0 ? std::strerror(errno) : "failed to write whole buffer";
+      return 0;
+    }
+    written += n;
+  }
+  t->received += bytes;
+  t->progress();
+  return bytes;
+}
+
+void remove_quietly(const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+// Runs the request; the body lands in the temporary file.
+Status perform(Transfer& t, const std::string& url, const std::string& roots, const TransferLimits& limits) {
+  init_curl_once();
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
+  if (!curl) return make_error("cannot start the HTTPS client");
+  t.curl = curl.get();
+  char error_text[CURL_ERROR_SIZE] = {0};
+  curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_COPY};
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // Only the built-in roots (and the extra file) are trusted, never the
+  // machine's own store.
+  curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+  curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connect_timeout_seconds);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kTransferBufferBytes);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+
+  CURLcode code = curl_easy_perform(c);
+  if (t.failure) return make_error(*t.failure);
+  if (code != CURLE_OK) {
+    // A body cut short must never be mistaken for a whole one later.
+    if (code == CURLE_PARTIAL_FILE) {
+      if (t.file) std::fclose(t.file);
+      t.file = nullptr;
+      remove_quietly(t.temporary);
+    }
+    return make_error(error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
+  }
+  if (!t.open_file()) return make_error(*t.failure);
+  return {};
+}
+
+}  // namespace
+
+std::string megabytes(uint64_t bytes) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+fs::path temporary_download_path(const fs::path& destination) {
+  fs::path temporary = destination;
+  temporary.replace_extension("part");
+  return temporary;
+}
+
+std::optional<uint64_t> parse_content_length(std::string_view value) {
+  for (char c : value)
+    if (!(c == ' ' || c == '\t' || (c >= 0x21 && c <= 0x7E))) return std::nullopt;
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  if (!value.empty() && value.front() == '+') value.remove_prefix(1);
+  if (value.empty()) return std::nullopt;
+  uint64_t number = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (number > (UINT64_MAX - digit) / 10) return std::nullopt;
+    number = number * 10 + digit;
+  }
+  return number;
+}
+
+Status http_download(const std::string& url, const fs::path& destination, uint64_t min_size,
+                     std::optional<std::string_view> sha256, std::ostream& log,
+                     const TransferLimits& limits) {
+  auto roots = trusted_roots();
+  if (!roots) return std::move(roots).take_error();
+  Transfer t;
+  t.temporary = temporary_download_path(destination);
+  t.log = &log;
+  Status performed = perform(t, url, *roots, limits);
+  if (t.file && std::fclose(t.file) != 0 && performed) performed = make_error(std::strerror(errno));
+  t.file = nullptr;
+  if (!performed) return performed;
+
+  if (t.length && t.received != *t.length) {
+    remove_quietly(t.temporary);
+    return make_error("received " + std::to_string(t.received) + " bytes, but the server announced " +
+                      std::to_string(*t.length));
+  }
+  if (t.received < min_size) {
+    remove_quietly(t.temporary);
+    return make_error("file too small (" + std::to_string(t.received) + " bytes, expected \u2265 " +
+                      std::to_string(min_size) + ")");
+  }
+  if (sha256) {
+    auto digest = sha256_file(t.temporary);
+    if (!digest || *digest != *sha256) {
+      remove_quietly(t.temporary);
+      return make_error(destination.filename().string() +
+                        ": SHA-256 digest does not match the pinned digest" +
+                        (digest ? " (got " + *digest + ")" : ": " + digest.error()));
+    }
+  }
+  std::error_code ec;
+  fs::rename(t.temporary, destination, ec);
+  if (ec) return make_error(ec.message());
+  log << "  done (" << megabytes(t.received) << " MB)\n";
+  log.flush();
+  return {};
+}
+
+}  // namespace fenx

@@ -1,0 +1,12 @@
+#pragma once
+// SHA-256 of a file's contents, as lower-case hex.
+#include <filesystem>
+#include <string>
+
+#include "result.h"
+
+namespace fenx {
+
+Result<std::string> sha256_file(const std::filesystem::path& path);
+
+}  // namespace fenx

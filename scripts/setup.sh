@@ -61,3 +61,6 @@ if [ ! -s "$ORT_LIB" ]; then
   mv "$extracted" "$ORT_LIB.part"
   mv "$ORT_LIB.part" "$ORT_LIB"
 fi
+
+# Real tokenizer files for the tokenizer tests (only their tokenizer.json).
+bash "$(dirname "$0")/tokenizer/fetch_tokenizers.sh"

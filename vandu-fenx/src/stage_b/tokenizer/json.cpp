@@ -1,0 +1,316 @@
+#include "json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace fenx::tok {
+
+namespace {
+// Deeper nesting than this is no tokenizer file; the bound keeps recursion safe.
+constexpr int kMaxDepth = 512;
+}  // namespace
+
+bool JsonValue::is_u32() const {
+  return kind_ == Kind::number && number_ >= 0 && number_ <= 4294967295.0 && std::floor(number_) == number_;
+}
+
+const JsonValue* JsonValue::find(std::string_view key) const {
+  if (kind_ != Kind::object) return nullptr;
+  for (const auto& m : children_)
+    if (m.key_ == key) return &m;
+  return nullptr;
+}
+
+class JsonParser {
+ public:
+  explicit JsonParser(JsonDocument& doc) : doc_(doc), s_(doc.buffer_) {}
+
+  Status run() {
+    skip_space();
+    if (!parse_value(doc_.root_, 0)) return make_error(error_text());
+    skip_space();
+    if (pos_ != s_.size()) {
+      message_ = "trailing characters after the JSON value";
+      return make_error(error_text());
+    }
+    return {};
+  }
+
+ private:
+  JsonDocument& doc_;
+  std::string_view s_;
+  size_t pos_ = 0;
+  std::string message_;
+
+  std::string error_text() const {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < pos_ && i < s_.size(); ++i) {
+      if (s_[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    return message_ + " at line " + std::to_string(line) + " column " + std::to_string(column);
+  }
+
+  bool fail(const char* what) {
+    message_ = what;
+    return false;
+  }
+
+  void skip_space() {
+    while (pos_ < s_.size()) {
+      char c = s_[pos_];
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') break;
+      ++pos_;
+    }
+  }
+
+  bool literal(std::string_view word) {
+    if (s_.substr(pos_, word.size()) != word) return fail("invalid literal");
+    pos_ += word.size();
+    return true;
+  }
+
+  bool parse_value(JsonValue& out, int depth) {
+    if (depth > kMaxDepth) return fail("JSON nested too deeply");
+    if (pos_ >= s_.size()) return fail("unexpected end of JSON");
+    switch (s_[pos_]) {
+      case '{':
+        return parse_object(out, depth);
+      case '[':
+        return parse_array(out, depth);
+      case '"':
+        out.kind_ = JsonValue::Kind::string;
+        return parse_string(out.text_);
+      case 't':
+        out.kind_ = JsonValue::Kind::boolean;
+        out.boolean_ = true;
+        return literal("true");
+      case 'f':
+        out.kind_ = JsonValue::Kind::boolean;
+        return literal("false");
+      case 'n':
+        return literal("null");
+      default:
+        return parse_number(out);
+    }
+  }
+
+  bool parse_object(JsonValue& out, int depth) {
+    out.kind_ = JsonValue::Kind::object;
+    ++pos_;
+    skip_space();
+    if (pos_ < s_.size() && s_[pos_] == '}') {
+      ++pos_;
+      return true;
+    }
+    for (;;) {
+      skip_space();
+      if (pos_ >= s_.size() || s_[pos_] != '"') return fail("expected a member name");
+      std::string_view key;
+      if (!parse_string(key)) return false;
+      skip_space();
+      if (pos_ >= s_.size() || s_[pos_] != ':') return fail("expected ':'");
+      ++pos_;
+      skip_space();
+      out.children_.emplace_back();
+      out.children_.back().key_ = key;
+      if (!parse_value(out.children_.back(), depth + 1)) return false;
+      skip_space();
+      if (pos_ >= s_.size()) return fail("unexpected end of JSON");
+      if (s_[pos_] == ',') {
+        ++pos_;
+        continue;
+      }
+      if (s_[pos_] == '}') {
+        ++pos_;
+        return true;
+      }
+      return fail("expected ',' or '}'");
+    }
+  }
+
+  bool parse_array(JsonValue& out, int depth) {
+    out.kind_ = JsonValue::Kind::array;
+    ++pos_;
+    skip_space();
+    if (pos_ < s_.size() && s_[pos_] == ']') {
+      ++pos_;
+      return true;
+    }
+    for (;;) {
+      skip_space();
+      out.children_.emplace_back();
+      if (!parse_value(out.children_.back(), depth + 1)) return false;
+      skip_space();
+      if (pos_ >= s_.size()) return fail("unexpected end of JSON");
+      if (s_[pos_] == ',') {
+        ++pos_;
+        continue;
+      }
+      if (s_[pos_] == ']') {
+        ++pos_;
+        return true;
+      }
+      return fail("expected ',' or ']'");
+    }
+  }
+
+  bool parse_number(JsonValue& out) {
+    size_t start = pos_;
+    if (pos_ < s_.size() && s_[pos_] == '-') ++pos_;
+    auto digits = [&] {
+      size_t from = pos_;
+      while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
+      return pos_ - from;
+    };
+    size_t int_start = pos_;
+    if (digits() == 0) return fail("invalid value");
+    if (s_[int_start] == '0' && pos_ - int_start > 1) return fail("leading zero in number");
+    if (pos_ < s_.size() && s_[pos_] == '.') {
+      ++pos_;
+      if (digits() == 0) return fail("invalid number");
+    }
+    if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
+      ++pos_;
+      if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
+      if (digits() == 0) return fail("invalid number");
+    }
+    double v = 0;
+    auto r = std::from_chars(s_.data() + start, s_.data() + pos_, v);
+    if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return fail("invalid number");
+    out.kind_ = JsonValue::Kind::number;
+    out.number_ = v;
+    return true;
+  }
+
+  bool hex4(uint32_t& v) {
+    if (pos_ + 4 > s_.size()) return fail("invalid \\u escape");
+    v = 0;
+    for (int i = 0; i < 4; ++i) {
+      char c = s_[pos_++];
+      v <<= 4;
+      if (c >= '0' && c <= '9') {
+        v |= static_cast<uint32_t>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        v |= static_cast<uint32_t>(c - 'a' + 10);
+      } else if (c >= 'A' && c <= 'F') {
+        v |= static_cast<uint32_t>(c - 'A' + 10);
+      } else {
+        return fail("invalid \\u escape");
+      }
+    }
+    return true;
+  }
+
+  static void append_utf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  // Reads a string starting at the opening quote. Control characters must be
+  // escaped; UTF-8 validity is checked by the component that uses the text.
+  bool parse_string(std::string_view& out) {
+    ++pos_;
+    size_t start = pos_;
+    while (pos_ < s_.size()) {
+      char c = s_[pos_];
+      if (c == '"') {
+        out = s_.substr(start, pos_ - start);
+        ++pos_;
+        return true;
+      }
+      if (c == '\\') break;
+      if (static_cast<unsigned char>(c) < 0x20) return fail("control character in string");
+      ++pos_;
+    }
+    if (pos_ >= s_.size()) return fail("unterminated string");
+    std::string text(s_.substr(start, pos_ - start));
+    while (pos_ < s_.size()) {
+      char c = s_[pos_];
+      if (c == '"') {
+        ++pos_;
+        doc_.unescaped_.push_back(std::move(text));
+        out = doc_.unescaped_.back();
+        return true;
+      }
+      if (static_cast<unsigned char>(c) < 0x20) return fail("control character in string");
+      if (c != '\\') {
+        text += c;
+        ++pos_;
+        continue;
+      }
+      if (++pos_ >= s_.size()) break;
+      char e = s_[pos_++];
+      switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+          text += e;
+          break;
+        case 'b':
+          text += '\b';
+          break;
+        case 'f':
+          text += '\f';
+          break;
+        case 'n':
+          text += '\n';
+          break;
+        case 'r':
+          text += '\r';
+          break;
+        case 't':
+          text += '\t';
+          break;
+        case 'u': {
+          uint32_t cp;
+          if (!hex4(cp)) return false;
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            uint32_t low;
+            if (pos_ + 2 > s_.size() || s_[pos_] != '\\' || s_[pos_ + 1] != 'u')
+              return fail("lone surrogate in \\u escape");
+            pos_ += 2;
+            if (!hex4(low)) return false;
+            if (low < 0xDC00 || low > 0xDFFF) return fail("lone surrogate in \\u escape");
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            return fail("lone surrogate in \\u escape");
+          }
+          append_utf8(text, cp);
+          break;
+        }
+        default:
+          return fail("invalid escape in string");
+      }
+    }
+    return fail("unterminated string");
+  }
+};
+
+Result<std::unique_ptr<JsonDocument>> JsonDocument::parse(std::string text) {
+  auto doc = std::make_unique<JsonDocument>();
+  doc->buffer_ = std::move(text);
+  JsonParser parser(*doc);
+  if (auto st = parser.run(); !st) return std::move(st).take_error();
+  return doc;
+}
+
+}  // namespace fenx::tok

@@ -1,0 +1,22 @@
+#pragma once
+// WordLevel: each word is one token of the vocabulary, or the unknown token.
+#include "model.h"
+#include "vocab.h"
+
+namespace fenx::tok {
+
+class WordLevelModel : public Model {
+ public:
+  static Result<std::unique_ptr<Model>> from_json(const JsonValue& v);
+
+  Status tokenize(std::string_view word, std::vector<uint32_t>& ids) const override;
+  std::optional<uint32_t> token_to_id(std::string_view token) const override { return vocab_.find(token); }
+  const std::string* id_to_token(uint32_t id) const override { return vocab_.token(id); }
+  size_t vocab_size() const override { return vocab_.size(); }
+
+ private:
+  Vocab vocab_;
+  std::string unk_token_;
+};
+
+}  // namespace fenx::tok

@@ -1,0 +1,48 @@
+#include "bin/stdin_reader.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "unicode_space.h"
+
+namespace fenx {
+
+namespace {
+Error read_error() { return make_error(std::strerror(errno ? errno : EIO)); }
+}  // namespace
+
+Result<std::string> read_all_utf8(std::FILE* in) {
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    size_t got = std::fread(buf, 1, sizeof buf, in);
+    data.append(buf, got);
+    if (got < sizeof buf) {
+      if (std::ferror(in)) return read_error();
+      break;
+    }
+  }
+  if (!is_valid_utf8(data)) return make_error(kInvalidUtf8Message);
+  return data;
+}
+
+Result<std::optional<std::string>> LineReader::next() {
+  std::string line;
+  bool any = false;
+  for (;;) {
+    int c = std::getc(in_);
+    if (c == EOF) {
+      if (std::ferror(in_)) return read_error();
+      if (!any) return std::optional<std::string>();
+      break;
+    }
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!is_valid_utf8(line)) return make_error(kInvalidUtf8Message);
+  return std::optional<std::string>(std::move(line));
+}
+
+}  // namespace fenx

@@ -29,18 +29,22 @@ Result<std::string> read_all_utf8(std::FILE* in) {
 Result<std::optional<std::string>> LineReader::next() {
   std::string line;
   bool any = false;
+  bool terminated = false;
   for (;;) {
-    int c = std::getc(in_);
+    int c = getc_unlocked(in_);
     if (c == EOF) {
       if (std::ferror(in_)) return read_error();
       if (!any) return std::optional<std::string>();
       break;
     }
     any = true;
-    if (c == '\n') break;
+    if (c == '\n') {
+      terminated = true;
+      break;
+    }
     line.push_back(static_cast<char>(c));
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (terminated && !line.empty() && line.back() == '\r') line.pop_back();
   if (!is_valid_utf8(line)) return make_error(kInvalidUtf8Message);
   return std::optional<std::string>(std::move(line));
 }

@@ -15,7 +15,7 @@ inline constexpr const char* kInvalidUtf8Message = "stream did not contain valid
 Result<std::string> read_all_utf8(std::FILE* in);
 
 // Lines end at "\n"; the "\n" and a "\r" just before it are removed, and a
-// last line needs no terminator.
+// last line needs no terminator (a "\r" at its end then stays).
 class LineReader {
  public:
   explicit LineReader(std::FILE* in) : in_(in) {}

@@ -64,4 +64,74 @@ std::string_view trim_unicode_space(std::string_view text) {
   return text.substr(start, end - start);
 }
 
+std::string_view trim_unicode_space_start(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    char32_t c;
+    size_t n = decode(text, start, c);
+    if (n == 0 || !is_unicode_space(c)) break;
+    start += n;
+  }
+  return text.substr(start);
+}
+
+namespace {
+// Length of the longest prefix of text[i..] that could start a valid
+// sequence but does not complete one (at least 1).
+size_t invalid_subpart_length(std::string_view text, size_t i) {
+  auto b = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+  uint8_t c = b(i);
+  size_t len = (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 1;
+  if (len == 1 || i + 1 >= text.size()) return 1;
+  uint8_t lo = 0x80, hi = 0xBF;
+  if (c == 0xE0) lo = 0xA0;
+  if (c == 0xED) hi = 0x9F;
+  if (c == 0xF0) lo = 0x90;
+  if (c == 0xF4) hi = 0x8F;
+  size_t k = 1;
+  if (b(i + 1) < lo || b(i + 1) > hi) return 1;
+  ++k;
+  while (k < len && i + k < text.size() && (b(i + k) & 0xC0) == 0x80) ++k;
+  return k;
+}
+}  // namespace
+
+std::string decode_utf8_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t c;
+    size_t n = decode(bytes, i, c);
+    if (n > 0) {
+      out.append(bytes.substr(i, n));
+      i += n;
+    } else {
+      out += "\uFFFD";
+      i += invalid_subpart_length(bytes, i);
+    }
+  }
+  return out;
+}
+
+bool is_blank(std::string_view text) { return trim_unicode_space(text).empty(); }
+
+size_t scalar_count(std::string_view text) {
+  size_t n = 0;
+  for (char c : text)
+    if ((static_cast<uint8_t>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string_view first_scalars(std::string_view text, size_t n) {
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) {
+      if (n == 0) break;
+      --n;
+    }
+  }
+  return text.substr(0, i);
+}
+
 }  // namespace fenx

@@ -1,0 +1,69 @@
+#include "extraction/office_text.h"
+
+#include <array>
+#include <utility>
+
+#include "extraction/tidy_text.h"
+#include "unicode_space.h"
+#include "zip_reader.h"
+
+namespace fenx {
+
+namespace {
+
+constexpr std::string_view kWordBody = "word/document.xml";
+constexpr std::string_view kSharedStrings = "xl/sharedStrings.xml";
+constexpr std::string_view kSlidePrefix = "ppt/slides/slide";
+constexpr std::string_view kSlideSuffix = ".xml";
+
+bool holds_text(std::string_view name) {
+  if (name == kWordBody || name == kSharedStrings) return true;
+  return name.size() >= kSlidePrefix.size() + kSlideSuffix.size() && name.starts_with(kSlidePrefix) &&
+         name.ends_with(kSlideSuffix);
+}
+
+// Paragraph ends become line breaks and run ends blanks, so that the markup
+// stripped afterwards leaves words apart.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kBreaks = {{
+    {"</w:p>", "\n"},
+    {"</a:p>", "\n"},
+    {"</w:t>", " "},
+    {"</a:t>", " "},
+    {"</t>", " "},
+}};
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (true) {
+    size_t hit = text.find(from, pos);
+    if (hit == std::string_view::npos) break;
+    out.append(text.substr(pos, hit - pos));
+    out.append(to);
+    pos = hit + from.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> office_text(std::string_view bytes) {
+  std::optional<ZipReader> zip = ZipReader::open(bytes);
+  if (!zip) return std::nullopt;
+  std::string text;
+  for (const std::string& name : zip->entry_names()) {
+    if (!holds_text(name)) continue;
+    std::optional<std::string> xml = zip->read(name);
+    if (!xml || !is_valid_utf8(*xml)) return std::nullopt;
+    std::string part = std::move(*xml);
+    for (const auto& [from, to] : kBreaks) part = replace_all(part, from, to);
+    text += strip_markup(part);
+    text.push_back('\n');
+    if (text.size() - 1 > kExtractedTextCap) break;
+  }
+  return tidy_text(text);
+}
+
+}  // namespace fenx

@@ -1,0 +1,14 @@
+#pragma once
+// Text of a PDF document held in memory.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fenx {
+
+// All page text, tidied. Nothing when the document cannot be read, is
+// encrypted, or holds no usable text (a scan without a text layer). Malformed
+// input never ends the caller: the reader's failures all become nothing.
+std::optional<std::string> pdf_text(std::string_view bytes);
+
+}  // namespace fenx

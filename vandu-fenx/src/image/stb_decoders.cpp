@@ -1,0 +1,78 @@
+// JPEG, PNG, GIF, BMP, TGA and Radiance through stb_image.
+#include <stb_image.h>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "image/format_decoders.h"
+
+namespace fenx {
+
+namespace {
+
+constexpr PixelLayout kLayoutByChannels[] = {PixelLayout::gray8, PixelLayout::gray8, PixelLayout::gray_alpha8,
+                                             PixelLayout::rgb8, PixelLayout::rgba8};
+
+struct Header {
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+};
+
+// Reads only the header, so that an absurd claimed size is refused before
+// anything is allocated for it.
+std::optional<Header> read_header(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+  Header header;
+  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                            &header.width, &header.height, &header.channels) == 0) {
+    return std::nullopt;
+  }
+  if (header.channels < 1 || header.channels > 4) return std::nullopt;
+  return header;
+}
+
+}  // namespace
+
+std::optional<DecodedImage> decode_with_stb(std::string_view bytes) {
+  std::optional<Header> header = read_header(bytes);
+  if (!header || !decoded_size_acceptable(header->width, header->height, header->channels, 1)) {
+    return std::nullopt;
+  }
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> data(
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
+                            &height, &channels, 0),
+      &stbi_image_free);
+  if (!data || channels < 1 || channels > 4) return std::nullopt;
+  DecodedImage image;
+  image.width = static_cast<uint32_t>(width);
+  image.height = static_cast<uint32_t>(height);
+  image.layout = kLayoutByChannels[channels];
+  image.pixels.assign(data.get(), data.get() + size_t{image.width} * image.height * channels);
+  return image;
+}
+
+std::optional<DecodedImage> decode_radiance(std::string_view bytes) {
+  std::optional<Header> header = read_header(bytes);
+  if (!header || !decoded_size_acceptable(header->width, header->height, 3, sizeof(float))) return std::nullopt;
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  std::unique_ptr<float, decltype(&stbi_image_free)> data(
+      stbi_loadf_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
+                             &height, &channels, 3),
+      &stbi_image_free);
+  if (!data) return std::nullopt;
+  DecodedImage image;
+  image.width = static_cast<uint32_t>(width);
+  image.height = static_cast<uint32_t>(height);
+  image.layout = PixelLayout::rgb_f32;
+  image.samples.assign(data.get(), data.get() + size_t{image.width} * image.height * 3);
+  return image;
+}
+
+}  // namespace fenx

@@ -1,0 +1,124 @@
+#include "extraction/office_text.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "../fixtures/document_fixtures.h"
+
+namespace fenx {
+namespace {
+
+using fixtures::stored;
+
+TEST(OfficeText, WordParagraphsBecomeLines) {
+  auto text = office_text(fixtures::docx({"First paragraph text", "Second paragraph text"}));
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, "First paragraph text\nSecond paragraph text");
+}
+
+TEST(OfficeText, SlidesComeInStoredOrder) {
+  std::string bytes = fixtures::build_zip({
+      stored("ppt/presentation.xml", "<p:presentation/>"),
+      stored("ppt/slides/slide1.xml", fixtures::slide_xml("Alpha slide")),
+      stored("ppt/slides/slide10.xml", fixtures::slide_xml("Tenth slide")),
+      stored("ppt/slides/slide2.xml", fixtures::slide_xml("Beta slide")),
+      stored("ppt/slides/_rels/slide1.xml.rels", "<Relationships>not text</Relationships>"),
+  });
+  auto text = office_text(bytes);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, "Alpha slide\n\nTenth slide\n\nBeta slide");
+}
+
+TEST(OfficeText, SpreadsheetGivesOnlySharedStrings) {
+  std::string bytes = fixtures::build_zip({
+      stored("xl/workbook.xml", "<workbook/>"),
+      stored("xl/worksheets/sheet1.xml", "<sheetData><row><c><v>123456</v></c></row></sheetData>"),
+      stored("xl/sharedStrings.xml", "<sst><si><t>Invoice</t></si><si><t>Customer name</t></si></sst>"),
+  });
+  auto text = office_text(bytes);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, "Invoice Customer name");
+  EXPECT_EQ(text->find("123456"), std::string::npos);
+}
+
+TEST(OfficeText, ZstandardMemberIsRead) {
+  std::string bytes = fixtures::build_zip(
+      {fixtures::zstd_compressed("word/document.xml", fixtures::docx_body({"Compressed with zstd", "Second line"}))});
+  auto text = office_text(bytes);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, "Compressed with zstd\nSecond line");
+}
+
+TEST(OfficeText, DamagedEntriesGiveNothing) {
+  auto body = fixtures::docx_body({"Perfectly fine paragraph text"});
+  auto bad_crc = stored("word/document.xml", body);
+  bad_crc.crc ^= 1;
+  auto bad_zstd_crc = fixtures::zstd_compressed("word/document.xml", body);
+  bad_zstd_crc.crc ^= 1;
+  auto truncated_zstd = fixtures::zstd_compressed("word/document.xml", body);
+  truncated_zstd.data.resize(truncated_zstd.data.size() / 2);
+  auto unsupported = stored("word/document.xml", body);
+  unsupported.method = 98;  // PPMd
+  auto not_utf8 = stored("word/document.xml", "<w:p><w:t>caf\xE9 au lait</w:t></w:p>");
+  const fixtures::ZipMember cases[] = {bad_crc, bad_zstd_crc, truncated_zstd, unsupported, not_utf8};
+  for (const auto& member : cases) {
+    EXPECT_FALSE(office_text(fixtures::build_zip({member})).has_value()) << member.method;
+  }
+  // A damaged entry after a good one still spoils the whole document.
+  EXPECT_FALSE(office_text(fixtures::build_zip({stored("ppt/slides/slide1.xml", fixtures::slide_xml("Good slide text")),
+                                                 [&] {
+                                                   auto m = stored("ppt/slides/slide2.xml", body);
+                                                   m.crc ^= 1;
+                                                   return m;
+                                                 }()}))
+                   .has_value());
+  EXPECT_FALSE(office_text("PK\3\4 not really an archive").has_value());
+}
+
+TEST(OfficeText, NoTextBearingEntriesGiveNothing) {
+  EXPECT_FALSE(office_text(fixtures::build_zip({stored("readme.txt", "plenty of plain words here")})).has_value());
+}
+
+long peak_rss_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// An entry that inflates far past the bound must be refused without holding it.
+TEST(OfficeText, ZipBombIsRefusedWithBoundedMemory) {
+  constexpr uint64_t kInflated = 4 * kMaxZipEntryBytes;
+  constexpr long kMemoryBudgetKiB = 160 * 1024;
+  const long before = peak_rss_kib();
+  std::string honest = fixtures::build_zip({fixtures::zstd_zeros("word/document.xml", kInflated, kInflated)});
+  std::string lying = fixtures::build_zip({fixtures::zstd_zeros("word/document.xml", kInflated, 1000)});
+  // Deflate cannot shrink zeros past about 1:1000; twice the bound is enough
+  // and quick to make.
+  std::string deflated = fixtures::deflated_zeros_docx(2 * kMaxZipEntryBytes);
+  std::string deflated_lying = fixtures::with_recorded_size(deflated, 1000);
+  ASSERT_LT(deflated.size(), 1u << 20);
+  EXPECT_LT(honest.size(), 1u << 20);
+  EXPECT_FALSE(office_text(honest).has_value());
+  EXPECT_FALSE(office_text(lying).has_value());
+  EXPECT_FALSE(office_text(deflated).has_value());
+  EXPECT_FALSE(office_text(deflated_lying).has_value());
+  EXPECT_LT(peak_rss_kib() - before, kMemoryBudgetKiB);
+}
+
+TEST(ZipReader, EntryAtTheBoundIsReadAndOneByteMoreIsNot) {
+  std::string content(4096, 'a');
+  std::string bytes = fixtures::build_zip({stored("a.txt", content), fixtures::zstd_compressed("b.txt", content)});
+  auto zip = ZipReader::open(bytes);
+  ASSERT_TRUE(zip.has_value());
+  EXPECT_EQ(zip->entry_names(), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(zip->read("a.txt", 4096).value_or(""), content);
+  EXPECT_EQ(zip->read("b.txt", 4096).value_or(""), content);
+  EXPECT_FALSE(zip->read("a.txt", 4095).has_value());
+  EXPECT_FALSE(zip->read("b.txt", 4095).has_value());
+  EXPECT_FALSE(zip->read("missing.txt").has_value());
+}
+
+}  // namespace
+}  // namespace fenx

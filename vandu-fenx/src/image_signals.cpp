@@ -28,7 +28,8 @@ constexpr std::array<uint32_t, 26> kScreenDimensions = {720,  750,  828,  1024, 
                                                         1728, 1920, 2048, 2560, 2880, 3024, 3440, 3840};
 
 // Long side over short side of common screens.
-constexpr std::array<double, 7> kScreenRatios = {16.0 / 9.0, 1.6, 4.0 / 3.0, 1.5, 7.0 / 3.0, 13.0 / 6.0, 20.0 / 9.0};
+constexpr std::array<double, 7> kScreenRatios = {16.0 / 9.0, 1.6,        4.0 / 3.0, 1.5,
+                                                 7.0 / 3.0,  13.0 / 6.0, 20.0 / 9.0};
 constexpr double kRatioTolerance = 0.02;
 constexpr uint32_t kMinScreenShortSide = 480;
 
@@ -60,7 +61,8 @@ bool looks_like_screen(uint32_t width, uint32_t height) {
   const uint32_t short_side = std::min(width, height);
   const uint32_t long_side = std::max(width, height);
   if (short_side < kMinScreenShortSide) return false;
-  return is_screen_dimension(long_side) || screen_aspect(short_side, long_side) || is_screen_dimension(short_side);
+  return is_screen_dimension(long_side) || screen_aspect(short_side, long_side) ||
+         is_screen_dimension(short_side);
 }
 
 std::vector<Signal> one_vote(const Vote& vote) {
@@ -76,7 +78,8 @@ bool is_screen_dimension(uint32_t length) {
 std::vector<Signal> image_signals(std::string_view bytes, uint32_t width, uint32_t height,
                                   const std::optional<std::string>& mime) {
   if (has_camera_tag(bytes)) return one_vote(kCameraPhoto);
-  if (mime && *mime == "image/png") return one_vote(looks_like_screen(width, height) ? kScreenSizedPng : kOtherPng);
+  if (mime && *mime == "image/png")
+    return one_vote(looks_like_screen(width, height) ? kScreenSizedPng : kOtherPng);
   return one_vote(kOtherImage);
 }
 

@@ -105,7 +105,8 @@ bool tga_header(std::string_view b) {
   bool gray = image_type == 3 || image_type == 11;
   if (mapped) {
     if (colormap_type != 1 || colormap_length == 0 || (bits != 8 && bits != 16)) return false;
-    if (colormap_bits != 15 && colormap_bits != 16 && colormap_bits != 24 && colormap_bits != 32) return false;
+    if (colormap_bits != 15 && colormap_bits != 16 && colormap_bits != 24 && colormap_bits != 32)
+      return false;
   } else if (truecolor) {
     if (bits != 15 && bits != 16 && bits != 24 && bits != 32) return false;
   } else if (gray) {
@@ -158,10 +159,22 @@ std::optional<std::string> ftyp_mime(std::string_view b) {
     std::string_view mime;
   };
   static constexpr std::array<Brand, 16> kBrands = {{
-      {"avif", "image/avif"}, {"avis", "image/avif"}, {"heic", "image/heic"},       {"heix", "image/heic"},
-      {"mif1", "image/heif"}, {"msf1", "image/heif"}, {"M4A ", "audio/mp4"},        {"M4B ", "audio/mp4"},
-      {"qt  ", "video/quicktime"}, {"3gp4", "video/3gpp"}, {"3gp5", "video/3gpp"}, {"isom", "video/mp4"},
-      {"iso2", "video/mp4"},  {"mp41", "video/mp4"},  {"mp42", "video/mp4"},        {"avc1", "video/mp4"},
+      {"avif", "image/avif"},
+      {"avis", "image/avif"},
+      {"heic", "image/heic"},
+      {"heix", "image/heic"},
+      {"mif1", "image/heif"},
+      {"msf1", "image/heif"},
+      {"M4A ", "audio/mp4"},
+      {"M4B ", "audio/mp4"},
+      {"qt  ", "video/quicktime"},
+      {"3gp4", "video/3gpp"},
+      {"3gp5", "video/3gpp"},
+      {"isom", "video/mp4"},
+      {"iso2", "video/mp4"},
+      {"mp41", "video/mp4"},
+      {"mp42", "video/mp4"},
+      {"avc1", "video/mp4"},
   }};
   for (const Brand& known : kBrands) {
     if (brand == known.brand) return std::string(known.mime);
@@ -228,7 +241,10 @@ constexpr std::array<Signature, 45> kSignatures = {{
     {0, "PK\7\x08"sv, "application/zip"},
     {0, "\x1F\x8B"sv, "application/gzip"},
     {0, "\x28\xB5\x2F\xFD"sv, "application/zstd"},
-    {0, "\xFD" "7zXZ\0"sv, "application/x-xz"},
+    {0,
+     "\xFD"
+     "7zXZ\0"sv,
+     "application/x-xz"},
     {257, "ustar"sv, "application/x-tar"},
     {0, "Rar!\x1A\x07"sv, "application/vnd.rar"},
     {0, "BZh"sv, "application/x-bzip2", bzip2_header},
@@ -241,7 +257,10 @@ constexpr std::array<Signature, 45> kSignatures = {{
     {0, "\xFF"sv, "audio/mpeg", mpeg_audio_frame},
     {0, "FLV\x01"sv, "video/x-flv"},
     {0, "MZ"sv, "application/vnd.microsoft.portable-executable", pe_header},
-    {0, "\x7F" "ELF"sv, "application/x-executable"},
+    {0,
+     "\x7F"
+     "ELF"sv,
+     "application/x-executable"},
     {0, "\xCF\xFA\xED\xFE"sv, "application/x-mach-binary"},
     {0, "\xCE\xFA\xED\xFE"sv, "application/x-mach-binary"},
     {0, "\0asm"sv, "application/wasm"},

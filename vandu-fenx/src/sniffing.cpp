@@ -32,11 +32,12 @@ std::string refine_zip_mime(std::string_view bytes) {
 }
 
 constexpr std::array<std::string_view, 8> kArchiveMimes = {
-    "application/zip",     "application/gzip",    "application/zstd",    "application/x-xz",
-    "application/x-tar",   "application/vnd.rar", "application/x-bzip2", "application/x-7z-compressed",
+    "application/zip",   "application/gzip",    "application/zstd",    "application/x-xz",
+    "application/x-tar", "application/vnd.rar", "application/x-bzip2", "application/x-7z-compressed",
 };
 
-constexpr std::array<std::string_view, 4> kOfficeMimes = {"application/msword", kMimeDocx, kMimeXlsx, kMimePptx};
+constexpr std::array<std::string_view, 4> kOfficeMimes = {"application/msword", kMimeDocx, kMimeXlsx,
+                                                          kMimePptx};
 
 template <size_t N>
 bool listed(const std::array<std::string_view, N>& table, std::string_view mime) {
@@ -88,7 +89,8 @@ SniffResult sniff_kind(std::string_view bytes) {
   if (*mime == "application/pdf") return with_vote(kPdfVote, std::move(mime));
   if (listed(kArchiveMimes, *mime)) return with_vote(kArchiveVote, std::move(mime));
   if (listed(kOfficeMimes, *mime)) return with_vote(kOfficeVote, std::move(mime));
-  if (mime->starts_with("text/") && is_valid_utf8(bytes)) return without_vote(FileKind::Text, std::move(*mime));
+  if (mime->starts_with("text/") && is_valid_utf8(bytes))
+    return without_vote(FileKind::Text, std::move(*mime));
   return with_vote(kBinaryVote, std::move(mime));
 }
 

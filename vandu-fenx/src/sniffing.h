@@ -19,8 +19,10 @@ struct SniffResult {
   std::vector<Signal> signals;  // at most one, always stage A-file
 };
 
-inline constexpr std::string_view kMimeDocx = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
-inline constexpr std::string_view kMimeXlsx = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+inline constexpr std::string_view kMimeDocx =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+inline constexpr std::string_view kMimeXlsx =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 inline constexpr std::string_view kMimePptx =
     "application/vnd.openxmlformats-officedocument.presentationml.presentation";
 

@@ -73,7 +73,8 @@ TEST(ImageSignals, CameraTagsDecideFirst) {
 }
 
 TEST(IsScreenDimension, ExactlyTheCommonLengths) {
-  for (uint32_t yes : {720u, 1080u, 1170u, 1366u, 1920u, 3440u, 3840u}) EXPECT_TRUE(is_screen_dimension(yes)) << yes;
+  for (uint32_t yes : {720u, 1080u, 1170u, 1366u, 1920u, 3440u, 3840u})
+    EXPECT_TRUE(is_screen_dimension(yes)) << yes;
   for (uint32_t no : {1365u, 1367u, 1200u, 2532u, 0u, 4096u}) EXPECT_FALSE(is_screen_dimension(no)) << no;
 }
 

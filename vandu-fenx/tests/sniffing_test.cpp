@@ -25,7 +25,13 @@ struct SniffCase {
   const char* note;
 };
 
-std::string elf_header() { return std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(57, '\0'); }
+std::string elf_header() {
+  return std::string(
+             "\x7F"
+             "ELF\x02\x01\x01",
+             7) +
+         std::string(57, '\0');
+}
 
 std::vector<SniffCase> sniff_cases() {
   const std::string docx_mime(kMimeDocx);
@@ -33,11 +39,12 @@ std::vector<SniffCase> sniff_cases() {
       {"empty", "", FileKind::Text, "text/plain", nullptr, 0, nullptr},
       {"plain text", "Meeting notes: buy milk.\n", FileKind::Text, "text/plain", nullptr, 0, nullptr},
       {"json", R"({"key": [1, 2, 3], "name": "value"})", FileKind::Text, "text/plain", nullptr, 0, nullptr},
-      {"source code", "#include <stdio.h>\nint main() { return 0; }\n", FileKind::Text, "text/plain", nullptr, 0,
+      {"source code", "#include <stdio.h>\nint main() { return 0; }\n", FileKind::Text, "text/plain", nullptr,
+       0, nullptr},
+      {"html", "<!doctype html><html><body>hi</body></html>", FileKind::Text, "text/plain", nullptr, 0,
        nullptr},
-      {"html", "<!doctype html><html><body>hi</body></html>", FileKind::Text, "text/plain", nullptr, 0, nullptr},
-      {"text that starts like a bitmap", "P3 is the third priority\n", FileKind::Text, "text/plain", nullptr, 0,
-       nullptr},
+      {"text that starts like a bitmap", "P3 is the third priority\n", FileKind::Text, "text/plain", nullptr,
+       0, nullptr},
       {"text that starts like a bmp", "BM is a brand", FileKind::Text, "text/plain", nullptr, 0, nullptr},
       {"one nul byte", std::string("abc\0def", 7), FileKind::Binary, std::nullopt, "file_binary", 0.7f,
        "magic:unknown_binary"},
@@ -46,29 +53,29 @@ std::vector<SniffCase> sniff_cases() {
       {"pdf", fixtures::pdf({{"hello"}}), FileKind::Pdf, "application/pdf", "file_pdf", 0.9f, "magic:pdf"},
       {"zip without office entries", fixtures::build_zip({stored("notes.txt", "hello")}), FileKind::Archive,
        "application/zip", "file_archive", 0.9f, "magic:archive"},
-      {"unreadable zip", "PK\3\4 truncated archive", FileKind::Archive, "application/zip", "file_archive", 0.9f,
-       "magic:archive"},
+      {"unreadable zip", "PK\3\4 truncated archive", FileKind::Archive, "application/zip", "file_archive",
+       0.9f, "magic:archive"},
       {"word and workbook entries",
        fixtures::build_zip({stored("xl/workbook.xml", "<w/>"), stored("word/document.xml", "<d/>")}),
        FileKind::Office, docx_mime, "file_office", 0.9f, "magic:office"},
       {"workbook entry", fixtures::build_zip({stored("xl/workbook.xml", "<w/>")}), FileKind::Office,
        std::string(kMimeXlsx), "file_office", 0.9f, "magic:office"},
-      {"presentation entry", fixtures::build_zip({stored("ppt/presentation.xml.bak", "<p/>")}), FileKind::Office,
-       std::string(kMimePptx), "file_office", 0.9f, "magic:office"},
+      {"presentation entry", fixtures::build_zip({stored("ppt/presentation.xml.bak", "<p/>")}),
+       FileKind::Office, std::string(kMimePptx), "file_office", 0.9f, "magic:office"},
       {"word entry in a subfolder", fixtures::build_zip({stored("old/word/document.xml", "<d/>")}),
        FileKind::Archive, "application/zip", "file_archive", 0.9f, "magic:archive"},
       {"legacy word", fixtures::compound_file({"CompObj", "WordDocument", "1Table"}), FileKind::Office,
        "application/msword", "file_office", 0.9f, "magic:office"},
       {"legacy excel", fixtures::compound_file({"Workbook", "SummaryInformation"}), FileKind::Binary,
        "application/vnd.ms-excel", "file_binary", 0.9f, "magic:binary"},
-      {"legacy powerpoint", fixtures::compound_file({"Current User", "PowerPoint Document"}), FileKind::Binary,
-       "application/vnd.ms-powerpoint", "file_binary", 0.9f, "magic:binary"},
+      {"legacy powerpoint", fixtures::compound_file({"Current User", "PowerPoint Document"}),
+       FileKind::Binary, "application/vnd.ms-powerpoint", "file_binary", 0.9f, "magic:binary"},
       {"png", fixtures::png(4, 3), FileKind::Image, "image/png", nullptr, 0, nullptr},
       {"jpeg", fixtures::jpeg(4, 3), FileKind::Image, "image/jpeg", nullptr, 0, nullptr},
-      {"gzip", std::string("\x1F\x8B\x08\0\0\0\0\0", 8), FileKind::Archive, "application/gzip", "file_archive",
-       0.9f, "magic:archive"},
-      {"tar", std::string(257, '\0') + "ustar" + std::string(250, '\0'), FileKind::Archive, "application/x-tar",
+      {"gzip", std::string("\x1F\x8B\x08\0\0\0\0\0", 8), FileKind::Archive, "application/gzip",
        "file_archive", 0.9f, "magic:archive"},
+      {"tar", std::string(257, '\0') + "ustar" + std::string(250, '\0'), FileKind::Archive,
+       "application/x-tar", "file_archive", 0.9f, "magic:archive"},
       {"rtf", "{\\rtf1\\ansi Hello}", FileKind::Text, "text/rtf", nullptr, 0, nullptr},
       {"rtf not utf-8", "{\\rtf1\\ansi caf\xE9}", FileKind::Binary, "text/rtf", "file_binary", 0.9f,
        "magic:binary"},
@@ -76,8 +83,12 @@ std::vector<SniffCase> sniff_cases() {
        "magic:binary"},
       {"audio", "ID3\x03" + std::string(20, '\0'), FileKind::Binary, "audio/mpeg", "file_binary", 0.9f,
        "magic:binary"},
-      {"video", std::string("\0\0\0\x18" "ftypisom", 12) + std::string(12, '\0'), FileKind::Binary, "video/mp4",
-       "file_binary", 0.9f, "magic:binary"},
+      {"video",
+       std::string("\0\0\0\x18"
+                   "ftypisom",
+                   12) +
+           std::string(12, '\0'),
+       FileKind::Binary, "video/mp4", "file_binary", 0.9f, "magic:binary"},
       {"font", std::string("\0\1\0\0\0\x0A", 6) + std::string(20, '\0'), FileKind::Binary, "font/ttf",
        "file_binary", 0.9f, "magic:binary"},
   };

@@ -60,8 +60,8 @@ std::string blank_out(const pcre2_code* pattern, std::string_view tag, const std
   out.reserve(text.size());
   PCRE2_SIZE pos = 0;
   while (pos < limit) {
-    int rc = pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(text.data()), limit, pos, 0, match.get(),
-                         nullptr);
+    int rc =
+        pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(text.data()), limit, pos, 0, match.get(), nullptr);
     if (rc < 0) break;
     const PCRE2_SIZE* span = pcre2_get_ovector_pointer(match.get());
     out.append(text, pos, span[0] - pos);

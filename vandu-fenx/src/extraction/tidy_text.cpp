@@ -50,9 +50,9 @@ const pcre2_code* alnum_pattern() {
   static const std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> kPattern = [] {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(R"([\p{Alphabetic}\p{Nd}\p{Nl}\p{No}])"),
-                                     PCRE2_ZERO_TERMINATED, PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error,
-                                     &offset, nullptr);
+    pcre2_code* code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(R"([\p{Alphabetic}\p{Nd}\p{Nl}\p{No}])"),
+                      PCRE2_ZERO_TERMINATED, PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
     if (code != nullptr) pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     return std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>(code, &pcre2_code_free);
   }();

@@ -13,7 +13,7 @@ namespace fenx {
 
 namespace {
 
-constexpr size_t kHeaderEnd = 128;   // magic and the 124-byte header
+constexpr size_t kHeaderEnd = 128;    // magic and the 124-byte header
 constexpr size_t kExtendedEnd = 148;  // with the extended header that names a format by number
 constexpr size_t kPixelFormat = 76;
 constexpr uint32_t kFlagAlphaPixels = 0x1;
@@ -22,7 +22,8 @@ constexpr uint32_t kFlagRgb = 0x40;
 constexpr uint32_t kFlagLuminance = 0x20000;
 
 constexpr uint32_t fourcc(const char (&code)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(code[0])) | (static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 8) |
+  return static_cast<uint32_t>(static_cast<uint8_t>(code[0])) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 8) |
          (static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 16) |
          (static_cast<uint32_t>(static_cast<uint8_t>(code[3])) << 24);
 }
@@ -34,21 +35,32 @@ struct BlockFormat {
 };
 
 constexpr std::array<BlockFormat, 22> kBlockFormats = {{
-    {fourcc("DXT1"), false, squish::kDxt1}, {fourcc("DXT2"), false, squish::kDxt3},
-    {fourcc("DXT3"), false, squish::kDxt3}, {fourcc("DXT4"), false, squish::kDxt5},
-    {fourcc("DXT5"), false, squish::kDxt5}, {fourcc("ATI1"), false, squish::kBc4},
-    {fourcc("BC4U"), false, squish::kBc4},  {fourcc("ATI2"), false, squish::kBc5},
-    {fourcc("BC5U"), false, squish::kBc5},  {70, true, squish::kDxt1},
-    {71, true, squish::kDxt1},              {72, true, squish::kDxt1},
-    {73, true, squish::kDxt3},              {74, true, squish::kDxt3},
-    {75, true, squish::kDxt3},              {76, true, squish::kDxt5},
-    {77, true, squish::kDxt5},              {78, true, squish::kDxt5},
-    {79, true, squish::kBc4},               {80, true, squish::kBc4},
-    {82, true, squish::kBc5},               {83, true, squish::kBc5},
+    {fourcc("DXT1"), false, squish::kDxt1},
+    {fourcc("DXT2"), false, squish::kDxt3},
+    {fourcc("DXT3"), false, squish::kDxt3},
+    {fourcc("DXT4"), false, squish::kDxt5},
+    {fourcc("DXT5"), false, squish::kDxt5},
+    {fourcc("ATI1"), false, squish::kBc4},
+    {fourcc("BC4U"), false, squish::kBc4},
+    {fourcc("ATI2"), false, squish::kBc5},
+    {fourcc("BC5U"), false, squish::kBc5},
+    {70, true, squish::kDxt1},
+    {71, true, squish::kDxt1},
+    {72, true, squish::kDxt1},
+    {73, true, squish::kDxt3},
+    {74, true, squish::kDxt3},
+    {75, true, squish::kDxt3},
+    {76, true, squish::kDxt5},
+    {77, true, squish::kDxt5},
+    {78, true, squish::kDxt5},
+    {79, true, squish::kBc4},
+    {80, true, squish::kBc4},
+    {82, true, squish::kBc5},
+    {83, true, squish::kBc5},
 }};
 
 struct ChannelMasks {
-  uint32_t bits;  // per pixel: 8, 16, 24 or 32
+  uint32_t bits;                  // per pixel: 8, 16, 24 or 32
   std::array<uint32_t, 4> masks;  // red, green, blue, alpha (0: absent)
 };
 
@@ -119,7 +131,8 @@ std::optional<DecodedImage> decode_masked(std::string_view data, uint32_t width,
 }  // namespace
 
 std::optional<DecodedImage> decode_dds(std::string_view bytes) {
-  if (bytes.size() < kHeaderEnd || !bytes.starts_with("DDS ") || le32_at(bytes, 4) != 124) return std::nullopt;
+  if (bytes.size() < kHeaderEnd || !bytes.starts_with("DDS ") || le32_at(bytes, 4) != 124)
+    return std::nullopt;
   const uint32_t height = le32_at(bytes, 12);
   const uint32_t width = le32_at(bytes, 16);
   if (!decoded_size_acceptable(width, height, 4, 1)) return std::nullopt;
@@ -131,7 +144,8 @@ std::optional<DecodedImage> decode_dds(std::string_view bytes) {
     const uint32_t format = extended ? le32_at(bytes, kHeaderEnd) : code;
     std::string_view data = bytes.substr(extended ? kExtendedEnd : kHeaderEnd);
     for (const BlockFormat& row : kBlockFormats) {
-      if (row.code == format && row.extended == extended) return decode_blocks(data, width, height, row.squish_flags);
+      if (row.code == format && row.extended == extended)
+        return decode_blocks(data, width, height, row.squish_flags);
     }
     if (extended) {
       if (auto masks = extended_masks(format)) return decode_masked(data, width, height, *masks, false);

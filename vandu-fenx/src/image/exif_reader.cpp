@@ -83,7 +83,8 @@ bool starts_with_tiff(std::string_view b) {
 std::optional<std::string> find_exif_block(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xD8")) return jpeg_exif(bytes);
   if (bytes.starts_with(kPngSignature)) return png_exif(bytes);
-  if (bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP") return webp_exif(bytes);
+  if (bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP")
+    return webp_exif(bytes);
   if (starts_with_tiff(bytes)) return tiff_exif(bytes);
   return std::nullopt;
 }

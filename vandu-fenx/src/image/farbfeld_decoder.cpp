@@ -4,7 +4,7 @@
 namespace fenx {
 
 namespace {
-constexpr size_t kFarbfeldHeader = 16;  // magic, width, height
+constexpr size_t kFarbfeldHeader = 16;     // magic, width, height
 constexpr size_t kFarbfeldPixelBytes = 8;  // four 16-bit big-endian channels
 }  // namespace
 

@@ -33,7 +33,8 @@ std::optional<DecodedImage> decode_bitmap(std::string_view dib) {
   const uint16_t bits = le16_at(dib, 14);
   const uint32_t compression = le32_at(dib, 16);
   uint32_t colors = le32_at(dib, 32);
-  if (header_size < kBitmapHeader || header_size > dib.size() || width <= 0 || double_height <= 1) return std::nullopt;
+  if (header_size < kBitmapHeader || header_size > dib.size() || width <= 0 || double_height <= 1)
+    return std::nullopt;
   // 0 is plain; 3 (channel masks) appears with 32-bit pixels in the usual order.
   if (compression != 0 && !(compression == 3 && bits == 32)) return std::nullopt;
   const uint32_t w = static_cast<uint32_t>(width);
@@ -117,7 +118,8 @@ std::optional<DecodedImage> decode_ico(std::string_view bytes) {
     entry.size = le32_at(bytes, at + 8);
     entry.offset = le32_at(bytes, at + 12);
     if (entry.offset >= bytes.size() || entry.size == 0) continue;
-    if (!best || entry.area > best->area || (entry.area == best->area && entry.bits > best->bits)) best = entry;
+    if (!best || entry.area > best->area || (entry.area == best->area && entry.bits > best->bits))
+      best = entry;
   }
   if (!best) return std::nullopt;
   std::string_view payload = bytes.substr(best->offset, best->size);

@@ -96,11 +96,16 @@ std::optional<Shape> arbitrary_map_header(HeaderScanner& scan) {
     } else {
       std::optional<uint32_t> value = scan.number();
       if (!value) return std::nullopt;
-      if (key == "WIDTH") shape.width = *value;
-      else if (key == "HEIGHT") shape.height = *value;
-      else if (key == "DEPTH") shape.depth = *value;
-      else if (key == "MAXVAL") shape.maxval = *value;
-      else return std::nullopt;
+      if (key == "WIDTH")
+        shape.width = *value;
+      else if (key == "HEIGHT")
+        shape.height = *value;
+      else if (key == "DEPTH")
+        shape.depth = *value;
+      else if (key == "MAXVAL")
+        shape.maxval = *value;
+      else
+        return std::nullopt;
     }
   }
   if (!ended || !scan.one_space() || shape.depth < 1 || shape.depth > 4) return std::nullopt;
@@ -178,7 +183,8 @@ std::optional<DecodedImage> decode_pnm(std::string_view bytes) {
   const size_t sample_bytes = shape.maxval > 255 ? 2 : 1;
   if (raster.size() / sample_bytes < count) return std::nullopt;
   for (size_t i = 0; i < count; ++i) {
-    uint32_t value = sample_bytes == 2 ? (static_cast<uint8_t>(raster[2 * i]) << 8) | static_cast<uint8_t>(raster[2 * i + 1])
+    uint32_t value = sample_bytes == 2 ? (static_cast<uint8_t>(raster[2 * i]) << 8) |
+                                             static_cast<uint8_t>(raster[2 * i + 1])
                                        : static_cast<uint8_t>(raster[i]);
     image.pixels[i] = scale(value, shape.maxval);
   }

@@ -11,7 +11,8 @@ DecodedImage resize_image(const DecodedImage& image, uint32_t width, uint32_t he
   out.width = width;
   out.height = height;
   const int channels = static_cast<int>(channel_count(image.layout));
-  const stbir_filter kind = filter == ResizeFilter::triangle ? STBIR_FILTER_TRIANGLE : STBIR_FILTER_CATMULLROM;
+  const stbir_filter kind =
+      filter == ResizeFilter::triangle ? STBIR_FILTER_TRIANGLE : STBIR_FILTER_CATMULLROM;
   const int in_w = static_cast<int>(image.width);
   const int in_h = static_cast<int>(image.height);
   const int out_w = static_cast<int>(width);
@@ -23,9 +24,9 @@ DecodedImage resize_image(const DecodedImage& image, uint32_t width, uint32_t he
                                STBIR_COLORSPACE_LINEAR, nullptr);
   } else {
     out.pixels.resize(size_t{width} * height * channels);
-    stbir_resize_uint8_generic(image.pixels.data(), in_w, in_h, 0, out.pixels.data(), out_w, out_h, 0, channels,
-                               STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, kind, STBIR_COLORSPACE_LINEAR,
-                               nullptr);
+    stbir_resize_uint8_generic(image.pixels.data(), in_w, in_h, 0, out.pixels.data(), out_w, out_h, 0,
+                               channels, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, kind,
+                               STBIR_COLORSPACE_LINEAR, nullptr);
   }
   return out;
 }

@@ -44,8 +44,8 @@ std::optional<DecodedImage> decode_with_stb(std::string_view bytes) {
   int height = 0;
   int channels = 0;
   std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> data(
-      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
-                            &height, &channels, 0),
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                            &width, &height, &channels, 0),
       &stbi_image_free);
   if (!data || channels < 1 || channels > 4) return std::nullopt;
   DecodedImage image;
@@ -58,13 +58,14 @@ std::optional<DecodedImage> decode_with_stb(std::string_view bytes) {
 
 std::optional<DecodedImage> decode_radiance(std::string_view bytes) {
   std::optional<Header> header = read_header(bytes);
-  if (!header || !decoded_size_acceptable(header->width, header->height, 3, sizeof(float))) return std::nullopt;
+  if (!header || !decoded_size_acceptable(header->width, header->height, 3, sizeof(float)))
+    return std::nullopt;
   int width = 0;
   int height = 0;
   int channels = 0;
   std::unique_ptr<float, decltype(&stbi_image_free)> data(
-      stbi_loadf_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
-                             &height, &channels, 3),
+      stbi_loadf_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                             &width, &height, &channels, 3),
       &stbi_image_free);
   if (!data) return std::nullopt;
   DecodedImage image;

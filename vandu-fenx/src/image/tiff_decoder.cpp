@@ -61,7 +61,8 @@ std::optional<DecodedImage> decode_tiff(std::string_view bytes) {
   if (!tiff) return std::nullopt;
   uint32_t width = 0;
   uint32_t height = 0;
-  if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height)) {
+  if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) ||
+      !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height)) {
     return std::nullopt;
   }
   if (!decoded_size_acceptable(width, height, 4, 1)) return std::nullopt;

@@ -9,7 +9,8 @@ namespace {
 
 TEST(HtmlToText, RemovesScriptAndStyleElementsWithTheirContent) {
   std::string html =
-      "<html><head><style>body { color: red }</style><SCRIPT type=\"text/javascript\">var hidden = 1;</SCRIPT>"
+      "<html><head><style>body { color: red }</style><SCRIPT type=\"text/javascript\">var hidden = "
+      "1;</SCRIPT>"
       "</head><body><p>Visible paragraph text</p><scripts>about scripts</scripts></body></html>";
   auto text = html_to_text(html);
   ASSERT_TRUE(text.has_value());
@@ -25,7 +26,8 @@ TEST(HtmlToText, ScriptOnlyPageGivesNothing) {
 }
 
 TEST(HtmlToText, ScriptSpanningLinesIsRemoved) {
-  auto text = html_to_text("<p>before the code</p><script>\nline one\nline two\n</script><p>after the code</p>");
+  auto text =
+      html_to_text("<p>before the code</p><script>\nline one\nline two\n</script><p>after the code</p>");
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(*text, "before the code after the code");
 }

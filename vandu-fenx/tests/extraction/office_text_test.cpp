@@ -44,8 +44,8 @@ TEST(OfficeText, SpreadsheetGivesOnlySharedStrings) {
 }
 
 TEST(OfficeText, ZstandardMemberIsRead) {
-  std::string bytes = fixtures::build_zip(
-      {fixtures::zstd_compressed("word/document.xml", fixtures::docx_body({"Compressed with zstd", "Second line"}))});
+  std::string bytes = fixtures::build_zip({fixtures::zstd_compressed(
+      "word/document.xml", fixtures::docx_body({"Compressed with zstd", "Second line"}))});
   auto text = office_text(bytes);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(*text, "Compressed with zstd\nSecond line");
@@ -67,18 +67,20 @@ TEST(OfficeText, DamagedEntriesGiveNothing) {
     EXPECT_FALSE(office_text(fixtures::build_zip({member})).has_value()) << member.method;
   }
   // A damaged entry after a good one still spoils the whole document.
-  EXPECT_FALSE(office_text(fixtures::build_zip({stored("ppt/slides/slide1.xml", fixtures::slide_xml("Good slide text")),
-                                                 [&] {
-                                                   auto m = stored("ppt/slides/slide2.xml", body);
-                                                   m.crc ^= 1;
-                                                   return m;
-                                                 }()}))
+  EXPECT_FALSE(office_text(fixtures::build_zip(
+                               {stored("ppt/slides/slide1.xml", fixtures::slide_xml("Good slide text")),
+                                [&] {
+                                  auto m = stored("ppt/slides/slide2.xml", body);
+                                  m.crc ^= 1;
+                                  return m;
+                                }()}))
                    .has_value());
   EXPECT_FALSE(office_text("PK\3\4 not really an archive").has_value());
 }
 
 TEST(OfficeText, NoTextBearingEntriesGiveNothing) {
-  EXPECT_FALSE(office_text(fixtures::build_zip({stored("readme.txt", "plenty of plain words here")})).has_value());
+  EXPECT_FALSE(
+      office_text(fixtures::build_zip({stored("readme.txt", "plenty of plain words here")})).has_value());
 }
 
 long peak_rss_kib() {
@@ -109,7 +111,8 @@ TEST(OfficeText, ZipBombIsRefusedWithBoundedMemory) {
 
 TEST(ZipReader, EntryAtTheBoundIsReadAndOneByteMoreIsNot) {
   std::string content(4096, 'a');
-  std::string bytes = fixtures::build_zip({stored("a.txt", content), fixtures::zstd_compressed("b.txt", content)});
+  std::string bytes =
+      fixtures::build_zip({stored("a.txt", content), fixtures::zstd_compressed("b.txt", content)});
   auto zip = ZipReader::open(bytes);
   ASSERT_TRUE(zip.has_value());
   EXPECT_EQ(zip->entry_names(), (std::vector<std::string>{"a.txt", "b.txt"}));

@@ -10,7 +10,8 @@ namespace fenx {
 namespace {
 
 TEST(PdfText, ExtractsTheTextOfEveryPage) {
-  std::string bytes = fixtures::pdf({{"Quarterly report for the board", "Revenue grew strongly"}, {"Second page text"}});
+  std::string bytes =
+      fixtures::pdf({{"Quarterly report for the board", "Revenue grew strongly"}, {"Second page text"}});
   auto text = pdf_text(bytes);
   ASSERT_TRUE(text.has_value());
   EXPECT_NE(text->find("Quarterly report for the board"), std::string::npos);

@@ -29,7 +29,8 @@ TEST(TidyText, NeedsEightAlphanumericCharacters) {
 
 TEST(TidyText, CountsLettersAndDigitsOfAnyScript) {
   // Four Cyrillic letters and four Devanagari characters, two of them vowel signs.
-  EXPECT_TRUE(tidy_text("\xD0\xB4\xD0\xBE\xD0\xBC\xD0\xB0 \xE0\xA4\x95\xE0\xA4\xBE\xE0\xA4\xAE\xE0\xA4\xBF").has_value());
+  EXPECT_TRUE(tidy_text("\xD0\xB4\xD0\xBE\xD0\xBC\xD0\xB0 \xE0\xA4\x95\xE0\xA4\xBE\xE0\xA4\xAE\xE0\xA4\xBF")
+                  .has_value());
   // Superscript digits and Roman numerals are numeric.
   EXPECT_TRUE(tidy_text("\xC2\xB2\xC2\xB3 \xE2\x85\xA0\xE2\x85\xA1 ab cd").has_value());
   EXPECT_EQ(count_alnum("__ -- ab", 8), 2u);

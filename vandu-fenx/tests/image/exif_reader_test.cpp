@@ -12,7 +12,8 @@ constexpr uint16_t kModel = 0x0110;
 constexpr uint16_t kDateTimeOriginal = 0x9003;
 
 TEST(ExifReader, ReadsTagsFromEveryContainer) {
-  const std::string block = fixtures::exif_tiff({{kMake, "Acme Optics"}}, {{kDateTimeOriginal, "2024:05:01 10:00:00"}});
+  const std::string block =
+      fixtures::exif_tiff({{kMake, "Acme Optics"}}, {{kDateTimeOriginal, "2024:05:01 10:00:00"}});
   const std::string files[] = {
       fixtures::jpeg_with_exif(8, 8, block),
       fixtures::png_with_exif(8, 8, block),
@@ -43,7 +44,8 @@ TEST(ExifReader, FilesWithoutExifHaveNone) {
 }
 
 TEST(ExifReader, TruncatedBlocksAreSafe) {
-  const std::string block = fixtures::exif_tiff({{kMake, "Acme Optics"}}, {{kDateTimeOriginal, "2024:05:01 10:00:00"}});
+  const std::string block =
+      fixtures::exif_tiff({{kMake, "Acme Optics"}}, {{kDateTimeOriginal, "2024:05:01 10:00:00"}});
   std::string jpeg = fixtures::jpeg_with_exif(8, 8, block);
   for (size_t cut = 0; cut < 80; ++cut) {
     std::optional<ExifData> exif = ExifData::read(jpeg.substr(0, cut));

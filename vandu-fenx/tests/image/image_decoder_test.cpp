@@ -35,7 +35,8 @@ TEST(DecodeImage, EveryFormatDecodesToItsPixels) {
     // Block compression (four colours per 4 x 4 block) loses the most.
     const int tolerance = sample.lossy ? 40 : 1;
     int worst = 0;
-    for (size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, std::abs(rgb.pixels[i] - expected[i]));
+    for (size_t i = 0; i < expected.size(); ++i)
+      worst = std::max(worst, std::abs(rgb.pixels[i] - expected[i]));
     EXPECT_LE(worst, tolerance);
   }
 }

@@ -20,7 +20,8 @@ DecodedImage bytes_image(uint32_t w, uint32_t h, PixelLayout layout, std::vector
 
 TEST(ConvertLayout, GrayAndColourConvertBothWays) {
   DecodedImage gray = bytes_image(2, 1, PixelLayout::gray8, {10, 200});
-  EXPECT_EQ(convert_layout(gray, PixelLayout::rgba8).pixels, (std::vector<uint8_t>{10, 10, 10, 255, 200, 200, 200, 255}));
+  EXPECT_EQ(convert_layout(gray, PixelLayout::rgba8).pixels,
+            (std::vector<uint8_t>{10, 10, 10, 255, 200, 200, 200, 255}));
   DecodedImage rgb = bytes_image(2, 1, PixelLayout::rgb8, {255, 0, 0, 0, 0, 255});
   EXPECT_EQ(convert_layout(rgb, PixelLayout::gray8).pixels, (std::vector<uint8_t>{76, 29}));
   DecodedImage rgba = bytes_image(1, 1, PixelLayout::rgba8, {1, 2, 3, 4});

@@ -226,7 +226,7 @@ Result<Cli> cli_from_matches(const ArgMatches& matches) {
 }
 
 std::variant<Cli, ParseExit> parse_command_line(const std::vector<std::string>& args) {
-  CommandSpec definition = build_cli_definition();
+  CommandDef definition = build_cli_definition();
   auto parsed = parse_arguments(definition, args);
   if (auto* exit = std::get_if<ParseExit>(&parsed)) return std::move(*exit);
   const ArgMatches& matches = std::get<ArgMatches>(parsed);
@@ -234,7 +234,7 @@ std::variant<Cli, ParseExit> parse_command_line(const std::vector<std::string>& 
   if (cli) return std::move(*cli);
   // The definition and the conversion disagree: report it like a usage error,
   // against a definition built afresh so that it carries the usage text.
-  CommandSpec fresh = build_cli_definition();
+  CommandDef fresh = build_cli_definition();
   return ParseExit{kUsageErrorStatus, true,
                    render_usage_error(resolve_chain(fresh, matches.command_path), cli.error())};
 }

@@ -4,27 +4,27 @@ namespace fenx {
 
 namespace {
 
-ArgSpec flag(std::string_view id, std::string_view long_name, std::string_view help = {}) {
-  return ArgSpec{.id = id, .long_name = long_name, .help = help};
+ArgDef flag(std::string_view id, std::string_view long_name, std::string_view help = {}) {
+  return ArgDef{.id = id, .long_name = long_name, .help = help};
 }
 
-ArgSpec option(std::string_view id, std::string_view long_name, std::string_view value_name, ValueType type,
-               std::string_view help = {}) {
-  return ArgSpec{.id = id, .long_name = long_name, .value_name = value_name, .type = type, .help = help};
+ArgDef option(std::string_view id, std::string_view long_name, std::string_view value_name, ValueType type,
+              std::string_view help = {}) {
+  return ArgDef{.id = id, .long_name = long_name, .value_name = value_name, .type = type, .help = help};
 }
 
-ArgSpec positional(std::string_view id, std::string_view value_name, ValueType type, bool required,
-                   bool multiple, std::string_view help = {}) {
-  return ArgSpec{.id = id,
-                 .value_name = value_name,
-                 .type = type,
-                 .help = help,
-                 .required = required,
-                 .multiple = multiple};
+ArgDef positional(std::string_view id, std::string_view value_name, ValueType type, bool required,
+                  bool multiple, std::string_view help = {}) {
+  return ArgDef{.id = id,
+                .value_name = value_name,
+                .type = type,
+                .help = help,
+                .required = required,
+                .multiple = multiple};
 }
 
-ArgSpec speed_option() {
-  ArgSpec speed = option(
+ArgDef speed_option() {
+  ArgDef speed = option(
       "speed", "speed", "SPEED", ValueType::speed,
       "How much of the machine the on-device passes may take: `gentle` (a quarter of the cores), "
       "`balanced` (default — spare cores up to 6, below foreground priority), or `fast` (up to 8, normal "
@@ -40,10 +40,10 @@ ArgSpec speed_option() {
   return speed;
 }
 
-CommandSpec classify_command_spec() {
-  ArgSpec serve = flag("serve", "serve",
-                       "Resident mode: load every model once, then read one JSON request per stdin line and "
-                       "print one ClassificationRecord per line");
+CommandDef classify_command_definition() {
+  ArgDef serve = flag("serve", "serve",
+                      "Resident mode: load every model once, then read one JSON request per stdin line and "
+                      "print one ClassificationRecord per line");
   serve.long_help =
       "Resident mode: load every model once, then read one JSON request per stdin line and print one "
       "ClassificationRecord per line.\n\n"
@@ -52,14 +52,14 @@ CommandSpec classify_command_spec() {
       "— so a background enricher going item-by-item should always use this instead of re-spawning. The "
       "flags above are fixed for the life of the process; restart to change them.";
 
-  ArgSpec kind = option("kind", "kind", "KIND", ValueType::choice, "Force the source kind for file paths");
+  ArgDef kind = option("kind", "kind", "KIND", ValueType::choice, "Force the source kind for file paths");
   kind.default_text = "auto";
   kind.choices = {"auto", "string", "image", "file"};
 
-  ArgSpec label = flag("label", "label",
-                       "Run the open-vocabulary labeler (title → `caption` + searchable text, topical tags → "
-                       "vandu_tags) on text and images. ~0.7 s/item on CPU; downloads the model (~666 MB) on "
-                       "first use");
+  ArgDef label = flag("label", "label",
+                      "Run the open-vocabulary labeler (title → `caption` + searchable text, topical tags → "
+                      "vandu_tags) on text and images. ~0.7 s/item on CPU; downloads the model (~666 MB) on "
+                      "first use");
   label.long_help =
       "Run the open-vocabulary labeler (title → `caption` + searchable text, topical tags → vandu_tags) on "
       "text and images. ~0.7 s/item on CPU; downloads the model (~666 MB) on first use.\n\n"
@@ -67,15 +67,15 @@ CommandSpec classify_command_spec() {
       "which this replaced.";
   label.hidden_aliases = {"enrich"};
 
-  ArgSpec enrich_detail = option(
+  ArgDef enrich_detail = option(
       "enrich_detail", "enrich-detail", "ENRICH_DETAIL", ValueType::text,
       "Deprecated no-ops from the Florence-2 enrichment pass. Accepted so a previously-shipped app that "
       "still passes them keeps working; the labeler has no caption-length or object-detection knob");
   enrich_detail.hidden = true;
-  ArgSpec enrich_objects = flag("enrich_objects", "enrich-objects");
+  ArgDef enrich_objects = flag("enrich_objects", "enrich-objects");
   enrich_objects.hidden = true;
 
-  return CommandSpec{
+  return CommandDef{
       .name = "classify",
       .about = "Classify files or stdin; prints one ClassificationRecord (JSON) per item",
       .args =
@@ -102,8 +102,8 @@ CommandSpec classify_command_spec() {
   };
 }
 
-CommandSpec embed_command_spec() {
-  return CommandSpec{
+CommandDef embed_command_definition() {
+  return CommandDef{
       .name = "embed",
       .about =
           "Embed a search query into a bge vector (query-prefixed, L2-normalized), matching the document "
@@ -114,12 +114,12 @@ CommandSpec embed_command_spec() {
   };
 }
 
-CommandSpec models_command_spec() {
-  ArgSpec label = flag("label", "label",
-                       "Also fetch the optional Qwen3.5 open-vocabulary labeler (~666 MB). `--enrich` is "
-                       "accepted as the old name for this");
+CommandDef models_command_definition() {
+  ArgDef label = flag("label", "label",
+                      "Also fetch the optional Qwen3.5 open-vocabulary labeler (~666 MB). `--enrich` is "
+                      "accepted as the old name for this");
   label.hidden_aliases = {"enrich"};
-  return CommandSpec{
+  return CommandDef{
       .name = "models",
       .about = "Manage local models",
       .subcommands =
@@ -146,8 +146,8 @@ CommandSpec models_command_spec() {
   };
 }
 
-CommandSpec eval_command_spec() {
-  return CommandSpec{
+CommandDef eval_command_definition() {
+  return CommandDef{
       .name = "eval",
       .about = "Run the evaluation harness over a labeled corpus manifest",
       .args =
@@ -162,8 +162,8 @@ CommandSpec eval_command_spec() {
   };
 }
 
-CommandSpec rules_command_spec() {
-  return CommandSpec{
+CommandDef rules_command_definition() {
+  return CommandDef{
       .name = "rules",
       .about = "Manage user-defined global tagging rules (user-rules.json)",
       .subcommands =
@@ -177,14 +177,14 @@ CommandSpec rules_command_spec() {
   };
 }
 
-CommandSpec tags_command_spec() {
-  ArgSpec threshold = option("threshold", "threshold", "THRESHOLD", ValueType::f32,
-                             "Cosine at or above which two tags are the same facet");
+CommandDef tags_command_definition() {
+  ArgDef threshold = option("threshold", "threshold", "THRESHOLD", ValueType::f32,
+                            "Cosine at or above which two tags are the same facet");
   threshold.default_text = "0.85";
-  ArgSpec min_count = option("min_count", "min-count", "MIN_COUNT", ValueType::u32,
-                             "Emissions before a tag becomes a visible facet");
+  ArgDef min_count = option("min_count", "min-count", "MIN_COUNT", ValueType::u32,
+                            "Emissions before a tag becomes a visible facet");
   min_count.default_text = "2";
-  return CommandSpec{
+  return CommandDef{
       .name = "tags",
       .about = "Tag tooling (e.g. the query-side tag-expansion vector table)",
       .subcommands =
@@ -226,8 +226,8 @@ CommandSpec tags_command_spec() {
   };
 }
 
-CommandSpec prompts_command_spec() {
-  return CommandSpec{
+CommandDef prompts_command_definition() {
+  return CommandDef{
       .name = "prompts",
       .about = "Bake the taxonomy's image-prompt embeddings into the shippable asset",
       .long_about =
@@ -249,8 +249,8 @@ CommandSpec prompts_command_spec() {
   };
 }
 
-CommandSpec label_command_spec() {
-  return CommandSpec{
+CommandDef label_command_definition() {
+  return CommandDef{
       .name = "label",
       .about =
           "Open-vocabulary label: a title plus free-form topical tags, from the local Qwen3.5 labeler. "
@@ -277,8 +277,8 @@ CommandSpec label_command_spec() {
 
 }  // namespace
 
-CommandSpec build_cli_definition() {
-  return CommandSpec{
+CommandDef build_cli_definition() {
+  return CommandDef{
       .name = "fenx",
       .version = "0.1.0",
       .about = "Vandu's local classification pipeline",
@@ -286,17 +286,17 @@ CommandSpec build_cli_definition() {
       .args = {speed_option()},
       .subcommands =
           {
-              classify_command_spec(),
-              embed_command_spec(),
-              models_command_spec(),
-              eval_command_spec(),
+              classify_command_definition(),
+              embed_command_definition(),
+              models_command_definition(),
+              eval_command_definition(),
               {.name = "doctor", .about = "Check the installation: models, runtimes, and a self-test"},
               {.name = "taxonomy",
                .about = "Print the effective taxonomy (categories, thresholds, tag mapping)"},
-              rules_command_spec(),
-              tags_command_spec(),
-              prompts_command_spec(),
-              label_command_spec(),
+              rules_command_definition(),
+              tags_command_definition(),
+              prompts_command_definition(),
+              label_command_definition(),
           },
       .subcommand_rule = SubcommandRule::required,
   };

@@ -38,22 +38,22 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
   return out;
 }
 
-std::string positional_name(const ArgSpec& arg) {
+std::string positional_name(const ArgDef& arg) {
   std::string name =
       arg.required ? "<" + std::string(arg.value_name) + ">" : "[" + std::string(arg.value_name) + "]";
   if (arg.multiple) name += "...";
   return name;
 }
 
-std::string option_name(const ArgSpec& arg) {
+std::string option_name(const ArgDef& arg) {
   std::string name = "--" + std::string(arg.long_name);
   if (!arg.value_name.empty()) name += " <" + std::string(arg.value_name) + ">";
   return name;
 }
 
-bool is_positional(const ArgSpec& arg) { return arg.long_name.empty(); }
+bool is_positional(const ArgDef& arg) { return arg.long_name.empty(); }
 
-std::vector<std::string> notes_of(const ArgSpec& arg) {
+std::vector<std::string> notes_of(const ArgDef& arg) {
   std::vector<std::string> notes;
   if (!arg.default_text.empty()) notes.push_back("[default: " + std::string(arg.default_text) + "]");
   if (!arg.choices.empty()) {
@@ -64,8 +64,8 @@ std::vector<std::string> notes_of(const ArgSpec& arg) {
 }
 
 // The global options of the commands above the last one, in root-first order.
-std::vector<const ArgSpec*> inherited_globals(const CommandChain& chain) {
-  std::vector<const ArgSpec*> globals;
+std::vector<const ArgDef*> inherited_globals(const CommandChain& chain) {
+  std::vector<const ArgDef*> globals;
   for (size_t i = 0; i + 1 < chain.size(); ++i) {
     for (const auto& arg : chain[i]->args) {
       if (arg.global) globals.push_back(&arg);
@@ -127,17 +127,17 @@ void append_section(std::string& page, std::string_view title, const std::vector
   page += long_page ? long_section(entries) : short_section(entries);
 }
 
-Entry option_entry(const ArgSpec& arg) {
+Entry option_entry(const ArgDef& arg) {
   return Entry{std::string(kNoShortPad) + option_name(arg), arg.help, arg.long_help, notes_of(arg)};
 }
 
 }  // namespace
 
-CommandChain resolve_chain(const CommandSpec& root, const std::vector<std::string>& names) {
+CommandChain resolve_chain(const CommandDef& root, const std::vector<std::string>& names) {
   CommandChain chain{&root};
   for (const auto& name : names) {
     const auto& subs = chain.back()->subcommands;
-    auto it = std::find_if(subs.begin(), subs.end(), [&](const CommandSpec& c) { return c.name == name; });
+    auto it = std::find_if(subs.begin(), subs.end(), [&](const CommandDef& c) { return c.name == name; });
     if (it == subs.end()) break;
     chain.push_back(&*it);
   }
@@ -147,11 +147,10 @@ CommandChain resolve_chain(const CommandSpec& root, const std::vector<std::strin
 std::string usage_line(const CommandChain& chain) {
   std::string usage(kProgramName);
   for (size_t i = 1; i < chain.size(); ++i) usage += " " + std::string(chain[i]->name);
-  const CommandSpec& command = *chain.back();
+  const CommandDef& command = *chain.back();
   if (!command.synopsis.empty()) return usage + " " + std::string(command.synopsis);
-  bool has_options = std::any_of(command.args.begin(), command.args.end(), [](const ArgSpec& a) {
-    return !is_positional(a) && !a.hidden && !a.global;
-  });
+  bool has_options = std::any_of(command.args.begin(), command.args.end(),
+                                 [](const ArgDef& a) { return !is_positional(a) && !a.hidden && !a.global; });
   if (has_options) usage += " [OPTIONS]";
   for (const auto& arg : command.args) {
     if (is_positional(arg)) usage += " " + positional_name(arg);
@@ -161,18 +160,18 @@ std::string usage_line(const CommandChain& chain) {
   return usage;
 }
 
-std::string display_name(const ArgSpec& arg) {
+std::string display_name(const ArgDef& arg) {
   return is_positional(arg) ? positional_name(arg) : option_name(arg);
 }
 
-bool has_long_help(const CommandSpec& command) {
+bool has_long_help(const CommandDef& command) {
   if (!command.long_about.empty()) return true;
   return std::any_of(command.args.begin(), command.args.end(),
-                     [](const ArgSpec& a) { return !a.hidden && !a.long_help.empty(); });
+                     [](const ArgDef& a) { return !a.hidden && !a.long_help.empty(); });
 }
 
 std::string render_help(const CommandChain& chain, bool long_page) {
-  const CommandSpec& command = *chain.back();
+  const CommandDef& command = *chain.back();
   bool has_long = has_long_help(command);
   long_page = long_page && has_long;
 
@@ -200,7 +199,7 @@ std::string render_help(const CommandChain& chain, bool long_page) {
       options.push_back(option_entry(arg));
     }
   }
-  for (const ArgSpec* global : inherited_globals(chain)) options.push_back(option_entry(*global));
+  for (const ArgDef* global : inherited_globals(chain)) options.push_back(option_entry(*global));
   for (const auto& arg : command.args) {
     if (arg.global && !arg.hidden) options.push_back(option_entry(arg));
   }

@@ -6,24 +6,24 @@
 #include <string_view>
 #include <vector>
 
-#include "bin/cli_spec.h"
+#include "bin/cli_tree.h"
 
 namespace fenx {
 
-using CommandChain = std::vector<const CommandSpec*>;
+using CommandChain = std::vector<const CommandDef*>;
 
 // The chain for a list of command names below the root; stops at the first
 // name the tree does not have.
-CommandChain resolve_chain(const CommandSpec& root, const std::vector<std::string>& names);
+CommandChain resolve_chain(const CommandDef& root, const std::vector<std::string>& names);
 
 // "fenx classify [OPTIONS] [PATHS]..."
 std::string usage_line(const CommandChain& chain);
 
 // How an argument is named in messages: "--kind <KIND>", "--compact", "<MANIFEST>".
-std::string display_name(const ArgSpec& arg);
+std::string display_name(const ArgDef& arg);
 
 // True when the command has a text that only the long page shows.
-bool has_long_help(const CommandSpec& command);
+bool has_long_help(const CommandDef& command);
 
 // The command's help page; a long page is asked for with --help and shown
 // only when the command has long texts.

@@ -47,7 +47,7 @@ bool looks_like_option(std::string_view arg) { return arg.size() > 1 && arg.fron
 
 class Parser {
  public:
-  Parser(const CommandSpec& root, const std::vector<std::string>& args) : args_(args), chain_{&root} {}
+  Parser(const CommandDef& root, const std::vector<std::string>& args) : args_(args), chain_{&root} {}
 
   std::variant<ArgMatches, ParseExit> parse() {
     while (next_ < args_.size()) {
@@ -70,10 +70,10 @@ class Parser {
   }
 
  private:
-  const CommandSpec& current() const { return *chain_.back(); }
+  const CommandDef& current() const { return *chain_.back(); }
   bool has_positionals() const {
     return std::any_of(current().args.begin(), current().args.end(),
-                       [](const ArgSpec& a) { return a.long_name.empty(); });
+                       [](const ArgDef& a) { return a.long_name.empty(); });
   }
 
   ParseExit usage_error(std::string_view message, std::string_view tip = {}) const {
@@ -85,8 +85,8 @@ class Parser {
   }
 
   // The options this command accepts: its own and the global ones above it.
-  std::vector<const ArgSpec*> known_options() const {
-    std::vector<const ArgSpec*> known;
+  std::vector<const ArgDef*> known_options() const {
+    std::vector<const ArgDef*> known;
     for (size_t i = 0; i < chain_.size(); ++i) {
       for (const auto& arg : chain_[i]->args) {
         bool own = i + 1 == chain_.size();
@@ -96,8 +96,8 @@ class Parser {
     return known;
   }
 
-  const ArgSpec* find_option(std::string_view name) const {
-    for (const ArgSpec* arg : known_options()) {
+  const ArgDef* find_option(std::string_view name) const {
+    for (const ArgDef* arg : known_options()) {
       if (arg->long_name == name) return arg;
       for (auto alias : arg->hidden_aliases) {
         if (alias == name) return arg;
@@ -108,7 +108,7 @@ class Parser {
 
   std::string unknown_option_tip(std::string_view typed) const {
     std::vector<std::string_view> names;
-    for (const ArgSpec* arg : known_options()) {
+    for (const ArgDef* arg : known_options()) {
       if (!arg->hidden) names.push_back(arg->long_name);
     }
     names.push_back(kHelpLong);
@@ -132,7 +132,7 @@ class Parser {
 
     if (name == kHelpLong && !inline_value) return help_page(chain_, true);
     if (name == kVersionLong && !inline_value && !current().version.empty()) return version_page();
-    const ArgSpec* arg = find_option(name);
+    const ArgDef* arg = find_option(name);
     if (!arg) {
       return usage_error("unexpected argument '--" + printable(name) + "' found", unknown_option_tip(name));
     }
@@ -198,7 +198,7 @@ class Parser {
                      render_usage_error(chain, "unrecognized subcommand '" + printable(word) + "'", tip)};
   }
 
-  static const CommandSpec* find_subcommand(const CommandSpec& parent, std::string_view word) {
+  static const CommandDef* find_subcommand(const CommandDef& parent, std::string_view word) {
     for (const auto& sub : parent.subcommands) {
       if (sub.name == word) return &sub;
     }
@@ -207,7 +207,7 @@ class Parser {
 
   std::optional<ParseExit> enter_subcommand(std::string_view word) {
     if (word == kHelpCommandName) return help_subcommand();
-    const CommandSpec* sub = find_subcommand(current(), word);
+    const CommandDef* sub = find_subcommand(current(), word);
     if (!sub) return unknown_subcommand(chain_, word);
     chain_.push_back(sub);
     matches_.command_path.emplace_back(sub->name);
@@ -228,14 +228,14 @@ class Parser {
       if (word == kHelpCommandName && !target.back()->subcommands.empty()) {
         return ParseExit{0, false, render_help_subcommand_page(target)};
       }
-      const CommandSpec* sub = find_subcommand(*target.back(), word);
+      const CommandDef* sub = find_subcommand(*target.back(), word);
       if (!sub) return unknown_subcommand(target, word);
       target.push_back(sub);
     }
     return help_page(target, true);
   }
 
-  std::optional<ParseExit> check_and_store(const ArgSpec& arg, std::string_view raw) {
+  std::optional<ParseExit> check_and_store(const ArgDef& arg, std::string_view raw) {
     if (arg.type == ValueType::path) {
       store(arg, std::filesystem::path(std::string(raw)));
       return std::nullopt;
@@ -269,13 +269,13 @@ class Parser {
   }
 
   template <class T, class Reject>
-  std::optional<ParseExit> store_checked(const ArgSpec& arg, Result<T> value, Reject rejected) {
+  std::optional<ParseExit> store_checked(const ArgDef& arg, Result<T> value, Reject rejected) {
     if (!value) return rejected(value.error());
     store(arg, std::move(*value));
     return std::nullopt;
   }
 
-  void store(const ArgSpec& arg, ArgValue value) {
+  void store(const ArgDef& arg, ArgValue value) {
     auto& slot = matches_.values[std::string(arg.id)];
     // A global option given again at a deeper level replaces the earlier one.
     if (!arg.multiple) slot.clear();
@@ -283,7 +283,7 @@ class Parser {
   }
 
   std::optional<ParseExit> finish() {
-    const CommandSpec& command = current();
+    const CommandDef& command = current();
     if (command.subcommand_rule == SubcommandRule::required) {
       if (args_at_level_ == 0) return ParseExit{kUsageErrorStatus, true, render_help(chain_, false)};
       std::string list;
@@ -302,7 +302,7 @@ class Parser {
   }
 
   std::optional<ParseExit> fill_defaults() {
-    for (const CommandSpec* command : chain_) {
+    for (const CommandDef* command : chain_) {
       for (const auto& arg : command->args) {
         if (arg.default_text.empty() || matches_.values.count(arg.id)) continue;
         if (auto exit = check_and_store(arg, arg.default_text)) return exit;
@@ -329,7 +329,7 @@ class Parser {
 
 }  // namespace
 
-std::variant<ArgMatches, ParseExit> parse_arguments(const CommandSpec& root,
+std::variant<ArgMatches, ParseExit> parse_arguments(const CommandDef& root,
                                                     const std::vector<std::string>& args) {
   return Parser(root, args).parse();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A general command-line parser driven by a CommandSpec: checks every
+// A general command-line parser driven by a CommandDef: checks every
 // argument against the definition and either returns what was given, by
 // field name, or the text and exit status that end the process (help,
 // version, usage errors).
@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "bin/cli_spec.h"
+#include "bin/cli_tree.h"
 #include "speed.h"
 
 namespace fenx {
@@ -33,7 +33,7 @@ struct ParseExit {
 };
 
 // `args` are the process arguments after the program's own path.
-std::variant<ArgMatches, ParseExit> parse_arguments(const CommandSpec& root,
+std::variant<ArgMatches, ParseExit> parse_arguments(const CommandDef& root,
                                                     const std::vector<std::string>& args);
 
 inline constexpr int kUsageErrorStatus = 2;

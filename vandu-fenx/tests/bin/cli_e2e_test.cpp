@@ -182,7 +182,9 @@ TEST(FenxCommandLine, StatusStreamAndExactText) {
        2,
        Stream::err,
        usage_error("invalid UTF-8 was detected in one or more arguments", kRootUsage)},
-      {{"doctor", "ab\xff" "cd"},
+      {{"doctor",
+        "ab\xff"
+        "cd"},
        2,
        Stream::err,
        usage_error("unexpected argument 'ab\uFFFDcd' found", "fenx doctor")},

@@ -75,6 +75,11 @@ TEST(ParseCommandLine, ClassifyDefaultsAndPathsInOrder) {
   ClassifyArgs none = command_as<ClassifyArgs>(parse_ok({"classify"}));
   EXPECT_TRUE(none.paths.empty());
 
+  // Without subcommands of its own, classify reads "help" as a path.
+  ClassifyArgs word = command_as<ClassifyArgs>(parse_ok({"classify", "help"}));
+  ASSERT_EQ(word.paths.size(), 1u);
+  EXPECT_EQ(word.paths[0], "help");
+
   ClassifyArgs raw =
       command_as<ClassifyArgs>(parse_ok({"classify", "--", "--stdin", "sp ace", "caf\xe9.txt"}));
   ASSERT_EQ(raw.paths.size(), 3u);
@@ -138,6 +143,9 @@ TEST(ParseCommandLine, EvalLimitZeroDiffersFromAbsent) {
 
 TEST(ParseCommandLine, SubcommandPayloads) {
   EXPECT_FALSE(command_as<std::optional<RulesCommand>>(parse_ok({"rules"})).has_value());
+  Cli rules_fast = parse_ok({"rules", "--speed", "fast"});
+  EXPECT_EQ(rules_fast.speed, Speed::fast);
+  EXPECT_FALSE(command_as<std::optional<RulesCommand>>(rules_fast).has_value());
   auto init = command_as<std::optional<RulesCommand>>(parse_ok({"rules", "init"}));
   ASSERT_TRUE(init.has_value());
   EXPECT_TRUE(std::holds_alternative<RulesInit>(*init));

@@ -18,7 +18,7 @@ enum class ValueType {
   choice,  // one of `choices`, exact letter case
 };
 
-struct ArgSpec {
+struct ArgDef {
   std::string_view id;          // the field name the parse result is read under
   std::string_view long_name;   // without the dashes; empty for a positional
   std::string_view value_name;  // shown in angle brackets; empty for a flag
@@ -36,14 +36,14 @@ struct ArgSpec {
 
 enum class SubcommandRule { none, required, optional };
 
-struct CommandSpec {
+struct CommandDef {
   std::string_view name;
   std::string_view version;  // root only: answers -V/--version
   std::string_view about;
   std::string_view long_about;  // empty: same as about
   std::string_view synopsis;    // usage after the program name; empty: derived
-  std::vector<ArgSpec> args;
-  std::vector<CommandSpec> subcommands;
+  std::vector<ArgDef> args;
+  std::vector<CommandDef> subcommands;
   SubcommandRule subcommand_rule = SubcommandRule::none;
 };
 

@@ -297,7 +297,8 @@ Status JsonReader::parse_number(Number& out) {
       }
     } else {
       auto [p, ec] = std::from_chars(first, last, out.i);
-      if (ec == std::errc() && p == last) {
+      // "-0" keeps its sign as a floating value below.
+      if (ec == std::errc() && p == last && out.i != 0) {
         out.kind = Number::Kind::negative_integer;
         return {};
       }

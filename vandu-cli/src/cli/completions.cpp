@@ -182,12 +182,14 @@ std::string zsh_option_spec(const Candidate& c) {
 }
 
 std::string zsh_script() {
+  const std::vector<Context> all = contexts();
+  const Context& root = all.front();
   std::string s = "#compdef vandu\n\n";
   s += "_vandu() {\n";
   s += "    local curcontext=\"$curcontext\" state line\n";
   s += "    local -a commands\n";
   s += "    _arguments -C \\\n";
-  for (const Candidate& c : contexts().front().candidates)
+  for (const Candidate& c : root.candidates)
     if (c.arg != nullptr) s += "        " + zsh_option_spec(c) + " \\\n";
   s += "        '(- *)'{-h,--help}'[Print help]' \\\n";
   s += "        '(- *)'{-V,--version}'[Print version]' \\\n";
@@ -196,7 +198,7 @@ std::string zsh_script() {
   s += "    case $state in\n";
   s += "        command)\n";
   s += "            commands=(\n";
-  for (const Candidate& c : contexts().front().candidates)
+  for (const Candidate& c : root.candidates)
     if (c.arg == nullptr && !c.word.starts_with('-'))
       s += "                " + sh_quote(c.word + ":" + zsh_escape(c.help)) + "\n";
   s += "            )\n";
@@ -204,7 +206,7 @@ std::string zsh_script() {
   s += "            ;;\n";
   s += "        args)\n";
   s += "            case $line[1] in\n";
-  for (const Context& context : contexts()) {
+  for (const Context& context : all) {
     if (context.command.empty()) continue;
     s += "                " + sh_quote(context.command) + ")\n";
     s += "                    _arguments \\\n";

@@ -1,0 +1,181 @@
+#include "personal_data.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "regex_engine.h"
+#include "stage_a/validators.h"
+#include "unicode_space.h"
+
+namespace fenx {
+
+namespace {
+
+constexpr std::string_view kBullet = "•";
+
+// Card numbers have 13 to 19 digits; phone numbers 7 to 15 (E.164 at most).
+constexpr size_t kCardMinDigits = 13;
+constexpr size_t kCardMaxDigits = 19;
+constexpr size_t kPhoneMinDigits = 7;
+constexpr size_t kPhoneMaxDigits = 15;
+constexpr size_t kCardVisibleDigits = 4;
+constexpr size_t kPhoneVisibleDigits = 2;
+constexpr size_t kSsnVisibleCharacters = 4;
+constexpr size_t kIbanVisiblePrefix = 2;
+constexpr size_t kIbanVisibleSuffix = 4;
+// A phone candidate with two or more dots is a version, an address or a
+// dotted date rather than a phone number.
+constexpr size_t kPhoneMaxDots = 1;
+
+const SharedRegex kCardPattern{R"(\b(?:\d[ -]?){13,19}\b)"};
+const SharedRegex kSsnPattern{R"(\b\d{3}-\d{2}-\d{4}\b)"};
+const SharedRegex kIbanPattern{R"(\b[A-Z]{2}\d{2}[A-Z0-9]{10,30}\b)"};
+const SharedRegex kEmailPattern{R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})"};
+const SharedRegex kIpv4Pattern{R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)"};
+const SharedRegex kPhonePattern{R"(\+?\(?\d[\d\s().-]{6,17}\d)"};
+// Same text as the stage-A whole-date pattern, kept as a pattern of its own.
+const SharedRegex kWholeDatePattern{R"(^(\d{4}[-/.]\d{1,2}[-/.]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{4})$)"};
+
+std::string bullets(size_t count) {
+  std::string out;
+  out.reserve(count * kBullet.size());
+  for (size_t i = 0; i < count; ++i) out += kBullet;
+  return out;
+}
+
+// The longest suffix of `text` holding at most `count` scalars.
+std::string_view utf8_suffix(std::string_view text, size_t count) {
+  size_t seen = 0;
+  size_t i = text.size();
+  while (i > 0 && seen < count) {
+    --i;
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++seen;
+  }
+  return text.substr(i);
+}
+
+bool is_ascii_digit_at(std::string_view text, size_t i) {
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// An ASCII digit right before or right after the span means the match cut a
+// longer number in two.
+bool touches_digits(std::string_view text, Span span) {
+  return (span.start > 0 && is_ascii_digit_at(text, span.start - 1)) || is_ascii_digit_at(text, span.end);
+}
+
+// Each detector gets the whole text and the match span and answers with the
+// masked value, or nothing when the match fails its test.
+using Masker = std::optional<std::string> (*)(std::string_view text, Span span);
+
+std::optional<std::string> mask_card(std::string_view text, Span span) {
+  std::string digits = digits_of(span.of(text));
+  if (digits.size() < kCardMinDigits || digits.size() > kCardMaxDigits) return std::nullopt;
+  if (!luhn_valid(digits) || touches_digits(text, span)) return std::nullopt;
+  std::string masked;
+  for (int group = 0; group < 3; ++group) masked += bullets(4) + " ";
+  return masked + digits.substr(digits.size() - kCardVisibleDigits);
+}
+
+std::optional<std::string> mask_ssn(std::string_view text, Span span) {
+  return "•••-••-" + std::string(utf8_suffix(span.of(text), kSsnVisibleCharacters));
+}
+
+std::optional<std::string> mask_iban(std::string_view text, Span span) {
+  std::string_view match = span.of(text);
+  if (!iban_valid(match)) return std::nullopt;
+  return std::string(first_scalars(match, kIbanVisiblePrefix)) + bullets(4) +
+         std::string(utf8_suffix(match, kIbanVisibleSuffix));
+}
+
+std::optional<std::string> mask_email(std::string_view text, Span span) {
+  std::string_view match = span.of(text);
+  std::string_view domain = match.substr(match.find('@') + 1);
+  std::string_view last_label = domain.substr(domain.rfind('.') + 1);
+  // The pattern is ASCII up to the "@", so the first character is one byte.
+  return std::string(match.substr(0, 1)) + "•••@•••." + std::string(last_label);
+}
+
+std::optional<std::string> mask_ipv4(std::string_view text, Span span) {
+  std::string_view match = span.of(text);
+  if (!is_ipv4_address(match)) return std::nullopt;
+  size_t second_dot = match.find('.', match.find('.') + 1);
+  return std::string(match.substr(0, second_dot)) + ".•••.•••";
+}
+
+std::optional<std::string> mask_phone(std::string_view text, Span span) {
+  std::string_view match = span.of(text);
+  std::string digits = digits_of(match);
+  if (digits.size() < kPhoneMinDigits || digits.size() > kPhoneMaxDigits) return std::nullopt;
+  if (kWholeDatePattern->is_match(trim_unicode_space(match))) return std::nullopt;
+  if (static_cast<size_t>(std::count(match.begin(), match.end(), '.')) > kPhoneMaxDots) return std::nullopt;
+  if (touches_digits(text, span)) return std::nullopt;
+  return bullets(digits.size() - kPhoneVisibleDigits) + digits.substr(digits.size() - kPhoneVisibleDigits);
+}
+
+struct PiiDetector {
+  std::string_view type;
+  const SharedRegex& pattern;
+  Masker mask;
+};
+
+// Order matters: an earlier detector's finding wins an overlap.
+const PiiDetector kDetectors[] = {
+    {"CREDIT_CARD", kCardPattern, mask_card}, {"US_SSN", kSsnPattern, mask_ssn},
+    {"IBAN", kIbanPattern, mask_iban},        {"EMAIL", kEmailPattern, mask_email},
+    {"IP_ADDRESS", kIpv4Pattern, mask_ipv4},  {"PHONE", kPhonePattern, mask_phone},
+};
+
+constexpr std::string_view kSensitiveTypes[] = {"IBAN", "EMAIL", "PHONE", "US_SSN", "CREDIT_CARD"};
+
+// The accepted spans, disjoint, keyed by start.
+class AcceptedSpans {
+ public:
+  // Two spans overlap when each starts before the other ends. Because the
+  // accepted spans are disjoint, only the last one starting before `span`
+  // ends can reach into it.
+  bool overlaps(Span span) const {
+    auto after = spans_.lower_bound(span.end);
+    if (after == spans_.begin()) return false;
+    return std::prev(after)->second > span.start;
+  }
+  void add(Span span) { spans_.emplace(span.start, span.end); }
+
+ private:
+  std::map<size_t, size_t> spans_;
+};
+
+}  // namespace
+
+std::vector<Entity> detect_pii(std::string_view text) {
+  AcceptedSpans accepted;
+  std::vector<Entity> entities;
+  for (const PiiDetector& detector : kDetectors) {
+    // A match that fails its test is still consumed: the search resumes after
+    // it, so its inside is never reconsidered by the same detector.
+    detector.pattern->for_each(text, [&](const RegexMatch& match) {
+      Span span = match.span();
+      std::optional<std::string> masked = detector.mask(text, span);
+      if (!masked) return true;
+      if (accepted.overlaps(span)) return true;
+      accepted.add(span);
+      entities.push_back(Entity{std::string(detector.type), std::move(*masked), span.start, span.end});
+      return true;
+    });
+  }
+  std::stable_sort(entities.begin(), entities.end(),
+                   [](const Entity& a, const Entity& b) { return a.start < b.start; });
+  return entities;
+}
+
+bool has_sensitive_pii(const std::vector<Entity>& entities) {
+  return std::any_of(entities.begin(), entities.end(), [](const Entity& entity) {
+    return std::find(std::begin(kSensitiveTypes), std::end(kSensitiveTypes), entity.type) !=
+           std::end(kSensitiveTypes);
+  });
+}
+
+}  // namespace fenx

@@ -262,6 +262,15 @@ bool Regex::is_match(std::string_view text) const {
   return search(text, 0, m, false);
 }
 
+bool Regex::is_match_within(std::string_view text, uint32_t match_limit) const {
+  pcre2_match_context* context = thread_scratch().context();
+  pcre2_set_match_limit(context, match_limit);
+  RegexMatch m;
+  bool found = search(text, 0, m, false);
+  pcre2_set_match_limit(context, kMatchLimit);
+  return found;
+}
+
 std::optional<RegexMatch> Regex::find(std::string_view text, size_t from) const {
   RegexMatch m;
   if (!search(text, from, m, true)) return std::nullopt;

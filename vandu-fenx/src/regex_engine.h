@@ -91,6 +91,11 @@ class Regex {
 
   // True when the pattern matches anywhere in text.
   bool is_match(std::string_view text) const;
+  // As is_match, but the backtracking limit of this one search is
+  // `match_limit` instead of the fixed one. For patterns anchored at the start
+  // of the text the limit then bounds the work of the whole search, not of
+  // each start position.
+  bool is_match_within(std::string_view text, uint32_t match_limit) const;
   // The leftmost-first match that starts at or after byte `from`.
   std::optional<RegexMatch> find(std::string_view text, size_t from = 0) const;
   // Successive non-overlapping matches from left to right. An empty match

@@ -140,6 +140,25 @@ TEST(Taxonomy, ParsesTheFileFormat) {
   EXPECT_EQ(t.image_tags->tags[0].id, "t1");
 }
 
+TEST(Taxonomy, ArrayFormOfACategoryReadsLikeTheObjectForm) {
+  auto as_object = fenx::parse_taxonomy(
+      R"({"version":"1","categories":[{"prototypes":["p"],"threshold":0.25,"id":"c","modality":"image",)"
+      R"("clip_prompts":["a","b"],"vandu_tags":["t"]}]})");
+  auto as_array = fenx::parse_taxonomy(
+      R"({"version":"1","categories":[["c",{"image":null},0.25,["t"],["a","b"],["p"]]]})");
+  ASSERT_TRUE(as_object) << as_object.error();
+  ASSERT_TRUE(as_array) << as_array.error();
+  const fenx::Category& o = as_object->categories.at(0);
+  const fenx::Category& a = as_array->categories.at(0);
+  EXPECT_EQ(o.id, a.id);
+  EXPECT_EQ(o.modality, a.modality);
+  EXPECT_EQ(o.threshold, a.threshold);
+  EXPECT_EQ(o.vandu_tags, a.vandu_tags);
+  EXPECT_EQ(o.clip_prompts, a.clip_prompts);
+  EXPECT_EQ(o.prototypes, a.prototypes);
+  EXPECT_EQ(a.clip_prompts, (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(Taxonomy, MinimalAndNullBank) {
   for (const char* text :
        {R"({"version":"1","categories":[]})", R"({"version":"1","categories":[],"image_tags":null})",

@@ -10,7 +10,8 @@ class StageTimer {
   StageTimer() : start_(std::chrono::steady_clock::now()) {}
   uint64_t elapsed_ms() const {
     return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+            .count());
   }
 
  private:

@@ -1,0 +1,73 @@
+#include "bin/serve_classify.h"
+
+#include "bin/stdin_reader.h"
+#include "item_pipeline.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
+#include "json/record_writer.h"
+#include "unicode_space.h"
+
+namespace fenx {
+
+namespace {
+
+std::string error_object(std::string_view message) {
+  std::string out = "{\"error\":";
+  append_json_string(out, message);
+  out += '}';
+  return out;
+}
+
+}  // namespace
+
+Status read_json(JsonReader& reader, ClassifyRequest& out) {
+  // All four members are optional; `kind` must be a string when given,
+  // null counts as absent for the others.
+  static const JsonRecord<ClassifyRequest> kRequest{"Req",
+                                                    {
+                                                        optional_field("kind", &ClassifyRequest::kind),
+                                                        optional_field("text", &ClassifyRequest::text),
+                                                        optional_field("path", &ClassifyRequest::path),
+                                                        optional_field("label", &ClassifyRequest::label),
+                                                    }};
+  return read_record(reader, kRequest, out);
+}
+
+Result<ClassifyRequest> parse_classify_request(const std::string& line) {
+  ClassifyRequest request;
+  if (Status s = read_json_text(line, request); !s) return std::move(s).take_error();
+  return request;
+}
+
+std::string answer_classify_request(Pipeline& pipeline, const std::string& line) {
+  auto request = parse_classify_request(line);
+  if (!request.ok()) return error_object("bad request: " + request.error());
+  // The switch is set afresh for every request, so one request's choice
+  // never carries over to the next.
+  pipeline.options.label = request->label.value_or(pipeline.labeler != nullptr);
+  if (request->path) {
+    auto record = classify_path(pipeline, *request->path, path_kind_from_text(request->kind));
+    if (!record.ok()) return error_object(record.error());
+    return write_record_compact(*record);
+  }
+  if (request->text) return write_record_compact(classify_string(pipeline, std::move(*request->text)));
+  return error_object("request needs `text` or `path`");
+}
+
+Status serve_classify(Pipeline& pipeline, std::FILE* in, std::FILE* out) {
+  LineReader lines(in);
+  for (;;) {
+    auto line = lines.next();
+    if (!line.ok()) return std::move(line).take_error();
+    if (!line.value()) return {};
+    if (is_blank(*line.value())) continue;
+    std::string answer = answer_classify_request(pipeline, *line.value());
+    answer += '\n';
+    // A reader that has gone away cannot take further answers: stop quietly
+    // instead of classifying into the void.
+    if (std::fwrite(answer.data(), 1, answer.size(), out) != answer.size()) return {};
+    std::fflush(out);
+  }
+}
+
+}  // namespace fenx

@@ -1,0 +1,44 @@
+// The real way each learned stage is found and loaded: presence from the
+// model registry, the runtime outcome from the ONNX Runtime binding.
+#include "models/onnx_runtime.h"
+#include "models/registry.h"
+#include "pipeline.h"
+
+namespace fenx {
+
+namespace {
+
+// A stage whose model code is not part of this build loads as an error, so
+// the pipeline leaves it out with the usual "… unavailable: …" warning.
+template <class Stage>
+Result<std::unique_ptr<Stage>> not_built(const char* what) {
+  return make_error(std::string(what) + " is not part of this build");
+}
+
+}  // namespace
+
+StageLoaders default_stage_loaders() {
+  StageLoaders l;
+  l.onnxruntime_error = [](const std::filesystem::path& dir) { return onnxruntime_error(dir); };
+  l.text_model_present = [](const std::filesystem::path& dir) {
+    return spec_present(dir, text_model_spec(dir));
+  };
+  l.load_text_head = [](const std::filesystem::path&, const Taxonomy&) {
+    return not_built<TextHead>("the text model");
+  };
+  l.image_model_present = [](const std::filesystem::path& dir) { return image_model_present(dir); };
+  l.load_image_stage = [](const std::filesystem::path&, const Taxonomy&) {
+    return not_built<ImageStage>("the image model");
+  };
+  l.labeler_present = [](const std::filesystem::path& dir) {
+    return spec_present(dir, model_spec(kLabelerModel));
+  };
+  l.load_labeler = [](const std::filesystem::path&) { return not_built<Labeler>("the labeler"); };
+  l.ocr_present = [](const std::filesystem::path& dir) {
+    return ppocr_present(dir) || spec_present(dir, model_spec(kFallbackOcrModel));
+  };
+  l.load_ocr = [](const std::filesystem::path&) { return not_built<OcrEngine>("the OCR engine"); };
+  return l;
+}
+
+}  // namespace fenx

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/known_folders.h"
+#include "platform/private_files.h"
 #include "text.h"
 
 namespace vandu {
@@ -65,9 +66,13 @@ Result<std::filesystem::path> state_dir() {
 Result<std::filesystem::path> ensure_state_dir() {
   auto dir = state_dir();
   if (!dir) return dir;
+  // The parents are the user's own folders and keep the usual mode; only the
+  // state folder itself is private.
   std::error_code error;
-  std::filesystem::create_directories(*dir, error);
+  std::filesystem::create_directories(dir->parent_path(), error);
   if (error) return Error(error.message()).context("creating " + display_path(*dir));
+  if (Status made = create_private_dir(*dir); !made)
+    return std::move(made).take_error().context("creating " + display_path(*dir));
   return dir;
 }
 

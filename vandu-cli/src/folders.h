@@ -31,7 +31,8 @@ bool db_exists();
 Result<std::optional<std::filesystem::path>> blob_path(std::string_view blob_key);
 // Error "could not resolve a config directory". Not created.
 Result<std::filesystem::path> state_dir();
-// Creates the state folder with its parents; error "creating {}" around the cause.
+// Creates the state folder (private to the user, mode 0700) and any missing
+// parents (usual mode); error "creating {}" around the cause.
 Result<std::filesystem::path> ensure_state_dir();
 // state_dir() / "trash". Not created.
 Result<std::filesystem::path> trash_dir();

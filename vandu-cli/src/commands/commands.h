@@ -6,8 +6,9 @@
 //
 // Files: status_commands.cpp (status, where), skill_command.cpp,
 // read_commands.cpp (get, tags, resolve_uid), search_commands.cpp (search,
-// list), export_command.cpp, write_commands.cpp (add, import, tag, edit,
-// promote/unpromote, copy), destructive_commands.cpp (rm, tag-rm, purge),
+// list), export_command.cpp, add_command.cpp, import_command.cpp,
+// tag_commands.cpp (tag, edit, promote/unpromote), copy_command.cpp,
+// destructive_commands.cpp (rm, tag-rm, purge),
 // completions_command.cpp.
 #include "cli/args.h"
 #include "error.h"

@@ -1,0 +1,145 @@
+// add: one text item, one file item, or one bundle item from several files.
+// A file's bytes go to the blob cache before the row is saved, so a saved
+// row never points at a missing blob.
+#include <nlohmann/json.hpp>
+
+#include "audit_log.h"
+#include "blob_store.h"
+#include "commands/commands.h"
+#include "commands/new_items.h"
+#include "file_io.h"
+#include "folders.h"
+#include "output.h"
+#include "unicode_space.h"
+#include "uuid7.h"
+#include "vault_writes.h"
+
+namespace vandu {
+namespace {
+
+constexpr std::string_view UNNAMED_FILE = "file";
+constexpr std::string_view ADD_OP = "add";
+
+struct InputFile {
+  std::string typed_path;
+  std::optional<std::string> name;  // none when the path ends in no name
+  std::string bytes;
+};
+
+// The last component of the path; trailing separators and "." components do
+// not count, and ".." (or nothing at all) is no name.
+std::optional<std::string> file_name_of(const std::string& typed_path) {
+  std::filesystem::path path(typed_path);
+  while (!path.empty() && path.has_relative_path() && (path.filename().empty() || path.filename() == ".")) {
+    path = path.parent_path();
+  }
+  const std::filesystem::path name = path.has_relative_path() ? path.filename() : std::filesystem::path();
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  return display_path(name);
+}
+
+Result<InputFile> read_input_file(const std::string& typed_path) {
+  auto bytes = read_file_bytes(typed_path);
+  if (!bytes) return std::move(bytes).take_error().context("reading " + typed_path);
+  return InputFile{typed_path, file_name_of(typed_path), std::move(*bytes)};
+}
+
+Vandu new_file_item(const AddArgs& args, std::string uid, int64_t now) {
+  Vandu item;
+  item.uid = std::move(uid);
+  item.kind = "file";
+  item.source = std::string(NEW_ITEM_SOURCE);
+  item.created_at = now;
+  item.updated_at = now;
+  item.promoted = args.vault;
+  item.have_blob = true;
+  item.user_tags = args.tag;
+  dedup_tags(item.user_tags);
+  item.title = args.title;
+  item.note = args.note;
+  return item;
+}
+
+// The blob is written first; a failed save leaves it unreferenced in the cache.
+Status store_and_save(VaultDb& db, Vandu& item, std::string_view blob) {
+  item.blob_key = new_uuid7();
+  if (Status stored = store_blob(*item.blob_key, blob); !stored) return stored;
+  return save_item(db, item, true, {.new_uid = true});
+}
+
+Status add_text(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
+  std::string text;
+  if (args.text) {
+    text = *args.text;
+  } else {
+    auto input = read_stdin_text();
+    if (!input) return std::move(input).take_error();
+    text = std::move(*input);
+  }
+  if (trim_unicode_space(text).empty()) return exit_error(EXIT_USAGE, "nothing to add (empty text)");
+  const Vandu item =
+      new_text_item({std::move(text), args.tag, args.title, args.note, args.vault}, now_epoch_seconds());
+  if (ctx.dry_run) {
+    write_dry_run_notice(ctx.mode, "add a " + std::to_string(item.byte_size) + "-byte text vandu");
+  } else if (Status saved = save_item(db, item, false, {.new_uid = true}); !saved) {
+    return saved;
+  }
+  append_audit(std::string(ADD_OP), item.uid, {{"bytes", item.byte_size}, {"kind", "string"}}, ctx.dry_run);
+  return print_added(ctx.mode, {item.uid});
+}
+
+Status add_file(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
+  auto file = read_input_file(args.file.front());
+  if (!file) return std::move(file).take_error();
+  const auto size = static_cast<int64_t>(file->bytes.size());
+  Vandu item = new_file_item(args, new_uuid7(), now_epoch_seconds());
+  nlohmann::json details = {{"bytes", size}, {"file", file->typed_path}};
+  if (ctx.dry_run) {
+    write_dry_run_notice(ctx.mode, "add file " + file->typed_path + " (" + std::to_string(size) + " bytes)");
+  } else {
+    item.byte_size = size;
+    item.filename = file->name;
+    item.preview = file->name.value_or(std::string(UNNAMED_FILE));
+    if (Status saved = store_and_save(db, item, file->bytes); !saved) return saved;
+    details["kind"] = "file";
+  }
+  append_audit(std::string(ADD_OP), item.uid, std::move(details), ctx.dry_run);
+  return print_added(ctx.mode, {item.uid});
+}
+
+Status add_bundle(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
+  Vandu item = new_file_item(args, new_uuid7(), now_epoch_seconds());
+  std::string blob;
+  for (const std::string& path : args.file) {
+    auto file = read_input_file(path);
+    if (!file) return std::move(file).take_error();
+    item.attachments.push_back(Attachment{new_uuid7(), file->name.value_or(std::string(UNNAMED_FILE)),
+                                          std::nullopt, file->bytes.size()});
+    blob += file->bytes;
+  }
+  const std::string count = std::to_string(args.file.size());
+  const auto total = static_cast<int64_t>(blob.size());
+  if (ctx.dry_run) {
+    write_dry_run_notice(ctx.mode,
+                         "add a bundle of " + count + " files (" + std::to_string(total) + " bytes)");
+  } else {
+    item.byte_size = total;
+    item.preview = count + " files";
+    if (Status saved = store_and_save(db, item, blob); !saved) return saved;
+  }
+  append_audit(std::string(ADD_OP), item.uid,
+               {{"attachments", static_cast<int64_t>(args.file.size())}, {"bytes", total}}, ctx.dry_run);
+  return print_added(ctx.mode, {item.uid});
+}
+
+}  // namespace
+
+Status cmd_add(AddArgs args, const RunContext& ctx) {
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+  if (args.file.empty()) return add_text(*db, args, ctx);
+  if (args.file.size() == 1) return add_file(*db, args, ctx);
+  return add_bundle(*db, args, ctx);
+}
+
+}  // namespace vandu

@@ -1,0 +1,23 @@
+// copy: puts an item's text (or, for a file item, its file name) on the
+// clipboard. The vault is only read, also under --dry-run, which copy ignores.
+#include "commands/commands.h"
+#include "commands/mutation.h"
+#include "platform/clipboard.h"
+#include "platform/std_streams.h"
+#include "text.h"
+
+namespace vandu {
+
+Status cmd_copy(UidArg args, const RunContext& ctx) {
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+  auto item = fetch_item(*db, args.uid);
+  if (!item) return std::move(item).take_error();
+  const std::optional<std::string>& text = item->content ? item->content : item->filename;
+  if (!text) return exit_error(EXIT_FAILURE, "nothing copyable on this vandu (no text)");
+  if (Status copied = set_clipboard_text(*text); !copied) return copied;
+  if (is_json_mode(ctx.mode)) return {};
+  return write_stdout("copied " + truncate_chars(item->uid, SHORT_ID_CHARS) + " to the clipboard\n");
+}
+
+}  // namespace vandu

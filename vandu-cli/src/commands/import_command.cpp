@@ -1,0 +1,109 @@
+// import: one text item for every usable NDJSON line of a file or of
+// standard input. Each line is saved in its own transaction, so the items of
+// earlier lines stay saved, queued and audited when a later line fails.
+#include <nlohmann/json.hpp>
+
+#include "audit_log.h"
+#include "commands/commands.h"
+#include "commands/new_items.h"
+#include "file_io.h"
+#include "output.h"
+#include "platform/std_streams.h"
+#include "text.h"
+#include "unicode_space.h"
+#include "vault_writes.h"
+
+namespace vandu {
+namespace {
+
+constexpr std::string_view STDIN_ARGUMENT = "-";
+constexpr std::string_view IMPORT_OP = "import";
+constexpr std::string_view PARSER_MESSAGE_PREFIX = "[json.exception.";
+
+Result<std::string> read_import_input(const std::string& argument) {
+  if (argument == STDIN_ARGUMENT) return read_stdin_text();
+  auto bytes = read_file_bytes(argument);
+  if (!bytes) return std::move(bytes).take_error().context("reading " + argument);
+  if (!is_valid_utf8(*bytes))
+    return Error("stream did not contain valid UTF-8").context("reading " + argument);
+  return bytes;
+}
+
+// The parser's message without its "[json.exception.parse_error.101] " tag.
+std::string parser_message(const char* what) {
+  std::string_view message = what;
+  if (message.starts_with(PARSER_MESSAGE_PREFIX)) {
+    const std::size_t close = message.find("] ");
+    if (close != std::string_view::npos) message.remove_prefix(close + 2);
+  }
+  return std::string(message);
+}
+
+Result<nlohmann::json> parse_line(std::string_view line, std::size_t number) {
+  try {
+    return nlohmann::json::parse(line);
+  } catch (const nlohmann::json::exception& error) {
+    return Error(parser_message(error.what())).context("line " + std::to_string(number) + ": invalid JSON");
+  }
+}
+
+std::optional<std::string> string_member(const nlohmann::json& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+// The new item a line describes, or none when it has no usable content.
+std::optional<NewText> line_item(const nlohmann::json& value) {
+  if (!value.is_object()) return std::nullopt;
+  auto content = string_member(value, "content");
+  if (!content || trim_unicode_space(*content).empty()) return std::nullopt;
+  NewText text;
+  text.content = std::move(*content);
+  if (const auto tags = value.find("tags"); tags != value.end() && tags->is_array()) {
+    for (const auto& tag : *tags)
+      if (tag.is_string()) text.user_tags.push_back(tag.get<std::string>());
+  }
+  text.title = string_member(value, "title");
+  text.note = string_member(value, "note");
+  const auto vault = value.find("vault");
+  text.promoted = vault != value.end() && vault->is_boolean() && vault->get<bool>();
+  return text;
+}
+
+Status print_imported(OutputMode mode, const std::vector<std::string>& uids) {
+  if (is_json_mode(mode)) return print_json(nlohmann::json{{"added", uids.size()}, {"uids", uids}});
+  return write_stdout("imported " + std::to_string(uids.size()) + " vandus\n");
+}
+
+}  // namespace
+
+Status cmd_import(ImportArgs args, const RunContext& ctx) {
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+  auto input = read_import_input(args.file);
+  if (!input) return std::move(input).take_error();
+  std::vector<std::string> uids;
+  std::string_view rest = *input;
+  for (std::size_t number = 1;; ++number) {
+    const std::size_t feed = rest.find('\n');
+    const std::string_view line = trim_unicode_space(rest.substr(0, feed));
+    if (!line.empty()) {
+      auto value = parse_line(line, number);
+      if (!value) return std::move(value).take_error();
+      if (auto text = line_item(*value)) {
+        const Vandu item = new_text_item(std::move(*text), now_epoch_seconds());
+        if (!ctx.dry_run) {
+          if (Status saved = save_item(*db, item, false, {.new_uid = true}); !saved) return saved;
+          append_audit(std::string(IMPORT_OP), item.uid, {{"bytes", item.byte_size}}, false);
+        }
+        uids.push_back(item.uid);
+      }
+    }
+    if (feed == std::string_view::npos) break;
+    rest.remove_prefix(feed + 1);
+  }
+  return print_imported(ctx.mode, uids);
+}
+
+}  // namespace vandu

@@ -1,0 +1,37 @@
+#include "commands/mutation.h"
+
+#include "audit_log.h"
+#include "commands/new_items.h"
+#include "commands/read_commands.h"
+#include "output.h"
+#include "platform/std_streams.h"
+#include "text.h"
+#include "vault_reads.h"
+
+namespace vandu {
+
+Result<Vandu> fetch_item(VaultDb& db, const std::string& uid_arg) {
+  auto uid = resolve_uid(db, uid_arg);
+  if (!uid) return std::move(uid).take_error();
+  auto item = get_item(db, *uid);
+  if (!item) return std::move(item).take_error();
+  if (!item->has_value()) return exit_error(EXIT_NOT_FOUND, *uid);
+  return std::move(**item);
+}
+
+Status commit_mutation(VaultDb& db, bool dry_run, OutputMode mode, const Vandu& item, const std::string& op,
+                       nlohmann::json details, ListColumns keep_stored) {
+  const std::string short_id = truncate_chars(item.uid, SHORT_ID_CHARS);
+  if (dry_run) {
+    write_dry_run_notice(mode, op + " " + short_id);
+  } else if (Status saved = save_item(db, item, item.have_blob, {.keep_stored = keep_stored}); !saved) {
+    return saved;
+  }
+  append_audit(op, item.uid, std::move(details), dry_run);
+  if (is_json_mode(mode))
+    return print_json(nlohmann::json{{"dry_run", dry_run}, {"ok", true}, {"op", op}, {"uid", item.uid}});
+  if (dry_run) return {};
+  return write_stdout(op + ": " + short_id + "\n");
+}
+
+}  // namespace vandu

@@ -1,0 +1,61 @@
+#include "commands/new_items.h"
+
+#include <nlohmann/json.hpp>
+
+#include "output.h"
+#include "platform/std_streams.h"
+#include "text.h"
+#include "unicode_space.h"
+#include "uuid7.h"
+
+namespace vandu {
+
+Result<std::string> read_stdin_text() {
+  auto bytes = read_stdin();
+  if (!bytes) return std::move(bytes).take_error().context("reading stdin");
+  if (!is_valid_utf8(*bytes)) return Error("stream did not contain valid UTF-8").context("reading stdin");
+  return bytes;
+}
+
+std::string text_preview(std::string_view text) {
+  while (true) {
+    const std::size_t feed = text.find('\n');
+    const std::string_view line = trim_unicode_space(text.substr(0, feed));
+    if (!line.empty()) return truncate_chars(line, PREVIEW_CHARS);
+    if (feed == std::string_view::npos) return {};
+    text.remove_prefix(feed + 1);
+  }
+}
+
+Vandu new_text_item(NewText text, int64_t now) {
+  Vandu item;
+  item.uid = new_uuid7();
+  item.kind = "string";
+  item.source = std::string(NEW_ITEM_SOURCE);
+  item.created_at = now;
+  item.updated_at = now;
+  item.promoted = text.promoted;
+  item.byte_size = static_cast<int64_t>(text.content.size());
+  item.user_tags = std::move(text.user_tags);
+  dedup_tags(item.user_tags);
+  item.title = std::move(text.title);
+  item.note = std::move(text.note);
+  item.preview = text_preview(text.content);
+  item.content = std::move(text.content);
+  return item;
+}
+
+void write_dry_run_notice(OutputMode mode, std::string_view description) {
+  if (is_json_mode(mode)) return;
+  // A notice that cannot reach the error stream has nowhere else to go.
+  write_stderr("[dry-run] would " + std::string(description) + "\n").ok();
+}
+
+Status print_added(OutputMode mode, const std::vector<std::string>& uids) {
+  if (is_json_mode(mode)) return print_json(nlohmann::json{{"uids", uids}});
+  std::string text;
+  for (const std::string& uid : uids) text += (mode == OutputMode::Quiet ? "" : "added ") + uid + "\n";
+  return write_stdout(text);
+}
+
+}  // namespace vandu

@@ -1,0 +1,66 @@
+// tag, edit, promote and unpromote: change one item's user-facing fields and
+// its change time, then commit through commit_mutation.
+#include "commands/commands.h"
+#include "commands/mutation.h"
+#include "commands/tag_specs.h"
+#include "output.h"
+#include "unicode_space.h"
+
+namespace vandu {
+namespace {
+
+constexpr char SET_TAGS_SEPARATOR = ',';
+
+std::vector<std::string> split_tag_list(std::string_view text) {
+  std::vector<std::string> tags;
+  while (true) {
+    const std::size_t comma = text.find(SET_TAGS_SEPARATOR);
+    tags.emplace_back(trim_unicode_space(text.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  dedup_tags(tags);
+  return tags;
+}
+
+}  // namespace
+
+Status cmd_tag(TagArgs args, const RunContext& ctx) {
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+  auto item = fetch_item(*db, args.uid);
+  if (!item) return std::move(item).take_error();
+  item->user_tags = apply_tag_specs(item->user_tags, args.specs);
+  item->updated_at = now_epoch_seconds();
+  return commit_mutation(*db, ctx.dry_run, ctx.mode, *item, "tag", {{"tags", item->user_tags}},
+                         LIST_TAGS | LIST_ATTACHMENTS);
+}
+
+Status cmd_edit(EditArgs args, const RunContext& ctx) {
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+  auto item = fetch_item(*db, args.uid);
+  if (!item) return std::move(item).take_error();
+  ListColumns keep = LIST_ALL;
+  if (args.title) item->title = std::move(args.title);
+  if (args.note) item->note = std::move(args.note);
+  if (args.set_tags) {
+    item->user_tags = split_tag_list(*args.set_tags);
+    keep = LIST_TAGS | LIST_ATTACHMENTS;
+  }
+  item->updated_at = now_epoch_seconds();
+  return commit_mutation(*db, ctx.dry_run, ctx.mode, *item, "edit", nlohmann::json::object(), keep);
+}
+
+Status cmd_promote(UidArg args, const RunContext& ctx, bool promote) {
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+  auto item = fetch_item(*db, args.uid);
+  if (!item) return std::move(item).take_error();
+  item->promoted = promote;
+  item->updated_at = now_epoch_seconds();
+  return commit_mutation(*db, ctx.dry_run, ctx.mode, *item, promote ? "promote" : "unpromote",
+                         {{"promoted", promote}}, LIST_ALL);
+}
+
+}  // namespace vandu

@@ -1,0 +1,72 @@
+#include "platform/private_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vandu {
+namespace {
+
+Error system_error(int code) { return Error(std::strerror(code)); }
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now so that a failure of close (a late write error) is seen.
+  Status close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return system_error(errno);
+    return {};
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+Status create_private_dir(const std::filesystem::path& path) {
+  if (::mkdir(path.c_str(), PRIVATE_DIR_MODE) == 0) return {};
+  const int code = errno;
+  struct stat info {};
+  if (code == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
+  return system_error(code);
+}
+
+Status append_private(const std::filesystem::path& path, std::string_view bytes) {
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, PRIVATE_FILE_MODE));
+  if (file.get() < 0) return system_error(errno);
+  ssize_t written = 0;
+  do {
+    written = ::write(file.get(), bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) return system_error(errno);
+  if (static_cast<std::size_t>(written) != bytes.size()) return Error("short write");
+  return file.close();
+}
+
+Status write_private_file(const std::filesystem::path& path, std::string_view bytes) {
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PRIVATE_FILE_MODE));
+  if (file.get() < 0) return system_error(errno);
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return system_error(errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return file.close();
+}
+
+}  // namespace vandu

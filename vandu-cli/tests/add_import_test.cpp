@@ -1,0 +1,245 @@
+// add and import end to end: the rows, blobs, audit lines and output a user
+// sees, rollback, dry runs and the private state folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "vandu_run.h"
+#include "vault_fixture.h"
+
+namespace vandu {
+namespace {
+
+using testing::FixtureSchema;
+using testing::VanduRun;
+using testing::VaultFixture;
+using Rows = std::vector<std::vector<std::string>>;
+
+const std::regex UUID7_FORM("[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+
+std::string added_uid(const std::string& out) {
+  EXPECT_TRUE(out.starts_with("added ")) << out;
+  return out.size() > 7 ? out.substr(6, out.size() - 7) : std::string();
+}
+
+std::vector<nlohmann::json> audit_lines(const VanduRun& run) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream log(run.state_dir() / "audit.log");
+  for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+unsigned mode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 0777;
+}
+
+class AddTest : public ::testing::Test {
+ protected:
+  explicit AddTest(FixtureSchema schema = {}) : vault_(run_.app_dir(), schema) {}
+  std::string item_column(const std::string& uid, const std::string& column) {
+    return vault_.rows("SELECT " + column + " FROM vandus WHERE uid = '" + uid + "'").at(0).at(0);
+  }
+  VanduRun run_;
+  VaultFixture vault_;
+};
+
+TEST_F(AddTest, TextMakesOneRowInEachTableAndOneAuditLine) {
+  const auto result = run_({"add", "abc"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string uid = added_uid(result.out);
+  EXPECT_TRUE(std::regex_match(uid, UUID7_FORM)) << uid;
+  EXPECT_EQ(
+      vault_.rows("SELECT uid, kind, source, byte_size, content_hash, have_blob, content, preview, "
+                  "user_tags, tags, attachments, blob_key, title FROM vandus"),
+      (Rows{{uid, "string", "api", "3", "185727", "0", "abc", "abc", "[]", "[]", "NULL", "NULL", "NULL"}}));
+  EXPECT_EQ(vault_.count("vandus_fts"), 1);
+  EXPECT_EQ(vault_.count("vandus_tri"), 1);
+  EXPECT_EQ(vault_.rows("SELECT uid, op, queued_at = (SELECT updated_at FROM vandus) FROM pending_ops"),
+            (Rows{{uid, "push", "1"}}));
+  EXPECT_EQ(item_column(uid, "created_at"), item_column(uid, "updated_at"));
+  const auto lines = audit_lines(run_);
+  ASSERT_EQ(lines.size(), 1u);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : lines[0].items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"details", "dry_run", "op", "ts", "uid"}));
+  EXPECT_EQ(lines[0]["details"], (nlohmann::json{{"bytes", 3}, {"kind", "string"}}));
+  EXPECT_EQ(lines[0]["op"], "add");
+  EXPECT_EQ(lines[0]["uid"], uid);
+  EXPECT_EQ(lines[0]["dry_run"], false);
+  EXPECT_TRUE(
+      std::regex_match(lines[0]["ts"].get<std::string>(),
+                       std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")));
+}
+
+TEST_F(AddTest, StateFolderAndAuditLogArePrivate) {
+  ASSERT_EQ(run_({"add", "abc"}).status, 0);
+  EXPECT_EQ(mode_of(run_.state_dir()), 0700u);
+  EXPECT_EQ(mode_of(run_.state_dir() / "audit.log"), 0600u);
+}
+
+TEST_F(AddTest, TextFieldsAreStoredAsTyped) {
+  const auto result = run_({"add", "--title=", "--tag", "a", "--tag", "a", "--tag", "A", "--tag=", "--tag",
+                            "#h", "--note", "n", "--vault", "\n\n  hello  \r\nsecond"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string uid = added_uid(result.out);
+  EXPECT_EQ(vault_.rows("SELECT preview, byte_size, user_tags, title, note, promoted FROM vandus"),
+            (Rows{{"hello", "19", R"(["a","A","#h"])", "", "n", "1"}}));
+  EXPECT_EQ(item_column(uid, "content"), "\n\n  hello  \r\nsecond");
+
+  std::string long_line(300, 'x');
+  const auto second = run_({"add", long_line});
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(item_column(added_uid(second.out), "preview"), std::string(200, 'x'));
+}
+
+TEST_F(AddTest, EmptyTextIsAUsageErrorAndAuditsNothing) {
+  for (const auto& [args, input] :
+       {std::pair<std::vector<std::string>, std::string>{{"add", ""}, ""}, {{"add"}, " \t\r\n \n"}}) {
+    const auto result = run_(args, input);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "error: nothing to add (empty text)\n");
+  }
+  EXPECT_EQ(vault_.count("vandus"), 0);
+  EXPECT_FALSE(std::filesystem::exists(run_.state_dir() / "audit.log"));
+}
+
+TEST_F(AddTest, TextFromStandardInput) {
+  const auto result = run_({"-q", "add"}, "from stdin\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(std::regex_match(result.out, std::regex("[0-9a-f-]{36}\n")));
+  EXPECT_EQ(vault_.text("SELECT content FROM vandus"), "from stdin\n");
+  const auto bad = run_({"add"}, "\xff\xfe");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_TRUE(bad.err.starts_with("error: reading stdin: ")) << bad.err;
+}
+
+TEST_F(AddTest, OneFileMakesAFileItemWithItsBlob) {
+  std::filesystem::create_directories(run_.root() / "docs");
+  std::ofstream(run_.root() / "docs" / "report.pdf") << "%PDF-1.7 body";
+  const auto result = run_({"add", "ignored text", "--file", "docs/report.pdf"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string uid = added_uid(result.out);
+  EXPECT_EQ(vault_.rows("SELECT kind, filename, preview, content, byte_size, have_blob FROM vandus"),
+            (Rows{{"file", "report.pdf", "report.pdf", "NULL", "13", "1"}}));
+  const std::string key = item_column(uid, "blob_key");
+  EXPECT_NE(key, uid);
+  EXPECT_TRUE(std::regex_match(key, UUID7_FORM));
+  std::ifstream blob(run_.app_dir() / "blobs" / key);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(blob), {}), "%PDF-1.7 body");
+  const auto lines = audit_lines(run_);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["details"],
+            (nlohmann::json{{"bytes", 13}, {"file", "docs/report.pdf"}, {"kind", "file"}}));
+}
+
+TEST_F(AddTest, BundleKeepsArgumentOrderAndConcatenatesTheBlob) {
+  std::ofstream(run_.root() / "one.txt") << "1";
+  std::ofstream(run_.root() / "two.txt") << "22";
+  std::ofstream(run_.root() / "three.txt") << "333";
+  const auto result =
+      run_({"--json", "add", "--file", "two.txt", "--file", "one.txt", "--file", "three.txt"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const auto printed = nlohmann::json::parse(result.out);
+  ASSERT_EQ(printed["uids"].size(), 1u);
+  const std::string uid = printed["uids"][0];
+  EXPECT_EQ(vault_.rows("SELECT preview, filename, byte_size, kind FROM vandus"),
+            (Rows{{"3 files", "NULL", "6", "file"}}));
+  const auto manifest = nlohmann::json::parse(item_column(uid, "attachments"));
+  ASSERT_EQ(manifest.size(), 3u);
+  std::vector<std::string> names;
+  for (const auto& entry : manifest) names.push_back(entry["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"two.txt", "one.txt", "three.txt"}));
+  EXPECT_EQ(manifest[0]["size"], 2);
+  EXPECT_FALSE(manifest[0].contains("mime"));
+  EXPECT_LT(manifest[0]["id"].get<std::string>(), manifest[1]["id"].get<std::string>());
+  std::ifstream blob(run_.app_dir() / "blobs" / item_column(uid, "blob_key"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(blob), {}), "221333");
+  EXPECT_EQ(audit_lines(run_).at(0)["details"], (nlohmann::json{{"attachments", 3}, {"bytes", 6}}));
+}
+
+TEST_F(AddTest, AnUnreadableFileStoresNothing) {
+  std::ofstream(run_.root() / "one.txt") << "1";
+  const auto result = run_({"add", "--file", "one.txt", "--file", "missing.txt", "--file", "one.txt"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "error: reading missing.txt: No such file or directory\n");
+  EXPECT_EQ(vault_.count("vandus"), 0);
+  EXPECT_FALSE(std::filesystem::exists(run_.app_dir() / "blobs"));
+  EXPECT_FALSE(std::filesystem::exists(run_.state_dir() / "audit.log"));
+}
+
+TEST_F(AddTest, DryRunWritesOnlyTheAuditLine) {
+  std::ofstream(run_.root() / "one.txt") << "1";
+  const struct {
+    std::vector<std::string> args;
+    std::string notice;
+    nlohmann::json details;
+  } cases[] = {
+      {{"--dry-run", "add", "hello"},
+       "[dry-run] would add a 5-byte text vandu\n",
+       {{"bytes", 5}, {"kind", "string"}}},
+      {{"--dry-run", "add", "--file", "one.txt"},
+       "[dry-run] would add file one.txt (1 bytes)\n",
+       {{"bytes", 1}, {"file", "one.txt"}}},
+      {{"--dry-run", "add", "--file", "one.txt", "--file", "one.txt"},
+       "[dry-run] would add a bundle of 2 files (2 bytes)\n",
+       {{"attachments", 2}, {"bytes", 2}}},
+  };
+  std::size_t line = 0;
+  for (const auto& c : cases) {
+    const auto result = run_(c.args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, c.notice);
+    const std::string uid = added_uid(result.out);
+    const auto lines = audit_lines(run_);
+    ASSERT_EQ(lines.size(), line + 1);
+    EXPECT_EQ(lines[line]["details"], c.details);
+    EXPECT_EQ(lines[line]["dry_run"], true);
+    EXPECT_EQ(lines[line]["uid"], uid);
+    ++line;
+  }
+  const auto json = run_({"--dry-run", "--json", "add", "quiet"});
+  EXPECT_EQ(json.err, "");
+  for (const char* table : {"vandus", "vandus_fts", "vandus_tri", "pending_ops"})
+    EXPECT_EQ(vault_.count(table), 0);
+  EXPECT_FALSE(std::filesystem::exists(run_.app_dir() / "blobs"));
+}
+
+TEST_F(AddTest, AnUnwritableStateFolderStillAdds) {
+  std::filesystem::create_directories(run_.home() / ".config");
+  std::ofstream(run_.state_dir()) << "a file where the folder belongs";
+  const auto result = run_({"add", "abc"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(vault_.count("vandus"), 1);
+}
+
+class AddWithoutTrigramTable : public AddTest {
+ protected:
+  AddWithoutTrigramTable() : AddTest(FixtureSchema{.tri = false}) {}
+};
+
+TEST_F(AddWithoutTrigramTable, AFailedSaveLeavesNoRowAndNoAuditLine) {
+  const auto result = run_({"add", "abc"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("vandus_tri"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(vault_.count("vandus"), 0);
+  EXPECT_EQ(vault_.count("vandus_fts"), 0);
+  EXPECT_EQ(vault_.count("pending_ops"), 0);
+  EXPECT_FALSE(std::filesystem::exists(run_.state_dir() / "audit.log"));
+}
+
+TEST(AddMissingVault, EndsWithStatusThreeBeforeReadingInput) {
+  VanduRun run;
+  const auto result = run({"--dry-run", "add"}, "text");
+  EXPECT_EQ(result.status, 3);
+}
+
+}  // namespace
+}  // namespace vandu

@@ -1,7 +1,11 @@
 #include "bpe_model.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <queue>
+#include <system_error>
+#include <thread>
 
 #include "json_fields.h"
 #include "unicode_chars.h"
@@ -31,12 +35,54 @@ std::string byte_token(unsigned char b) {
 }
 }  // namespace
 
+namespace {
+// Reads the merge list into views of the document's texts.
+Status collect_merges(const JsonValue& list, std::vector<MergeText>& out) {
+  if (!list.is_array()) return make_error("BPE \"merges\" must be a list");
+  return for_each_item(list, [&](const JsonValue& item) -> Status {
+    if (item.is_string()) {
+      std::string_view s = item.as_string();
+      size_t space = s.find(' ');
+      if (space == std::string_view::npos || s.find(' ', space + 1) != std::string_view::npos)
+        return make_error("BPE merge \"" + std::string(s) + "\" is not two tokens separated by a space");
+      out.push_back({s.substr(0, space), s.substr(space + 1)});
+    } else if (item.is_array() && item.items().size() == 2 && item.items()[0].is_string() &&
+               item.items()[1].is_string()) {
+      out.push_back({item.items()[0].as_string(), item.items()[1].as_string()});
+    } else {
+      return make_error("a BPE merge must be \"a b\" or [\"a\", \"b\"]");
+    }
+    return {};
+  });
+}
+
+// Large files have hundreds of thousands of merges: their ids are looked up
+// on a few threads, then entered in rank order.
+constexpr size_t kMergesPerThread = 50000;
+constexpr size_t kMaxLoadThreads = 4;
+}  // namespace
+
 Result<std::unique_ptr<Model>> BpeModel::from_json(const JsonValue& v) {
   auto m = std::make_unique<BpeModel>();
   const JsonValue* vocab = v.find("vocab");
   if (!vocab) return make_error("BPE model needs a \"vocab\"");
+  // The merge texts are read while the vocabulary is built: both are large.
+  const JsonValue* merges = v.find("merges");
+  std::vector<MergeText> merge_texts;
+  Status merges_read;
+  auto read_merges = [&] {
+    if (merges && !merges->is_null()) merges_read = collect_merges(*merges, merge_texts);
+  };
+  std::thread reader;
+  try {
+    reader = std::thread(read_merges);
+  } catch (const std::system_error&) {
+    read_merges();
+  }
   auto parsed = Vocab::from_object(*vocab);
+  if (reader.joinable()) reader.join();
   if (!parsed) return std::move(parsed).take_error();
+  if (!merges_read) return std::move(merges_read).take_error();
   m->vocab_ = std::move(*parsed);
 
   auto unk = field_optional_string(v, "unk_token");
@@ -63,13 +109,11 @@ Result<std::unique_ptr<Model>> BpeModel::from_json(const JsonValue& v) {
   m->byte_fallback_ = *fallback;
   m->ignore_merges_ = *ignore;
 
-  const JsonValue* merges = v.find("merges");
-  if (merges && !merges->is_null())
-    if (auto st = m->load_merges(*merges); !st) return std::move(st).take_error();
+  if (auto st = m->load_merges(merge_texts); !st) return std::move(st).take_error();
 
   if (m->prefix_.empty() && m->suffix_.empty()) {
     for (uint32_t id = 0; id < m->vocab_.size(); ++id) {
-      const std::string* t = m->vocab_.token(id);
+      auto t = m->vocab_.token(id);
       if (!t || t->empty() || utf8_length(static_cast<unsigned char>((*t)[0])) != t->size()) continue;
       size_t i = 0;
       m->char_ids_[next_char(*t, i)] = id;
@@ -82,42 +126,53 @@ Result<std::unique_ptr<Model>> BpeModel::from_json(const JsonValue& v) {
   return std::unique_ptr<Model>(std::move(m));
 }
 
-Status BpeModel::load_merges(const JsonValue& list) {
-  if (!list.is_array()) return make_error("BPE \"merges\" must be a list");
-  merges_.reserve(list.items().size());
-  uint32_t rank = 0;
-  for (const JsonValue& item : list.items()) {
-    std::string_view a, b;
-    if (item.is_string()) {
-      std::string_view s = item.as_string();
-      size_t space = s.find(' ');
-      if (space == std::string_view::npos || s.find(' ', space + 1) != std::string_view::npos)
-        return make_error("BPE merge \"" + std::string(s) + "\" is not two tokens separated by a space");
-      a = s.substr(0, space);
-      b = s.substr(space + 1);
-    } else if (item.is_array() && item.items().size() == 2 && item.items()[0].is_string() &&
-               item.items()[1].is_string()) {
-      a = item.items()[0].as_string();
-      b = item.items()[1].as_string();
-    } else {
-      return make_error("a BPE merge must be \"a b\" or [\"a\", \"b\"]");
-    }
-    auto ia = vocab_.find(a);
-    auto ib = vocab_.find(b);
-    if (!ia || !ib)
-      return make_error("BPE merge \"" + std::string(a) + " " + std::string(b) +
-                        "\" uses a token missing from the vocabulary");
-    std::string_view tail = b;
-    if (!prefix_.empty() && tail.substr(0, prefix_.size()) == prefix_) tail.remove_prefix(prefix_.size());
+Status BpeModel::load_merges(const std::vector<MergeText>& texts) {
+  struct Resolved {
+    uint32_t a, b, result;
+  };
+  std::vector<Resolved> resolved(texts.size());
+  std::vector<std::string> errors;
+  auto resolve = [&](size_t begin, size_t end, std::string& error) {
     std::string joined;
-    joined.reserve(a.size() + tail.size());
-    joined.append(a).append(tail);
-    auto result = vocab_.find(joined);
-    if (!result) return make_error("BPE merge result \"" + joined + "\" is missing from the vocabulary");
-    // A repeated pair keeps its last rank, as later lines override earlier ones.
-    merges_[pair_key(*ia, *ib)] = Merge{rank, *result};
-    ++rank;
+    for (size_t i = begin; i < end; ++i) {
+      auto ia = vocab_.find(texts[i].a);
+      auto ib = vocab_.find(texts[i].b);
+      if (!ia || !ib) {
+        error = "BPE merge \"" + std::string(texts[i].a) + " " + std::string(texts[i].b) +
+                "\" uses a token missing from the vocabulary";
+        return;
+      }
+      std::string_view tail = texts[i].b;
+      if (!prefix_.empty() && tail.substr(0, prefix_.size()) == prefix_) tail.remove_prefix(prefix_.size());
+      joined.assign(texts[i].a).append(tail);
+      auto result = vocab_.find(joined);
+      if (!result) {
+        error = "BPE merge result \"" + joined + "\" is missing from the vocabulary";
+        return;
+      }
+      resolved[i] = {*ia, *ib, *result};
+    }
+  };
+  size_t threads = std::clamp<size_t>(texts.size() / kMergesPerThread, 1, kMaxLoadThreads);
+  errors.resize(threads);
+  size_t chunk = (texts.size() + threads - 1) / threads;
+  std::vector<std::thread> pool;
+  try {
+    for (size_t t = 1; t < threads; ++t)
+      pool.emplace_back(resolve, t * chunk, std::min(texts.size(), (t + 1) * chunk), std::ref(errors[t]));
+  } catch (const std::system_error&) {
+    // No threads to be had: the remaining chunks are done here below.
   }
+  resolve(0, std::min(texts.size(), chunk), errors[0]);
+  for (size_t t = pool.size() + 1; t < threads; ++t)
+    resolve(t * chunk, std::min(texts.size(), (t + 1) * chunk), errors[t]);
+  for (auto& th : pool) th.join();
+  for (const auto& e : errors)
+    if (!e.empty()) return make_error(e);
+  merges_.reserve(resolved.size());
+  // A repeated pair keeps its last rank, as later lines override earlier ones.
+  for (size_t i = 0; i < resolved.size(); ++i)
+    merges_.set(resolved[i].a, resolved[i].b, Merge{static_cast<uint32_t>(i), resolved[i].result});
   return {};
 }
 

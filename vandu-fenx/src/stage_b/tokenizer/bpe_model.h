@@ -6,11 +6,17 @@
 #include <string>
 #include <unordered_map>
 
+#include "merge_table.h"
 #include "model.h"
 #include "vocab.h"
 #include "word_cache.h"
 
 namespace fenx::tok {
+
+// The two token texts of one merge line.
+struct MergeText {
+  std::string_view a, b;
+};
 
 class BpeModel : public Model {
  public:
@@ -18,24 +24,16 @@ class BpeModel : public Model {
 
   Status tokenize(std::string_view word, std::vector<uint32_t>& ids) const override;
   std::optional<uint32_t> token_to_id(std::string_view token) const override { return vocab_.find(token); }
-  const std::string* id_to_token(uint32_t id) const override { return vocab_.token(id); }
+  std::optional<std::string_view> id_to_token(uint32_t id) const override { return vocab_.token(id); }
   size_t vocab_size() const override { return vocab_.size(); }
 
  private:
-  struct Merge {
-    uint32_t rank;
-    uint32_t result;
-  };
-  static uint64_t pair_key(uint32_t a, uint32_t b) { return (uint64_t{a} << 32) | b; }
-  Status load_merges(const JsonValue& list);
+  Status load_merges(const std::vector<MergeText>& texts);
   Status merge_word(std::string_view word, std::vector<uint32_t>& ids) const;
-  const Merge* find_merge(uint32_t a, uint32_t b) const {
-    auto it = merges_.find(pair_key(a, b));
-    return it == merges_.end() ? nullptr : &it->second;
-  }
+  const Merge* find_merge(uint32_t a, uint32_t b) const { return merges_.find(a, b); }
 
   Vocab vocab_;
-  std::unordered_map<uint64_t, Merge> merges_;
+  MergeTable merges_;
   // Ids of the single characters, when no prefix or suffix changes them.
   std::unordered_map<char32_t, uint32_t> char_ids_;
   std::optional<uint32_t> unk_id_;

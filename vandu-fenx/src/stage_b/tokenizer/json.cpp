@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 
 namespace fenx::tok {
 
@@ -22,13 +24,54 @@ const JsonValue* JsonValue::find(std::string_view key) const {
   return nullptr;
 }
 
+namespace {
+// Members read item by item: they hold most of a real tokenizer file.
+bool is_deferred_key(std::string_view key) { return key == "vocab" || key == "merges"; }
+}  // namespace
+
 class JsonParser {
  public:
-  explicit JsonParser(JsonDocument& doc) : doc_(doc), s_(doc.buffer_) {}
+  JsonParser(const JsonDocument& doc, std::deque<std::string>& arena)
+      : doc_(doc), arena_(arena), s_(doc.buffer_) {}
 
-  Status run() {
+  // Reads the items of the container whose text starts at begin.
+  Status each_item(size_t begin, const std::function<Status(const JsonValue&)>& fn) {
+    pos_ = begin;
+    char close = s_[pos_] == '{' ? '}' : ']';
+    bool object = close == '}';
+    ++pos_;
     skip_space();
-    if (!parse_value(doc_.root_, 0)) return make_error(error_text());
+    if (pos_ < s_.size() && s_[pos_] == close) return {};
+    // One item reused: its children's storage then serves every item.
+    JsonValue item;
+    for (;;) {
+      skip_space();
+      item.kind_ = JsonValue::Kind::null;
+      item.children_.clear();
+      if (object) {
+        if (pos_ >= s_.size() || s_[pos_] != '"') return fail_status("expected a member name");
+        if (!parse_string(item.key_)) return make_error(error_text());
+        skip_space();
+        if (pos_ >= s_.size() || s_[pos_] != ':') return fail_status("expected ':'");
+        ++pos_;
+        skip_space();
+      }
+      if (!parse_value(item, 2)) return make_error(error_text());
+      if (auto st = fn(item); !st) return st;
+      skip_space();
+      if (pos_ >= s_.size()) return fail_status("unexpected end of JSON");
+      if (s_[pos_] == ',') {
+        ++pos_;
+        continue;
+      }
+      if (s_[pos_] == close) return {};
+      return fail_status(object ? "expected ',' or '}'" : "expected ',' or ']'");
+    }
+  }
+
+  Status run(JsonValue& root) {
+    skip_space();
+    if (!parse_value(root, 0)) return make_error(error_text());
     skip_space();
     if (pos_ != s_.size()) {
       message_ = "trailing characters after the JSON value";
@@ -38,9 +81,13 @@ class JsonParser {
   }
 
  private:
-  JsonDocument& doc_;
+  const JsonDocument& doc_;
+  std::deque<std::string>& arena_;
   std::string_view s_;
   size_t pos_ = 0;
+  // Children of the containers being read, innermost last; a container takes
+  // its own off the top when it closes, so each vector is sized once.
+  std::vector<JsonValue> stack_;
   std::string message_;
 
   std::string error_text() const {
@@ -59,6 +106,40 @@ class JsonParser {
   bool fail(const char* what) {
     message_ = what;
     return false;
+  }
+  Error fail_status(const char* what) {
+    message_ = what;
+    return make_error(error_text());
+  }
+
+  // Steps over a container without building it; its items are checked when
+  // they are read.
+  bool skip_container(JsonValue& out) {
+    out.kind_ = s_[pos_] == '{' ? JsonValue::Kind::object : JsonValue::Kind::array;
+    out.text_ = s_.substr(pos_, 0);
+    out.deferred_ = &doc_;
+    int depth = 0;
+    while (pos_ < s_.size()) {
+      char c = s_[pos_++];
+      if (c == '"') {
+        // The closing quote is the first one not escaped by an odd run of
+        // backslashes.
+        for (;;) {
+          const void* q = std::memchr(s_.data() + pos_, '"', s_.size() - pos_);
+          if (!q) return fail("unterminated string");
+          size_t at = static_cast<size_t>(static_cast<const char*>(q) - s_.data());
+          size_t slashes = 0;
+          while (at - slashes > pos_ && s_[at - slashes - 1] == '\\') ++slashes;
+          pos_ = at + 1;
+          if (slashes % 2 == 0) break;
+        }
+      } else if (c == '[' || c == '{') {
+        if (++depth > kMaxDepth) return fail("JSON nested too deeply");
+      } else if (c == ']' || c == '}') {
+        if (--depth == 0) return true;
+      }
+    }
+    return fail("unexpected end of JSON");
   }
 
   void skip_space() {
@@ -92,6 +173,7 @@ class JsonParser {
         return literal("true");
       case 'f':
         out.kind_ = JsonValue::Kind::boolean;
+        out.boolean_ = false;
         return literal("false");
       case 'n':
         return literal("null");
@@ -100,7 +182,14 @@ class JsonParser {
     }
   }
 
+  void take_children(JsonValue& out, size_t base) {
+    auto first = stack_.begin() + static_cast<std::ptrdiff_t>(base);
+    out.children_.assign(std::make_move_iterator(first), std::make_move_iterator(stack_.end()));
+    stack_.resize(base);
+  }
+
   bool parse_object(JsonValue& out, int depth) {
+    size_t base = stack_.size();
     out.kind_ = JsonValue::Kind::object;
     ++pos_;
     skip_space();
@@ -117,9 +206,11 @@ class JsonParser {
       if (pos_ >= s_.size() || s_[pos_] != ':') return fail("expected ':'");
       ++pos_;
       skip_space();
-      out.children_.emplace_back();
-      out.children_.back().key_ = key;
-      if (!parse_value(out.children_.back(), depth + 1)) return false;
+      JsonValue member;
+      member.key_ = key;
+      bool defer = is_deferred_key(key) && pos_ < s_.size() && (s_[pos_] == '{' || s_[pos_] == '[');
+      if (!(defer ? skip_container(member) : parse_value(member, depth + 1))) return false;
+      stack_.push_back(std::move(member));
       skip_space();
       if (pos_ >= s_.size()) return fail("unexpected end of JSON");
       if (s_[pos_] == ',') {
@@ -128,6 +219,7 @@ class JsonParser {
       }
       if (s_[pos_] == '}') {
         ++pos_;
+        take_children(out, base);
         return true;
       }
       return fail("expected ',' or '}'");
@@ -135,6 +227,7 @@ class JsonParser {
   }
 
   bool parse_array(JsonValue& out, int depth) {
+    size_t base = stack_.size();
     out.kind_ = JsonValue::Kind::array;
     ++pos_;
     skip_space();
@@ -144,8 +237,9 @@ class JsonParser {
     }
     for (;;) {
       skip_space();
-      out.children_.emplace_back();
-      if (!parse_value(out.children_.back(), depth + 1)) return false;
+      JsonValue item;
+      if (!parse_value(item, depth + 1)) return false;
+      stack_.push_back(std::move(item));
       skip_space();
       if (pos_ >= s_.size()) return fail("unexpected end of JSON");
       if (s_[pos_] == ',') {
@@ -154,6 +248,7 @@ class JsonParser {
       }
       if (s_[pos_] == ']') {
         ++pos_;
+        take_children(out, base);
         return true;
       }
       return fail("expected ',' or ']'");
@@ -247,8 +342,9 @@ class JsonParser {
       char c = s_[pos_];
       if (c == '"') {
         ++pos_;
-        doc_.unescaped_.push_back(std::move(text));
-        out = doc_.unescaped_.back();
+        std::lock_guard lock(doc_.arena_mutex_);
+        arena_.push_back(std::move(text));
+        out = arena_.back();
         return true;
       }
       if (static_cast<unsigned char>(c) < 0x20) return fail("control character in string");
@@ -305,11 +401,22 @@ class JsonParser {
   }
 };
 
+Status for_each_item(const JsonValue& container, const std::function<Status(const JsonValue&)>& fn) {
+  if (!container.deferred()) {
+    for (const JsonValue& item : container.items())
+      if (auto st = fn(item); !st) return st;
+    return {};
+  }
+  const JsonDocument& doc = *container.deferred_;
+  JsonParser parser(doc, doc.unescaped_);
+  return parser.each_item(static_cast<size_t>(container.text_.data() - doc.buffer_.data()), fn);
+}
+
 Result<std::unique_ptr<JsonDocument>> JsonDocument::parse(std::string text) {
   auto doc = std::make_unique<JsonDocument>();
   doc->buffer_ = std::move(text);
-  JsonParser parser(*doc);
-  if (auto st = parser.run(); !st) return std::move(st).take_error();
+  JsonParser parser(*doc, doc->unescaped_);
+  if (auto st = parser.run(doc->root_); !st) return std::move(st).take_error();
   return doc;
 }
 

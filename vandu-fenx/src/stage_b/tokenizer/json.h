@@ -5,7 +5,9 @@
 // must outlive every value read from it.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,21 +34,33 @@ class JsonValue {
   // True when the number is a whole, non-negative value that fits 32 bits.
   bool is_u32() const;
 
-  // Array items, or object members (each with its key()).
+  // Array items, or object members (each with its key()). Empty for a
+  // deferred container: read those with for_each_item.
   const std::vector<JsonValue>& items() const { return children_; }
+  // True for the large containers ("vocab", "merges") that are read item by
+  // item when used instead of being built as a tree.
+  bool deferred() const { return deferred_ != nullptr; }
   std::string_view key() const { return key_; }
   // The first member with this key, or nullptr.
   const JsonValue* find(std::string_view key) const;
 
  private:
   friend class JsonParser;
+  friend Status for_each_item(const JsonValue&, const std::function<Status(const JsonValue&)>&);
   Kind kind_ = Kind::null;
   bool boolean_ = false;
   double number_ = 0;
   std::string_view text_;
   std::string_view key_;
   std::vector<JsonValue> children_;
+  const class JsonDocument* deferred_ = nullptr;
 };
+
+// Calls fn with each item of an array or each member of an object, deferred
+// or not, and stops at the first error (a syntax error or fn's own). An item
+// of a deferred container is valid only during its call; its texts live as
+// long as the document.
+Status for_each_item(const JsonValue& container, const std::function<Status(const JsonValue&)>& fn);
 
 class JsonDocument {
  public:
@@ -55,9 +69,13 @@ class JsonDocument {
 
  private:
   friend class JsonParser;
+  friend Status for_each_item(const JsonValue&, const std::function<Status(const JsonValue&)>&);
   std::string buffer_;
   // Strings that needed unescaping; a deque keeps their addresses stable.
-  std::deque<std::string> unescaped_;
+  // Reading a deferred container adds to it, hence mutable; two deferred
+  // containers may be read at once, hence the lock.
+  mutable std::deque<std::string> unescaped_;
+  mutable std::mutex arena_mutex_;
   JsonValue root_;
 };
 

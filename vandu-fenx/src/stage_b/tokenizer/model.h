@@ -18,8 +18,8 @@ class Model {
   // Appends the ids of one word (valid UTF-8, not empty).
   virtual Status tokenize(std::string_view word, std::vector<uint32_t>& ids) const = 0;
   virtual std::optional<uint32_t> token_to_id(std::string_view token) const = 0;
-  // nullptr for an id the model does not know.
-  virtual const std::string* id_to_token(uint32_t id) const = 0;
+  // nullopt for an id the model does not know.
+  virtual std::optional<std::string_view> id_to_token(uint32_t id) const = 0;
   // One more than the highest id.
   virtual size_t vocab_size() const = 0;
 };

@@ -82,10 +82,13 @@ Tokenizer& Tokenizer::operator=(Tokenizer&&) noexcept = default;
 Tokenizer::~Tokenizer() = default;
 
 Result<Tokenizer> Tokenizer::from_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return make_error("cannot open the file");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return make_error("cannot read the file");
+  std::streamoff size = in.tellg();
+  if (size < 0) return make_error("cannot read the file");
+  std::string text(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(text.data(), size)) return make_error("cannot read the file");
   return from_json(std::move(text));
 }
 
@@ -299,8 +302,8 @@ Result<std::string> Tokenizer::decode(const std::vector<uint32_t>& ids, bool ski
     if (const AddedToken* a = p.added.by_id(id)) {
       if (skip_special_tokens && a->special) continue;
       tokens.push_back(a->content);
-    } else if (const std::string* t = p.model->id_to_token(id)) {
-      tokens.push_back(*t);
+    } else if (auto t = p.model->id_to_token(id)) {
+      tokens.emplace_back(*t);
     }
   }
   std::string out;
@@ -323,7 +326,7 @@ std::optional<uint32_t> Tokenizer::token_to_id(std::string_view token) const {
 
 std::optional<std::string> Tokenizer::id_to_token(uint32_t id) const {
   if (const AddedToken* a = parts_->added.by_id(id)) return a->content;
-  if (const std::string* t = parts_->model->id_to_token(id)) return *t;
+  if (auto t = parts_->model->id_to_token(id)) return std::string(*t);
   return std::nullopt;
 }
 

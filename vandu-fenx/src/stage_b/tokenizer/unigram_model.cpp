@@ -29,19 +29,21 @@ Result<std::unique_ptr<Model>> UnigramModel::from_json(const JsonValue& v) {
   if (!vocab || !vocab->is_array())
     return make_error("Unigram model needs a \"vocab\" list of [piece, score]");
   bool first = true;
-  for (const JsonValue& entry : vocab->items()) {
+  auto st = for_each_item(*vocab, [&](const JsonValue& entry) -> Status {
     if (!entry.is_array() || entry.items().size() != 2 || !entry.items()[0].is_string() ||
         !entry.items()[1].is_number())
       return make_error("a Unigram vocabulary entry must be [piece, score]");
     std::string_view piece = entry.items()[0].as_string();
     double score = entry.items()[1].as_number();
     uint32_t id = static_cast<uint32_t>(m->scores_.size());
-    m->vocab_.add(std::string(piece), id);
+    m->vocab_.add(piece, id);
     m->scores_.push_back(score);
     m->min_score_ = first ? score : std::min(m->min_score_, score);
     m->max_piece_bytes_ = std::max(m->max_piece_bytes_, piece.size());
     first = false;
-  }
+    return {};
+  });
+  if (!st) return std::move(st).take_error();
   if (const JsonValue* unk = v.find("unk_id"); unk && !unk->is_null()) {
     if (!unk->is_u32() || unk->as_number() >= static_cast<double>(m->scores_.size()))
       return make_error("Unigram \"unk_id\" is not an id of the vocabulary");

@@ -12,7 +12,7 @@ class WordPieceModel : public Model {
 
   Status tokenize(std::string_view word, std::vector<uint32_t>& ids) const override;
   std::optional<uint32_t> token_to_id(std::string_view token) const override { return vocab_.find(token); }
-  const std::string* id_to_token(uint32_t id) const override { return vocab_.token(id); }
+  std::optional<std::string_view> id_to_token(uint32_t id) const override { return vocab_.token(id); }
   size_t vocab_size() const override { return vocab_.size(); }
 
  private:

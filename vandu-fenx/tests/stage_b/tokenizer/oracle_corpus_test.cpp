@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "run_program.h"
 #include "stage_b/tokenizer/tokenizer.h"
 
 namespace {
@@ -118,6 +119,28 @@ TEST_P(OracleCorpus, EncodingsAndDecodingsMatchTheReference) {
     }
   }
   EXPECT_EQ(failures, 0);
+}
+
+// Where Node and the reference binding are installed, the stored ids are
+// checked to be what the reference gives today for the hand-written files.
+TEST(OracleFixtures, StoredIdsAreCurrentWhereTheReferenceIsInstalled) {
+  fs::path oracle_dir = fs::path(FENX_TOKENIZER_CACHE).parent_path() / "tok-oracle";
+  fs::path script = data_dir().parent_path().parent_path().parent_path().parent_path().parent_path() /
+                    "scripts" / "tokenizer" / "oracle.js";
+  if (!fs::exists("/usr/bin/node") || !fs::exists(oracle_dir / "node_modules" / "@anush008" / "tokenizers") ||
+      !fs::exists(script))
+    GTEST_SKIP() << "the reference tokenizer is not installed";
+  for (const char* name : {"bert-wordpiece", "unigram"}) {
+    testsupport::ProgramRun run;
+    run.executable = "/usr/bin/node";
+    run.args = {script.string(), oracle_dir.string(), (data_dir() / (std::string(name) + ".json")).string(),
+                (data_dir() / "corpus.json").string(), "plain"};
+    auto result = testsupport::run_program(run);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(nlohmann::json::parse(result.out),
+              read_json(data_dir() / "expected" / (std::string(name) + ".json")))
+        << name << ": run scripts/tokenizer/make_fixtures.sh";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokenizers, OracleCorpus, ::testing::ValuesIn(kCases), [](const auto& param_info) {

@@ -20,7 +20,9 @@ ref = [json.loads(l) for l in open(sys.argv[2])]
 for o, r in zip(ours, ref):
     name = os.path.basename(o["tokenizer"])
     same = "same token count" if o["tokens"] == r["tokens"] else "TOKEN COUNTS DIFFER (%d vs %d)" % (o["tokens"], r["tokens"])
-    print("%-24s ours %9.0f tok/s  reference %9.0f tok/s  ratio %.2f  load ours %.0f ms / reference %.0f ms  (%s)" % (
-        name, o["tokens_per_second"], r["tokens_per_second"], o["tokens_per_second"] / r["tokens_per_second"],
+    print("%-24s ours %9.0f tok/s | reference %9.0f tok/s one call per text, %9.0f tok/s in batches"
+          " | ratio %.2f / %.2f | load ours %.0f ms, reference %.0f ms (%s)" % (
+        name, o["tokens_per_second"], r["tokens_per_second"], r["batch_tokens_per_second"],
+        o["tokens_per_second"] / r["tokens_per_second"], o["tokens_per_second"] / r["batch_tokens_per_second"],
         o["load_ms"], r["load_ms"], same))
 PY

@@ -17,8 +17,17 @@ async function main() {
     const t1 = process.hrtime.bigint();
     for (const d of docs) tokens += (await tok.encode(d, null, { addSpecialTokens: true })).getLength();
     const secs = Number(process.hrtime.bigint() - t1) / 1e9;
+    // Batches amortise the cost of each call from JavaScript; with one
+    // worker thread this is the reference's own single-threaded speed.
+    let batchTokens = 0;
+    const t2 = process.hrtime.bigint();
+    for (let i = 0; i < docs.length; i += 256) {
+      for (const e of await tok.encodeBatch(docs.slice(i, i + 256), { addSpecialTokens: true })) batchTokens += e.getLength();
+    }
+    const batchSecs = Number(process.hrtime.bigint() - t2) / 1e9;
     console.log(JSON.stringify({ tokenizer: p, bytes: Buffer.byteLength(all), docs: docs.length, tokens, seconds: +secs.toFixed(3),
-      tokens_per_second: Math.round(tokens / secs), load_ms: +load.toFixed(1) }));
+      tokens_per_second: Math.round(tokens / secs), batch_tokens_per_second: Math.round(batchTokens / batchSecs),
+      load_ms: +load.toFixed(1) }));
   }
 }
 main().catch((e) => { console.error(e); process.exit(1); });

@@ -10,7 +10,8 @@ namespace fenx {
 
 // JPEG, PNG, GIF (first frame), BMP, TGA.
 std::optional<DecodedImage> decode_with_stb(std::string_view bytes);
-// Radiance RGBE, as linear float samples.
+// Radiance RGBE, as linear float samples (not through stb_image, whose
+// run-length reader does not stop at the end of a truncated file).
 std::optional<DecodedImage> decode_radiance(std::string_view bytes);
 std::optional<DecodedImage> decode_webp(std::string_view bytes);
 std::optional<DecodedImage> decode_tiff(std::string_view bytes);

@@ -1,4 +1,4 @@
-// JPEG, PNG, GIF, BMP, TGA and Radiance through stb_image.
+// JPEG, PNG, GIF, BMP and TGA through stb_image.
 #include <stb_image.h>
 
 #include <climits>
@@ -53,26 +53,6 @@ std::optional<DecodedImage> decode_with_stb(std::string_view bytes) {
   image.height = static_cast<uint32_t>(height);
   image.layout = kLayoutByChannels[channels];
   image.pixels.assign(data.get(), data.get() + size_t{image.width} * image.height * channels);
-  return image;
-}
-
-std::optional<DecodedImage> decode_radiance(std::string_view bytes) {
-  std::optional<Header> header = read_header(bytes);
-  if (!header || !decoded_size_acceptable(header->width, header->height, 3, sizeof(float)))
-    return std::nullopt;
-  int width = 0;
-  int height = 0;
-  int channels = 0;
-  std::unique_ptr<float, decltype(&stbi_image_free)> data(
-      stbi_loadf_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
-                             &width, &height, &channels, 3),
-      &stbi_image_free);
-  if (!data) return std::nullopt;
-  DecodedImage image;
-  image.width = static_cast<uint32_t>(width);
-  image.height = static_cast<uint32_t>(height);
-  image.layout = PixelLayout::rgb_f32;
-  image.samples.assign(data.get(), data.get() + size_t{image.width} * image.height * 3);
   return image;
 }
 

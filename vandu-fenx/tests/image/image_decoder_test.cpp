@@ -66,6 +66,11 @@ TEST(DecodeImage, DamagedImagesAreInvalid) {
   EXPECT_EQ(decode_image(jpeg.substr(0, 20)).error(), "invalid jpeg image");
   EXPECT_EQ(decode_image(fixtures::qoi(8, 8).substr(0, 20)).error(), "invalid qoi image");
   EXPECT_EQ(decode_image(fixtures::dds(8, 8).substr(0, 130)).error(), "invalid dds image");
+  // Run-length coded scanlines that stop in the middle of a run.
+  std::string hdr = fixtures::radiance(32, 4);
+  for (size_t cut : {hdr.size() - 1, hdr.size() - 40, hdr.size() / 2}) {
+    EXPECT_EQ(decode_image(hdr.substr(0, cut)).error(), "invalid hdr image") << cut;
+  }
 }
 
 TEST(DecodeImage, ClaimedSizesBeyondTheLimitAreRefused) {

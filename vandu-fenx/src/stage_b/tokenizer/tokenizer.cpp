@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "stage_b/tokenizer/added_tokens.h"
@@ -281,7 +282,12 @@ Result<std::vector<Encoding>> Tokenizer::encode_batch(const std::vector<std::str
     work();
   } else {
     std::vector<std::thread> pool;
-    for (size_t w = 0; w < workers; ++w) pool.emplace_back(work);
+    try {
+      for (size_t w = 1; w < workers; ++w) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: the ones started and this one share the work.
+    }
+    work();
     for (auto& t : pool) t.join();
   }
   std::vector<Encoding> out;

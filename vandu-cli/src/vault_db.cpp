@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "folders.h"
+#include "search_queries.h"
 
 namespace vandu {
 namespace {
@@ -93,6 +94,7 @@ Result<VaultDb> VaultDb::open_path(const std::filesystem::path& path) {
   VaultDb db(handle);
   if (rc != SQLITE_OK) return sqlite_error(handle).context("opening " + display_path(path));
   sqlite3_busy_timeout(handle, BUSY_TIMEOUT_MS);
+  if (Status fold = register_text_fold(handle); !fold) return std::move(fold).take_error();
   auto probe = db.prepare(RICH_PROBE);
   if (!probe) return std::move(probe).take_error();
   auto row = probe->step();

@@ -1,10 +1,69 @@
 // search and list.
+#include <limits>
+
 #include "commands/commands.h"
+#include "dates.h"
+#include "output.h"
+#include "search_queries.h"
+#include "unicode_case.h"
 
 namespace vandu {
+namespace {
 
-Status cmd_search(SearchArgs, const RunContext&) { return not_available("search"); }
+constexpr std::string_view TAG_WORD_PREFIX = " tag:";
 
-Status cmd_list(ListArgs, const RunContext&) { return not_available("list"); }
+// Page values arrive unsigned; SQLite takes signed 64-bit values, and a
+// value past that range must not wrap to a negative one (which SQLite reads
+// as "no limit" or "no offset"). The largest signed value means the same to
+// a user: everything, or nothing left to show.
+int64_t clamp_to_signed(uint64_t value) {
+  constexpr uint64_t MAX = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  return static_cast<int64_t>(std::min(value, MAX));
+}
+
+// A limit of 0 shows one item.
+int64_t page_limit(uint64_t limit) { return clamp_to_signed(std::max<uint64_t>(limit, 1)); }
+
+Status search_and_print(VaultDb& db, const SearchRequest& request, const RunContext& ctx) {
+  auto items = search_items(db, request);
+  if (!items) return std::move(items).take_error();
+  return print_items(ctx.mode, *items, now_epoch_seconds());
+}
+
+}  // namespace
+
+Status cmd_search(SearchArgs args, const RunContext& ctx) {
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+  std::string query = args.query.value_or(std::string());
+  for (const std::string& tag : args.tag) {
+    const std::size_t hashes = tag.find_first_not_of('#');
+    query += TAG_WORD_PREFIX;
+    if (hashes != std::string::npos) query += tag.substr(hashes);
+  }
+  auto after = parse_date(args.after);
+  if (!after) return std::move(after).take_error();
+  auto before = parse_date(args.before);
+  if (!before) return std::move(before).take_error();
+  const SearchRequest request{.query = std::string(trim_unicode_space(query)),
+                              .vault = args.vault,
+                              .limit = page_limit(args.limit),
+                              .offset = clamp_to_signed(args.offset),
+                              .sort = args.sort,
+                              .after = *after,
+                              .before = *before};
+  return search_and_print(*db, request, ctx);
+}
+
+Status cmd_list(ListArgs args, const RunContext& ctx) {
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+  const SearchRequest request{.query = "",
+                              .vault = args.vault,
+                              .limit = page_limit(args.limit),
+                              .offset = clamp_to_signed(args.offset),
+                              .sort = SortOrder::Newest};
+  return search_and_print(*db, request, ctx);
+}
 
 }  // namespace vandu

@@ -1,0 +1,209 @@
+#include "search_queries.h"
+
+#include <algorithm>
+
+#include "unicode_case.h"
+#include "vault_reads.h"
+
+namespace vandu {
+namespace {
+
+constexpr std::string_view TAG_PREFIX = "tag:";
+// Characters that FTS5 reads as query syntax; removed from every search word.
+constexpr std::string_view FTS_SYNTAX_CHARS = "\"()*:^";
+
+constexpr std::string_view PROMOTED_CLAUSE = "r.promoted = 1";
+constexpr std::string_view AFTER_CLAUSE = "r.created_at >= ?";
+constexpr std::string_view BEFORE_CLAUSE = "r.created_at < ?";
+constexpr std::string_view RELEVANCE_ORDER = "bm25(vandus_fts, 10.0, 5.0), r.created_at DESC";
+// The second line of the full-text statement lines up under the first.
+constexpr std::string_view FTS_LINE_INDENT = "             ";
+
+std::string fold(std::string_view column) {
+  return std::string(TEXT_FOLD_FUNCTION) + "(" + std::string(column) + ")";
+}
+
+std::string tag_clause() { return "(" + fold("r.tags") + " LIKE ? OR " + fold("r.user_tags") + " LIKE ?)"; }
+
+std::string like_scan_clause() {
+  static constexpr std::string_view COLUMNS[] = {"r.content", "r.title", "r.preview", "r.filename"};
+  std::string clause = "(";
+  for (std::string_view column : COLUMNS) {
+    if (clause.size() > 1) clause += " OR ";
+    clause += fold("coalesce(" + std::string(column) + ",'')") + " LIKE ?";
+  }
+  return clause + ")";
+}
+
+std::string contains_pattern(std::string_view text) { return "%" + std::string(text) + "%"; }
+
+const char* direction(SortOrder sort) { return sort == SortOrder::Oldest ? "ASC" : "DESC"; }
+
+// The conditions every statement shares, in statement order, with their values.
+struct Filters {
+  std::vector<std::string> clauses;
+  std::vector<SqlValue> values;
+};
+
+Filters shared_filters(const SearchRequest& request, const std::vector<std::string>& tags) {
+  Filters filters;
+  if (request.vault) filters.clauses.emplace_back(PROMOTED_CLAUSE);
+  for (const std::string& tag : tags) {
+    filters.clauses.push_back(tag_clause());
+    filters.values.emplace_back(contains_pattern(tag));
+    filters.values.emplace_back(contains_pattern(tag));
+  }
+  if (request.after) {
+    filters.clauses.emplace_back(AFTER_CLAUSE);
+    filters.values.emplace_back(*request.after);
+  }
+  if (request.before) {
+    filters.clauses.emplace_back(BEFORE_CLAUSE);
+    filters.values.emplace_back(*request.before);
+  }
+  return filters;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string text;
+  for (const std::string& part : parts) {
+    if (!text.empty()) text += separator;
+    text += part;
+  }
+  return text;
+}
+
+// Each filter as " AND {clause}", for statements that already have a WHERE.
+std::string and_filters(const Filters& filters) {
+  std::string text;
+  for (const std::string& clause : filters.clauses) text += " AND " + clause;
+  return text;
+}
+
+void append_page(std::vector<SqlValue>& values, const SearchRequest& request) {
+  values.emplace_back(request.limit);
+  values.emplace_back(request.offset);
+}
+
+std::string by_date_statement(std::string_view where, SortOrder sort) {
+  return "SELECT " + std::string(ITEM_COLUMNS) + " FROM vandus r " + std::string(where) +
+         " ORDER BY r.created_at " + direction(sort) + " LIMIT ? OFFSET ?";
+}
+
+SqlQuery filter_only_query(const SearchRequest& request, const Filters& filters) {
+  const std::string where = filters.clauses.empty() ? "" : "WHERE " + joined(filters.clauses, " AND ");
+  SqlQuery query{by_date_statement(where, request.sort), filters.values};
+  append_page(query.values, request);
+  return query;
+}
+
+SqlQuery full_text_query(const SearchRequest& request, const Filters& filters, std::string match) {
+  const std::string order = request.sort == SortOrder::Relevance
+                                ? std::string(RELEVANCE_ORDER)
+                                : "r.created_at " + std::string(direction(request.sort));
+  SqlQuery query;
+  query.sql = "SELECT " + std::string(ITEM_COLUMNS) +
+              " FROM vandus_fts JOIN vandus r ON r.uid = vandus_fts.uid\n" + std::string(FTS_LINE_INDENT) +
+              "WHERE vandus_fts MATCH ?" + and_filters(filters) + " ORDER BY " + order + " LIMIT ? OFFSET ?";
+  query.values.emplace_back(std::move(match));
+  query.values.insert(query.values.end(), filters.values.begin(), filters.values.end());
+  append_page(query.values, request);
+  return query;
+}
+
+SqlQuery like_scan_query(const SearchRequest& request, const Filters& filters,
+                         std::string_view lowered_text) {
+  SqlQuery query{by_date_statement("WHERE " + like_scan_clause() + and_filters(filters), request.sort), {}};
+  for (int column = 0; column < 4; ++column) query.values.emplace_back(contains_pattern(lowered_text));
+  query.values.insert(query.values.end(), filters.values.begin(), filters.values.end());
+  append_page(query.values, request);
+  return query;
+}
+
+void fold_function(sqlite3_context* context, int, sqlite3_value** arguments) {
+  if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const auto* bytes = sqlite3_value_text(arguments[0]);
+  const int length = sqlite3_value_bytes(arguments[0]);
+  if (bytes == nullptr) {
+    sqlite3_result_error_nomem(context);
+    return;
+  }
+  const std::string lowered =
+      unicode_lower(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
+  sqlite3_result_text64(context, lowered.data(), lowered.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+}  // namespace
+
+QueryWords split_query(std::string_view query) {
+  QueryWords words;
+  std::vector<std::string> text_words;
+  for (std::string_view token : split_unicode_space(trim_unicode_space(query))) {
+    std::string lowered = unicode_lower(token);
+    if (lowered.size() > TAG_PREFIX.size() && lowered.starts_with(TAG_PREFIX)) {
+      words.tags.push_back(lowered.substr(TAG_PREFIX.size()));
+    } else {
+      text_words.emplace_back(token);
+    }
+  }
+  words.text = joined(text_words, " ");
+  return words;
+}
+
+std::vector<std::string> fts_terms(std::string_view lowered_text) {
+  std::vector<std::string> terms;
+  for (std::string_view piece : split_unicode_space(lowered_text)) {
+    std::string kept;
+    for (char c : piece)
+      if (FTS_SYNTAX_CHARS.find(c) == std::string_view::npos) kept += c;
+    const std::string_view trimmed = trim_unicode_space(kept);
+    if (!trimmed.empty()) terms.push_back("\"" + std::string(trimmed) + "\"*");
+  }
+  return terms;
+}
+
+SearchPlan plan_search(const SearchRequest& request) {
+  const QueryWords words = split_query(request.query);
+  const Filters filters = shared_filters(request, words.tags);
+  SearchPlan plan;
+  if (words.text.empty()) {
+    plan.primary = filter_only_query(request, filters);
+    return plan;
+  }
+  const std::string lowered = unicode_lower(words.text);
+  const std::vector<std::string> terms = fts_terms(lowered);
+  if (terms.empty()) {
+    // Text made only of syntax characters: the tags alone decide, and with
+    // no tags there is nothing to search for.
+    if (!words.tags.empty()) plan.primary = filter_only_query(request, filters);
+    return plan;
+  }
+  plan.primary = full_text_query(request, filters, joined(terms, " "));
+  plan.fallback = like_scan_query(request, filters, lowered);
+  return plan;
+}
+
+Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& request) {
+  const SearchPlan plan = plan_search(request);
+  if (!plan.primary) return std::vector<Vandu>();
+  auto items = query_items(db, plan.primary->sql, plan.primary->values);
+  // A full-text failure (query syntax, a missing or damaged index, an
+  // unreadable row) is not the user's concern: the plain scan answers.
+  if (items.ok() || !plan.fallback) return items;
+  return query_items(db, plan.fallback->sql, plan.fallback->values);
+}
+
+Status register_text_fold(sqlite3* db) {
+  const std::string name(TEXT_FOLD_FUNCTION);
+  constexpr int FLAGS = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  if (sqlite3_create_function_v2(db, name.c_str(), 1, FLAGS, nullptr, fold_function, nullptr, nullptr,
+                                 nullptr) != SQLITE_OK) {
+    return Error(sqlite3_errmsg(db));
+  }
+  return {};
+}
+
+}  // namespace vandu

@@ -1,0 +1,74 @@
+#pragma once
+// One search over the vault, shared by `search`, `list` and the item
+// selection of `tag-rm`: a free-text query with optional "tag:" words, a
+// Vault-only flag, a half-open date window, an order and a page become one
+// SQL statement. Text goes through the full-text index `vandus_fts`; when
+// that statement fails, a LIKE scan over the text columns answers instead.
+// Every value reaches SQLite as a bound parameter.
+//
+//   SearchRequest request{.query = "invoice tag:work", .limit = 20};
+//   auto items = search_items(db, request);
+//
+// Tag filters and the LIKE scan compare lower-cased texts. SQLite's own
+// lower() folds ASCII only, so the vault connection carries a deterministic
+// SQL function, TEXT_FOLD_FUNCTION, that lower-cases with the same Unicode
+// rules as the query side; register_text_fold() installs it.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error.h"
+#include "run_context.h"
+#include "vandu_item.h"
+#include "vault_db.h"
+
+namespace vandu {
+
+struct SearchRequest {
+  std::string query;  // may hold "tag:" words; empty for a plain listing
+  bool vault = false;
+  int64_t limit = 50;  // bound to LIMIT as given
+  int64_t offset = 0;  // bound to OFFSET as given
+  SortOrder sort = SortOrder::Relevance;
+  std::optional<int64_t> after;   // created_at >= after
+  std::optional<int64_t> before;  // created_at < before
+};
+
+// A statement text with the values for its "?" marks, left to right.
+struct SqlQuery {
+  std::string sql;
+  std::vector<SqlValue> values;
+};
+
+// What a request runs. No primary statement means the empty result with no
+// statement run; a fallback is present only beside the full-text statement.
+struct SearchPlan {
+  std::optional<SqlQuery> primary;
+  std::optional<SqlQuery> fallback;
+};
+
+// The query split into tag filters (lower-cased, in order, repeats kept)
+// and the remaining words as typed, joined by single blanks.
+struct QueryWords {
+  std::vector<std::string> tags;
+  std::string text;
+};
+
+inline constexpr std::string_view TEXT_FOLD_FUNCTION = "unicode_lower";
+
+QueryWords split_query(std::string_view query);
+// FTS5 prefix phrases ("word"*) for already lower-cased text; syntax
+// characters are removed and pieces left empty are dropped.
+std::vector<std::string> fts_terms(std::string_view lowered_text);
+SearchPlan plan_search(const SearchRequest& request);
+Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& request);
+
+// Installs TEXT_FOLD_FUNCTION(text) on `db`: NULL stays NULL, anything else
+// is read as text and lower-cased like the query side.
+Status register_text_fold(sqlite3* db);
+
+}  // namespace vandu

@@ -1,0 +1,158 @@
+// `search` and `list` run as a user would: options, output modes, exact
+// list lines, status codes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "vandu_run.h"
+#include "vault_fixture.h"
+
+namespace vandu {
+namespace {
+
+using testing::FixtureRow;
+using testing::VaultFixture;
+
+int64_t now_seconds() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+class SearchCli : public ::testing::Test {
+ protected:
+  SearchCli() : vault_(run_.app_dir()) {}
+
+  std::vector<std::string> lines(const std::vector<std::string>& args) {
+    const auto result = run_(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1)
+      out.push_back(result.out.substr(start, end - start));
+    EXPECT_EQ(start, result.out.size()) << "output must end with a line feed";
+    return out;
+  }
+
+  testing::VanduRun run_;
+  VaultFixture vault_;
+};
+
+TEST_F(SearchCli, HumanListLinesByteForByte) {
+  const int64_t now = now_seconds();
+  vault_.insert({.uid = "0190f3c2-aaaa-7000-8000-000000000001",
+                 .created_at = now - 90,
+                 .promoted = int64_t{1},
+                 .title = std::string("Hello")});
+  vault_.insert({.uid = "0190f3c3-bbbb-7000-8000-000000000002",
+                 .created_at = now - 3 * 86400,
+                 .kind = std::string("file"),
+                 .filename = std::string("report.pdf"),
+                 .tags = std::string(R"(["document","secret"])"),
+                 .user_tags = std::string(R"(["work"])")});
+  const std::vector<std::string> expected = {
+      "\xE2\x98\x85 0190f3c2     1m  string  Hello",
+      "  0190f3c3     3d  file    report.pdf  #work #document",
+  };
+  EXPECT_EQ(lines({"list"}), expected);
+  EXPECT_EQ(lines({"search", "--sort", "newest"}), expected);
+  EXPECT_EQ(lines({"search", "--vault"}), std::vector<std::string>{expected[0]});
+  EXPECT_EQ(lines({"list", "--vault"}), std::vector<std::string>{expected[0]});
+  EXPECT_EQ(lines({"-q", "list"}), (std::vector<std::string>{"0190f3c2-aaaa-7000-8000-000000000001",
+                                                             "0190f3c3-bbbb-7000-8000-000000000002"}));
+  EXPECT_EQ(lines({"search", "nothing-like-this"}), std::vector<std::string>{"(no matches)"});
+}
+
+TEST_F(SearchCli, LimitAndOffsetPage) {
+  for (int i = 0; i < 4; ++i)
+    vault_.insert(
+        {.uid = "item-" + std::to_string(i), .created_at = int64_t{1000 + i}, .content = std::string("x")});
+  EXPECT_EQ(lines({"-q", "list", "--limit", "0"}), std::vector<std::string>{"item-3"});
+  EXPECT_EQ(lines({"-q", "search", "--limit=0"}), std::vector<std::string>{"item-3"});
+  EXPECT_EQ(lines({"-q", "list", "--limit", "2", "--offset", "1"}),
+            (std::vector<std::string>{"item-2", "item-1"}));
+  // Past the signed 64-bit range the offset skips everything rather than wrapping to "no offset".
+  for (const std::string offset : {"9223372036854775807", "9223372036854775808", "18446744073709551615"}) {
+    EXPECT_TRUE(lines({"-q", "list", "--offset", offset}).empty()) << offset;
+    EXPECT_TRUE(lines({"-q", "search", "x", "--offset", offset}).empty()) << offset;
+  }
+  EXPECT_EQ(lines({"-q", "list", "--limit", "18446744073709551615"}).size(), 4u);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"list", "--limit", "-1"},
+                                               {"list", "--limit=-1"},
+                                               {"search", "--offset=-1"},
+                                               {"list", "--offset", "18446744073709551616"}}) {
+    const auto result = run_(args);
+    EXPECT_EQ(result.status, 2) << args.back();
+    EXPECT_TRUE(result.out.empty());
+  }
+}
+
+TEST_F(SearchCli, JsonAndNdjsonForms) {
+  vault_.insert({.uid = "u-json",
+                 .created_at = int64_t{5},
+                 .title = std::string("Menu"),
+                 .attachments = std::string(R"([{"id":"a1","name":"n.txt","size":3}])")});
+  const auto json = run_({"--json", "search", "menu"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const auto parsed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(parsed["count"], 1);
+  EXPECT_EQ(parsed["items"][0]["uid"], "u-json");
+  EXPECT_TRUE(json.out.starts_with("{\n  \"count\": 1,\n  \"items\": [\n    {\n      \"attachments\": ["));
+  EXPECT_EQ(json.out.back(), '\n');
+
+  const auto ndjson = run_({"--ndjson", "list"});
+  ASSERT_EQ(ndjson.status, 0);
+  EXPECT_EQ(ndjson.out,
+            R"({"attachments":[{"id":"a1","name":"n.txt","size":3}],"byte_size":0,"created_at":5,)"
+            R"("have_blob":false,"kind":"string","promoted":false,"source":"clipboard","tags":[],)"
+            R"("title":"Menu","uid":"u-json","updated_at":1700000000,"user_tags":[]})"
+            "\n");
+
+  const auto none = run_({"--ndjson", "search", "zzz"});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(run_({"--json", "search", "zzz"}).out, "{\n  \"count\": 0,\n  \"items\": []\n}\n");
+}
+
+TEST_F(SearchCli, TagOptionsAndUnicodeTags) {
+  vault_.insert({.uid = "work", .created_at = int64_t{300}, .user_tags = std::string(R"(["Work"])")});
+  vault_.insert({.uid = "uber", .created_at = int64_t{200}, .tags = std::string(R"(["Über"])")});
+  vault_.insert({.uid = "plain", .created_at = int64_t{100}, .content = std::string("work notes")});
+  EXPECT_EQ(lines({"-q", "search", "--tag", "##Work"}), std::vector<std::string>{"work"});
+  EXPECT_EQ(lines({"-q", "search", "--tag", "work", "--tag", "#über"}), std::vector<std::string>{});
+  for (const std::string tag : {"über", "Über", "#ÜBER"})
+    EXPECT_EQ(lines({"-q", "search", "--tag", tag}), std::vector<std::string>{"uber"}) << tag;
+  // A lone "#" leaves the word "tag:", which is text made only of syntax: nothing to search.
+  EXPECT_TRUE(lines({"-q", "search", "--tag", "#"}).empty());
+  EXPECT_EQ(lines({"-q", "search", "work"}), (std::vector<std::string>{"plain", "work"}));
+}
+
+TEST_F(SearchCli, DatesBoundTheWindow) {
+  vault_.insert({.uid = "day2", .created_at = int64_t{86400}, .content = std::string("entry")});
+  vault_.insert({.uid = "day3", .created_at = int64_t{2 * 86400}, .content = std::string("entry")});
+  EXPECT_EQ(lines({"-q", "search", "--after", " 1970-01-02 "}), (std::vector<std::string>{"day3", "day2"}));
+  EXPECT_EQ(lines({"-q", "search", "entry", "--before", "1970-01-03"}), std::vector<std::string>{"day2"});
+  EXPECT_EQ(lines({"-q", "search", "--after", "86401", "--before", ""}), std::vector<std::string>{"day3"});
+
+  const auto bad = run_({"search", "--after", "2024-02-30", "--before", "nope"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(bad.err.find("invalid date '2024-02-30' (use YYYY-MM-DD or epoch)"), std::string::npos)
+      << bad.err;
+  const auto huge = run_({"search", "--before", "9223372036854775808"});
+  EXPECT_EQ(huge.status, 2);
+  EXPECT_NE(huge.err.find("invalid date '9223372036854775808'"), std::string::npos) << huge.err;
+}
+
+TEST(SearchCliNoVault, MissingDatabaseIsStatusThreeBeforeArguments) {
+  testing::VanduRun run;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"list"}, {"search", "x", "--after", "garbage"}}) {
+    const auto result = run(args);
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace vandu

@@ -1,0 +1,100 @@
+// import end to end: which lines make items, line numbers in errors, earlier
+// lines staying saved, and the dry run.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "vandu_run.h"
+#include "vault_fixture.h"
+
+namespace vandu {
+namespace {
+
+using testing::VanduRun;
+using testing::VaultFixture;
+using Rows = std::vector<std::vector<std::string>>;
+
+std::size_t audit_count(const VanduRun& run) {
+  std::ifstream log(run.state_dir() / "audit.log");
+  std::size_t lines = 0;
+  for (std::string line; std::getline(log, line);) ++lines;
+  return lines;
+}
+
+constexpr const char* FIVE_LINES =
+    "{\"content\":\"a\"}\n"
+    "\n"
+    "[\"an\",\"array\"]\n"
+    "{\"content\":\"  \"}\n"
+    "{\"content\":\"b\",\"vault\":\"yes\",\"tags\":[\"x\",1,\"x\"],\"title\":\"T\",\"note\":7}\n";
+
+class ImportTest : public ::testing::Test {
+ protected:
+  ImportTest() : vault_(run_.app_dir()) {}
+  VanduRun run_;
+  VaultFixture vault_;
+};
+
+TEST_F(ImportTest, UsableLinesBecomeItemsInOrder) {
+  const auto result = run_({"import", "-"}, FIVE_LINES);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "imported 2 vandus\n");
+  EXPECT_EQ(
+      vault_.rows("SELECT content, promoted, user_tags, title, note, source, byte_size FROM vandus "
+                  "ORDER BY uid"),
+      (Rows{{"a", "0", "[]", "NULL", "NULL", "api", "1"}, {"b", "0", R"(["x"])", "T", "NULL", "api", "1"}}));
+  EXPECT_EQ(vault_.count("pending_ops"), 2);
+  EXPECT_EQ(audit_count(run_), 2u);
+}
+
+TEST_F(ImportTest, AFileArgumentAndTheJsonSummary) {
+  std::ofstream(run_.root() / "in.ndjson") << "{\"content\":\"one\",\"vault\":true}\r\n{\"content\":\"two\"}";
+  const auto result = run_({"--json", "import", "in.ndjson"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto printed = nlohmann::json::parse(result.out);
+  EXPECT_EQ(printed["added"], 2);
+  ASSERT_EQ(printed["uids"].size(), 2u);
+  EXPECT_EQ(vault_.rows("SELECT content, promoted FROM vandus ORDER BY uid"),
+            (Rows{{"one", "1"}, {"two", "0"}}));
+  EXPECT_EQ(vault_.text("SELECT uid FROM vandus ORDER BY uid"), printed["uids"][0].get<std::string>());
+}
+
+TEST_F(ImportTest, AnInvalidLineKeepsTheItemsBeforeIt) {
+  const auto result = run_(
+      {"import", "-"},
+      "{\"content\":\"1\"}\n{\"content\":\"2\"}\n{\"content\":\"3\"}\n{\"content\":\n{\"content\":\"5\"}\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(result.err.starts_with("error: line 4: invalid JSON: ")) << result.err;
+  EXPECT_EQ(vault_.rows("SELECT content FROM vandus ORDER BY uid"), (Rows{{"1"}, {"2"}, {"3"}}));
+  EXPECT_EQ(vault_.count("pending_ops"), 3);
+  EXPECT_EQ(audit_count(run_), 3u);
+  const auto trailing = run_({"import", "-"}, "{\"content\":\"x\"} junk\n");
+  EXPECT_TRUE(trailing.err.starts_with("error: line 1: invalid JSON: ")) << trailing.err;
+}
+
+TEST_F(ImportTest, DryRunCountsButWritesNothing) {
+  const auto result = run_({"--dry-run", "import", "-"}, FIVE_LINES);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "imported 2 vandus\n");
+  EXPECT_EQ(result.err, "");
+  for (const char* table : {"vandus", "vandus_fts", "vandus_tri", "pending_ops"})
+    EXPECT_EQ(vault_.count(table), 0);
+  EXPECT_FALSE(std::filesystem::exists(run_.state_dir() / "audit.log"));
+}
+
+TEST_F(ImportTest, EmptyInputAndUnreadableFiles) {
+  EXPECT_EQ(run_({"import", "-"}, "").out, "imported 0 vandus\n");
+  const auto missing = run_({"import", "nope.ndjson"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "error: reading nope.ndjson: No such file or directory\n");
+  std::ofstream(run_.root() / "latin1.ndjson") << "{\"content\":\"caf\xe9\"}\n";
+  const auto latin1 = run_({"import", "latin1.ndjson"});
+  EXPECT_EQ(latin1.status, 1);
+  EXPECT_TRUE(latin1.err.starts_with("error: reading latin1.ndjson: ")) << latin1.err;
+  EXPECT_EQ(vault_.count("vandus"), 0);
+}
+
+}  // namespace
+}  // namespace vandu

@@ -6,3 +6,23 @@ fenx="$build/vandu-fenx/fenx"
 
 echo "== fenx --help"
 "$fenx" --help
+
+# The demo never touches the network and never reads the user's models.
+demo_home=$(mktemp -d)
+trap 'rm -rf "$demo_home"' EXIT
+export VANDU_FENX_HOME="$demo_home"
+
+for sample in \
+  "https://example.com/docs/getting-started?ref=demo" \
+  "token = ghp_aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1xY3z5Q" \
+  "Contact me at jane.doe@example.com or +1 (555) 123-4567" \
+  $'import os\ndef main():\n    print(os.getcwd())'; do
+  echo
+  echo "== fenx classify --no-ml --compact --text $(printf '%q' "$sample")"
+  "$fenx" classify --no-ml --compact --text "$sample"
+done
+
+echo
+echo "== fenx classify --no-ml --serve (two requests)"
+printf '%s\n' '{"text":"Your verification code is 123456"}' '{"kind":"string","text":"2024-01-15"}' |
+  "$fenx" classify --no-ml --serve

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "models/ca_bundle.h"
+#include "models/curl_library.h"
 #include "models/sha256_file.h"
 #include "platform/process.h"
 
@@ -28,11 +29,6 @@ constexpr unsigned kProgressStepPercent = 10;
 constexpr long kFirstErrorStatus = 400;
 constexpr long kLastErrorStatus = 599;
 constexpr std::string_view kExtraCaSetting = "FENX_CA_BUNDLE";
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The trusted roots: the built-in set plus the extra file of the setting.
 Result<std::string> trusted_roots() {
@@ -60,6 +56,7 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 
 struct Transfer {
   CURL* curl = nullptr;
+  const CurlLibrary* lib = nullptr;
   fs::path temporary;
   std::ostream* log = nullptr;
   std::FILE* file = nullptr;
@@ -95,7 +92,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     t->length.reset();
   } else if (line.empty()) {
     long status = 0;
-    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    t->lib->easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
     if (status >= kFirstErrorStatus && status <= kLastErrorStatus) {
       t->failure = "http status: " + std::to_string(status);
       return 0;
@@ -134,38 +131,41 @@ void remove_quietly(const fs::path& path) {
 
 // Runs the request; the body lands in the temporary file.
 Status perform(Transfer& t, const std::string& url, const std::string& roots, const TransferLimits& limits) {
-  init_curl_once();
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
+  auto library = curl_library();
+  if (!library.ok()) return std::move(library).take_error();
+  const CurlLibrary& lib = **library;
+  t.lib = &lib;
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(lib.easy_init(), lib.easy_cleanup);
   if (!curl) return make_error("cannot start the HTTPS client");
   t.curl = curl.get();
   char error_text[CURL_ERROR_SIZE] = {0};
   curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_COPY};
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
+  lib.easy_setopt(c, CURLOPT_URL, url.c_str());
+  lib.easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
   // Only the built-in roots (and the extra file) are trusted, never the
   // machine's own store.
-  curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
-  curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
-  curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connect_timeout_seconds);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kTransferBufferBytes);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  lib.easy_setopt(c, CURLOPT_CAINFO, nullptr);
+  lib.easy_setopt(c, CURLOPT_CAPATH, nullptr);
+  lib.easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connect_timeout_seconds);
+  lib.easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  lib.easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
+  lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(c, CURLOPT_BUFFERSIZE, kTransferBufferBytes);
+  lib.easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
+  lib.easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header);
+  lib.easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body);
+  lib.easy_setopt(c, CURLOPT_WRITEDATA, &t);
 
-  CURLcode code = curl_easy_perform(c);
+  CURLcode code = lib.easy_perform(c);
   if (t.failure) return make_error(*t.failure);
   if (code != CURLE_OK) {
     // A body cut short must never be mistaken for a whole one later.
@@ -174,7 +174,7 @@ Status perform(Transfer& t, const std::string& url, const std::string& roots, co
       t.file = nullptr;
       remove_quietly(t.temporary);
     }
-    return make_error(error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
+    return make_error(error_text[0] != '\0' ? error_text : lib.easy_strerror(code));
   }
   if (!t.open_file()) return make_error(*t.failure);
   return {};

@@ -1,0 +1,45 @@
+#include "models/curl_library.h"
+
+#include <mutex>
+#include <optional>
+
+#include "platform/dynamic_library.h"
+
+namespace fenx {
+
+namespace {
+
+// The shared object's name on this platform (its soname).
+constexpr const char* kCurlLibraryFile = "libcurl.so.4";
+
+template <class Fn>
+bool bind(const platform::DynamicLibrary& lib, const char* name, Fn& slot) {
+  slot = reinterpret_cast<Fn>(lib.symbol(name));
+  return slot != nullptr;
+}
+
+Result<CurlLibrary> load() {
+  auto lib = platform::DynamicLibrary::open(kCurlLibraryFile);
+  if (!lib.ok()) return make_error("cannot load " + std::string(kCurlLibraryFile) + ": " + lib.error());
+  CurlLibrary c{};
+  bool all =
+      bind(*lib, "curl_global_init", c.global_init) && bind(*lib, "curl_easy_init", c.easy_init) &&
+      bind(*lib, "curl_easy_cleanup", c.easy_cleanup) && bind(*lib, "curl_easy_setopt", c.easy_setopt) &&
+      bind(*lib, "curl_easy_perform", c.easy_perform) && bind(*lib, "curl_easy_getinfo", c.easy_getinfo) &&
+      bind(*lib, "curl_easy_strerror", c.easy_strerror);
+  if (!all) return make_error(std::string(kCurlLibraryFile) + " lacks an expected function");
+  c.global_init(CURL_GLOBAL_DEFAULT);
+  return c;
+}
+
+}  // namespace
+
+Result<const CurlLibrary*> curl_library() {
+  static std::once_flag once;
+  static std::optional<Result<CurlLibrary>> outcome;
+  std::call_once(once, [] { outcome.emplace(load()); });
+  if (!outcome->ok()) return make_error(outcome->error());
+  return &outcome->value();
+}
+
+}  // namespace fenx

@@ -15,6 +15,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libtesseract-dev tesseract-ocr-eng
   libfmt-dev libhowardhinnant-date-dev nlohmann-json3-dev
+  zsh fish
   python3 python3-onnx python3-numpy
 )
 # npm comes with the machine's Node.js; Debian's own npm package is only a

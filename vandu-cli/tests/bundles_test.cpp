@@ -1,0 +1,92 @@
+// The bundle layout: building, manifest JSON, ranges, lookup and the file
+// names an export writes.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "bundles.h"
+
+namespace vandu {
+namespace {
+
+std::vector<Attachment> manifest_of(std::vector<std::pair<std::string, uint64_t>> entries) {
+  std::vector<Attachment> manifest;
+  for (auto& [id, size] : entries) manifest.push_back(Attachment{id, id + ".txt", std::nullopt, size});
+  return manifest;
+}
+
+TEST(Bundle, BuildsBlobAndManifestInOrderAndReadsBack) {
+  const Bundle bundle =
+      build_bundle({{"a", "one.txt", "hello"}, {"b", "empty", ""}, {"c", "dir/../seven", "1234567"}});
+  EXPECT_EQ(bundle.blob, "hello1234567");
+  ASSERT_EQ(bundle.manifest.size(), 3u);
+  EXPECT_EQ(manifest_json(bundle.manifest),
+            R"([{"id":"a","name":"one.txt","size":5},{"id":"b","name":"empty","size":0},)"
+            R"({"id":"c","name":"dir/../seven","size":7}])");
+  EXPECT_EQ(parse_attachments(manifest_json(bundle.manifest)).size(), 3u);
+  EXPECT_EQ(attachment_bytes(bundle.manifest, 0, bundle.blob), std::optional<std::string_view>("hello"));
+  EXPECT_EQ(attachment_bytes(bundle.manifest, 1, bundle.blob), std::optional<std::string_view>(""));
+  EXPECT_EQ(attachment_bytes(bundle.manifest, 2, bundle.blob), std::optional<std::string_view>("1234567"));
+  EXPECT_EQ(manifest_json({}), "[]");
+}
+
+TEST(Bundle, RangesFollowTheFirstEntryOfAnIdAndCheckTheBlob) {
+  const auto repeated = manifest_of({{"x", 2}, {"y", 3}, {"x", 4}});
+  // The second "x" starts where the first one does.
+  EXPECT_EQ(attachment_range(repeated, 2)->offset, 0u);
+  EXPECT_EQ(attachment_range(repeated, 1)->offset, 2u);
+  EXPECT_EQ(attachment_bytes(repeated, 2, "abcdefgh"), std::optional<std::string_view>("abcd"));
+
+  const auto sized = manifest_of({{"a", 5}, {"b", 7}});
+  EXPECT_TRUE(attachment_bytes(sized, 1, std::string(12, 'z')));
+  EXPECT_TRUE(attachment_bytes(sized, 1, std::string(40, 'z')));  // trailing bytes ignored
+  EXPECT_FALSE(attachment_bytes(sized, 1, std::string(11, 'z')));
+  EXPECT_TRUE(attachment_bytes(sized, 0, std::string(11, 'z')));
+
+  const uint64_t max = std::numeric_limits<uint64_t>::max();
+  const auto overflowing = manifest_of({{"a", max}, {"b", 2}});
+  EXPECT_FALSE(attachment_range(overflowing, 1));
+  EXPECT_FALSE(attachment_bytes(overflowing, 1, "abc"));
+  EXPECT_FALSE(attachment_bytes(overflowing, 0, "abc"));
+}
+
+TEST(Bundle, FindsByIdOrNameWhicheverComesFirst) {
+  std::vector<Attachment> manifest = {{"id-1", "report", std::nullopt, 1},
+                                      {"report", "other", std::nullopt, 1}};
+  EXPECT_EQ(find_attachment(manifest, "report"), std::optional<std::size_t>(0));
+  EXPECT_EQ(find_attachment(manifest, "other"), std::optional<std::size_t>(1));
+  EXPECT_EQ(find_attachment(manifest, "Report"), std::nullopt);
+}
+
+TEST(Bundle, ExportNamesKeepOnlyAPlainFinalComponent) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"notes.txt", "notes.txt"},
+      {"../../x.txt", "x.txt"},
+      {"..\\..\\win.ini", "win.ini"},
+      {"C:\\Users\\me\\a.doc", "a.doc"},
+      {"C:evil.txt", "evil.txt"},
+      {"/etc/passwd", "passwd"},
+      {"dir/sub/", "sub"},
+      {"a/./", "a"},
+      {"", "file"},
+      {".", "file"},
+      {"..", "file"},
+      {"x/..", "file"},
+      {"C:", "file"},
+      {"\\\\?\\C:\\deep\\f.bin", "f.bin"},
+      {"r\xC3\xA9sum\xC3\xA9.pdf", "r\xC3\xA9sum\xC3\xA9.pdf"},
+      {"version:2.txt", "version:2.txt"},
+  };
+  for (const auto& [stored, expected] : cases) EXPECT_EQ(export_file_name(stored), expected) << stored;
+}
+
+TEST(Bundle, AttachmentNamesComeFromTheSourcePath) {
+  EXPECT_EQ(attachment_name_for("/home/me/report.pdf"), "report.pdf");
+  EXPECT_EQ(attachment_name_for("rel/x"), "x");
+  EXPECT_EQ(attachment_name_for("/"), "file");
+  EXPECT_EQ(attachment_name_for("dir/.."), "file");
+  EXPECT_EQ(attachment_name_for("bad\xFFname"), "bad\xEF\xBF\xBDname");
+}
+
+}  // namespace
+}  // namespace vandu

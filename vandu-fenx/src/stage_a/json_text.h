@@ -1,8 +1,7 @@
 #pragma once
-// Whether a text is one JSON document: it starts with `{` or `[` and parses
-// as exactly one JSON value followed only by JSON white space. Numbers must
-// fit a 64-bit float and values may nest at most 127 levels, the limits of
-// the program's JSON reader.
+// Whether a text is one JSON document: it starts with `{` or `[` and the
+// program's JSON reader reads it as exactly one value followed only by JSON
+// white space (its nesting and number limits included).
 #include <string_view>
 
 namespace fenx {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "json/json_reader.h"
 #include "stage_a/json_text.h"
 
 namespace {
@@ -120,8 +121,10 @@ TEST(JsonText, StrictGrammarAndLimits) {
       "{a:1}",     "[1] x",   "[true false]", "{\"a\" 1}",  "[nul]",         "\xef\xbb\xbf[1]",
       "[\"\xff\"]"};
   for (const char* text : invalid) EXPECT_FALSE(fenx::is_json_text(text)) << text;
-  EXPECT_TRUE(fenx::is_json_text(std::string(127, '[') + std::string(127, ']')));
-  EXPECT_FALSE(fenx::is_json_text(std::string(128, '[') + std::string(128, ']')));
+  EXPECT_TRUE(
+      fenx::is_json_text(std::string(fenx::kJsonMaxDepth, '[') + std::string(fenx::kJsonMaxDepth, ']')));
+  EXPECT_FALSE(fenx::is_json_text(std::string(fenx::kJsonMaxDepth + 1, '[') +
+                                  std::string(fenx::kJsonMaxDepth + 1, ']')));
   EXPECT_FALSE(fenx::is_json_text(std::string(1'000'000, '[')));
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace fenx {
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr uint32_t kCompileFlags =
     PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C;
+// The same pattern over bytes, for all-ASCII subjects only.
+constexpr uint32_t kAsciiCompileFlags = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_BACKSLASH_C;
 
 // Bounds of one search. They are generous for any realistic text (the
 // detectors' patterns run in a few steps per byte) and cut off the
@@ -168,6 +171,26 @@ Scratch& thread_scratch() {
   return scratch;
 }
 
+// Eight bytes at a time: every search asks this of its whole subject.
+bool is_ascii(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t any = 0;
+  for (; n >= 32; p += 32, n -= 32) {
+    uint64_t w[4];
+    std::memcpy(w, p, sizeof w);
+    any |= w[0] | w[1] | w[2] | w[3];
+  }
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    any |= w;
+  }
+  for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+  return (any & kHighBits) == 0;
+}
+
 size_t next_char_boundary(std::string_view text, size_t i) {
   ++i;
   while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
@@ -179,9 +202,17 @@ size_t next_char_boundary(std::string_view text, size_t i) {
 struct Regex::Code {
   std::string pattern;
   pcre2_code* code = nullptr;
+  // Byte-mode twin of an all-ASCII pattern; on an all-ASCII subject it finds
+  // exactly what `code` finds, only faster. Null when there is none.
+  pcre2_code* ascii_code = nullptr;
   uint32_t capture_count = 0;
-  ~Code() { pcre2_code_free(code); }
+  ~Code() {
+    pcre2_code_free(ascii_code);
+    pcre2_code_free(code);
+  }
 };
+
+Regex::Subject Regex::Subject::of(std::string_view text) { return Subject{text, is_ascii(text)}; }
 
 Result<Regex> Regex::compile(std::string_view pattern, const RegexOptions& options) {
   if (options.forbid_nonregular) {
@@ -215,20 +246,28 @@ Result<Regex> Regex::compile(std::string_view pattern, const RegexOptions& optio
   pcre2_pattern_info(compiled, PCRE2_INFO_CAPTURECOUNT, &code->capture_count);
   // Without JIT support the interpreter runs the same pattern, only slower.
   pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
+  if (options.ascii_fast_path && is_ascii(pattern)) {
+    code->ascii_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     kAsciiCompileFlags, &error, &offset, context.get());
+    if (code->ascii_code != nullptr) pcre2_jit_compile(code->ascii_code, PCRE2_JIT_COMPLETE);
+  }
   return Regex(std::move(code));
 }
 
 const std::string& Regex::pattern() const { return code_->pattern; }
 uint32_t Regex::capture_count() const { return code_->capture_count; }
 
-bool Regex::search(std::string_view text, size_t from, RegexMatch& out, bool with_groups) const {
+bool Regex::search(const Subject& subject_text, size_t from, RegexMatch& out, bool with_groups) const {
+  std::string_view text = subject_text.text;
   if (from > text.size()) return false;
+  const pcre2_code* code =
+      subject_text.ascii && code_->ascii_code != nullptr ? code_->ascii_code : code_->code;
   Scratch& scratch = thread_scratch();
   pcre2_match_data* data = scratch.data(code_->capture_count + 1);
   static constexpr char kEmpty[] = "";
   const char* subject = text.data() != nullptr ? text.data() : kEmpty;
-  int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject), text.size(), from, 0, data,
-                       scratch.context());
+  int rc =
+      pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject), text.size(), from, 0, data, scratch.context());
   // Negative: no match, or a limit was reached, which counts as no match.
   if (rc < 0) return false;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
@@ -245,11 +284,12 @@ bool Regex::search(std::string_view text, size_t from, RegexMatch& out, bool wit
   return true;
 }
 
-std::optional<RegexMatch> Regex::next_match(std::string_view text, size_t from,
+std::optional<RegexMatch> Regex::next_match(const Subject& subject, size_t from,
                                             const std::optional<size_t>& last_end, bool with_groups) const {
+  std::string_view text = subject.text;
   while (from <= text.size()) {
     RegexMatch m;
-    if (!search(text, from, m, with_groups)) return std::nullopt;
+    if (!search(subject, from, m, with_groups)) return std::nullopt;
     if (!(m.span().empty() && last_end && m.end() == *last_end)) return m;
     if (from >= text.size()) return std::nullopt;
     from = next_char_boundary(text, from);
@@ -259,7 +299,7 @@ std::optional<RegexMatch> Regex::next_match(std::string_view text, size_t from,
 
 bool Regex::is_match(std::string_view text) const {
   RegexMatch m;
-  return search(text, 0, m, false);
+  return search(Subject::of(text), 0, m, false);
 }
 
 bool Regex::is_match_within(std::string_view text, uint32_t match_limit) const {
@@ -273,7 +313,7 @@ bool Regex::is_match_within(std::string_view text, uint32_t match_limit) const {
 
 std::optional<RegexMatch> Regex::find(std::string_view text, size_t from) const {
   RegexMatch m;
-  if (!search(text, from, m, true)) return std::nullopt;
+  if (!search(Subject::of(text), from, m, true)) return std::nullopt;
   return m;
 }
 
@@ -290,7 +330,8 @@ size_t Regex::count(std::string_view text) const {
   size_t n = 0;
   size_t from = 0;
   std::optional<size_t> last_end;
-  while (auto m = next_match(text, from, last_end, false)) {
+  const Subject subject = Subject::of(text);
+  while (auto m = next_match(subject, from, last_end, false)) {
     ++n;
     last_end = m->end();
     from = m->end();

@@ -56,9 +56,12 @@ struct RegexOptions {
   bool forbid_nonregular = false;  // look-around, back-references, recursion, ...
   size_t max_compiled_bytes = 0;   // 0: no limit
   uint32_t max_nesting = 0;        // 0: the engine's own default
+  // Run an all-ASCII pattern in byte mode on all-ASCII subjects (same
+  // results, faster). Off only to compare the two modes.
+  bool ascii_fast_path = true;
 
   static RegexOptions user_pattern(size_t max_compiled_bytes, uint32_t max_nesting) {
-    return RegexOptions{true, max_compiled_bytes, max_nesting};
+    return RegexOptions{true, max_compiled_bytes, max_nesting, true};
   }
 };
 
@@ -107,9 +110,10 @@ class Regex {
   // false to stop early.
   template <class Visit>
   void for_each(std::string_view text, Visit&& visit) const {
+    const Subject subject = Subject::of(text);
     size_t from = 0;
     std::optional<size_t> last_end;
-    while (auto m = next_match(text, from, last_end, true)) {
+    while (auto m = next_match(subject, from, last_end, true)) {
       if (!visit(*m)) return;
       last_end = m->end();
       from = m->end();
@@ -123,11 +127,21 @@ class Regex {
 
  private:
   explicit Regex(std::shared_ptr<const Code> code) : code_(std::move(code)) {}
+
+  // A text with what is known about it: an all-ASCII text lets a pattern of
+  // ASCII characters run in the engine's byte mode, where Unicode-aware and
+  // ASCII classes agree and the engine can skip ahead to possible starts.
+  struct Subject {
+    std::string_view text;
+    bool ascii = false;
+    static Subject of(std::string_view text);
+  };
+
   // One engine call; fills out (with groups when asked) and returns true on a match.
-  bool search(std::string_view text, size_t from, RegexMatch& out, bool with_groups) const;
+  bool search(const Subject& subject, size_t from, RegexMatch& out, bool with_groups) const;
   // The next match of an iteration from `from`, skipping an empty match at
   // last_end.
-  std::optional<RegexMatch> next_match(std::string_view text, size_t from,
+  std::optional<RegexMatch> next_match(const Subject& subject, size_t from,
                                        const std::optional<size_t>& last_end, bool with_groups) const;
 
   std::shared_ptr<const Code> code_;

@@ -5,8 +5,8 @@
 
 #include "stage_a/patterns.h"
 #include "stage_a/secrets.h"
+#include "stage_a/trim.h"
 #include "stage_a/value_kinds.h"
-#include "unicode_space.h"
 
 namespace fenx {
 
@@ -96,7 +96,7 @@ std::optional<Signal> code_vote(std::string_view t, float w, const std::optional
 
 std::vector<Signal> rule_hits(std::string_view text, float weight) {
   std::vector<Signal> votes;
-  std::string_view t = trim_unicode_space(text);
+  std::string_view t = trim_text(text);
   if (t.empty()) return votes;
   auto add = [&](std::optional<Signal> vote) {
     if (vote) votes.push_back(std::move(*vote));

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "stage_a/patterns.h"
+#include "stage_a/trim.h"
 #include "stage_a/validators.h"
-#include "unicode_space.h"
 
 namespace fenx {
 
@@ -146,7 +146,7 @@ std::vector<SecretMatch> detect_secrets(std::string_view text) {
   });
 
   if (found.empty()) {
-    std::string_view u = trim_unicode_space(text);
+    std::string_view u = trim_text(text);
     if (!u.empty() && is_whole_text_token(u)) {
       uint64_t offset = static_cast<uint64_t>(u.data() - text.data());
       found.push_back(SecretMatch{"high_entropy_token", std::string(kSecretOther), offset, offset + u.size(),

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "stage_a/patterns.h"
+#include "stage_a/trim.h"
 #include "stage_a/validators.h"
 #include "stage_a/value_kinds.h"
-#include "unicode_space.h"
 
 namespace fenx {
 
@@ -48,7 +48,7 @@ void push_unique(std::string_view tag, std::vector<std::string>& tags) {
 
 std::vector<std::string> text_tags(std::string_view text) {
   std::vector<std::string> tags = value_kinds(text);
-  std::string_view t = trim_unicode_space(text);
+  std::string_view t = trim_text(text);
   if (t.empty()) return tags;
 
   if (named_pattern(PatternName::CHECKBOX_LINE).count(t) >= kTodoMinCheckboxes ||

@@ -1,9 +1,11 @@
 #include "stage_a/validators.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "stage_a/patterns.h"
+#include "stage_a/trim.h"
 #include "unicode_space.h"
 
 namespace fenx {
@@ -18,23 +20,6 @@ constexpr size_t kIsbnPrefixLength = 4;
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex_digit(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// Length of the UTF-8 sequence at text[i] and its scalar, or 1 and an
-// impossible scalar when the bytes there are not valid UTF-8.
-size_t decode_at(std::string_view text, size_t i, char32_t& out) {
-  auto b = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-  uint8_t lead = b(i);
-  size_t len = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-  out = 0xFFFFFFFF;
-  if (len == 0 || i + len > text.size()) return 1;
-  char32_t value = len == 1 ? lead : lead & (0x7F >> len);
-  for (size_t k = 1; k < len; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 1;
-    value = (value << 6) | (b(i + k) & 0x3F);
-  }
-  out = value;
-  return len;
-}
 
 // Splits at ':' keeping empty pieces.
 std::vector<std::string_view> split_colons(std::string_view text) {
@@ -98,24 +83,36 @@ bool is_ipv6_address(std::string_view text) {
   return true;
 }
 
-}  // namespace
+constexpr size_t kIbanMaxLength = 34;
+constexpr size_t kIsbnMaxLength = 17;  // "ISBN" and thirteen digits
 
-std::string remove_unicode_space(std::string_view text) {
+// The text without Unicode white space (and without hyphens when asked), or
+// nothing as soon as more than max_kept bytes would remain: the checks below
+// reject such texts anyway, and long texts are common callers.
+std::optional<std::string> compact(std::string_view text, size_t max_kept, bool drop_hyphens) {
   std::string kept;
-  kept.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     char32_t c;
-    size_t n = decode_at(text, i, c);
-    if (!is_unicode_space(c)) kept.append(text.substr(i, n));
+    size_t n = decode_utf8_at(text, i, c);
+    if (!is_unicode_space(c) && !(drop_hyphens && c == '-')) {
+      if (kept.size() + n > max_kept) return std::nullopt;
+      kept.append(text.substr(i, n));
+    }
     i += n;
   }
   return kept;
 }
 
+}  // namespace
+
+std::string remove_unicode_space(std::string_view text) {
+  return compact(text, text.size(), false).value_or(std::string());
+}
+
 bool iban_valid(std::string_view text) {
-  std::string compact = remove_unicode_space(text);
-  if (!named_pattern(PatternName::IBAN_SHAPE).is_match(compact)) return false;
-  std::string rotated = compact.substr(kIbanRotation) + compact.substr(0, kIbanRotation);
+  std::optional<std::string> letters = compact(text, kIbanMaxLength, false);
+  if (!letters || !named_pattern(PatternName::IBAN_SHAPE).is_match(*letters)) return false;
+  std::string rotated = letters->substr(kIbanRotation) + letters->substr(0, kIbanRotation);
   unsigned remainder = 0;
   for (char c : rotated) {
     unsigned value;
@@ -132,12 +129,9 @@ bool iban_valid(std::string_view text) {
 }
 
 bool isbn_valid(std::string_view text) {
-  std::string compact;
-  for (char c : remove_unicode_space(text)) {
-    if (c != '-') compact.push_back(c);
-  }
-  if (compact.size() < kIsbnPrefixLength) return false;
-  std::string_view rest = compact;
+  std::optional<std::string> kept = compact(text, kIsbnMaxLength, true);
+  if (!kept || kept->size() < kIsbnPrefixLength) return false;
+  std::string_view rest = *kept;
   std::string_view prefix = rest.substr(0, kIsbnPrefixLength);
   if (prefix == "ISBN" || prefix == "isbn" || prefix == "Isbn") rest.remove_prefix(kIsbnPrefixLength);
 

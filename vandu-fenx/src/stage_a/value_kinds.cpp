@@ -7,8 +7,8 @@
 #include "stage_a/json_text.h"
 #include "stage_a/patterns.h"
 #include "stage_a/secrets.h"
+#include "stage_a/trim.h"
 #include "stage_a/validators.h"
-#include "unicode_space.h"
 
 namespace fenx {
 
@@ -156,7 +156,7 @@ std::optional<StructuredFormat> structured_format(std::string_view t) {
   size_t key_lines = count_of(PatternName::YAML_KEY_LINE, t);
   size_t lines = line_count(t);
 
-  std::string_view right_trimmed = trim_unicode_space(t);
+  std::string_view right_trimmed = trim_text(t);
   if (t.front() == '<' && !right_trimmed.empty() && right_trimmed.back() == '>' && contains(t, "</"))
     return kXml;
 
@@ -196,7 +196,7 @@ std::optional<std::string_view> code_language(std::string_view t, bool judged_co
 
 std::vector<std::string> value_kinds(std::string_view text) {
   std::vector<std::string> kinds;
-  std::string_view t = trim_unicode_space(text);
+  std::string_view t = trim_text(text);
   if (t.empty()) return kinds;
   auto add = [&](std::string_view kind) { kinds.emplace_back(kind); };
 

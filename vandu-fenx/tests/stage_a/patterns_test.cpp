@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "stage_a/secrets.h"
+#include "stage_a/trim.h"
 #include "stage_a/validators.h"
+#include "unicode_space.h"
 
 namespace {
 
@@ -126,6 +133,60 @@ TEST(StageAValidators, IpAddresses) {
                                  "",
                                  "1:2:3:4:5:6:7:1.2.3.4"};
   for (const char* text : not_addresses) EXPECT_FALSE(fenx::is_ip_address(text)) << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StageATrim, TrimsUnicodeSpaceAtTheEndsOnly) {
+  EXPECT_EQ(fenx::trim_text(" \t\u3000a b\u00a0\n"), "a b");
+  EXPECT_EQ(fenx::trim_text("\u2028\u2029"), "");
+  EXPECT_EQ(fenx::trim_text("x\u0085"), "x");
+  EXPECT_EQ(fenx::trim_text("  caf\u00e9  "), "caf\u00e9");
+  // Invalid bytes stop the trimming where they stand.
+  EXPECT_EQ(fenx::trim_text(" \xff a \x80 "), "\xff a \x80");
+  EXPECT_EQ(fenx::trim_text(""), "");
+}
+
+}  // namespace
+
+namespace {
+
+// On an all-ASCII text the engine runs ASCII patterns in byte mode; every
+// named and language pattern must find exactly what the Unicode mode finds.
+TEST(StageAPatterns, ByteModeFindsWhatUnicodeModeFinds) {
+  std::vector<std::string> texts;
+  for (const auto& entry : std::filesystem::directory_iterator(FENX_TEST_DATA_DIR "/stage_a_fuzz_corpus")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (fenx::is_valid_utf8(bytes.str())) texts.push_back(bytes.str());
+  }
+  texts.push_back("Your LOGIN code: 4821\nK kelvin s\nselect a\nfrom b\n\x01\x7f");
+  std::vector<std::string> patterns;
+  for (int i = 0; i <= static_cast<int>(PatternName::STACK_TRACE); ++i) {
+    patterns.emplace_back(named_pattern_text(static_cast<PatternName>(i)));
+  }
+  for (const auto& language : fenx::CODE_LANGUAGES()) {
+    for (const auto& p : language.patterns) patterns.push_back(p.pattern());
+  }
+  for (const auto& row : fenx::SECRET_DETECTORS()) patterns.push_back(row.pattern.pattern());
+  fenx::RegexOptions unicode_only;
+  unicode_only.ascii_fast_path = false;
+  for (const std::string& pattern : patterns) {
+    auto fast = fenx::Regex::compile(pattern).value();
+    auto slow = fenx::Regex::compile(pattern, unicode_only).value();
+    for (const std::string& text : texts) {
+      auto a = fast.find_all(text);
+      auto b = slow.find_all(text);
+      ASSERT_EQ(a.size(), b.size()) << pattern << " on " << text;
+      for (size_t k = 0; k < a.size(); ++k) {
+        EXPECT_EQ(a[k].span(), b[k].span()) << pattern << " on " << text;
+        for (size_t g = 1; g <= fenx::RegexMatch::kKeptGroups; ++g) EXPECT_EQ(a[k].group(g), b[k].group(g));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+// Stage-A throughput on one core.
+//   stage_a_bench generate DIR [COUNT]   writes the clipboard corpus
+//   stage_a_bench run DIR [--min-seconds S] [--findings FILE]
+// `run` analyses every file as the text road does (secrets, text tags, rule
+// hits), repeating whole passes for at least S seconds, and prints one JSON
+// line with items/s and MB/s (decimal megabytes). --findings writes each
+// file's secret spans as JSON lines for comparison with a peer scanner.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "clipboard_corpus.h"
+#include "stage_a/rule_hits.h"
+#include "stage_a/secrets.h"
+#include "stage_a/text_tags.h"
+
+namespace {
+
+constexpr size_t kDefaultCount = 600;
+constexpr uint32_t kCorpusSeed = 20240315;
+constexpr double kDefaultMinSeconds = 3.0;
+constexpr double kBytesPerMegabyte = 1e6;
+
+struct File {
+  std::string name;
+  std::string text;
+};
+
+int generate(const std::filesystem::path& dir, size_t count) {
+  std::filesystem::create_directories(dir);
+  size_t bytes = 0;
+  for (const auto& item : fenx::bench::make_clipboard_corpus(count, kCorpusSeed)) {
+    std::ofstream(dir / item.name, std::ios::binary) << item.text;
+    bytes += item.text.size();
+  }
+  std::printf("generated %zu items, %zu bytes in %s\n", count, bytes, dir.c_str());
+  return 0;
+}
+
+std::vector<File> load(const std::filesystem::path& dir) {
+  std::vector<File> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    files.push_back(File{entry.path().filename().string(), bytes.str()});
+  }
+  std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.name < b.name; });
+  return files;
+}
+
+// Everything stage A does for one analysed text; the sizes keep the work
+// from being optimised away.
+size_t analyse(const std::string& text) {
+  return fenx::detect_secrets(text).size() + fenx::text_tags(text).size() +
+         fenx::rule_hits(text, 1.0f).size();
+}
+
+std::string json_escape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+int run(const std::filesystem::path& dir, double min_seconds, const std::string& findings_path) {
+  std::vector<File> files = load(dir);
+  if (files.empty()) {
+    std::fprintf(stderr, "no corpus files in %s\n", dir.c_str());
+    return 1;
+  }
+  size_t bytes = 0;
+  size_t sink = 0;
+  for (const File& f : files) {
+    bytes += f.text.size();
+    sink += analyse(f.text);  // first use compiles the patterns
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  size_t passes = 0;
+  double seconds = 0;
+  do {
+    for (const File& f : files) sink += analyse(f.text);
+    ++passes;
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  } while (seconds < min_seconds);
+
+  const double items = static_cast<double>(files.size() * passes);
+  std::printf(
+      "{\"tool\":\"fenx-stage-a\",\"items\":%zu,\"bytes\":%zu,\"passes\":%zu,\"seconds\":%.3f,"
+      "\"items_per_second\":%.1f,\"mb_per_second\":%.3f,\"sink\":%zu}\n",
+      files.size(), bytes, passes, seconds, items / seconds,
+      static_cast<double>(bytes) * static_cast<double>(passes) / seconds / kBytesPerMegabyte, sink);
+
+  if (!findings_path.empty()) {
+    std::ofstream out(findings_path);
+    for (const File& f : files) {
+      out << "{\"file\":\"" << json_escape(f.name) << "\",\"findings\":[";
+      bool first = true;
+      for (const auto& m : fenx::detect_secrets(f.text)) {
+        out << (first ? "" : ",") << "[" << m.start << "," << m.end << ",\"" << m.name << "\"]";
+        first = false;
+      }
+      out << "]}\n";
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() >= 2 && args[0] == "generate") {
+    return generate(args[1], args.size() >= 3 ? std::stoul(args[2]) : kDefaultCount);
+  }
+  if (args.size() >= 2 && args[0] == "run") {
+    double min_seconds = kDefaultMinSeconds;
+    std::string findings;
+    for (size_t i = 2; i + 1 < args.size(); i += 2) {
+      if (args[i] == "--min-seconds") min_seconds = std::stod(args[i + 1]);
+      if (args[i] == "--findings") findings = args[i + 1];
+    }
+    return run(args[1], min_seconds, findings);
+  }
+  std::fprintf(stderr,
+               "usage: stage_a_bench generate DIR [COUNT]\n"
+               "       stage_a_bench run DIR [--min-seconds S] [--findings FILE]\n");
+  return 2;
+}

@@ -306,7 +306,7 @@ bool Regex::is_match_within(std::string_view text, uint32_t match_limit) const {
   pcre2_match_context* context = thread_scratch().context();
   pcre2_set_match_limit(context, match_limit);
   RegexMatch m;
-  bool found = search(text, 0, m, false);
+  bool found = search(Subject::of(text), 0, m, false);
   pcre2_set_match_limit(context, kMatchLimit);
   return found;
 }

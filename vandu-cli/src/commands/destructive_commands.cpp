@@ -1,12 +1,143 @@
-// The destructive commands: rm, tag-rm, purge.
+// The destructive commands: rm, tag-rm, purge. Each decides its grant before
+// the vault is opened, so a refusal changes nothing and audits nothing. Every
+// item is its own transaction: when a command fails part-way, the items done
+// before stay done, with their backups and audit lines.
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "audit_log.h"
 #include "commands/commands.h"
+#include "commands/mutation.h"
+#include "commands/new_items.h"
+#include "commands/read_commands.h"
+#include "config.h"
+#include "folders.h"
+#include "grants.h"
+#include "output.h"
+#include "platform/std_streams.h"
+#include "search_queries.h"
+#include "trash.h"
+#include "vault_db.h"
+#include "vault_writes.h"
 
 namespace vandu {
+namespace {
 
-Status cmd_rm(RmArgs, const RunContext&) { return not_available("rm"); }
+// tag-rm examines every item the tag search returns, up to this many.
+constexpr int64_t TAG_RM_CANDIDATE_LIMIT = 1'000'000;
+constexpr std::string_view TAG_QUERY_PREFIX = "tag:";
 
-Status cmd_tag_rm(TagRmArgs, const RunContext&) { return not_available("tag-rm"); }
+// An empty uid is a prefix of every uid: it would pick an item the user
+// never named, so it is refused like a malformed argument.
+Status refuse_empty_uid(const std::string& uid) {
+  if (uid.empty()) return exit_error(EXIT_USAGE, "empty uid given");
+  return {};
+}
 
-Status cmd_purge(PurgeArgs, const RunContext&) { return not_available("purge"); }
+// Removes every entry equal to `tag`; true when there was one.
+bool erase_tag(std::vector<std::string>& tags, const std::string& tag) {
+  const auto kept_end = std::remove(tags.begin(), tags.end(), tag);
+  const bool found = kept_end != tags.end();
+  tags.erase(kept_end, tags.end());
+  return found;
+}
+
+Status print_rm_report(OutputMode mode, const std::vector<std::string>& removed) {
+  auto trash = trash_dir();
+  if (!trash) return std::move(trash).take_error();
+  const std::string shown = display_path(*trash);
+  if (is_json_mode(mode)) {
+    nlohmann::ordered_json report;
+    report["removed"] = removed;
+    report["trash_dir"] = shown;
+    return print_json(report);
+  }
+  return write_stdout("deleted " + std::to_string(removed.size()) + " vandu(s); backups in " + shown + "\n");
+}
+
+}  // namespace
+
+Status cmd_rm(RmArgs args, const RunContext& ctx) {
+  if (args.uids.empty()) return exit_error(EXIT_USAGE, "no uids given");
+  for (const std::string& uid : args.uids)
+    if (Status usable = refuse_empty_uid(uid); !usable) return usable;
+  if (Status granted = require_grant(GrantOp::Delete, load_config(), args.allow_delete, ctx); !granted)
+    return granted;
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+
+  std::vector<std::string> removed;
+  for (const std::string& uid_arg : args.uids) {
+    auto item = fetch_item(*db, uid_arg);
+    if (!item) return std::move(item).take_error();
+    const std::string& uid = item->uid;
+    if (ctx.dry_run) {
+      write_dry_run_notice(ctx.mode, "delete " + uid + " (with local trash backup)");
+      append_audit("rm", uid, nlohmann::json::object(), true);
+    } else {
+      // The backup comes first: an item whose backup failed is not deleted.
+      if (Status backed_up = write_trash_backup(*item); !backed_up) return backed_up;
+      if (Status deleted = delete_item(*db, uid, now_epoch_seconds()); !deleted) return deleted;
+      append_audit("rm", uid, nlohmann::json{{"trash", true}}, false);
+    }
+    removed.push_back(uid);
+  }
+  return print_rm_report(ctx.mode, removed);
+}
+
+Status cmd_purge(PurgeArgs args, const RunContext& ctx) {
+  if (Status usable = refuse_empty_uid(args.uid); !usable) return usable;
+  if (Status granted = require_grant(GrantOp::Purge, load_config(), args.hard, ctx); !granted) return granted;
+  if (!args.hard) return exit_error(EXIT_GUARDRAIL, "purge requires --hard (permanent, no trash backup)");
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+  auto uid = resolve_uid(*db, args.uid);
+  if (!uid) return std::move(uid).take_error();
+
+  if (ctx.dry_run) {
+    write_dry_run_notice(ctx.mode, "PERMANENTLY purge " + *uid + " (no backup)");
+    append_audit("purge", *uid, nlohmann::json::object(), true);
+    return {};
+  }
+  if (Status deleted = delete_item(*db, *uid, now_epoch_seconds()); !deleted) return deleted;
+  append_audit("purge", *uid, nlohmann::json{{"trash", false}}, false);
+  if (is_json_mode(ctx.mode)) return print_json(nlohmann::json{{"purged", *uid}});
+  return write_stdout("purged " + *uid + " (permanent)\n");
+}
+
+Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
+  if (Status granted = require_grant(GrantOp::Delete, load_config(), args.allow_delete, ctx); !granted)
+    return granted;
+  auto db = open_vault();
+  if (!db) return std::move(db).take_error();
+
+  const std::string tag = args.tag.substr(std::min(args.tag.find_first_not_of('#'), args.tag.size()));
+  const SearchRequest request{.query = std::string(TAG_QUERY_PREFIX) + tag,
+                              .vault = false,
+                              .limit = TAG_RM_CANDIDATE_LIMIT,
+                              .offset = 0,
+                              .sort = SortOrder::Newest};
+  auto candidates = search_items(*db, request);
+  if (!candidates) return std::move(candidates).take_error();
+
+  int64_t changed = 0;
+  for (Vandu& item : *candidates) {
+    // Both lists lose the tag; `|` so that neither removal is skipped.
+    const bool had_tag = erase_tag(item.tags, tag) | erase_tag(item.user_tags, tag);
+    if (!had_tag) continue;
+    item.updated_at = now_epoch_seconds();
+    if (!ctx.dry_run) {
+      if (Status saved = save_item(*db, item, item.have_blob, {.keep_stored = LIST_ATTACHMENTS}); !saved)
+        return saved;
+    }
+    ++changed;
+  }
+  append_audit("tag-rm", tag, nlohmann::json{{"changed", changed}}, ctx.dry_run);
+  if (is_json_mode(ctx.mode))
+    return print_json(nlohmann::json{{"changed", changed}, {"dry_run", ctx.dry_run}, {"tag", tag}});
+  return write_stdout("removed #" + tag + " from " + std::to_string(changed) + " vandu(s)\n");
+}
 
 }  // namespace vandu

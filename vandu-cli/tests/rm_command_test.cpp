@@ -1,0 +1,290 @@
+// rm end to end: the grant decided before the vault is touched, the trash
+// backup written before the deletion, the item's rows and queue after it,
+// partial runs, dry runs, and backups that cannot be written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vandu_run.h"
+#include "vault_fixture.h"
+
+namespace vandu {
+namespace {
+
+using testing::FixtureRow;
+using testing::VanduRun;
+using testing::VaultFixture;
+
+constexpr const char* UID_A = "0190f3c2-aaaa-7000-8000-000000000001";
+constexpr const char* UID_B = "0190f3c2-bbbb-7000-8000-000000000002";
+constexpr const char* NOT_PERMITTED =
+    "error: delete is not permitted. Grant it with `VANDU_ALLOW_DELETE=1`, `capabilities.allow_delete` in "
+    "config, or pass the explicit flag.\n";
+
+std::string read_all(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<nlohmann::json> audit_lines(const VanduRun& run) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream log(run.state_dir() / "audit.log");
+  for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+unsigned mode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 0777U;
+}
+
+class RmTest : public ::testing::Test {
+ protected:
+  RmTest() : vault_(run_.app_dir()) {
+    vault_.insert({.uid = UID_A,
+                   .kind = std::string("file"),
+                   .filename = std::string("r\xC3\xA9port.pdf"),
+                   .blob_key = std::string("blob-a"),
+                   .have_blob = int64_t{1},
+                   .tags = std::string(R"(["pdf"])"),
+                   .user_tags = std::string(R"(["ops"])"),
+                   .title = std::string("Quarterly report"),
+                   .content = std::string("line one\nline \"two\"")});
+    vault_.insert({.uid = UID_B, .content = std::string("second item")});
+    vault_.exec(std::string("INSERT INTO vectors (uid, model, dim, data) VALUES ('") + UID_A +
+                "', 'm', 2, x'00')");
+    std::filesystem::create_directories(run_.app_dir() / "blobs");
+    std::ofstream(run_.app_dir() / "blobs" / "blob-a") << "blob bytes";
+  }
+  std::filesystem::path trash() const { return run_.state_dir() / "trash"; }
+  int64_t rows_of(const std::string& table, const std::string& uid) {
+    return *vault_.integer("SELECT COUNT(*) FROM " + table + " WHERE uid = '" + uid + "'");
+  }
+  void expect_item_intact(const std::string& uid) {
+    EXPECT_EQ(rows_of("vandus", uid), 1);
+    EXPECT_EQ(rows_of("vandus_fts", uid), 1);
+    EXPECT_EQ(rows_of("vandus_tri", uid), 1);
+  }
+  VanduRun run_;
+  VaultFixture vault_;
+};
+
+TEST_F(RmTest, WithoutAGrantNothingChanges) {
+  vault_.queue(UID_A, "push");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"rm", UID_A}, {"--dry-run", "rm", UID_A}, {"--yes", "rm", UID_A}}) {
+    const auto result = run_(args);
+    EXPECT_EQ(result.status, 6) << args[0];
+    EXPECT_EQ(result.err, NOT_PERMITTED);
+    EXPECT_EQ(result.out, "");
+  }
+  // Grants of the other operation, or values that are not a yes, grant nothing.
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"VANDU_ALLOW_PURGE", "1"}, {"VANDU_ALLOW_DELETE", " 1"}, {"VANDU_ALLOW_DELETE", "y"}}) {
+    run_.env[name] = value;
+    EXPECT_EQ(run_({"rm", UID_A}).status, 6) << name << "=" << value;
+    run_.env[name] = std::nullopt;
+  }
+  expect_item_intact(UID_A);
+  EXPECT_EQ(rows_of("vectors", UID_A), 1);
+  EXPECT_EQ(vault_.rows("SELECT uid, op FROM pending_ops"),
+            (std::vector<std::vector<std::string>>{{UID_A, "push"}}));
+  EXPECT_FALSE(std::filesystem::exists(run_.state_dir()));
+}
+
+TEST_F(RmTest, UsageErrorsComeBeforeTheGrant) {
+  const auto none = run_({"rm"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "error: no uids given\n");
+  // An empty uid is a prefix of every uid; it must never select an item.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"rm", ""}, {"rm", UID_A, ""}, {"--yes", "rm", "--allow-delete", ""}}) {
+    const auto result = run_(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "error: empty uid given\n");
+  }
+  run_.env["VANDU_ALLOW_DELETE"] = "1";
+  EXPECT_EQ(run_({"rm", ""}).status, 2);
+  expect_item_intact(UID_A);
+  expect_item_intact(UID_B);
+  EXPECT_FALSE(std::filesystem::exists(run_.state_dir()));
+}
+
+TEST_F(RmTest, DeletesAfterTheBackupAndQueuesOnlyTheTombstone) {
+  const auto shown = run_({"--json", "get", UID_A});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  vault_.queue(UID_A, "push");
+  vault_.reject(UID_A, "push");
+  vault_.reject(UID_A, "delete");
+  run_.env["VANDU_ALLOW_DELETE"] = "TRUE";
+
+  const auto result = run_({"--json", "rm", "0190f3c2-aa"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string trash_text = trash().string();
+  EXPECT_EQ(result.out, "{\n  \"removed\": [\n    \"" + std::string(UID_A) + "\"\n  ],\n  \"trash_dir\": \"" +
+                            trash_text + "\"\n}\n");
+
+  const auto backup = trash() / (std::string(UID_A) + ".json");
+  ASSERT_TRUE(std::filesystem::exists(backup));
+  EXPECT_EQ(read_all(backup) + "\n", shown.out);
+  EXPECT_EQ(mode_of(trash()), 0700U);
+  EXPECT_EQ(mode_of(backup), 0600U);
+
+  for (const char* table : {"vandus", "vandus_fts", "vandus_tri", "vectors"})
+    EXPECT_EQ(rows_of(table, UID_A), 0) << table;
+  EXPECT_EQ(vault_.rows("SELECT uid, op FROM pending_ops"),
+            (std::vector<std::vector<std::string>>{{UID_A, "delete"}}));
+  EXPECT_EQ(vault_.count("sync_rejections"), 0);
+  expect_item_intact(UID_B);
+  EXPECT_TRUE(std::filesystem::exists(run_.app_dir() / "blobs" / "blob-a"));
+
+  const auto lines = audit_lines(run_);
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0]["op"], "rm");
+  EXPECT_EQ(lines[0]["uid"], UID_A);
+  EXPECT_EQ(lines[0]["details"], (nlohmann::json{{"trash", true}}));
+  EXPECT_EQ(lines[0]["dry_run"], false);
+}
+
+TEST_F(RmTest, ReportsInHumanAndQuietModes) {
+  run_.env["VANDU_ALLOW_DELETE"] = "1";
+  const auto human = run_({"rm", UID_A, UID_B});
+  ASSERT_EQ(human.status, 0) << human.err;
+  EXPECT_EQ(human.out, "deleted 2 vandu(s); backups in " + trash().string() + "\n");
+  EXPECT_EQ(vault_.count("vandus"), 0);
+  EXPECT_EQ(audit_lines(run_).size(), 2U);
+  vault_.insert({.uid = UID_A});
+  const auto quiet = run_({"-q", "rm", UID_A});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "deleted 1 vandu(s); backups in " + trash().string() + "\n");
+}
+
+TEST_F(RmTest, ConfigCapabilityGrantsWithStandardInputClosed) {
+  std::filesystem::create_directories(run_.state_dir());
+  std::ofstream(run_.state_dir() / "config.json") << R"({"capabilities": {"allow_delete": true}})";
+  testsupport::ProgramRun program{.executable = VANDU_EXE, .args = {"rm", UID_A}, .feed_stdin = false};
+  program.env = run_.env;
+  const auto result = testsupport::run_program(program);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(rows_of("vandus", UID_A), 0);
+}
+
+TEST_F(RmTest, ExplicitFlagFromAFileIsNonInteractive) {
+  const auto answer = run_.root() / "answer.txt";
+  std::ofstream(answer) << "yes\n";
+  testsupport::ProgramRun program{
+      .executable = "/bin/sh",
+      .args = {"-c", "exec \"$0\" rm --allow-delete \"$1\" < \"$2\"", VANDU_EXE, UID_A, answer.string()}};
+  program.env = run_.env;
+  const auto result = testsupport::run_program(program);
+  EXPECT_EQ(result.status, 6);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(
+      result.err,
+      "error: Really delete (this is destructive)? (refusing in a non-interactive session without --yes)\n");
+  expect_item_intact(UID_A);
+  // With --yes the same flag grants without a question.
+  const auto yes = run_({"-y", "rm", "--allow-delete", UID_A});
+  EXPECT_EQ(yes.status, 0) << yes.err;
+  EXPECT_EQ(rows_of("vandus", UID_A), 0);
+}
+
+TEST_F(RmTest, StopsAtAMissingUidAfterFinishingTheEarlierOnes) {
+  run_.env["VANDU_ALLOW_DELETE"] = "1";
+  const auto result = run_({"rm", UID_A, "0190ffff"});
+  EXPECT_EQ(result.status, 4);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "error: no vandu matching '0190ffff'\n");
+  EXPECT_EQ(rows_of("vandus", UID_A), 0);
+  EXPECT_TRUE(std::filesystem::exists(trash() / (std::string(UID_A) + ".json")));
+  ASSERT_EQ(audit_lines(run_).size(), 1U);
+  expect_item_intact(UID_B);
+  // The same uid twice: the second finds nothing.
+  const auto twice = run_({"rm", UID_B, UID_B});
+  EXPECT_EQ(twice.status, 4);
+  EXPECT_EQ(rows_of("vandus", UID_B), 0);
+}
+
+TEST_F(RmTest, DryRunResolvesAuditsAndChangesNothing) {
+  run_.env["VANDU_ALLOW_DELETE"] = "1";
+  const auto result = run_({"--dry-run", "rm", "0190f3c2-b", UID_A});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, std::string("[dry-run] would delete ") + UID_B +
+                            " (with local trash backup)\n[dry-run] would delete " + UID_A +
+                            " (with local trash backup)\n");
+  EXPECT_EQ(result.out, "deleted 2 vandu(s); backups in " + trash().string() + "\n");
+  const auto json = run_({"--dry-run", "--ndjson", "rm", UID_A});
+  EXPECT_EQ(json.err, "");
+  EXPECT_EQ(nlohmann::json::parse(json.out)["removed"], (nlohmann::json{UID_A}));
+  expect_item_intact(UID_A);
+  expect_item_intact(UID_B);
+  EXPECT_EQ(vault_.count("pending_ops"), 0);
+  EXPECT_FALSE(std::filesystem::exists(trash()));
+  const auto lines = audit_lines(run_);
+  ASSERT_EQ(lines.size(), 3U);
+  for (const auto& line : lines) {
+    EXPECT_EQ(line["op"], "rm");
+    EXPECT_EQ(line["dry_run"], true);
+    EXPECT_EQ(line["details"], nlohmann::json::object());
+  }
+  EXPECT_EQ(lines[0]["uid"], UID_B);
+}
+
+TEST_F(RmTest, ABackupThatCannotBeWrittenKeepsTheItem) {
+  run_.env["VANDU_ALLOW_DELETE"] = "1";
+  std::filesystem::create_directories(run_.state_dir());
+  std::ofstream(trash()) << "in the way";
+  const auto result = run_({"rm", UID_A});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "error: File exists\n");
+  EXPECT_EQ(result.out, "");
+  expect_item_intact(UID_A);
+  EXPECT_EQ(vault_.count("pending_ops"), 0);
+  EXPECT_TRUE(audit_lines(run_).empty());
+}
+
+TEST_F(RmTest, AFailedDeletionLeavesTheItemAsItWas) {
+  run_.env["VANDU_ALLOW_DELETE"] = "1";
+  vault_.queue(UID_A, "push");
+  vault_.exec("DROP TABLE vectors");
+  const auto result = run_({"rm", UID_A});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("vectors"), std::string::npos) << result.err;
+  expect_item_intact(UID_A);
+  EXPECT_EQ(vault_.rows("SELECT uid, op FROM pending_ops"),
+            (std::vector<std::vector<std::string>>{{UID_A, "push"}}));
+  // The backup of the item whose deletion failed stays; no audit line.
+  EXPECT_TRUE(std::filesystem::exists(trash() / (std::string(UID_A) + ".json")));
+  EXPECT_TRUE(audit_lines(run_).empty());
+}
+
+TEST(RmUnsafeUid, AUidThatIsNotAPlainFileNameIsNeverBackedUpOrDeleted) {
+  for (const std::string uid : {".", "..", "../escape", "a/b", "c:d", "x\\y"}) {
+    VanduRun run;
+    VaultFixture vault(run.app_dir());
+    vault.insert({.uid = uid, .content = std::string("keep me")});
+    run.env["VANDU_ALLOW_DELETE"] = "1";
+    const auto result = run({"rm", uid});
+    EXPECT_EQ(result.status, 1) << uid;
+    EXPECT_EQ(result.err, "error: refusing to back up uid '" + uid + "': not a plain file name\n");
+    EXPECT_EQ(vault.count("vandus"), 1) << uid;
+    EXPECT_EQ(vault.count("pending_ops"), 0) << uid;
+    EXPECT_FALSE(std::filesystem::exists(run.state_dir() / "trash")) << uid;
+    // Nothing landed beside the trash folder or above the state folder.
+    EXPECT_FALSE(std::filesystem::exists(run.state_dir())) << uid;
+  }
+}
+
+}  // namespace
+}  // namespace vandu

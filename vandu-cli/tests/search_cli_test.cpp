@@ -122,8 +122,9 @@ TEST_F(SearchCli, TagOptionsAndUnicodeTags) {
   EXPECT_EQ(lines({"-q", "search", "--tag", "work", "--tag", "#über"}), std::vector<std::string>{});
   for (const std::string tag : {"über", "Über", "#ÜBER"})
     EXPECT_EQ(lines({"-q", "search", "--tag", tag}), std::vector<std::string>{"uber"}) << tag;
-  // A lone "#" leaves the word "tag:", which is text made only of syntax: nothing to search.
-  EXPECT_TRUE(lines({"-q", "search", "--tag", "#"}).empty());
+  // A lone "#" leaves the word "tag:", which is text: its colon dropped, it searches the prefix "tag".
+  vault_.insert({.uid = "tagged", .created_at = int64_t{50}, .content = std::string("tagged earlier")});
+  EXPECT_EQ(lines({"-q", "search", "--tag", "#"}), std::vector<std::string>{"tagged"});
   EXPECT_EQ(lines({"-q", "search", "work"}), (std::vector<std::string>{"plain", "work"}));
 }
 

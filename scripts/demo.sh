@@ -26,3 +26,13 @@ echo
 echo "== fenx classify --no-ml --serve (two requests)"
 printf '%s\n' '{"text":"Your verification code is 123456"}' '{"kind":"string","text":"2024-01-15"}' |
   "$fenx" classify --no-ml --serve
+
+# Files as a user drops them on the program: a PDF, a Word document and a
+# screenshot, classified without the learned stages.
+samples="$demo_home/samples"
+/usr/bin/python3 "$(dirname "$0")/demo_samples.py" "$samples"
+for sample in invoice.pdf minutes.docx screenshot.png; do
+  echo
+  echo "== fenx classify --no-ml --compact $sample"
+  "$fenx" classify --no-ml --compact "$samples/$sample"
+done

@@ -7,7 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libsqlite3-dev sqlite3
   libzip-dev libzstd-dev
-  libpoppler-cpp-dev
+  libpoppler-cpp-dev poppler-utils
   libstb-dev libwebp-dev libtiff-dev libtinyexr-dev libqoi-dev libsquish-dev
   libexif-dev
   libpcre2-dev libonig-dev libutf8proc-dev

@@ -88,7 +88,8 @@ TEST_F(ClassifyFilesE2e, JsonAndHtmlFilesTakeTheTextRoad) {
   EXPECT_EQ(data["mime"], "text/plain");
   EXPECT_FALSE(data.contains("extracted_text"));
   for (const auto& vote : data["provenance"]) EXPECT_NE(vote["stage"], "A-file");
-  json page = classify_one("page.html", "<!DOCTYPE html><html><body><p>Welcome to the page</p></body></html>");
+  json page =
+      classify_one("page.html", "<!DOCTYPE html><html><body><p>Welcome to the page</p></body></html>");
   EXPECT_EQ(page["mime"], "text/html");
   EXPECT_EQ(page["extracted_text"], "Welcome to the page");
   json script = classify_one("app.html", "<html><script>start();</script></html>");

@@ -69,45 +69,88 @@ bool header_well_formed(std::string_view bytes) {
   });
 }
 
-// The data window in the header says how large the image claims to be; it is
-// checked before the pixels are decoded.
-bool header_size_acceptable(std::string_view bytes) {
+// Freed also after a failed parse, which can leave fields allocated.
+struct ParsedHeader {
+  EXRHeader header;
+  ParsedHeader() { InitEXRHeader(&header); }
+  ~ParsedHeader() { FreeEXRHeader(&header); }
+};
+
+// Parses the header and checks the size the data window claims, before any
+// pixel is decoded. Tiled and multi-part files are left out.
+bool parse_header(std::string_view bytes, ParsedHeader& out) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   EXRVersion version;
   if (ParseEXRVersionFromMemory(&version, data, bytes.size()) != TINYEXR_SUCCESS) return false;
-  if (version.multipart || version.non_image || !header_well_formed(bytes)) return false;
-  EXRHeader header;
-  InitEXRHeader(&header);
+  if (version.multipart || version.non_image || version.tiled || !header_well_formed(bytes)) return false;
   const char* error = nullptr;
-  bool ok = ParseEXRHeaderFromMemory(&header, &version, data, bytes.size(), &error) == TINYEXR_SUCCESS;
+  const bool parsed =
+      ParseEXRHeaderFromMemory(&out.header, &version, data, bytes.size(), &error) == TINYEXR_SUCCESS;
   if (error != nullptr) FreeEXRErrorMessage(error);
-  if (ok) {
-    int64_t width = int64_t{header.data_window.max_x} - header.data_window.min_x + 1;
-    int64_t height = int64_t{header.data_window.max_y} - header.data_window.min_y + 1;
-    ok = width > 0 && height > 0 && decoded_size_acceptable(width, height, 4, sizeof(float));
+  if (!parsed || out.header.tiled || out.header.num_channels <= 0) return false;
+  const EXRBox2i& window = out.header.data_window;
+  int64_t width = int64_t{window.max_x} - window.min_x + 1;
+  int64_t height = int64_t{window.max_y} - window.min_y + 1;
+  return width > 0 && height > 0 && decoded_size_acceptable(width, height, 4, sizeof(float));
+}
+
+// RGBA from the channels named R, G, B and A; a gray image has only Y.
+DecodedImage to_rgba(const EXRHeader& header, const EXRImage& exr) {
+  const float* planes[4] = {nullptr, nullptr, nullptr, nullptr};
+  const float* luminance = nullptr;
+  constexpr std::string_view kNames[4] = {"R", "G", "B", "A"};
+  for (int c = 0; c < header.num_channels; ++c) {
+    if (header.requested_pixel_types[c] != TINYEXR_PIXELTYPE_FLOAT || exr.images[c] == nullptr) continue;
+    std::string_view name = header.channels[c].name;
+    const auto* plane = reinterpret_cast<const float*>(exr.images[c]);
+    for (int k = 0; k < 4; ++k) {
+      if (name == kNames[k]) planes[k] = plane;
+    }
+    if (name == "Y") luminance = plane;
   }
-  FreeEXRHeader(&header);
-  return ok;
+  DecodedImage image;
+  image.width = static_cast<uint32_t>(exr.width);
+  image.height = static_cast<uint32_t>(exr.height);
+  image.layout = PixelLayout::rgba_f32;
+  const size_t count = size_t{image.width} * image.height;
+  image.samples.resize(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      const float* plane = planes[k] != nullptr ? planes[k] : luminance;
+      image.samples[4 * i + k] = plane != nullptr ? plane[i] : 0.0f;
+    }
+    image.samples[4 * i + 3] = planes[3] != nullptr ? planes[3][i] : 1.0f;
+  }
+  return image;
 }
 
 }  // namespace
 
 std::optional<DecodedImage> decode_openexr(std::string_view bytes) {
-  if (bytes.size() > static_cast<size_t>(INT_MAX) || !header_size_acceptable(bytes)) return std::nullopt;
-  float* rgba = nullptr;
-  int width = 0;
-  int height = 0;
+  ParsedHeader parsed;
+  if (!parse_header(bytes, parsed)) return std::nullopt;
+  EXRHeader& header = parsed.header;
+  for (int c = 0; c < header.num_channels; ++c) {
+    if (header.pixel_types[c] == TINYEXR_PIXELTYPE_HALF)
+      header.requested_pixel_types[c] = TINYEXR_PIXELTYPE_FLOAT;
+  }
+  EXRImage exr;
+  InitEXRImage(&exr);
+  // When decoding fails part-way, the library frees the image itself but only
+  // as many channel buffers as the image records; recording them all up front
+  // lets it free every one. It does not clear its pointers then, so the image
+  // is freed here only after a successful load.
+  exr.num_channels = header.num_channels;
   const char* error = nullptr;
-  int status = LoadEXRFromMemory(&rgba, &width, &height, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                 bytes.size(), &error);
+  int status = LoadEXRImageFromMemory(&exr, &header, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                      bytes.size(), &error);
   if (error != nullptr) FreeEXRErrorMessage(error);
-  std::unique_ptr<float, decltype(&std::free)> owned(rgba, &std::free);
-  if (status != TINYEXR_SUCCESS || !owned || width <= 0 || height <= 0) return std::nullopt;
-  DecodedImage image;
-  image.width = static_cast<uint32_t>(width);
-  image.height = static_cast<uint32_t>(height);
-  image.layout = PixelLayout::rgba_f32;
-  image.samples.assign(rgba, rgba + size_t{image.width} * image.height * 4);
+  if (status != TINYEXR_SUCCESS) return std::nullopt;
+  std::optional<DecodedImage> image;
+  if (exr.images != nullptr && exr.width > 0 && exr.height > 0 && exr.num_channels == header.num_channels) {
+    image = to_rgba(header, exr);
+  }
+  FreeEXRImage(&exr);
   return image;
 }
 

@@ -89,6 +89,14 @@ TEST(DecodeImage, ClaimedSizesBeyondTheLimitAreRefused) {
     huge.replace(at, 4, size);
   }
   EXPECT_FALSE(decode_image(huge).ok());
+  // A QOI stream of a few bytes claiming 10,000 x 10,000 pixels: its decoder
+  // would repeat the last pixel to fill them.
+  std::string qoi = fixtures::qoi(2, 2);
+  std::string claimed;
+  fixtures::put_be32(claimed, 10000);
+  fixtures::put_be32(claimed, 10000);
+  qoi.replace(4, 8, claimed);
+  EXPECT_EQ(decode_image(qoi).error(), "invalid qoi image");
   // A plain bitmap whose claimed size the file cannot hold.
   EXPECT_FALSE(decode_image("P1\n20000 20000\n0 1 0 1\n").ok());
 }

@@ -36,3 +36,6 @@ for sample in invoice.pdf minutes.docx screenshot.png; do
   echo "== fenx classify --no-ml --compact $sample"
   "$fenx" classify --no-ml --compact "$samples/$sample"
 done
+echo
+echo "== fenx eval --no-ml (a small labeled sample corpus)"
+"$fenx" eval --no-ml "$(dirname "$0")/../vandu-fenx/tests/data/eval_sample/manifest.json"

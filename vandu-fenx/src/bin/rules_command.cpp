@@ -1,6 +1,5 @@
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -8,6 +7,7 @@
 #include "bin/commands.h"
 #include "models_dir.h"
 #include "platform/files.h"
+#include "system_error_text.h"
 #include "taxonomy.h"
 #include "text_columns.h"
 #include "user_rules.h"
@@ -60,16 +60,16 @@ Status write_sample() {
   if (!ec && entry.type() != fs::file_type::not_found)
     return make_error(display_path(path) + " already exists");
   fs::create_directories(folder, ec);
-  if (ec) return make_error(ec.message());
+  if (ec) return make_error(system_error_text(ec.value()));
   // "x": never replace a file that appeared since the check above.
   std::FILE* file = std::fopen(path.c_str(), "wbx");
-  if (file == nullptr) return make_error(std::strerror(errno));
+  if (file == nullptr) return make_error(system_error_text(errno));
   const std::string_view sample = user_rules_sample();
   const bool written = std::fwrite(sample.data(), 1, sample.size(), file) == sample.size();
   const int write_errno = errno;
   const bool closed = std::fclose(file) == 0;
-  if (!written) return make_error(std::strerror(write_errno));
-  if (!closed) return make_error(std::strerror(errno));
+  if (!written) return make_error(system_error_text(write_errno));
+  if (!closed) return make_error(system_error_text(errno));
   print("sample rules written to " + display_path(path) + "\n");
   return {};
 }

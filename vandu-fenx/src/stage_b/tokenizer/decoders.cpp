@@ -175,19 +175,7 @@ class Replace : public Decoder {
   Replace(Pattern pattern, std::string content)
       : pattern_(std::move(pattern)), content_(std::move(content)) {}
   void decode_chain(std::vector<std::string>& tokens) const override {
-    for (auto& t : tokens) {
-      auto spans = pattern_.find_all(t);
-      if (spans.empty()) continue;
-      std::string out;
-      size_t last = 0;
-      for (const Span& s : spans) {
-        out.append(t, last, s.begin - last);
-        out += content_;
-        last = s.end;
-      }
-      out.append(t, last, std::string::npos);
-      t = std::move(out);
-    }
+    for (auto& t : tokens) pattern_.replace_all(t, content_);
   }
 
  private:

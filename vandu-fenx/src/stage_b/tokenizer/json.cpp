@@ -1,5 +1,7 @@
 #include "json.h"
 
+#include "unicode_chars.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -302,24 +304,6 @@ class JsonParser {
     return true;
   }
 
-  static void append_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-
   // Reads a string starting at the opening quote. Control characters must be
   // escaped; UTF-8 validity is checked by the component that uses the text.
   bool parse_string(std::string_view& out) {
@@ -390,7 +374,7 @@ class JsonParser {
           } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             return fail("lone surrogate in \\u escape");
           }
-          append_utf8(text, cp);
+          append_utf8(text, static_cast<char32_t>(cp));
           break;
         }
         default:

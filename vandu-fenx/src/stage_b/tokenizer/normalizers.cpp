@@ -137,19 +137,7 @@ class Replace : public Normalizer {
  public:
   Replace(Pattern pattern, std::string content)
       : pattern_(std::move(pattern)), content_(std::move(content)) {}
-  void normalize(std::string& text) const override {
-    auto spans = pattern_.find_all(text);
-    if (spans.empty()) return;
-    std::string out;
-    size_t last = 0;
-    for (const Span& s : spans) {
-      out.append(text, last, s.begin - last);
-      out += content_;
-      last = s.end;
-    }
-    out.append(text, last, std::string::npos);
-    text = std::move(out);
-  }
+  void normalize(std::string& text) const override { pattern_.replace_all(text, content_); }
 
  private:
   Pattern pattern_;

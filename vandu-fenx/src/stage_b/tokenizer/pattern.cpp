@@ -96,4 +96,19 @@ std::vector<Span> Pattern::find_all(std::string_view text) const {
   return out;
 }
 
+bool Pattern::replace_all(std::string& text, std::string_view content) const {
+  auto spans = find_all(text);
+  if (spans.empty()) return false;
+  std::string out;
+  size_t last = 0;
+  for (const Span& s : spans) {
+    out.append(text, last, s.begin - last);
+    out += content;
+    last = s.end;
+  }
+  out.append(text, last, std::string::npos);
+  text = std::move(out);
+  return true;
+}
+
 }  // namespace fenx::tok

@@ -25,6 +25,8 @@ class Pattern {
 
   // Non-overlapping matches from left to right; empty matches are skipped.
   std::vector<Span> find_all(std::string_view text) const;
+  // Every match replaced by `content`; true when anything matched.
+  bool replace_all(std::string& text, std::string_view content) const;
 
  private:
   struct Compiled;

@@ -39,3 +39,28 @@ done
 echo
 echo "== fenx eval --no-ml (a small labeled sample corpus)"
 "$fenx" eval --no-ml "$(dirname "$0")/../vandu-fenx/tests/data/eval_sample/manifest.json"
+
+
+# vandu over a sample vault made here, in a private folder.
+vandu="$build/vandu-cli/vandu"
+export VANDU_APP_DIR="$demo_home/app"
+export HOME="$demo_home/home"
+mkdir -p "$VANDU_APP_DIR" "$HOME"
+sqlite3 "$VANDU_APP_DIR/vandus.db" < vandu-cli/assets/sample-vault-schema.sql
+
+run() {
+  echo
+  echo "== vandu $*"
+  "$vandu" "$@"
+}
+run add "Roof repair quote: 4,200 EUR, contractor Acme" --title "Roof quote" --tag renovation
+run add "SELECT id, title FROM notes WHERE archived = 0;" --tag sql --tag work
+run add "Remember to renew the passport before March" --tag personal
+run status
+run search roof
+run list
+run search --tag work
+run --json search passport
+run promote "$("$vandu" -q search roof)"
+run list --vault
+run tags

@@ -297,11 +297,7 @@ Made make_sequence(const JsonValue& v) {
   return made<Sequence>(std::move(steps));
 }
 
-struct Maker {
-  std::string_view type;
-  Made (*make)(const JsonValue&);
-};
-constexpr Maker kMakers[] = {
+constexpr ComponentMaker<Decoder> kMakers[] = {
     {"ByteLevel", [](const JsonValue&) { return made<ByteLevel>(); }},
     {"WordPiece", make_wordpiece},
     {"Metaspace", make_metaspace},
@@ -317,12 +313,7 @@ constexpr Maker kMakers[] = {
 }  // namespace
 
 Result<std::unique_ptr<Decoder>> make_decoder(const JsonValue& v) {
-  if (v.is_null()) return std::unique_ptr<Decoder>();
-  if (!v.is_object()) return make_error("a decoder must be an object");
-  std::string_view type = component_type(v);
-  for (const Maker& m : kMakers)
-    if (m.type == type) return m.make(v);
-  return make_error("unknown decoder type \"" + std::string(type) + "\"");
+  return make_component(v, kMakers, "decoder");
 }
 
 }  // namespace fenx::tok

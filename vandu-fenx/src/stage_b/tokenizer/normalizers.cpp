@@ -232,12 +232,7 @@ Made make_plain(const JsonValue&) {
   return std::unique_ptr<Normalizer>(std::make_unique<T>());
 }
 
-struct Maker {
-  std::string_view type;
-  Made (*make)(const JsonValue&);
-};
-
-constexpr Maker kMakers[] = {
+constexpr ComponentMaker<Normalizer> kMakers[] = {
     {"NFC", make_form<kNfc>},
     {"NFD", make_form<kNfd>},
     {"NFKC", make_form<kNfkc>},
@@ -255,12 +250,7 @@ constexpr Maker kMakers[] = {
 }  // namespace
 
 Result<std::unique_ptr<Normalizer>> make_normalizer(const JsonValue& v) {
-  if (v.is_null()) return std::unique_ptr<Normalizer>();
-  if (!v.is_object()) return make_error("a normalizer must be an object");
-  std::string_view type = component_type(v);
-  for (const Maker& m : kMakers)
-    if (m.type == type) return m.make(v);
-  return make_error("unknown normalizer type \"" + std::string(type) + "\"");
+  return make_component(v, kMakers, "normalizer");
 }
 
 }  // namespace fenx::tok

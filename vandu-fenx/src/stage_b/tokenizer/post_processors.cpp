@@ -205,11 +205,7 @@ Made make_sequence(const JsonValue& v) {
   return std::unique_ptr<PostProcessor>(std::make_unique<Sequence>(std::move(steps)));
 }
 
-struct Maker {
-  std::string_view type;
-  Made (*make)(const JsonValue&);
-};
-constexpr Maker kMakers[] = {
+constexpr ComponentMaker<PostProcessor> kMakers[] = {
     {"TemplateProcessing", make_template},
     {"BertProcessing", [](const JsonValue& v) { return make_cls_sep(v, false); }},
     {"RobertaProcessing", [](const JsonValue& v) { return make_cls_sep(v, true); }},
@@ -221,12 +217,7 @@ constexpr Maker kMakers[] = {
 }  // namespace
 
 Result<std::unique_ptr<PostProcessor>> make_post_processor(const JsonValue& v) {
-  if (v.is_null()) return std::unique_ptr<PostProcessor>();
-  if (!v.is_object()) return make_error("a post-processor must be an object");
-  std::string_view type = component_type(v);
-  for (const Maker& m : kMakers)
-    if (m.type == type) return m.make(v);
-  return make_error("unknown post-processor type \"" + std::string(type) + "\"");
+  return make_component(v, kMakers, "post-processor");
 }
 
 }  // namespace fenx::tok

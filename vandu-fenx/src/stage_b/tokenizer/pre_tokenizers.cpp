@@ -299,12 +299,7 @@ Made make_sequence(const JsonValue& v) {
   return made<Sequence>(std::move(steps));
 }
 
-struct Maker {
-  std::string_view type;
-  Made (*make)(const JsonValue&);
-};
-
-constexpr Maker kMakers[] = {
+constexpr ComponentMaker<PreTokenizer> kMakers[] = {
     {"Split", make_split},
     {"ByteLevel", make_byte_level},
     {"Whitespace", [](const JsonValue&) { return made<Whitespace>(); }},
@@ -320,12 +315,7 @@ constexpr Maker kMakers[] = {
 }  // namespace
 
 Result<std::unique_ptr<PreTokenizer>> make_pre_tokenizer(const JsonValue& v) {
-  if (v.is_null()) return std::unique_ptr<PreTokenizer>();
-  if (!v.is_object()) return make_error("a pre-tokenizer must be an object");
-  std::string_view type = component_type(v);
-  for (const Maker& m : kMakers)
-    if (m.type == type) return m.make(v);
-  return make_error("unknown pre-tokenizer type \"" + std::string(type) + "\"");
+  return make_component(v, kMakers, "pre-tokenizer");
 }
 
 }  // namespace fenx::tok

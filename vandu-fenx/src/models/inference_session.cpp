@@ -82,6 +82,12 @@ struct Owned {
 
 const char* kNotLoaded = "onnxruntime is not loaded";
 
+bool has_zero_dimension(const std::vector<int64_t>& shape) {
+  for (int64_t d : shape)
+    if (d == 0) return true;
+  return false;
+}
+
 Result<std::vector<std::string>> session_names(ort::OrtSession* session, bool inputs) {
   const ort::OrtApi* api = ort::api();
   if (!api || !session) return make_error(kNotLoaded);
@@ -116,6 +122,21 @@ InputTensor InputTensor::i64(std::string name, std::vector<int64_t> shape,
 InputTensor InputTensor::f16(std::string name, std::vector<int64_t> shape,
                              const std::vector<uint16_t>& values) {
   return {std::move(name), TensorElement::f16, std::move(shape), to_bytes(values)};
+}
+
+InputTensor InputTensor::f16_moved(std::string name, std::vector<int64_t> shape,
+                                   std::vector<uint16_t>&& values) {
+  InputTensor tensor{std::move(name), TensorElement::f16, std::move(shape), {}};
+  tensor.halves = std::move(values);
+  return tensor;
+}
+
+const void* InputTensor::data() const {
+  return halves.empty() ? static_cast<const void*>(bytes.data()) : static_cast<const void*>(halves.data());
+}
+
+size_t InputTensor::byte_size() const {
+  return halves.empty() ? bytes.size() : halves.size() * sizeof(uint16_t);
 }
 
 InputTensor InputTensor::from_raw(std::string name, RawTensor tensor) {
@@ -187,11 +208,21 @@ Result<std::vector<SessionOutput>> InferenceSession::run(const std::vector<Input
   std::vector<const char*> input_names;
   for (const InputTensor& input : inputs) {
     ort::OrtValue* value = nullptr;
-    void* data = const_cast<std::byte*>(input.bytes.data());
-    if (auto failed = ort::take_error(
-            api->CreateTensorWithDataAsOrtValue(memory.ptr, data, input.bytes.size(), input.shape.data(),
-                                                input.shape.size(), static_cast<int>(input.element), &value)))
-      return make_error(input.name + ": " + *failed);
+    const int element = static_cast<int>(input.element);
+    ort::OrtStatus* status = nullptr;
+    if (has_zero_dimension(input.shape)) {
+      // No bytes to lend: the library makes the empty tensor itself.
+      ort::OrtAllocator* allocator = nullptr;
+      if (auto failed = ort::take_error(api->GetAllocatorWithDefaultOptions(&allocator)))
+        return make_error(input.name + ": " + *failed);
+      status =
+          api->CreateTensorAsOrtValue(allocator, input.shape.data(), input.shape.size(), element, &value);
+    } else {
+      void* data = const_cast<void*>(input.data());
+      status = api->CreateTensorWithDataAsOrtValue(memory.ptr, data, input.byte_size(), input.shape.data(),
+                                                   input.shape.size(), element, &value);
+    }
+    if (auto failed = ort::take_error(status)) return make_error(input.name + ": " + *failed);
     input_values.push_back(value);
     input_names.push_back(input.name.c_str());
   }
@@ -289,6 +320,23 @@ Result<F32Tensor> extract_f32_tensor(const SessionOutput& output) {
                       element_name(facts->element_type));
   F32Tensor tensor{facts->shape, std::vector<float>(facts->count)};
   if (facts->count > 0) std::memcpy(tensor.data.data(), facts->data, facts->count * sizeof(float));
+  return tensor;
+}
+
+Result<F16View> view_f16_tensor(const SessionOutput& output) {
+  auto facts = tensor_facts(output, "float16");
+  if (!facts) return std::move(facts).take_error();
+  if (facts->element_type != ort::kElementFloat16)
+    return make_error("tensor element type mismatch: expected float16, found " +
+                      element_name(facts->element_type));
+  return F16View{std::move(facts->shape), reinterpret_cast<const uint16_t*>(facts->data), facts->count};
+}
+
+Result<F16Tensor> extract_f16_tensor(const SessionOutput& output) {
+  auto view = view_f16_tensor(output);
+  if (!view) return std::move(view).take_error();
+  F16Tensor tensor{std::move(view->shape), std::vector<uint16_t>(view->count)};
+  if (view->count > 0) std::memcpy(tensor.values.data(), view->data, view->count * sizeof(uint16_t));
   return tensor;
 }
 

@@ -28,19 +28,42 @@ struct RawTensor {
   std::vector<std::byte> bytes;
 };
 
-// One named input, holding its own bytes until the run is over.
+// A half-float tensor copied out of an output value.
+struct F16Tensor {
+  std::vector<int64_t> shape;
+  std::vector<uint16_t> values;  // 16-bit patterns, row-major
+};
+
+// A half-float output read in place: valid only while its SessionOutput lives.
+struct F16View {
+  std::vector<int64_t> shape;
+  const uint16_t* data = nullptr;
+  size_t count = 0;  // product of the dimensions
+};
+
+// One named input, holding its own bytes until the run is over. A tensor
+// whose shape has a zero dimension carries no bytes and is handed to the
+// model as an empty tensor from ONNX Runtime's own allocator.
 struct InputTensor {
   std::string name;
   TensorElement element = TensorElement::f32;
   std::vector<int64_t> shape;
   std::vector<std::byte> bytes;
+  // Half floats taken over from the caller without a copy (see f16_moved);
+  // when set, they are the tensor's data and `bytes` stays empty.
+  std::vector<uint16_t> halves;
 
   static InputTensor f32(std::string name, std::vector<int64_t> shape, const std::vector<float>& values);
   static InputTensor i64(std::string name, std::vector<int64_t> shape, const std::vector<int64_t>& values);
   // Half floats as their 16-bit patterns.
   static InputTensor f16(std::string name, std::vector<int64_t> shape, const std::vector<uint16_t>& values);
+  // The same, taking the values' storage over instead of copying it.
+  static InputTensor f16_moved(std::string name, std::vector<int64_t> shape, std::vector<uint16_t>&& values);
   // An output of an earlier run fed back as it is.
   static InputTensor from_raw(std::string name, RawTensor tensor);
+
+  const void* data() const;
+  size_t byte_size() const;
 };
 
 // One output value of a run, released with it.
@@ -88,6 +111,11 @@ Result<InferenceSession> build_session(const std::filesystem::path& model_path, 
 
 // Copies a 32-bit float tensor out of an output value.
 Result<F32Tensor> extract_f32_tensor(const SessionOutput& output);
+
+// A half-float tensor read in place, or copied out; any other element type
+// is an error.
+Result<F16View> view_f16_tensor(const SessionOutput& output);
+Result<F16Tensor> extract_f16_tensor(const SessionOutput& output);
 
 // Copies any tensor of fixed-size elements out of an output value.
 Result<RawTensor> extract_raw_tensor(const SessionOutput& output);

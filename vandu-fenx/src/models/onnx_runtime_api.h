@@ -132,7 +132,8 @@ struct OrtApi {
   void* unused_run_options_get_run_tag;
   void* unused_run_options_set_terminate;
   void* unused_run_options_unset_terminate;
-  void* unused_create_tensor_as_ort_value;
+  OrtStatus* (*CreateTensorAsOrtValue)(OrtAllocator* allocator, const int64_t* shape, size_t shape_length,
+                                       int element_type, OrtValue** out);
   OrtStatus* (*CreateTensorWithDataAsOrtValue)(const OrtMemoryInfo* info, void* data, size_t data_bytes,
                                                const int64_t* shape, size_t shape_length, int element_type,
                                                OrtValue** out);

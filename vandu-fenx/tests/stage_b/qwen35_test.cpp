@@ -1,0 +1,316 @@
+// The vision-language decoder on stand-in networks (make_qwen_models.py):
+// loading, tokenizing, priming in chunks, the cache, greedy generation and
+// its errors, and the chat prompt.
+#include "stage_b/qwen35.h"
+
+#include <gtest/gtest.h>
+
+#include "models/onnx_runtime.h"
+#include "qwen_test_models.h"
+#include "stage_b/float16.h"
+#include "stage_b/qwen_image_rows.h"
+#include "temp_dir.h"
+
+namespace fenx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kLineFeed = 10;
+constexpr uint32_t kImStart = 248045;
+
+TEST(QwenChatPrompt, VisionMarkersOnlyWithImageTokens) {
+  EXPECT_EQ(build_chat_prompt("Be brief.", "hello", 0),
+            "<|im_start|>system\nBe brief.<|im_end|>\n<|im_start|>user\nhello<|im_end|>\n"
+            "<|im_start|>assistant\n<think>\n\n</think>\n\n");
+  EXPECT_EQ(build_chat_prompt("S", "Label this image.", 2),
+            "<|im_start|>system\nS<|im_end|>\n<|im_start|>user\n<|vision_start|><|image_pad|><|image_pad|>"
+            "<|vision_end|>Label this image.<|im_end|>\n<|im_start|>assistant\n<think>\n\n</think>\n\n");
+}
+
+TEST(QwenCache, TheEmptyCacheMixesStatesAndEmptyKeys) {
+  const DecoderCache cache = new_decoder_cache();
+  ASSERT_EQ(cache.size(), 48u);
+  for (size_t layer = 0; layer < 24; ++layer) {
+    SCOPED_TRACE(layer);
+    const CacheTensor& a = cache[2 * layer];
+    const CacheTensor& b = cache[2 * layer + 1];
+    const std::string i = std::to_string(layer);
+    if ((layer + 1) % 4 == 0) {
+      EXPECT_EQ(a.past_name, "past_key_values." + i + ".key");
+      EXPECT_EQ(a.present_name, "present." + i + ".key");
+      EXPECT_EQ(b.past_name, "past_key_values." + i + ".value");
+      EXPECT_EQ(b.present_name, "present." + i + ".value");
+      EXPECT_EQ(a.shape, (std::vector<int64_t>{1, 2, 0, 256}));
+      EXPECT_EQ(b.shape, a.shape);
+      EXPECT_TRUE(a.values.empty());
+      EXPECT_TRUE(b.values.empty());
+    } else {
+      EXPECT_EQ(a.past_name, "past_conv." + i);
+      EXPECT_EQ(a.present_name, "present_conv." + i);
+      EXPECT_EQ(b.past_name, "past_recurrent." + i);
+      EXPECT_EQ(b.present_name, "present_recurrent." + i);
+      EXPECT_EQ(a.shape, (std::vector<int64_t>{1, 6144, 4}));
+      EXPECT_EQ(b.shape, (std::vector<int64_t>{1, 16, 128, 128}));
+      EXPECT_EQ(a.values, std::vector<uint16_t>(24'576, 0));
+      EXPECT_EQ(b.values, std::vector<uint16_t>(262'144, 0));
+    }
+  }
+}
+
+TEST(QwenImageRows, PlaceholderRowsTakeTheImageFeaturesInOrder) {
+  const std::vector<uint32_t> ids = {5, kImagePadToken, 6, kImagePadToken};
+  std::vector<float> rows(4 * 1024, 0.5f);
+  VisionFeatures image;
+  image.token_count = 2;
+  image.grid_h = 1;
+  image.grid_w = 2;
+  image.features.resize(2 * 1024);
+  for (size_t i = 0; i < image.features.size(); ++i) image.features[i] = static_cast<float>(i);
+  ASSERT_TRUE(place_image_features(rows, ids, image));
+  EXPECT_EQ(rows[0], 0.5f);
+  EXPECT_EQ(rows[1024], 0.0f);
+  EXPECT_EQ(rows[2047], 1023.0f);
+  EXPECT_EQ(rows[2048], 0.5f);
+  EXPECT_EQ(rows[3072], 1024.0f);
+  EXPECT_EQ(rows[4095], 2047.0f);
+
+  image.token_count = 3;
+  auto mismatch = place_image_features(rows, ids, image);
+  ASSERT_FALSE(mismatch);
+  EXPECT_EQ(mismatch.error(), "image placeholder count 2 != vision features 3");
+  image.token_count = 2;
+  image.features.resize(1024);
+  EXPECT_FALSE(place_image_features(rows, ids, image));
+}
+
+// A stand-in model folder written once for the test's process.
+class QwenModelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new testsupport::TempDir();
+    ASSERT_EQ(onnxruntime_error(dir_->path()), std::nullopt);
+    ASSERT_TRUE(testing::make_qwen_test_models(dir_->path(), {"--reply", "hi!"}));
+    auto loaded = load_qwen35(dir_->path(), true);
+    ASSERT_TRUE(loaded) << loaded.error();
+    model_ = new Qwen35(std::move(*loaded));
+  }
+  static void TearDownTestSuite() {
+    delete model_;
+    delete dir_;
+    model_ = nullptr;
+    dir_ = nullptr;
+  }
+  void SetUp() override { ASSERT_NE(model_, nullptr); }
+
+  static std::vector<uint32_t> ids_of(std::string_view text) {
+    auto ids = tokenize_prompt(*model_, text);
+    EXPECT_TRUE(ids) << ids.error();
+    return ids ? *ids : std::vector<uint32_t>{};
+  }
+  // Value `channel` of the last column of a conv state, as a float.
+  static float conv_value(const CacheTensor& conv, size_t channel, size_t column) {
+    return half_to_float(conv.values.at(channel * 4 + column));
+  }
+
+  static inline testsupport::TempDir* dir_ = nullptr;
+  static inline Qwen35* model_ = nullptr;
+};
+
+TEST_F(QwenModelTest, LoadsTheThreeNetworksAndTheTokenizer) {
+  EXPECT_EQ(model_->model_id, "qwen3.5-0.8b@q4f16");
+  EXPECT_TRUE(model_->vision.has_value());
+  auto without = load_qwen35(dir_->path(), false);
+  ASSERT_TRUE(without) << without.error();
+  EXPECT_FALSE(without->vision.has_value());
+}
+
+TEST_F(QwenModelTest, LoadFailuresNameTheFile) {
+  testsupport::TempDir other;
+  ASSERT_TRUE(testing::make_qwen_test_models(other.path(), {"--no-vision"}));
+  const fs::path vision = other.path() / "qwen35-vision-encoder.q4f16.onnx";
+  auto no_vision = load_qwen35(other.path(), true);
+  ASSERT_FALSE(no_vision);
+  EXPECT_EQ(no_vision.error(),
+            "load " + vision.string() + ": File at `" + vision.string() + "` does not exist");
+
+  const fs::path tokenizer = other.path() / "qwen35-tokenizer.json";
+  other.write("qwen35-tokenizer.json", "{ not json");
+  auto bad_tokenizer = load_qwen35(other.path(), false);
+  ASSERT_FALSE(bad_tokenizer);
+  EXPECT_EQ(bad_tokenizer.error().rfind("load " + tokenizer.string() + ": ", 0), 0u) << bad_tokenizer.error();
+
+  fs::remove(other.path() / "qwen35-decoder-merged.q4f16.onnx");
+  const fs::path decoder = other.path() / "qwen35-decoder-merged.q4f16.onnx";
+  auto no_decoder = load_qwen35(other.path(), false);
+  ASSERT_FALSE(no_decoder);
+  EXPECT_EQ(no_decoder.error(),
+            "load " + decoder.string() + ": File at `" + decoder.string() + "` does not exist");
+}
+
+TEST_F(QwenModelTest, PromptsTokenizeWithMarkersAndNoAddedTokens) {
+  EXPECT_EQ(ids_of("<|im_start|>ab\n"), (std::vector<uint32_t>{kImStart, 'a', 'b', kLineFeed}));
+  EXPECT_EQ(ids_of("<|vision_start|><|image_pad|><|vision_end|>"),
+            (std::vector<uint32_t>{248053, kImagePadToken, 248054}));
+  EXPECT_TRUE(ids_of("").empty());
+}
+
+TEST_F(QwenModelTest, CleanSplitsCompareWholeLists) {
+  struct Row {
+    std::string prefix, sample;
+    bool clean;
+  };
+  const Row rows[] = {
+      {"<|im_start|>system\nS<|im_end|>\n<|im_start|>user\n", "Label this image.", true},
+      {"abc", "", true},
+      {"", "abc", true},
+      {"abc<|im_", "start|>x", false},  // the join makes a marker neither side has
+  };
+  for (const Row& r : rows) {
+    auto clean = splits_cleanly(*model_, r.prefix, r.sample);
+    ASSERT_TRUE(clean) << clean.error();
+    EXPECT_EQ(*clean, r.clean) << r.prefix << " | " << r.sample;
+  }
+}
+
+TEST_F(QwenModelTest, EmbeddingRowsFollowTheIds) {
+  auto rows = embed_token_ids(*model_, {5, kImagePadToken});
+  ASSERT_TRUE(rows) << rows.error();
+  ASSERT_EQ(rows->size(), 2048u);
+  EXPECT_EQ((*rows)[0], 5.0f);
+  EXPECT_EQ((*rows)[1], 0.0f);
+  EXPECT_EQ((*rows)[1024], static_cast<float>(kImagePadToken));
+  auto none = embed_token_ids(*model_, {});
+  ASSERT_TRUE(none) << none.error();
+  EXPECT_TRUE(none->empty());
+}
+
+TEST_F(QwenModelTest, APrefixIsPrimedInChunksOf64) {
+  const std::string prefix = std::string(129, 'x') + "\n";  // 130 byte tokens
+  auto primed = prime_prefix(*model_, prefix);
+  ASSERT_TRUE(primed) << primed.error();
+  EXPECT_EQ(primed->text, prefix);
+  EXPECT_EQ(primed->token_count, 130u);
+  EXPECT_EQ(primed->next_position, 130);
+  ASSERT_EQ(primed->cache.size(), 48u);
+  // Three runs were seen by every state; the conv window holds, run by run,
+  // the mask length, the rows and the last row's positions.
+  const CacheTensor& conv = primed->cache[0];
+  ASSERT_EQ(conv.shape, (std::vector<int64_t>{1, 6144, 4}));
+  const float masks[4] = {0, 64, 128, 130};
+  const float chunk_rows[4] = {0, 64, 64, 2};
+  const float last_positions[4] = {0, 63, 127, 129};
+  for (size_t column = 0; column < 4; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(conv_value(conv, 0, column), masks[column]);
+    EXPECT_EQ(conv_value(conv, 1, column), chunk_rows[column]);
+    for (size_t row = 2; row <= 4; ++row) EXPECT_EQ(conv_value(conv, row, column), last_positions[column]);
+  }
+  EXPECT_EQ(half_to_float(primed->cache[1].values.front()), 3.0f);
+  EXPECT_EQ(half_to_float(primed->cache[1].values.back()), 3.0f);
+  const CacheTensor& key = primed->cache[6];
+  EXPECT_EQ(key.present_name, "present.3.key");
+  EXPECT_EQ(key.shape, (std::vector<int64_t>{1, 2, 130, 256}));
+  EXPECT_EQ(key.values.size(), 2u * 130 * 256);
+  EXPECT_EQ(primed->cache[47].shape, (std::vector<int64_t>{1, 2, 130, 256}));
+}
+
+TEST_F(QwenModelTest, GenerationIsGreedyUntilTheStopOrTheLimit) {
+  const std::string prompt = build_chat_prompt("System.", "Say hi.", 0);
+  const uint64_t prompt_tokens = ids_of(prompt).size();
+  struct Row {
+    uint64_t max_new_tokens;
+    std::string text;
+    uint64_t generated;
+  };
+  const Row rows[] = {{60, "hi!", 3}, {2, "hi", 2}, {1, "h", 1}, {0, "", 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.max_new_tokens);
+    auto generation = generate(*model_, prompt, r.max_new_tokens, nullptr, nullptr);
+    ASSERT_TRUE(generation) << generation.error();
+    EXPECT_EQ(generation->text, r.text);
+    EXPECT_EQ(generation->generated_tokens, r.generated);
+    EXPECT_EQ(generation->prompt_tokens, prompt_tokens);
+    EXPECT_LE(generation->ttft_ms, generation->total_ms);
+    if (r.max_new_tokens == 0) {
+      EXPECT_EQ(generation->ttft_ms, 0u);
+    }
+  }
+}
+
+TEST_F(QwenModelTest, APrimedPrefixIsReusedAndLeftUnchanged) {
+  const std::string prefix = "<|im_start|>system\nSystem.<|im_end|>\n<|im_start|>user\n";
+  const std::string prompt = build_chat_prompt("System.", "Say hi.", 0);
+  auto primed = prime_prefix(*model_, prefix);
+  ASSERT_TRUE(primed) << primed.error();
+  const DecoderCache before = primed->cache;
+  const uint64_t rest_tokens = ids_of(prompt.substr(prefix.size())).size();
+  for (int round = 0; round < 2; ++round) {
+    auto generation = generate(*model_, prompt, 60, &*primed, nullptr);
+    ASSERT_TRUE(generation) << generation.error();
+    EXPECT_EQ(generation->text, "hi!");
+    EXPECT_EQ(generation->prompt_tokens, rest_tokens);
+  }
+  ASSERT_EQ(primed->cache.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(primed->cache[i].shape, before[i].shape);
+    EXPECT_EQ(primed->cache[i].values, before[i].values) << i;
+  }
+}
+
+TEST_F(QwenModelTest, APromptMustStartWithThePrimedPrefix) {
+  const std::string prefix = "<|im_start|>system\nSystem.<|im_end|>\n<|im_start|>user\n";
+  auto primed = prime_prefix(*model_, prefix);
+  ASSERT_TRUE(primed) << primed.error();
+  std::string last_byte_differs = prefix + "x\n";
+  last_byte_differs[prefix.size() - 1] = ' ';
+  for (const std::string& prompt : {last_byte_differs, prefix.substr(0, prefix.size() - 1)}) {
+    auto generation = generate(*model_, prompt, 5, &*primed, nullptr);
+    ASSERT_FALSE(generation);
+    EXPECT_EQ(generation.error(), "prompt does not start with the primed prefix");
+  }
+}
+
+TEST_F(QwenModelTest, ImagePromptsNeedOnePlaceholderPerImageToken) {
+  auto features = encode_image_qwen(
+      &*model_->vision,
+      [] {
+        DecodedImage image;
+        image.width = 64;
+        image.height = 64;
+        image.pixels.assign(64 * 64 * 3, 200);
+        return image;
+      }(),
+      kLabelerPixelBudget);
+  ASSERT_TRUE(features) << features.error();
+  ASSERT_EQ(features->token_count, 4u);
+
+  auto generation =
+      generate(*model_, build_chat_prompt("System.", "Label this image.", 4), 60, nullptr, &*features);
+  ASSERT_TRUE(generation) << generation.error();
+  EXPECT_EQ(generation->text, "hi!");
+
+  auto mismatch =
+      generate(*model_, build_chat_prompt("System.", "Label this image.", 3), 60, nullptr, &*features);
+  ASSERT_FALSE(mismatch);
+  EXPECT_EQ(mismatch.error(), "image placeholder count 3 != vision features 4");
+}
+
+TEST(QwenStopTokens, AStopAsTheFirstTokenGivesAnEmptyReply) {
+  for (const char* stop : {"248044", "248046"}) {
+    SCOPED_TRACE(stop);
+    testsupport::TempDir dir;
+    ASSERT_EQ(onnxruntime_error(dir.path()), std::nullopt);
+    ASSERT_TRUE(testing::make_qwen_test_models(dir.path(), {"--reply", "", "--stop", stop, "--no-vision"}));
+    auto model = load_qwen35(dir.path(), false);
+    ASSERT_TRUE(model) << model.error();
+    auto generation = generate(*model, build_chat_prompt("S", "u", 0), 60, nullptr, nullptr);
+    ASSERT_TRUE(generation) << generation.error();
+    EXPECT_EQ(generation->text, "");
+    EXPECT_EQ(generation->generated_tokens, 0u);
+    EXPECT_LE(generation->ttft_ms, generation->total_ms);
+  }
+}
+
+}  // namespace
+}  // namespace fenx

@@ -3,6 +3,7 @@
 #include "models/onnx_runtime.h"
 #include "models/registry.h"
 #include "pipeline.h"
+#include "stage_b/text_head.h"
 
 namespace fenx {
 
@@ -23,8 +24,11 @@ StageLoaders default_stage_loaders() {
   l.text_model_present = [](const std::filesystem::path& dir) {
     return spec_present(dir, text_model_spec(dir));
   };
-  l.load_text_head = [](const std::filesystem::path&, const Taxonomy&) {
-    return not_built<TextHead>("the text model");
+  l.load_text_head = [](const std::filesystem::path& dir,
+                        const Taxonomy& taxonomy) -> Result<std::unique_ptr<TextHead>> {
+    auto head = load_text_head(dir, taxonomy);
+    if (!head) return std::move(head).take_error();
+    return std::unique_ptr<TextHead>(std::move(head.value()));
   };
   l.image_model_present = [](const std::filesystem::path& dir) { return image_model_present(dir); };
   l.load_image_stage = [](const std::filesystem::path&, const Taxonomy&) {

@@ -1,11 +1,10 @@
 #include "bin/serve_classify.h"
 
-#include "bin/stdin_reader.h"
+#include "bin/serve_lines.h"
 #include "item_pipeline.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "json/record_writer.h"
-#include "unicode_space.h"
 
 namespace fenx {
 
@@ -55,19 +54,9 @@ std::string answer_classify_request(Pipeline& pipeline, const std::string& line)
 }
 
 Status serve_classify(Pipeline& pipeline, std::FILE* in, std::FILE* out) {
-  LineReader lines(in);
-  for (;;) {
-    auto line = lines.next();
-    if (!line.ok()) return std::move(line).take_error();
-    if (!line.value()) return {};
-    if (is_blank(*line.value())) continue;
-    std::string answer = answer_classify_request(pipeline, *line.value());
-    answer += '\n';
-    // A reader that has gone away cannot take further answers: stop quietly
-    // instead of classifying into the void.
-    if (std::fwrite(answer.data(), 1, answer.size(), out) != answer.size()) return {};
-    std::fflush(out);
-  }
+  return serve_lines(in, out, [&pipeline](const std::string& line) -> Result<std::string> {
+    return answer_classify_request(pipeline, line);
+  });
 }
 
 }  // namespace fenx

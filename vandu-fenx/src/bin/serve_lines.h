@@ -1,0 +1,21 @@
+#pragma once
+// The line loop that both resident modes share: standard input read line by
+// line (UTF-8 checked), blank lines skipped, every other line answered with
+// one line on standard output, flushed at once, strictly in input order.
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "result.h"
+
+namespace fenx {
+
+// The answer to one non-blank line, without its "\n"; an error ends the loop
+// with that error.
+using LineAnswer = std::function<Result<std::string>(const std::string& line)>;
+
+// Ends with success at end of input, and quietly when the answers can no
+// longer be written (the reader has gone away).
+Status serve_lines(std::FILE* in, std::FILE* out, const LineAnswer& answer);
+
+}  // namespace fenx

@@ -3,6 +3,7 @@
 Run with Debian's python3 (python3-onnx): IR version 8, opset 17.
 
   make_qwen_models.py OUT_DIR [--reply TEXT] [--stop ID] [--no-vision] [--full-size]
+                      [--flat-logits]
 
 Files (the registry's names):
   qwen35-tokenizer.json  byte-level BPE: one token per byte (id = byte value),
@@ -19,7 +20,10 @@ Files (the registry's names):
       in the cache: 0 after a run whose last token is a line feed (id 10),
       else one more than after the previous run. A chat prompt ends with a
       line feed, so a generation replies --reply byte by byte and then stops.
-      Every other row is the one-hot row of its own token id.
+      When the attention mask is not as long as the keys after the run (past
+      keys plus rows), the pick is "#" (id 35) instead.
+      Every other row is the one-hot row of its own token id. With
+      --flat-logits the logits lose their first dimension ([n, 248320]).
       Each linear layer's conv state shifts left by one column and takes a
       new last column whose first values are: attention mask length, rows in
       the run, the last row's three position ids, the sum of value 1 over all
@@ -134,12 +138,13 @@ def embedder(pad):
     return finish(graph, pad)
 
 
-def decoder(reply_ids, pad):
+def decoder(reply_ids, pad, flat_logits):
     inits = [
         const("reply", np.array(reply_ids, dtype=np.int64)),
         const("reply_last", np.array(len(reply_ids) - 1, dtype=np.float32)),
         const("zero_f", np.array(0.0, dtype=np.float32)),
         const("one_f", np.array(1.0, dtype=np.float32)),
+        const("mismatch", np.array(ord("#"), dtype=np.int64)),
         const("line_feed", np.array(float(LINE_FEED), dtype=np.float32)),
         const("vocab_max", np.array(float(VOCAB - 1), dtype=np.float32)),
         const("depth", np.array(VOCAB, dtype=np.int64)),
@@ -159,6 +164,13 @@ def decoder(reply_ids, pad):
     ]
     n = []
     add = lambda op, ins, outs, **kw: n.append(helper.make_node(op, ins, outs, **kw))
+    # Mask length and rows of the run.
+    add("Shape", ["attention_mask"], ["mask_shape"])
+    add("Slice", ["mask_shape", "i1", "i2"], ["mask_len_i"])
+    add("Cast", ["mask_len_i"], ["mask_len"], to=TensorProto.FLOAT)
+    add("Shape", ["inputs_embeds"], ["embeds_shape"])
+    add("Slice", ["embeds_shape", "i1", "i2"], ["rows_i"])
+    add("Cast", ["rows_i"], ["rows_f"], to=TensorProto.FLOAT)
     # Ids of the rows (value 0 of each embedding row), clipped into the vocabulary.
     add("Slice", ["inputs_embeds", "i0", "i1", "i2"], ["ids_col"])          # [1,n,1]
     add("Squeeze", ["ids_col", "i2"], ["ids_f"])                            # [1,n]
@@ -178,21 +190,26 @@ def decoder(reply_ids, pad):
     add("Where", ["at_line_feed", "zero_f", "counter_inc"], ["counter"])
     add("Min", ["counter", "reply_last"], ["reply_index_f"])
     add("Cast", ["reply_index_f"], ["reply_index"], to=TensorProto.INT64)
-    add("Gather", ["reply", "reply_index"], ["next_token"])                 # []
+    add("Gather", ["reply", "reply_index"], ["reply_token"])                # []
+    # The mask must cover the keys held before the run plus the run's rows.
+    add("Shape", ["past_key_values.3.key"], ["key_shape"])
+    add("Slice", ["key_shape", "i2", "i3"], ["past_len"])
+    add("Add", ["past_len", "rows_i"], ["keys_after"])
+    add("Equal", ["keys_after", "mask_len_i"], ["mask_ok_1"])
+    add("Squeeze", ["mask_ok_1", "i0"], ["mask_ok"])
+    add("Where", ["mask_ok", "reply_token", "mismatch"], ["next_token"])
     add("Reshape", ["next_token", "i1"], ["next_token_1"])
     add("Unsqueeze", ["next_token_1", "i0"], ["next_token_2"])             # [1,1]
     add("OneHot", ["next_token_2", "depth", "onehot_values"], ["last_row"], axis=-1)   # [1,1,V]
     add("OneHot", ["ids_i", "depth", "onehot_values"], ["echo_rows"], axis=-1)         # [1,n,V]
     add("Slice", ["echo_rows", "i0", "im1", "i1"], ["head_rows"])
     add("Concat", ["head_rows", "last_row"], ["logits_f"], axis=1)
-    add("Cast", ["logits_f"], ["logits"], to=TensorProto.FLOAT16)
+    if flat_logits:
+        add("Squeeze", ["logits_f", "i0"], ["logits_2d"])
+        add("Cast", ["logits_2d"], ["logits"], to=TensorProto.FLOAT16)
+    else:
+        add("Cast", ["logits_f"], ["logits"], to=TensorProto.FLOAT16)
     # The new conv column: mask length, rows, last positions, value-1 sum, counter.
-    add("Shape", ["attention_mask"], ["mask_shape"])
-    add("Slice", ["mask_shape", "i1", "i2"], ["mask_len_i"])
-    add("Cast", ["mask_len_i"], ["mask_len"], to=TensorProto.FLOAT)
-    add("Shape", ["inputs_embeds"], ["embeds_shape"])
-    add("Slice", ["embeds_shape", "i1", "i2"], ["rows_i"])
-    add("Cast", ["rows_i"], ["rows_f"], to=TensorProto.FLOAT)
     add("Slice", ["position_ids", "im1", "ibig", "i2"], ["last_pos"])       # [3,1,1]
     add("Reshape", ["last_pos", "im1"], ["last_pos_1"])
     add("Cast", ["last_pos_1"], ["last_pos_f"], to=TensorProto.FLOAT)
@@ -218,7 +235,8 @@ def decoder(reply_ids, pad):
         helper.make_tensor_value_info("attention_mask", TensorProto.INT64, [1, "t"]),
         helper.make_tensor_value_info("position_ids", TensorProto.INT64, [3, 1, "n"]),
     ]
-    outputs = [helper.make_tensor_value_info("logits", TensorProto.FLOAT16, [1, "n", VOCAB])]
+    logits_shape = ["n", VOCAB] if flat_logits else [1, "n", VOCAB]
+    outputs = [helper.make_tensor_value_info("logits", TensorProto.FLOAT16, logits_shape)]
     for layer in range(LAYERS):
         if (layer + 1) % 4 == 0:
             for part in ("key", "value"):
@@ -280,12 +298,13 @@ def main():
     parser.add_argument("--stop", type=int, default=248046)
     parser.add_argument("--no-vision", action="store_true")
     parser.add_argument("--full-size", action="store_true")
+    parser.add_argument("--flat-logits", action="store_true")
     args = parser.parse_args()
     os.makedirs(args.out_dir, exist_ok=True)
     reply_ids = list(args.reply.encode("utf-8")) + [args.stop]
     pad = lambda key: FILES[key][1] if args.full_size else 0
     write_model(args.out_dir, "embed", embedder(pad("embed")), args.full_size)
-    write_model(args.out_dir, "decoder", decoder(reply_ids, pad("decoder")), args.full_size)
+    write_model(args.out_dir, "decoder", decoder(reply_ids, pad("decoder"), args.flat_logits), args.full_size)
     if not args.no_vision:
         write_model(args.out_dir, "vision", vision(pad("vision")), args.full_size)
     with open(os.path.join(args.out_dir, TOKENIZER[0]), "wb") as f:

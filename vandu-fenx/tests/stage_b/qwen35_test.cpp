@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "models/onnx_runtime.h"
+#include "models/registry.h"
 #include "qwen_test_models.h"
 #include "stage_b/float16.h"
 #include "stage_b/qwen_image_rows.h"
@@ -310,6 +311,31 @@ TEST(QwenStopTokens, AStopAsTheFirstTokenGivesAnEmptyReply) {
     EXPECT_EQ(generation->generated_tokens, 0u);
     EXPECT_LE(generation->ttft_ms, generation->total_ms);
   }
+}
+
+TEST(QwenLogitsShape, LogitsWithoutThreeDimensionsEndTheGeneration) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(onnxruntime_error(dir.path()), std::nullopt);
+  ASSERT_TRUE(testing::make_qwen_test_models(dir.path(), {"--flat-logits", "--no-vision"}));
+  auto model = load_qwen35(dir.path(), false);
+  ASSERT_TRUE(model) << model.error();
+  const std::string prompt = build_chat_prompt("S", "u", 0);
+  const size_t tokens = tokenize_prompt(*model, prompt)->size();
+  auto generation = generate(*model, prompt, 60, nullptr, nullptr);
+  ASSERT_FALSE(generation);
+  EXPECT_EQ(generation.error(), "unexpected logits shape [" + std::to_string(tokens) + ", 248320]");
+}
+
+TEST(QwenTestFolder, AFullSizeFolderCountsAsDownloadedAndLoads) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(onnxruntime_error(dir.path()), std::nullopt);
+  ASSERT_TRUE(testing::make_qwen_test_models(dir.path(), {"--full-size"}));
+  EXPECT_TRUE(spec_present(dir.path(), model_spec(kLabelerModel)));
+  auto model = load_qwen35(dir.path(), true);
+  ASSERT_TRUE(model) << model.error();
+  auto generation = generate(*model, build_chat_prompt("S", "u", 0), 200, nullptr, nullptr);
+  ASSERT_TRUE(generation) << generation.error();
+  EXPECT_EQ(generation->text, R"({"title": "A test reply", "tags": ["alpha", "beta", "gamma"]})");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class EncoderTextHead : public TextHead {
 };
 
 // BLAKE3 over each head category's id and then its prototypes, in taxonomy
-// order, with nothing between the pieces; 64 lower-case hexadecimal digits.
+// order, with no separator or length between them; 64 lower-case hex digits.
 std::string head_fingerprint(const Taxonomy& taxonomy);
 
 // The encoder that the folder's files make the text model of choice, with

@@ -14,9 +14,9 @@ using testing::expect_near_vector;
 using testing::norm_of;
 using testing::unit_vector;
 
-std::string repeat(std::string_view piece, size_t times) {
+std::string repeat(std::string_view unit, size_t times) {
   std::string out;
-  for (size_t i = 0; i < times; ++i) out += piece;
+  for (size_t i = 0; i < times; ++i) out += unit;
   return out;
 }
 

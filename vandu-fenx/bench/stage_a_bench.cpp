@@ -1,9 +1,10 @@
 // Stage-A throughput on one core.
 //   stage_a_bench generate DIR [COUNT]   writes the clipboard corpus
 //   stage_a_bench run DIR [--min-seconds S] [--findings FILE]
-// `run` analyses every file as the text road does (secrets, text tags, rule
-// hits), repeating whole passes for at least S seconds, and prints one JSON
-// line with items/s and MB/s (decimal megabytes). --findings writes each
+// `run` analyses every file as the text road's deterministic part does
+// (rule hits, secrets, personal data, text tags, the single-value test, the
+// entities), repeating whole passes for at least S seconds, and prints one
+// JSON line with items/s and MB/s (decimal megabytes). --findings writes each
 // file's secret spans as JSON lines for comparison with a peer scanner.
 #include <algorithm>
 #include <chrono>
@@ -15,9 +16,9 @@
 #include <vector>
 
 #include "clipboard_corpus.h"
-#include "stage_a/rule_hits.h"
+#include "item_context.h"
 #include "stage_a/secrets.h"
-#include "stage_a/text_tags.h"
+#include "text_road.h"
 
 namespace {
 
@@ -54,11 +55,13 @@ std::vector<File> load(const std::filesystem::path& dir) {
   return files;
 }
 
-// Everything stage A does for one analysed text; the sizes keep the work
+// Everything stage A does for an item's own text; the sizes keep the work
 // from being optimised away.
 size_t analyse(const std::string& text) {
-  return fenx::detect_secrets(text).size() + fenx::text_tags(text).size() +
-         fenx::rule_hits(text, 1.0f).size();
+  static const std::vector<fenx::UserRule> kNoUserRules;
+  fenx::ItemContext ctx;
+  fenx::StageAOutcome outcome = fenx::run_stage_a(kNoUserRules, text, 1.0f, true, ctx);
+  return ctx.signals.size() + ctx.entities.size() + ctx.text_tags.size() + (outcome.single ? 1 : 0);
 }
 
 std::string json_escape(const std::string& s) {

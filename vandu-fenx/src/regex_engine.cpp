@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace fenx {
 
@@ -212,7 +213,9 @@ struct Regex::Code {
   }
 };
 
-Regex::Subject Regex::Subject::of(std::string_view text) { return Subject{text, is_ascii(text)}; }
+RegexSubject RegexSubject::of(std::string_view text) { return RegexSubject(text, is_ascii(text)); }
+
+RegexSubject RegexSubject::part(std::string_view inside) const { return RegexSubject(inside, ascii_); }
 
 Result<Regex> Regex::compile(std::string_view pattern, const RegexOptions& options) {
   if (options.forbid_nonregular) {
@@ -257,11 +260,11 @@ Result<Regex> Regex::compile(std::string_view pattern, const RegexOptions& optio
 const std::string& Regex::pattern() const { return code_->pattern; }
 uint32_t Regex::capture_count() const { return code_->capture_count; }
 
-bool Regex::search(const Subject& subject_text, size_t from, RegexMatch& out, bool with_groups) const {
-  std::string_view text = subject_text.text;
+bool Regex::search(const RegexSubject& subject_text, size_t from, RegexMatch& out, bool with_groups) const {
+  std::string_view text = subject_text.text();
   if (from > text.size()) return false;
   const pcre2_code* code =
-      subject_text.ascii && code_->ascii_code != nullptr ? code_->ascii_code : code_->code;
+      subject_text.ascii() && code_->ascii_code != nullptr ? code_->ascii_code : code_->code;
   Scratch& scratch = thread_scratch();
   pcre2_match_data* data = scratch.data(code_->capture_count + 1);
   static constexpr char kEmpty[] = "";
@@ -284,9 +287,9 @@ bool Regex::search(const Subject& subject_text, size_t from, RegexMatch& out, bo
   return true;
 }
 
-std::optional<RegexMatch> Regex::next_match(const Subject& subject, size_t from,
+std::optional<RegexMatch> Regex::next_match(const RegexSubject& subject, size_t from,
                                             const std::optional<size_t>& last_end, bool with_groups) const {
-  std::string_view text = subject.text;
+  std::string_view text = subject.text();
   while (from <= text.size()) {
     RegexMatch m;
     if (!search(subject, from, m, with_groups)) return std::nullopt;
@@ -297,23 +300,25 @@ std::optional<RegexMatch> Regex::next_match(const Subject& subject, size_t from,
   return std::nullopt;
 }
 
-bool Regex::is_match(std::string_view text) const {
+bool Regex::is_match(std::string_view text) const { return is_match(RegexSubject::of(text)); }
+
+bool Regex::is_match(const RegexSubject& subject) const {
   RegexMatch m;
-  return search(Subject::of(text), 0, m, false);
+  return search(subject, 0, m, false);
 }
 
 bool Regex::is_match_within(std::string_view text, uint32_t match_limit) const {
   pcre2_match_context* context = thread_scratch().context();
   pcre2_set_match_limit(context, match_limit);
   RegexMatch m;
-  bool found = search(Subject::of(text), 0, m, false);
+  bool found = search(RegexSubject::of(text), 0, m, false);
   pcre2_set_match_limit(context, kMatchLimit);
   return found;
 }
 
 std::optional<RegexMatch> Regex::find(std::string_view text, size_t from) const {
   RegexMatch m;
-  if (!search(Subject::of(text), from, m, true)) return std::nullopt;
+  if (!search(RegexSubject::of(text), from, m, true)) return std::nullopt;
   return m;
 }
 
@@ -326,12 +331,19 @@ std::vector<RegexMatch> Regex::find_all(std::string_view text) const {
   return all;
 }
 
-size_t Regex::count(std::string_view text) const {
+size_t Regex::count(std::string_view text) const { return count(RegexSubject::of(text)); }
+
+size_t Regex::count(const RegexSubject& subject) const {
+  return count_up_to(subject, std::numeric_limits<size_t>::max());
+}
+
+size_t Regex::count_up_to(const RegexSubject& subject, size_t cap) const {
   size_t n = 0;
   size_t from = 0;
   std::optional<size_t> last_end;
-  const Subject subject = Subject::of(text);
-  while (auto m = next_match(subject, from, last_end, false)) {
+  while (n < cap) {
+    auto m = next_match(subject, from, last_end, false);
+    if (!m) break;
     ++n;
     last_end = m->end();
     from = m->end();

@@ -65,6 +65,26 @@ struct RegexOptions {
   }
 };
 
+// A subject text with what is known about it. An all-ASCII text lets a
+// pattern of ASCII characters run in the engine's byte mode, where
+// Unicode-aware and ASCII classes agree and the engine can skip ahead to
+// possible starts. Callers that search one text many times prepare it once.
+class RegexSubject {
+ public:
+  RegexSubject() = default;
+  static RegexSubject of(std::string_view text);
+
+  std::string_view text() const { return text_; }
+  bool ascii() const { return ascii_; }
+  // A part of the text; a part of an all-ASCII text is all-ASCII too.
+  RegexSubject part(std::string_view inside) const;
+
+ private:
+  RegexSubject(std::string_view text, bool ascii) : text_(text), ascii_(ascii) {}
+  std::string_view text_;
+  bool ascii_ = false;
+};
+
 // One match: its span and the spans of its first capture groups.
 class RegexMatch {
  public:
@@ -94,6 +114,7 @@ class Regex {
 
   // True when the pattern matches anywhere in text.
   bool is_match(std::string_view text) const;
+  bool is_match(const RegexSubject& subject) const;
   // As is_match, but the backtracking limit of this one search is
   // `match_limit` instead of the fixed one. For patterns anchored at the start
   // of the text the limit then bounds the work of the whole search, not of
@@ -105,12 +126,18 @@ class Regex {
   // right where the previous match ended is skipped.
   std::vector<RegexMatch> find_all(std::string_view text) const;
   size_t count(std::string_view text) const;
+  size_t count(const RegexSubject& subject) const;
+  // The count, but no higher than `cap`: the search stops at the cap-th match.
+  size_t count_up_to(const RegexSubject& subject, size_t cap) const;
 
   // Calls visit(const RegexMatch&) for each successive match; visit returns
   // false to stop early.
   template <class Visit>
   void for_each(std::string_view text, Visit&& visit) const {
-    const Subject subject = Subject::of(text);
+    for_each(RegexSubject::of(text), visit);
+  }
+  template <class Visit>
+  void for_each(const RegexSubject& subject, Visit&& visit) const {
     size_t from = 0;
     std::optional<size_t> last_end;
     while (auto m = next_match(subject, from, last_end, true)) {
@@ -128,20 +155,11 @@ class Regex {
  private:
   explicit Regex(std::shared_ptr<const Code> code) : code_(std::move(code)) {}
 
-  // A text with what is known about it: an all-ASCII text lets a pattern of
-  // ASCII characters run in the engine's byte mode, where Unicode-aware and
-  // ASCII classes agree and the engine can skip ahead to possible starts.
-  struct Subject {
-    std::string_view text;
-    bool ascii = false;
-    static Subject of(std::string_view text);
-  };
-
   // One engine call; fills out (with groups when asked) and returns true on a match.
-  bool search(const Subject& subject, size_t from, RegexMatch& out, bool with_groups) const;
+  bool search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups) const;
   // The next match of an iteration from `from`, skipping an empty match at
   // last_end.
-  std::optional<RegexMatch> next_match(const Subject& subject, size_t from,
+  std::optional<RegexMatch> next_match(const RegexSubject& subject, size_t from,
                                        const std::optional<size_t>& last_end, bool with_groups) const;
 
   std::shared_ptr<const Code> code_;

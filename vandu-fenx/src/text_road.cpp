@@ -7,6 +7,7 @@
 #include "redaction.h"
 #include "stage_a/rule_hits.h"
 #include "stage_a/secrets.h"
+#include "stage_a/text_scan.h"
 #include "stage_a/text_tags.h"
 #include "stage_a/value_kinds.h"
 #include "stage_timer.h"
@@ -70,36 +71,43 @@ void run_learned_part(Pipeline& pipeline, const std::string& text, float weight,
 
 }  // namespace
 
-void process_text(Pipeline& pipeline, const std::string& text, float weight, bool own_text,
-                  ItemContext& ctx) {
-  StageTimer deterministic_clock;
-  std::vector<Signal> votes = rule_hits(text, weight);
-  auto user = apply_user_rules(pipeline.user_rules, text);
+StageAOutcome run_stage_a(const std::vector<UserRule>& user_rules, std::string_view text, float weight,
+                          bool own_text, ItemContext& ctx) {
+  // One scan serves every stage-A detector, so the secrets, formats and
+  // value kinds are worked out once for the text.
+  const TextScan scan(text);
+  std::vector<Signal> votes = rule_hits(scan, weight);
+  auto user = apply_user_rules(user_rules, text);
   for (auto& tag : user.tags) ctx.extra_tags.push_back(std::move(tag));
   for (auto& vote : user.signals) votes.push_back(std::move(vote));
 
-  std::vector<SecretMatch> matches = detect_secrets(text);
-  if (own_text) ctx.text_tags = text_tags(text);
+  std::vector<SecretMatch> matches = scan.secrets();
+  if (own_text) ctx.text_tags = text_tags(scan);
 
   std::vector<Entity> found = detect_pii(text);
   for (const auto& m : matches)
-    found.push_back(Entity{"SECRET",
-                           secret_mask(std::string_view(text).substr(m.start, m.end - m.start), m.name),
-                           m.start, m.end});
+    found.push_back(
+        Entity{"SECRET", secret_mask(text.substr(m.start, m.end - m.start), m.name), m.start, m.end});
   std::stable_sort(found.begin(), found.end(),
                    [](const Entity& a, const Entity& b) { return a.start < b.start; });
   for (auto& e : found) ctx.entities.push_back(std::move(e));
   ctx.secrets = std::move(matches);
 
-  const bool deterministic = is_deterministic(votes);
-  const bool single = is_single_value(text);
+  StageAOutcome outcome{is_deterministic(votes), is_single_value(scan)};
   for (auto& vote : votes) ctx.signals.push_back(std::move(vote));
+  return outcome;
+}
+
+void process_text(Pipeline& pipeline, const std::string& text, float weight, bool own_text,
+                  ItemContext& ctx) {
+  StageTimer deterministic_clock;
+  const StageAOutcome stage_a = run_stage_a(pipeline.user_rules, text, weight, own_text, ctx);
   ctx.timings.stage_a += deterministic_clock.elapsed_ms();
 
   size_t trimmed_chars = scalar_count(trim_unicode_space(text));
   if (trimmed_chars <= kMinLearnedChars || !pipeline.text_model) return;
   StageTimer learned_clock;
-  run_learned_part(pipeline, text, weight, deterministic, single, trimmed_chars, ctx);
+  run_learned_part(pipeline, text, weight, stage_a.deterministic, stage_a.single, trimmed_chars, ctx);
   ctx.timings.stage_b += learned_clock.elapsed_ms();
 }
 

@@ -138,15 +138,25 @@ std::string_view named_pattern_text(PatternName name) {
   return kNamedPatterns[static_cast<size_t>(name)].text;
 }
 
+const PatternGate& named_pattern_gate(PatternName name) {
+  static const auto gates = [] {
+    std::array<const PatternGate*, kNamedPatternCount> found{};
+    for (size_t i = 0; i < kNamedPatternCount; ++i) found[i] = &gate_for(kNamedPatterns[i].text);
+    return found;
+  }();
+  return *gates[static_cast<size_t>(name)];
+}
+
 const std::vector<CodeLanguage>& CODE_LANGUAGES() {
   static const std::vector<CodeLanguage> table = [] {
     std::vector<CodeLanguage> compiled;
     for (const CodeLanguageRow& row : code_language_rows()) {
-      CodeLanguage language{row.name, {}};
+      CodeLanguage language{row.name, {}, {}};
       for (const char* text : row.patterns) {
         auto regex = Regex::compile(text);
         if (!regex) fail_builtin(text, regex.error());
         language.patterns.push_back(std::move(regex).value());
+        language.gates.push_back(&gate_for(text));
       }
       compiled.push_back(std::move(language));
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "regex_engine.h"
+#include "stage_a/pattern_gates.h"
 
 namespace fenx {
 
@@ -61,6 +62,8 @@ enum class PatternName {
 const Regex& named_pattern(PatternName name);
 // The pattern's source text (for diagnostics and tests).
 std::string_view named_pattern_text(PatternName name);
+// What a text must hold for the pattern to match (see pattern_gates.h).
+const PatternGate& named_pattern_gate(PatternName name);
 
 // The nine code-language names in table order; the order breaks ties in the
 // language vote.
@@ -70,6 +73,7 @@ inline constexpr std::array<std::string_view, 9> kCodeLanguageNames = {
 struct CodeLanguage {
   std::string_view name;
   std::vector<Regex> patterns;
+  std::vector<const PatternGate*> gates;  // one per pattern
 };
 
 // All nine rows, compiled together on first use.

@@ -5,7 +5,7 @@
 
 #include "stage_a/patterns.h"
 #include "stage_a/secrets.h"
-#include "stage_a/trim.h"
+#include "stage_a/text_scan.h"
 #include "stage_a/value_kinds.h"
 
 namespace fenx {
@@ -29,10 +29,7 @@ constexpr unsigned kDenseCode = 3;
 constexpr unsigned kLightCode = 2;
 constexpr size_t kMinStampedLines = 2;
 
-bool matches(PatternName name, std::string_view t) { return named_pattern(name).is_match(t); }
-
-std::optional<Signal> secret_vote(std::string_view text) {
-  std::vector<SecretMatch> found = detect_secrets(text);
+std::optional<Signal> secret_vote(const std::vector<SecretMatch>& found) {
   if (found.empty()) return std::nullopt;
   // The strongest finding; of equal ones the last in position order.
   const SecretMatch* best = &found.front();
@@ -42,37 +39,44 @@ std::optional<Signal> secret_vote(std::string_view text) {
   return make_signal(best->kind, best->confidence, Stage::a_text, "rule:" + best->name);
 }
 
-std::optional<Signal> tracking_vote(std::string_view t) {
-  if (matches(PatternName::UPS_TRACKING, t)) {
+std::optional<Signal> tracking_vote(const TextScan& scan) {
+  const RegexSubject& t = scan.trimmed_subject();
+  if (scan.matches(PatternName::UPS_TRACKING, t)) {
     return make_signal("tracking_number", kUpsScore, Stage::a_text, "rule:ups_tracking");
   }
-  if (matches(PatternName::USPS_TRACKING, t)) {
+  if (scan.matches(PatternName::USPS_TRACKING, t)) {
     return make_signal("tracking_number", kUspsScore, Stage::a_text, "rule:usps_tracking");
   }
-  if (matches(PatternName::TRACKING_CONTEXT, t)) {
+  if (scan.matches(PatternName::TRACKING_CONTEXT, t)) {
     return make_signal("tracking_number", kTrackingContextScore, Stage::a_text, "rule:tracking_context");
   }
   return std::nullopt;
 }
 
-std::optional<Signal> otp_vote(std::string_view t, float w) {
-  if (matches(PatternName::OTP_CONTEXT, t)) {
+std::optional<Signal> otp_vote(const TextScan& scan, float w) {
+  const RegexSubject& t = scan.trimmed_subject();
+  if (scan.matches(PatternName::OTP_CONTEXT, t)) {
     return make_signal("otp_code", kOtpContextScore, Stage::a_text, "rule:otp_context");
   }
-  if (matches(PatternName::OTP_BARE, t))
+  if (scan.matches(PatternName::OTP_BARE, t))
     return make_signal("otp_code", kOtpBareScore * w, Stage::a_text, "rule:otp_bare");
   return std::nullopt;
 }
 
-std::optional<Signal> log_vote(std::string_view t, float w) {
-  size_t stamped_lines = named_pattern(PatternName::ISO_TIMESTAMP_LINE).count(t) +
-                         named_pattern(PatternName::SYSLOG_TIMESTAMP_LINE).count(t);
-  // Stamped: at least half of the lines begin with a time stamp.
-  bool stamped = 2 * stamped_lines >= line_count(t);
-  if (stamped && matches(PatternName::LOG_LEVEL, t)) {
+std::optional<Signal> log_vote(const TextScan& scan, float w) {
+  const RegexSubject& t = scan.trimmed_subject();
+  // Stamped: at least half of the lines begin with a time stamp. Counting
+  // stops once the stamped lines are enough for both uses of the count.
+  const size_t lines = line_count(t.text());
+  const size_t enough = std::max((lines + 1) / 2, kMinStampedLines);
+  size_t stamped_lines = scan.count(PatternName::ISO_TIMESTAMP_LINE, t, enough);
+  if (stamped_lines < enough)
+    stamped_lines += scan.count(PatternName::SYSLOG_TIMESTAMP_LINE, t, enough - stamped_lines);
+  bool stamped = 2 * stamped_lines >= lines;
+  if (stamped && scan.matches(PatternName::LOG_LEVEL, t)) {
     return make_signal("log_line", kLogLevelScore * w, Stage::a_text, "format:log_timestamps");
   }
-  if (matches(PatternName::STACK_TRACE, t)) {
+  if (scan.matches(PatternName::STACK_TRACE, t)) {
     return make_signal("log_line", kStackTraceScore * w, Stage::a_text, "format:stack_trace");
   }
   if (stamped && stamped_lines >= kMinStampedLines) {
@@ -81,8 +85,7 @@ std::optional<Signal> log_vote(std::string_view t, float w) {
   return std::nullopt;
 }
 
-std::optional<Signal> code_vote(std::string_view t, float w, const std::optional<StructuredFormat>& format) {
-  unsigned score = code_score(t);
+std::optional<Signal> code_vote(unsigned score, float w, const std::optional<StructuredFormat>& format) {
   if (score >= kDenseCode)
     return make_signal("code", kDenseCodeScore * w, Stage::a_text, "format:code_density");
   // A JSON document is punctuated like code; it already has its own vote.
@@ -95,24 +98,27 @@ std::optional<Signal> code_vote(std::string_view t, float w, const std::optional
 }  // namespace
 
 std::vector<Signal> rule_hits(std::string_view text, float weight) {
+  return rule_hits(TextScan(text), weight);
+}
+
+std::vector<Signal> rule_hits(const TextScan& scan, float weight) {
   std::vector<Signal> votes;
-  std::string_view t = trim_text(text);
-  if (t.empty()) return votes;
+  if (scan.trimmed().empty()) return votes;
   auto add = [&](std::optional<Signal> vote) {
     if (vote) votes.push_back(std::move(*vote));
   };
 
-  add(secret_vote(text));
-  if (matches(PatternName::URL_WHOLE, t)) {
+  add(secret_vote(scan.secrets()));
+  if (scan.matches(PatternName::URL_WHOLE, scan.trimmed_subject())) {
     add(make_signal("url", kUrlScore * std::max(weight, kUrlMinWeight), Stage::a_text, "rule:url"));
   }
-  add(tracking_vote(t));
-  add(otp_vote(t, weight));
-  std::optional<StructuredFormat> format = structured_format(t);
+  add(tracking_vote(scan));
+  add(otp_vote(scan, weight));
+  const std::optional<StructuredFormat>& format = scan.structured();
   if (format) add(make_signal("structured_data", format->score * weight, Stage::a_text, format->reason));
-  add(log_vote(t, weight));
-  add(code_vote(t, weight, format));
-  if (is_markdown(t))
+  add(log_vote(scan, weight));
+  add(code_vote(scan.code_score(), weight, format));
+  if (scan.markdown())
     add(make_signal("note_prose", kMarkdownScore * weight, Stage::a_text, "format:markdown"));
   return votes;
 }

@@ -12,4 +12,8 @@ namespace fenx {
 // weight scales most scores: 1 for typed and extracted text, 0.5 for OCR.
 std::vector<Signal> rule_hits(std::string_view text, float weight);
 
+class TextScan;
+// The same for a prepared text.
+std::vector<Signal> rule_hits(const TextScan& scan, float weight);
+
 }  // namespace fenx

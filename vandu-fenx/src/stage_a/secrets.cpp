@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "stage_a/patterns.h"
-#include "stage_a/trim.h"
+#include "stage_a/text_scan.h"
 #include "stage_a/validators.h"
 
 namespace fenx {
@@ -68,15 +68,26 @@ bool starts_inside_any(const std::vector<SecretMatch>& found, uint64_t start) {
                      [&](const SecretMatch& m) { return m.start <= start && start < m.end; });
 }
 
-bool is_whole_text_token(std::string_view u) {
-  if (!named_pattern(PatternName::TOKEN_SHAPE).is_match(u)) return false;
+bool is_whole_text_token(const TextScan& scan) {
+  std::string_view u = scan.trimmed();
+  if (!scan.matches(PatternName::TOKEN_SHAPE, scan.trimmed_subject())) return false;
   if (!has_ascii_digit_and_letter(u)) return false;
   if (!(byte_entropy(u) > kTokenMinEntropy)) return false;
   for (PatternName excluded :
        {PatternName::UUID, PatternName::ETH_ADDRESS, PatternName::BTC_ADDRESS, PatternName::UPS_TRACKING}) {
-    if (named_pattern(excluded).is_match(u)) return false;
+    if (scan.matches(excluded, scan.trimmed_subject())) return false;
   }
   return !iban_valid(u);
+}
+
+// The gates of the detector rows, in table order.
+const std::vector<const PatternGate*>& detector_gates() {
+  static const std::vector<const PatternGate*> gates = [] {
+    std::vector<const PatternGate*> found;
+    for (const DetectorRow& row : kDetectorRows) found.push_back(&gate_for(row.pattern));
+    return found;
+  }();
+  return gates;
 }
 
 }  // namespace
@@ -123,10 +134,16 @@ double byte_entropy(std::string_view bytes) {
   return entropy;
 }
 
-std::vector<SecretMatch> detect_secrets(std::string_view text) {
+std::vector<SecretMatch> detect_secrets(std::string_view text) { return detect_secrets(TextScan(text)); }
+
+std::vector<SecretMatch> detect_secrets(const TextScan& scan) {
+  std::string_view text = scan.text();
   std::vector<SecretMatch> found;
-  for (const SecretDetector& row : SECRET_DETECTORS()) {
-    row.pattern.for_each(text, [&](const RegexMatch& m) {
+  const std::vector<SecretDetector>& rows = SECRET_DETECTORS();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SecretDetector& row = rows[i];
+    if (!scan.may_match(*detector_gates()[i], scan.whole())) continue;
+    row.pattern.for_each(scan.whole(), [&](const RegexMatch& m) {
       if (row.min_entropy > 0 && byte_entropy(m.span().of(text)) < row.min_entropy) return true;
       found.push_back(
           SecretMatch{std::string(row.name), std::string(row.kind), m.start(), m.end(), row.confidence});
@@ -134,7 +151,7 @@ std::vector<SecretMatch> detect_secrets(std::string_view text) {
     });
   }
 
-  named_pattern(PatternName::ASSIGNED_SECRET).for_each(text, [&](const RegexMatch& m) {
+  scan.for_each(PatternName::ASSIGNED_SECRET, scan.whole(), [&](const RegexMatch& m) {
     Span value = m.group(2).value_or(Span{});
     std::string_view bytes = value.of(text);
     if (value.empty() || !has_ascii_digit_and_letter(bytes)) return true;
@@ -146,8 +163,8 @@ std::vector<SecretMatch> detect_secrets(std::string_view text) {
   });
 
   if (found.empty()) {
-    std::string_view u = trim_text(text);
-    if (!u.empty() && is_whole_text_token(u)) {
+    std::string_view u = scan.trimmed();
+    if (!u.empty() && is_whole_text_token(scan)) {
       uint64_t offset = static_cast<uint64_t>(u.data() - text.data());
       found.push_back(SecretMatch{"high_entropy_token", std::string(kSecretOther), offset, offset + u.size(),
                                   kTokenConfidence});

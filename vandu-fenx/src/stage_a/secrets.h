@@ -11,6 +11,8 @@
 
 namespace fenx {
 
+class TextScan;
+
 // One finding. Spans are byte offsets into the analysed text, [start, end).
 struct SecretMatch {
   std::string name;  // detector name, shown in masks and vote notes
@@ -41,5 +43,7 @@ double byte_entropy(std::string_view bytes);
 // All findings in the text as given (not trimmed), sorted by start; equal
 // starts keep table order, then assignments. Never fails.
 std::vector<SecretMatch> detect_secrets(std::string_view text);
+// The same for a prepared text (its whole text, not the trimmed one).
+std::vector<SecretMatch> detect_secrets(const TextScan& scan);
 
 }  // namespace fenx

@@ -9,6 +9,10 @@
 namespace fenx {
 
 std::vector<std::string> text_tags(std::string_view text);
+
+class TextScan;
+// The same for a prepared text.
+std::vector<std::string> text_tags(const TextScan& scan);
 // Appends tag unless an equal text is already in tags.
 void push_unique(std::string_view tag, std::vector<std::string>& tags);
 

@@ -7,6 +7,7 @@
 #include "stage_a/json_text.h"
 #include "stage_a/patterns.h"
 #include "stage_a/secrets.h"
+#include "stage_a/text_scan.h"
 #include "stage_a/trim.h"
 #include "stage_a/validators.h"
 
@@ -38,9 +39,6 @@ constexpr StructuredFormat kIni{"ini", "format:ini", 0.6f};
 constexpr StructuredFormat kYaml{"yaml", "format:yaml", 0.6f};
 constexpr StructuredFormat kCsv{"csv", "format:csv", 0.6f};
 
-bool matches(PatternName name, std::string_view text) { return named_pattern(name).is_match(text); }
-size_t count_of(PatternName name, std::string_view text) { return named_pattern(name).count(text); }
-
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
@@ -63,28 +61,32 @@ std::optional<double> parse_decimal(std::string_view text) {
 }
 
 bool is_geo_pair(std::string_view t) {
+  if (!contains(t, ".")) return false;
   auto m = named_pattern(PatternName::GEO_PAIR).find(t);
-  if (!m || !contains(t, ".")) return false;
+  if (!m) return false;
   auto latitude = parse_decimal(m->group(1).value_or(Span{}).of(t));
   auto longitude = parse_decimal(m->group(2).value_or(Span{}).of(t));
   return latitude && longitude && std::fabs(*latitude) <= kMaxLatitude &&
          std::fabs(*longitude) <= kMaxLongitude;
 }
 
-bool is_credit_card(std::string_view t) {
-  if (!matches(PatternName::CARD_WHOLE, t)) return false;
-  std::string digits = digits_of(t);
+bool is_credit_card(const TextScan& scan) {
+  if (!scan.matches(PatternName::CARD_WHOLE, scan.trimmed_subject())) return false;
+  std::string digits = digits_of(scan.trimmed());
   return digits.size() >= kCardMinDigits && digits.size() <= kCardMaxDigits && luhn_valid(digits);
 }
 
 // The phone-or-ip test: a number that reads as a phone but is a date, an
 // address or an ISBN is not a phone.
-std::optional<std::string_view> phone_or_ip(std::string_view t) {
-  size_t digits = ascii_digit_count(t);
-  bool phone_shaped = matches(PatternName::PHONE_WHOLE, t) && digits >= kPhoneMinDigits &&
-                      digits <= kPhoneMaxDigits && !matches(PatternName::DATE_WHOLE, t);
+std::optional<std::string_view> phone_or_ip(const TextScan& scan) {
+  std::string_view t = scan.trimmed();
+  const RegexSubject& subject = scan.trimmed_subject();
   if (is_ip_address(t)) return "ip";
-  if (!phone_shaped || isbn_valid(t)) return std::nullopt;
+  size_t digits = ascii_digit_count(t);
+  if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return std::nullopt;
+  if (!scan.matches(PatternName::PHONE_WHOLE, subject) || scan.matches(PatternName::DATE_WHOLE, subject))
+    return std::nullopt;
+  if (isbn_valid(t)) return std::nullopt;
   return "phone";
 }
 
@@ -93,8 +95,7 @@ size_t csv_commas(std::string_view line) {
 }
 
 bool is_csv(std::string_view t) {
-  std::vector<std::string_view> lines = text_lines(t);
-  if (lines.size() > kCsvLinesExamined) lines.resize(kCsvLinesExamined);
+  std::vector<std::string_view> lines = text_lines(t, kCsvLinesExamined);
   if (lines.size() < 2) return false;
   size_t commas = csv_commas(lines[0]);
   if (commas == 0) return false;
@@ -102,12 +103,83 @@ bool is_csv(std::string_view t) {
                      [&](std::string_view line) { return csv_commas(line) == commas; });
 }
 
+// Whether some line begins with four blanks or a tab.
+bool has_indented_line(std::string_view t) {
+  auto indented_at = [&](size_t i) { return t.substr(i, 4) == "    " || t.substr(i, 1) == "\t"; };
+  if (indented_at(0)) return true;
+  for (size_t feed = t.find('\n'); feed != std::string_view::npos; feed = t.find('\n', feed + 1)) {
+    // A final line feed starts no further line.
+    if (feed + 1 < t.size() && indented_at(feed + 1)) return true;
+  }
+  return false;
+}
+
+unsigned code_score_of(const TextScan& scan) {
+  const RegexSubject& t = scan.trimmed_subject();
+  unsigned score = 0;
+  if (scan.matches(PatternName::CODE_KEYWORD, t)) ++score;
+  if (scan.count(PatternName::LINE_END_PUNCT, t, kCodeDensityPunctLines) >= kCodeDensityPunctLines) ++score;
+  if (scan.matches(PatternName::CODE_OPERATOR, t)) ++score;
+  if (has_indented_line(t.text())) ++score;
+  return score;
+}
+
+bool is_markdown_of(const TextScan& scan) {
+  const RegexSubject& t = scan.trimmed_subject();
+  bool fenced = contains(t.text(), kCodeFence);
+  if (!contains(t.text(), "\n") && !fenced) return false;
+  size_t points = 0;
+  if (scan.matches(PatternName::MD_HEADING, t)) ++points;
+  if (fenced) ++points;
+  if (scan.matches(PatternName::MD_LINK, t)) ++points;
+  if (scan.count(PatternName::MD_BULLET, t, kMarkdownMinBullets) >= kMarkdownMinBullets) ++points;
+  return points >= kMarkdownMinPoints;
+}
+
+std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
+  std::string_view t = scan.trimmed();
+  const RegexSubject& subject = scan.trimmed_subject();
+  if (t.empty()) return std::nullopt;
+  if (is_json_text(t)) return kJson;
+  // The key-line count is only needed by the INI and YAML tests.
+  std::optional<size_t> counted;
+  auto key_lines = [&] {
+    if (!counted) counted = scan.count(PatternName::YAML_KEY_LINE, subject);
+    return *counted;
+  };
+
+  std::string_view right_trimmed = trim_text(t);
+  if (t.front() == '<' && !right_trimmed.empty() && right_trimmed.back() == '>' && contains(t, "</"))
+    return kXml;
+
+  if (scan.matches(PatternName::INI_SECTION, subject)) {
+    size_t assignments = key_lines() + static_cast<size_t>(std::count(t.begin(), t.end(), '='));
+    if (assignments >= 2) {
+      bool toml = contains(t, "= \"") || contains(t, "[dependencies]") || contains(t, "[package]");
+      return toml ? kToml : kIni;
+    }
+  }
+
+  if (key_lines() >= kYamlMinKeyLines && 2 * key_lines() >= line_count(t) &&
+      scan.code_score() <= kYamlMaxCodeScore &&
+      2 * scan.count(PatternName::YAML_PROSE_LINE, subject) < key_lines()) {
+    return kYaml;
+  }
+  if (is_csv(t)) return kCsv;
+  return std::nullopt;
+}
+
+const PatternGate& jwt_gate() {
+  static const PatternGate& gate = gate_for(jwt_pattern().pattern());
+  return gate;
+}
+
 }  // namespace
 
-std::vector<std::string_view> text_lines(std::string_view text) {
+std::vector<std::string_view> text_lines(std::string_view text, size_t max_lines) {
   std::vector<std::string_view> lines;
   size_t start = 0;
-  while (start < text.size()) {
+  while (start < text.size() && lines.size() < max_lines) {
     size_t feed = text.find('\n', start);
     size_t stop = feed == std::string_view::npos ? text.size() : feed;
     std::string_view line = text.substr(start, stop - start);
@@ -126,65 +198,35 @@ size_t line_count(std::string_view text) {
 }
 
 unsigned code_score(std::string_view text) {
-  unsigned score = 0;
-  if (matches(PatternName::CODE_KEYWORD, text)) ++score;
-  if (count_of(PatternName::LINE_END_PUNCT, text) >= kCodeDensityPunctLines) ++score;
-  if (matches(PatternName::CODE_OPERATOR, text)) ++score;
-  for (std::string_view line : text_lines(text)) {
-    if (line.substr(0, 4) == "    " || line.substr(0, 1) == "\t") {
-      ++score;
-      break;
-    }
-  }
-  return score;
+  return TextScan(text, PatternGates::used, Trimming::as_given).code_score();
 }
+unsigned code_score(const TextScan& scan) { return code_score_of(scan); }
 
 bool is_markdown(std::string_view text) {
-  bool fenced = contains(text, kCodeFence);
-  if (!contains(text, "\n") && !fenced) return false;
-  size_t points = 0;
-  if (matches(PatternName::MD_HEADING, text)) ++points;
-  if (fenced) ++points;
-  if (matches(PatternName::MD_LINK, text)) ++points;
-  if (count_of(PatternName::MD_BULLET, text) >= kMarkdownMinBullets) ++points;
-  return points >= kMarkdownMinPoints;
+  return TextScan(text, PatternGates::used, Trimming::as_given).markdown();
 }
+bool is_markdown(const TextScan& scan) { return is_markdown_of(scan); }
 
 std::optional<StructuredFormat> structured_format(std::string_view t) {
-  if (t.empty()) return std::nullopt;
-  if (is_json_text(t)) return kJson;
-  size_t key_lines = count_of(PatternName::YAML_KEY_LINE, t);
-  size_t lines = line_count(t);
-
-  std::string_view right_trimmed = trim_text(t);
-  if (t.front() == '<' && !right_trimmed.empty() && right_trimmed.back() == '>' && contains(t, "</"))
-    return kXml;
-
-  if (matches(PatternName::INI_SECTION, t)) {
-    size_t assignments = key_lines + static_cast<size_t>(std::count(t.begin(), t.end(), '='));
-    if (assignments >= 2) {
-      bool toml = contains(t, "= \"") || contains(t, "[dependencies]") || contains(t, "[package]");
-      return toml ? kToml : kIni;
-    }
-  }
-
-  if (key_lines >= kYamlMinKeyLines && 2 * key_lines >= lines && code_score(t) <= kYamlMaxCodeScore &&
-      2 * count_of(PatternName::YAML_PROSE_LINE, t) < key_lines) {
-    return kYaml;
-  }
-  if (is_csv(t)) return kCsv;
-  return std::nullopt;
+  return TextScan(t, PatternGates::used, Trimming::as_given).structured();
 }
+std::optional<StructuredFormat> structured_format(const TextScan& scan) { return structured_format_of(scan); }
 
 std::optional<std::string_view> code_language(std::string_view t, bool judged_code) {
+  return code_language(TextScan(t, PatternGates::used, Trimming::as_given), judged_code);
+}
+
+std::optional<std::string_view> code_language(const TextScan& scan, bool judged_code) {
   struct Vote {
     std::string_view name;
     size_t score;
   };
   std::vector<Vote> votes;
   for (const CodeLanguage& language : CODE_LANGUAGES()) {
-    size_t score = static_cast<size_t>(std::count_if(language.patterns.begin(), language.patterns.end(),
-                                                     [&](const Regex& p) { return p.is_match(t); }));
+    size_t score = 0;
+    for (size_t i = 0; i < language.patterns.size(); ++i) {
+      if (scan.matches(language.patterns[i], *language.gates[i], scan.trimmed_subject())) ++score;
+    }
     votes.push_back(Vote{language.name, score});
   }
   std::stable_sort(votes.begin(), votes.end(),
@@ -194,52 +236,63 @@ std::optional<std::string_view> code_language(std::string_view t, bool judged_co
   return std::nullopt;
 }
 
-std::vector<std::string> value_kinds(std::string_view text) {
+std::vector<std::string> value_kinds(std::string_view text) { return TextScan(text).value_kinds(); }
+
+std::vector<std::string> value_kinds(const TextScan& scan) {
   std::vector<std::string> kinds;
-  std::string_view t = trim_text(text);
+  std::string_view t = scan.trimmed();
+  const RegexSubject& subject = scan.trimmed_subject();
   if (t.empty()) return kinds;
   auto add = [&](std::string_view kind) { kinds.emplace_back(kind); };
+  auto matches = [&](PatternName name) { return scan.matches(name, subject); };
 
-  bool url = matches(PatternName::URL_WHOLE, t);
+  bool url = matches(PatternName::URL_WHOLE);
   if (url) add("url");
-  if (matches(PatternName::EMAIL_WHOLE, t)) add("email");
-  if (auto kind = phone_or_ip(t)) add(*kind);
-  if (matches(PatternName::HEX_COLOR, t)) add("color");
-  bool json = is_json_text(t);
+  if (matches(PatternName::EMAIL_WHOLE)) add("email");
+  if (auto kind = phone_or_ip(scan)) add(*kind);
+  if (matches(PatternName::HEX_COLOR)) add("color");
+  // The structured-format test starts with the JSON test, so its answer is
+  // json exactly when the JSON test holds.
+  const std::optional<StructuredFormat>& format = scan.structured();
+  bool json = format && format->name == kJson.name;
   if (json) add("json");
-  if (!detect_secrets(t).empty()) add("secret");
-  if (!url && (matches(PatternName::WINDOWS_PATH, t) || matches(PatternName::UNIX_PATH, t))) add("path");
-  if (is_markdown(t)) add("markdown");
-  bool code = !json && code_score(t) >= kCodeKinds;
+  // Trimming cannot make or break a secret finding (no detector pattern
+  // needs the white space around a text), so the text's findings serve.
+  if (!scan.secrets().empty()) add("secret");
+  if (!url && (matches(PatternName::WINDOWS_PATH) || matches(PatternName::UNIX_PATH))) add("path");
+  if (scan.markdown()) add("markdown");
+  bool code = !json && scan.code_score() >= kCodeKinds;
   if (code) add("code");
-  if (auto format = structured_format(t); format && format->name != kJson.name) add(format->name);
-  if (matches(PatternName::UUID, t)) add("uuid");
-  if (matches(PatternName::VERSION, t)) add("version");
-  if (matches(PatternName::DATE_WHOLE, t)) add("date");
+  if (format && !json) add(format->name);
+  if (matches(PatternName::UUID)) add("uuid");
+  if (matches(PatternName::VERSION)) add("version");
+  if (matches(PatternName::DATE_WHOLE)) add("date");
   if (is_geo_pair(t)) add("geo");
-  if (matches(PatternName::ETH_ADDRESS, t) || matches(PatternName::BTC_ADDRESS, t)) add("crypto");
+  if (matches(PatternName::ETH_ADDRESS) || matches(PatternName::BTC_ADDRESS)) add("crypto");
   if (iban_valid(t)) add("iban");
-  if (matches(PatternName::UPS_TRACKING, t) || matches(PatternName::USPS_TRACKING, t) ||
-      matches(PatternName::TRACKING_CONTEXT, t)) {
+  if (matches(PatternName::UPS_TRACKING) || matches(PatternName::USPS_TRACKING) ||
+      matches(PatternName::TRACKING_CONTEXT)) {
     add("tracking");
   }
-  if (matches(PatternName::OTP_BARE, t) || matches(PatternName::OTP_CONTEXT, t)) add("otp");
-  if (matches(PatternName::MAC_ADDRESS, t)) add("mac-address");
-  if (matches(PatternName::VIN, t) && has_ascii_letter(t) && ascii_digit_count(t) > 0) add("vin");
-  if (is_credit_card(t)) add("credit-card");
+  if (matches(PatternName::OTP_BARE) || matches(PatternName::OTP_CONTEXT)) add("otp");
+  if (matches(PatternName::MAC_ADDRESS)) add("mac-address");
+  if (matches(PatternName::VIN) && has_ascii_letter(t) && ascii_digit_count(t) > 0) add("vin");
+  if (is_credit_card(scan)) add("credit-card");
   if (isbn_valid(t)) add("isbn");
-  if (jwt_pattern().is_match(t)) add("jwt");
+  if (scan.matches(jwt_pattern(), jwt_gate(), subject)) add("jwt");
 
-  if (auto language = code_language(t, code)) add(*language);
+  if (auto language = code_language(scan, code)) add(*language);
   return kinds;
 }
 
-bool is_single_value(std::string_view text) {
+bool is_single_value(std::string_view text) { return is_single_value(TextScan(text)); }
+
+bool is_single_value(const TextScan& scan) {
   static constexpr std::string_view kSingleValueKinds[] = {
       "ip",    "geo",   "otp",   "vin",    "path",    "uuid",     "date",        "iban",       "isbn",
       "email", "phone", "color", "crypto", "version", "tracking", "mac-address", "credit-card"};
-  if (contains(text, "\n")) return false;
-  for (const std::string& kind : value_kinds(text)) {
+  if (contains(scan.text(), "\n")) return false;
+  for (const std::string& kind : scan.value_kinds()) {
     if (std::find(std::begin(kSingleValueKinds), std::end(kSingleValueKinds), kind) !=
         std::end(kSingleValueKinds)) {
       return true;

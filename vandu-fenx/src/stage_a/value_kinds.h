@@ -4,6 +4,7 @@
 // is written in when one language clearly wins. Also the structured-format,
 // code-score and Markdown tests that the rule hits share. All pure.
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ struct StructuredFormat {
   float score = 0.0f;       // 0.9 json, 0.65 xml, 0.6 the others
 };
 
+class TextScan;
+
 std::vector<std::string> value_kinds(std::string_view text);
 // Whether a one-line text is an atomic value (an address, a date, a code...).
 bool is_single_value(std::string_view text);
@@ -37,9 +40,20 @@ bool is_markdown(std::string_view text);
 // text was judged code, 3 otherwise.
 std::optional<std::string_view> code_language(std::string_view trimmed, bool judged_code);
 
+// The same for a prepared text: value kinds and the single-value test of its
+// text, the other three of its trimmed text. TextScan keeps the results.
+std::vector<std::string> value_kinds(const TextScan& scan);
+bool is_single_value(const TextScan& scan);
+std::optional<StructuredFormat> structured_format(const TextScan& scan);
+unsigned code_score(const TextScan& scan);
+bool is_markdown(const TextScan& scan);
+std::optional<std::string_view> code_language(const TextScan& scan, bool judged_code);
+
 // The lines of a text: split at line feeds, a final line feed starting no
 // further line, a carriage return before a line feed dropped.
-std::vector<std::string_view> text_lines(std::string_view text);
+// At most max_lines of them are returned.
+std::vector<std::string_view> text_lines(std::string_view text,
+                                         size_t max_lines = std::numeric_limits<size_t>::max());
 // The number of such lines, at least 1.
 size_t line_count(std::string_view text);
 

@@ -1,0 +1,48 @@
+#pragma once
+// Which of a fixed set of short literals occur in a text, found in one pass.
+//
+// The detectors use the answer as a cheap necessary condition: a pattern
+// that needs one of its literals cannot match a text that holds none of them,
+// so its regular-expression search is skipped. ASCII letters are compared
+// without case, which keeps the answer a superset of what a case-sensitive
+// or ASCII-caseless search would find.
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fenx {
+
+class LiteralCensus {
+ public:
+  static constexpr size_t kMaxLiterals = 256;
+  using Found = std::bitset<kMaxLiterals>;
+
+  // literals: non-empty, at most kMaxLiterals of them. Duplicates (also
+  // those equal but for the case of ASCII letters) share one id.
+  explicit LiteralCensus(const std::vector<std::string_view>& literals);
+
+  // The id of a literal given to the constructor.
+  size_t id_of(std::string_view literal) const;
+  size_t size() const { return literals_.size(); }
+
+  // The ids of the literals that occur anywhere in text.
+  Found found_in(std::string_view text) const;
+
+ private:
+  uint32_t next(uint32_t state, unsigned char byte) const {
+    return transitions_[state * class_count_ + byte_class_[byte]];
+  }
+
+  std::vector<std::string> literals_;  // folded, one per id
+  std::array<uint8_t, 256> byte_class_{};
+  size_t class_count_ = 1;
+  std::vector<uint32_t> transitions_;  // state x class
+  std::vector<Found> output_;          // per state: literals ending here
+  std::vector<uint8_t> accepting_;     // per state: output_ is not empty
+};
+
+}  // namespace fenx

@@ -1,0 +1,216 @@
+#include "stage_a/pattern_gates.h"
+
+#include <unordered_map>
+
+namespace fenx {
+
+namespace {
+
+// Characters outside ASCII that caseless matching takes for an ASCII letter.
+constexpr std::string_view kLongS = "\xC5\xBF";           // U+017F, an s
+constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";  // U+212A, a k
+
+struct GateRow {
+  const char* pattern;  // the pattern's source text, byte for byte
+  std::vector<std::string_view> needs;
+  bool or_leading_space = false;
+};
+
+// For each pattern, literals of which every match holds at least one (ASCII
+// letters in any case). A pattern missing here is always searched; a
+// literal missing from a row would only cost speed, a wrong one would lose
+// matches, which the tests check against plain searches.
+const std::vector<GateRow>& gate_rows() {
+  static const std::vector<GateRow> rows = {
+      // Named patterns.
+      {R"((?i)^https?://\S+$)", {"://"}},
+      {R"((?i)\bhttps?://\S+)", {"://"}},
+      {R"((?i)\b[a-z][a-z0-9+.-]*://\S+)", {"://"}},
+      {R"(^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}$)", {"@"}},
+      {R"(\b[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}\b)", {"@"}},
+      {R"(\b1Z[0-9A-Z]{16}\b)", {"1Z"}},
+      {R"(\b9[2-5]\d{2}[ ]?\d{4}[ ]?\d{4}[ ]?\d{4}[ ]?\d{4}(?:[ ]?\d{2})?\b)", {"92", "93", "94", "95"}},
+      {R"((?i)\btrack(?:ing)?(?:\s*(?:number|no|#|id))?\s*[:\s]\s*([0-9]{10,22})\b)", {"track"}},
+      {R"((?i)\b(?:verification|auth(?:entication)?|one[- ]?time|2fa|login|security)\s+code\b\D{0,20}(\d{4,8})\b|\b(?:code|otp|passcode)\s*(?:is|:)\s*(\d{4,8})\b)",
+       {"code", "otp"}},
+      {R"((?i)\b(api[_-]?key|apikey|secret[_-]?key|client[_-]?secret|access[_-]?key|secret|token|passwd|password|auth)\b["']?\s*[:=]\s*["']?([A-Za-z0-9+/=_.\-]{12,}))",
+       {"api", "secret", "access", "token", "passw", "auth"}},
+      {R"((?m)^#{1,6} \S)", {"# "}},
+      {R"(\[[^\]]+\]\([^)]+\))", {"]("}},
+      {R"((?m)^[-*] \S)", {"- ", "* "}},
+      {R"((?m)^\s*(?:[-*+]\s+)?\[[ xX]?\]\s+\S)", {"[]", "[ ]", "[x]"}},
+      {R"((?mi)^\s*(?:#+\s*)?(?:todo|to-do)\b)", {"todo", "to-do"}},
+      {R"((?m)\b(fn|def|function|class|struct|impl|import|return|const|let|var|pub|void|if|else|for|while)\b)",
+       {"fn", "def", "function", "class", "struct", "impl", "import", "return", "const", "let", "var", "pub",
+        "void", "if", "else", "for", "while"}},
+      {R"((?m)[;{}]\s*$)", {";", "{", "}"}},
+      {R"((=>|->|::|!=|==))", {"=>", "->", "::", "!=", "=="}},
+      {R"((?m)^[ \t]*[A-Za-z0-9_.-]+:\s)", {":"}},
+      {R"((?m)^[ \t]*[A-Za-z][\w'.-]*:\s+\S+\s+\S+\s+\S)", {":"}},
+      {R"((?m)^\[[^\]\n]+\]\s*$)", {"["}},
+      {R"((?m)^[\[\(]?\d{4}[-/]\d{2}[-/]\d{2}[ T]\d{2}:\d{2})", {":"}},
+      {R"((?m)^[A-Z][a-z]{2} +\d{1,2} \d{2}:\d{2}:\d{2} )", {":"}},
+      {R"(\b(ERROR|WARN(ING)?|INFO|DEBUG|TRACE|FATAL|PANIC)\b)",
+       {"ERROR", "WARN", "INFO", "DEBUG", "TRACE", "FATAL", "PANIC"}},
+      {R"((Traceback \(most recent call last\)|^\s+at [\w.$<>]+\(|panicked at |^\s+File \x22))",
+       {"Traceback (most recent call last)", "panicked at "},
+       true},
+
+      // Secret detector rows.
+      {R"(\b(A3T[A-Z0-9]|AKIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA|ASIA)[0-9A-Z]{16}\b)",
+       {"A3T", "AKIA", "AGPA", "AIDA", "AROA", "AIPA", "ANPA", "ANVA", "ASIA"}},
+      {R"(\b(gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})\b)",
+       {"ghp_", "gho_", "ghu_", "ghs_", "ghr_", "github_pat_"}},
+      {R"(\bglpat-[A-Za-z0-9_-]{20,}\b)", {"glpat-"}},
+      {R"(\bxox[baprs]-[A-Za-z0-9-]{10,}\b)", {"xoxb-", "xoxa-", "xoxp-", "xoxr-", "xoxs-"}},
+      {R"(\b[sr]?[sp]k_(live|test)_[A-Za-z0-9]{16,}\b)", {"k_live_", "k_test_"}},
+      {R"(\bAIza[0-9A-Za-z_-]{35}\b)", {"AIza"}},
+      {R"(\bsk-ant-[A-Za-z0-9_-]{20,}\b)", {"sk-ant-"}},
+      {R"(\bsk-(proj-)?[A-Za-z0-9]{20,}T3BlbkFJ[A-Za-z0-9]{20,}\b)", {"T3BlbkFJ"}},
+      {R"(\bnpm_[A-Za-z0-9]{36}\b)", {"npm_"}},
+      {R"(\bSG\.[A-Za-z0-9_-]{16,32}\.[A-Za-z0-9_-]{16,64}\b)", {"SG."}},
+      {R"(\bSK[0-9a-f]{32}\b)", {"SK"}},
+      {R"(\beyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]*)", {"eyJ"}},
+      {R"(-----BEGIN[A-Z ]*PRIVATE KEY-----(?:(?s:.*?)-----END[A-Z ]*PRIVATE KEY-----|(?s:.*)))",
+       {"-----BEGIN"}},
+
+      // Code-language patterns.
+      {R"(\bdef \w+\()", {"def "}},
+      {R"((?m)^import \w+|(?m)^from \w+ import )", {"import "}},
+      {R"(\bself\.)", {"self."}},
+      {R"(\belif\b)", {"elif"}},
+      {R"(\basync def\b)", {"async def"}},
+      {R"(\blambda \w+:)", {"lambda "}},
+      {R"(\bfn \w+\()", {"fn "}},
+      {R"(\blet mut\b)", {"let mut"}},
+      {R"(\bimpl \w)", {"impl "}},
+      {R"(\bpub fn\b)", {"pub fn"}},
+      {R"(println!|\bvec!\[)", {"println!", "vec!["}},
+      {R"(-> (Result|Option)\b)", {"-> Result", "-> Option"}},
+      {R"(&(str|mut)\b)", {"&str", "&mut"}},
+      {R"(\bconst \w+\s*=)", {"const "}},
+      {R"(=>\s*\{?)", {"=>"}},
+      {R"(\bfunction\s+\w*\()", {"function"}},
+      {R"(console\.log)", {"console.log"}},
+      {R"(\blet \w+\s*=)", {"let "}},
+      {R"(===|!==)", {"===", "!=="}},
+      {R"(\bfunc \w+\()", {"func "}},
+      {R"(:=)", {":="}},
+      {R"((?m)^package \w+)", {"package "}},
+      {R"(\bfmt\.\w)", {"fmt."}},
+      {R"(\bgo func\b)", {"go func"}},
+      {R"(\bchan \w)", {"chan "}},
+      {R"(\bpublic (class|static|void|final)\b)", {"public "}},
+      {R"(System\.out\.)", {"System.out."}},
+      {R"(@Override)", {"@Override"}},
+      {R"(\bprivate \w+ \w+\s*;)", {"private "}},
+      {R"(\bextends \w+|\bimplements \w+)", {"extends ", "implements "}},
+      {R"((?is)\bselect\b.+\bfrom\b)", {"select"}},
+      {R"((?i)\bwhere \w)", {"where "}},
+      {R"((?i)\b(left |inner |outer )?join \w+ on\b)", {"join "}},
+      {R"((?i)\binsert into\b)", {"insert into"}},
+      {R"((?i)\b(group|order) by\b)", {"group by", "order by"}},
+      {R"((?i)\bcreate (table|index)\b)", {"create table", "create index"}},
+      {R"((?m)^#!/bin/(ba|z|da)?sh)", {"#!/bin/"}},
+      {R"(\$\(\w)", {"$("}},
+      {R"((?m)^\s*(echo|cd|sudo|curl|grep) )", {"echo ", "cd ", "sudo ", "curl ", "grep "}},
+      {R"(\| (grep|awk|sed|xargs)\b)", {"| grep", "| awk", "| sed", "| xargs"}},
+      {R"((?m)^\s*export \w+=)", {"export "}},
+      {R"(\bfi\b|\bdone\b|\besac\b)", {"fi", "done", "esac"}},
+      {R"(\$env:\w+)", {"$env:"}},
+      {R"(\b(Write|Get|Set|New|Remove|Invoke|Test)-[A-Z]\w+)",
+       {"Write-", "Get-", "Set-", "New-", "Remove-", "Invoke-", "Test-"}},
+      {R"(-ErrorAction\b|-Recurse\b|-Force\b)", {"-ErrorAction", "-Recurse", "-Force"}},
+      {R"(\[Parameter\(|\bparam\()", {"[Parameter(", "param("}},
+      {R"(\$PS\w+)", {"$PS"}},
+      {R"(#include\s*<)", {"#include"}},
+      {R"(\bstd::\w)", {"std::"}},
+      {R"(\bint main\s*\()", {"int main"}},
+      {R"(\bprintf\s*\()", {"printf"}},
+      {R"(\btemplate\s*<)", {"template"}},
+      {R"(\bnullptr\b|->\s*\w+\(\))", {"nullptr", "->"}},
+  };
+  return rows;
+}
+
+// Whether an inline option setting such as (?i) or (?mi) turns on caseless
+// matching anywhere in the pattern.
+bool sets_caseless(std::string_view pattern) {
+  for (size_t at = pattern.find("(?"); at != std::string_view::npos; at = pattern.find("(?", at + 2)) {
+    for (size_t i = at + 2; i < pattern.size() && pattern[i] != ')' && pattern[i] != ':'; ++i) {
+      if (pattern[i] == '-') break;  // what follows turns options off
+      if (pattern[i] == 'i') return true;
+      if (pattern[i] < 'a' || pattern[i] > 'z') break;
+    }
+  }
+  return false;
+}
+
+struct Gates {
+  LiteralCensus census;
+  size_t long_s = 0;
+  size_t kelvin_sign = 0;
+  std::unordered_map<std::string_view, PatternGate> by_pattern;
+};
+
+std::vector<std::string_view> all_literals() {
+  std::vector<std::string_view> literals = {kLongS, kKelvinSign};
+  for (const GateRow& row : gate_rows()) literals.insert(literals.end(), row.needs.begin(), row.needs.end());
+  return literals;
+}
+
+const Gates& gates() {
+  static const Gates built = [] {
+    Gates g{LiteralCensus(all_literals()), 0, 0, {}};
+    g.long_s = g.census.id_of(kLongS);
+    g.kelvin_sign = g.census.id_of(kKelvinSign);
+    for (const GateRow& row : gate_rows()) {
+      PatternGate gate;
+      gate.always_open = false;
+      gate.caseless = sets_caseless(row.pattern);
+      gate.or_leading_space = row.or_leading_space;
+      for (std::string_view literal : row.needs) gate.needs.set(g.census.id_of(literal));
+      g.by_pattern.emplace(row.pattern, gate);
+    }
+    return g;
+  }();
+  return built;
+}
+
+bool may_start_with_space(std::string_view subject) {
+  if (subject.empty()) return false;
+  unsigned char first = static_cast<unsigned char>(subject[0]);
+  // Any byte above ASCII may begin a Unicode space character.
+  return first >= 0x80 || first == ' ' || (first >= '\t' && first <= '\r') ||
+         (first >= 0x1C && first <= 0x1F);
+}
+
+}  // namespace
+
+GateCensus gate_census_of(std::string_view text) {
+  const Gates& g = gates();
+  GateCensus census{g.census.found_in(text), false};
+  census.caseless_hazard = census.found.test(g.long_s) || census.found.test(g.kelvin_sign);
+  return census;
+}
+
+const PatternGate& gate_for(std::string_view pattern_text) {
+  static const PatternGate kOpen;
+  const Gates& g = gates();
+  auto it = g.by_pattern.find(pattern_text);
+  return it == g.by_pattern.end() ? kOpen : it->second;
+}
+
+bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_view subject) {
+  if (gate.always_open || (gate.needs & census.found).any()) return true;
+  if (gate.caseless && census.caseless_hazard) return true;
+  return gate.or_leading_space && may_start_with_space(subject);
+}
+
+std::vector<std::string_view> gated_pattern_texts() {
+  std::vector<std::string_view> texts;
+  for (const GateRow& row : gate_rows()) texts.emplace_back(row.pattern);
+  return texts;
+}
+
+}  // namespace fenx

@@ -1,0 +1,46 @@
+#pragma once
+// Cheap necessary conditions for the stage-A patterns. Most patterns can
+// only match a text that holds one of a few literals (a vendor prefix, a key
+// word, a punctuation mark). One pass over a text finds which of all those
+// literals it holds; a pattern whose gate is then closed cannot match and is
+// not searched. The gates never change a result, they only skip searches
+// that would find nothing.
+#include <string_view>
+#include <vector>
+
+#include "stage_a/literal_census.h"
+
+namespace fenx {
+
+struct PatternGate {
+  LiteralCensus::Found needs;  // one of these must occur; none listed: always open
+  bool always_open = true;
+  // The pattern compares letters without case. Two characters outside ASCII
+  // fold onto ASCII letters (U+017F onto s, U+212A onto k); a text holding
+  // either opens every caseless gate.
+  bool caseless = false;
+  // The pattern can also match at the start of the text when that starts
+  // with white space.
+  bool or_leading_space = false;
+};
+
+// What one text holds of the gate literals.
+struct GateCensus {
+  LiteralCensus::Found found;
+  bool caseless_hazard = false;
+};
+
+GateCensus gate_census_of(std::string_view text);
+
+// The gate of the pattern with this source text; an always-open gate for a
+// pattern that has none.
+const PatternGate& gate_for(std::string_view pattern_text);
+
+// Whether the pattern may match `subject`, a part of the text the census was
+// taken of.
+bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_view subject);
+
+// Every pattern text that has a gate (for tests).
+std::vector<std::string_view> gated_pattern_texts();
+
+}  // namespace fenx

@@ -1,0 +1,54 @@
+#include "stage_a/text_scan.h"
+
+#include "stage_a/trim.h"
+
+namespace fenx {
+
+TextScan::TextScan(std::string_view text, PatternGates gates, Trimming trimming)
+    : whole_(RegexSubject::of(text)),
+      trimmed_(whole_.part(trimming == Trimming::trim ? trim_text(text) : text)),
+      gates_used_(gates == PatternGates::used),
+      census_(gates_used_ ? gate_census_of(text) : GateCensus{}) {}
+
+bool TextScan::may_match(const PatternGate& gate, const RegexSubject& subject) const {
+  return !gates_used_ || gate_open(gate, census_, subject.text());
+}
+
+bool TextScan::matches(PatternName name, const RegexSubject& subject) const {
+  return matches(named_pattern(name), named_pattern_gate(name), subject);
+}
+
+bool TextScan::matches(const Regex& pattern, const PatternGate& gate, const RegexSubject& subject) const {
+  return may_match(gate, subject) && pattern.is_match(subject);
+}
+
+size_t TextScan::count(PatternName name, const RegexSubject& subject, size_t cap) const {
+  return may_match(named_pattern_gate(name), subject) ? named_pattern(name).count_up_to(subject, cap) : 0;
+}
+
+const std::vector<SecretMatch>& TextScan::secrets() const {
+  if (!secrets_) secrets_ = detect_secrets(*this);
+  return *secrets_;
+}
+
+const std::optional<StructuredFormat>& TextScan::structured() const {
+  if (!structured_) structured_ = structured_format(*this);
+  return *structured_;
+}
+
+unsigned TextScan::code_score() const {
+  if (!code_score_) code_score_ = fenx::code_score(*this);
+  return *code_score_;
+}
+
+bool TextScan::markdown() const {
+  if (!markdown_) markdown_ = is_markdown(*this);
+  return *markdown_;
+}
+
+const std::vector<std::string>& TextScan::value_kinds() const {
+  if (!value_kinds_) value_kinds_ = fenx::value_kinds(*this);
+  return *value_kinds_;
+}
+
+}  // namespace fenx

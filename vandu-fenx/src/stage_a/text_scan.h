@@ -1,0 +1,78 @@
+#pragma once
+// One text prepared for the stage-A detectors. The text road asks several
+// detectors about the same text, and they share much: the trimmed text, the
+// secret findings, the structured format, the code score, the Markdown test
+// and the value kinds. A TextScan computes each of them once, on first ask,
+// and lets the detectors skip every pattern whose literals the text does not
+// hold (see pattern_gates.h). Results are those of the plain functions.
+//
+// A TextScan refers to the text it was made from; the text must outlive it.
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "regex_engine.h"
+#include "stage_a/pattern_gates.h"
+#include "stage_a/patterns.h"
+#include "stage_a/secrets.h"
+#include "stage_a/value_kinds.h"
+
+namespace fenx {
+
+enum class PatternGates { used, skipped };
+// `as_given` takes the text as already trimmed (for the functions whose
+// callers pass a trimmed text).
+enum class Trimming { trim, as_given };
+
+class TextScan {
+ public:
+  // gates: `skipped` searches every pattern (to check the gates against).
+  explicit TextScan(std::string_view text, PatternGates gates = PatternGates::used,
+                    Trimming trimming = Trimming::trim);
+  TextScan(const TextScan&) = delete;
+  TextScan& operator=(const TextScan&) = delete;
+
+  std::string_view text() const { return whole_.text(); }
+  std::string_view trimmed() const { return trimmed_.text(); }
+  const RegexSubject& whole() const { return whole_; }
+  const RegexSubject& trimmed_subject() const { return trimmed_; }
+  // A part of the text (or of a copy the caller made of a part of it, as
+  // long as its characters are ASCII when the text's are).
+  RegexSubject subject(std::string_view part) const { return whole_.part(part); }
+
+  // Whether a pattern with this gate may match the subject at all.
+  bool may_match(const PatternGate& gate, const RegexSubject& subject) const;
+
+  // Searches through the gates; the subject is the text, or a part of it.
+  bool matches(PatternName name, const RegexSubject& subject) const;
+  bool matches(const Regex& pattern, const PatternGate& gate, const RegexSubject& subject) const;
+  size_t count(PatternName name, const RegexSubject& subject,
+               size_t cap = std::numeric_limits<size_t>::max()) const;
+  template <class Visit>
+  void for_each(PatternName name, const RegexSubject& subject, Visit&& visit) const {
+    if (may_match(named_pattern_gate(name), subject)) named_pattern(name).for_each(subject, visit);
+  }
+
+  // Shared results, each computed once.
+  const std::vector<SecretMatch>& secrets() const;            // of the text as given
+  const std::optional<StructuredFormat>& structured() const;  // of the trimmed text
+  unsigned code_score() const;                                // of the trimmed text
+  bool markdown() const;                                      // of the trimmed text
+  const std::vector<std::string>& value_kinds() const;        // of the text
+
+ private:
+  RegexSubject whole_;
+  RegexSubject trimmed_;
+  bool gates_used_;
+  GateCensus census_;
+
+  mutable std::optional<std::vector<SecretMatch>> secrets_;
+  mutable std::optional<std::optional<StructuredFormat>> structured_;
+  mutable std::optional<unsigned> code_score_;
+  mutable std::optional<bool> markdown_;
+  mutable std::optional<std::vector<std::string>> value_kinds_;
+};
+
+}  // namespace fenx

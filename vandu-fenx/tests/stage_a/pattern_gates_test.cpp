@@ -1,0 +1,232 @@
+// The literal gates let stage A skip searches; they must never skip one that
+// would have found something. These tests compare gated and plain searches
+// over the fuzz corpus, the benchmark's clipboard corpus, mutations of both
+// and texts built to sit right at a gate's edge.
+#include "stage_a/pattern_gates.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../bench/clipboard_corpus.h"
+#include "stage_a/literal_census.h"
+#include "stage_a/patterns.h"
+#include "stage_a/rule_hits.h"
+#include "stage_a/secrets.h"
+#include "stage_a/text_scan.h"
+#include "stage_a/text_tags.h"
+#include "stage_a/trim.h"
+#include "stage_a/value_kinds.h"
+
+namespace {
+
+using fenx::PatternGates;
+using fenx::TextScan;
+
+constexpr size_t kClipboardItems = 96;
+constexpr uint32_t kClipboardSeed = 7;
+
+// Texts at the edges of the gates: literals in other letter cases, the two
+// characters outside ASCII that fold onto ASCII letters, a stack frame at the
+// very start, literals split by the end of the text, and nothing at all.
+const std::vector<std::string>& edge_texts() {
+  static const std::vector<std::string> texts = {
+      "",
+      " ",
+      "PASSWORD = Zq8mP2xL9vR4tK7w",
+      "pa\xC5\xBF\xC5\xBFword = Zq8mP2xL9vR4tK7w",  // U+017F for both s
+      "api_\xE2\x84\xAA"
+      "ey: Zq8mP2xL9vR4tK7wY3n",  // U+212A for the k
+      "\xC5\xBF"
+      "elect name from users",
+      "    at com.example.Main.run(Main.java:10)\nCaused by",
+      "\t  File \"app.py\", line 3",
+      "\xE2\x80\x83  at Foo.bar(Foo.java:1)",  // em space first
+      "Track No: 12345678901",
+      "VERIFICATION CODE: 123456",
+      "- [X] done\n- [ ] todo",
+      "TODO: call back",
+      "ghp_",
+      "eyJ",
+      "-----BEGIN",
+      "SELECT\n*\nFROM t",
+      "x := 1",
+      "def",
+      "e = mc^2 ->",
+  };
+  return texts;
+}
+
+std::vector<std::string> fuzz_corpus() {
+  std::vector<std::string> seeds;
+  for (const auto& entry : std::filesystem::directory_iterator(FENX_TEST_DATA_DIR "/stage_a_fuzz_corpus")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    seeds.push_back(bytes.str());
+  }
+  return seeds;
+}
+
+// Every corpus text, plus copies with a random span upper-cased or with a
+// random byte replaced, which moves literals in and out of a text.
+const std::vector<std::string>& all_texts() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> out = edge_texts();
+    for (std::string& seed : fuzz_corpus()) out.push_back(std::move(seed));
+    for (auto& item : fenx::bench::make_clipboard_corpus(kClipboardItems, kClipboardSeed))
+      out.push_back(std::move(item.text));
+    std::mt19937 rng(99);
+    const size_t originals = out.size();
+    for (size_t i = 0; i < originals; ++i) {
+      if (out[i].empty()) continue;
+      std::string upper = out[i];
+      size_t from = rng() % upper.size();
+      for (size_t k = from; k < std::min(upper.size(), from + 64); ++k)
+        upper[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[k])));
+      out.push_back(std::move(upper));
+      std::string changed = out[i].substr(0, 4096);
+      changed[rng() % changed.size()] = static_cast<char>(rng() % 256);
+      out.push_back(std::move(changed));
+    }
+    return out;
+  }();
+  return texts;
+}
+
+// Every pattern the detectors search, with its source text.
+std::vector<const fenx::Regex*> all_patterns() {
+  std::vector<const fenx::Regex*> patterns;
+  for (int i = 0; i <= static_cast<int>(fenx::PatternName::STACK_TRACE); ++i)
+    patterns.push_back(&fenx::named_pattern(static_cast<fenx::PatternName>(i)));
+  for (const auto& row : fenx::SECRET_DETECTORS()) patterns.push_back(&row.pattern);
+  for (const auto& language : fenx::CODE_LANGUAGES())
+    for (const auto& p : language.patterns) patterns.push_back(&p);
+  return patterns;
+}
+
+TEST(StageAGates, EveryGateBelongsToAPatternTheDetectorsSearch) {
+  std::vector<const fenx::Regex*> patterns = all_patterns();
+  for (std::string_view gated : fenx::gated_pattern_texts()) {
+    bool known = std::any_of(patterns.begin(), patterns.end(),
+                             [&](const fenx::Regex* p) { return p->pattern() == gated; });
+    EXPECT_TRUE(known) << "gate for an unknown pattern: " << gated;
+    EXPECT_FALSE(fenx::gate_for(gated).always_open) << gated;
+  }
+}
+
+TEST(StageAGates, AClosedGateMeansThePatternFindsNothing) {
+  for (const fenx::Regex* pattern : all_patterns()) {
+    const fenx::PatternGate& gate = fenx::gate_for(pattern->pattern());
+    if (gate.always_open) continue;
+    size_t closed = 0;
+    for (const std::string& text : all_texts()) {
+      fenx::GateCensus census = fenx::gate_census_of(text);
+      for (std::string_view subject : {std::string_view(text), fenx::trim_text(text)}) {
+        if (fenx::gate_open(gate, census, subject)) continue;
+        ++closed;
+        ASSERT_FALSE(pattern->is_match(subject))
+            << pattern->pattern() << " on " << testing::PrintToString(text);
+      }
+    }
+    // Each gate is closed for some text, or it would test nothing.
+    EXPECT_GT(closed, 0u) << pattern->pattern();
+  }
+}
+
+TEST(StageAGates, GatedDetectorsAnswerAsPlainSearches) {
+  for (const std::string& text : all_texts()) {
+    TextScan gated(text);
+    TextScan plain(text, PatternGates::skipped);
+    const std::string shown = testing::PrintToString(text.substr(0, 200));
+    ASSERT_EQ(fenx::detect_secrets(gated), fenx::detect_secrets(plain)) << shown;
+    ASSERT_EQ(fenx::value_kinds(gated), fenx::value_kinds(plain)) << shown;
+    ASSERT_EQ(fenx::text_tags(gated), fenx::text_tags(plain)) << shown;
+    ASSERT_EQ(fenx::is_single_value(gated), fenx::is_single_value(plain)) << shown;
+    for (float weight : {1.0f, 0.5f}) {
+      std::vector<fenx::Signal> a = fenx::rule_hits(gated, weight);
+      std::vector<fenx::Signal> b = fenx::rule_hits(plain, weight);
+      ASSERT_EQ(a.size(), b.size()) << shown;
+      for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].category, b[i].category) << shown;
+        EXPECT_EQ(a[i].note, b[i].note) << shown;
+        EXPECT_EQ(a[i].score, b[i].score) << shown;
+      }
+    }
+  }
+}
+
+// The value kinds reuse the secrets of the untrimmed text for their
+// `secret` kind; that is sound only if trimming never makes or breaks a
+// finding.
+TEST(StageAGates, TrimmingNeitherMakesNorBreaksASecret) {
+  for (const std::string& text : all_texts()) {
+    std::string padded = " \t\n" + text + "\u3000\n ";
+    for (const std::string& t : {text, padded}) {
+      EXPECT_EQ(fenx::detect_secrets(t).empty(), fenx::detect_secrets(fenx::trim_text(t)).empty())
+          << testing::PrintToString(t.substr(0, 200));
+    }
+  }
+}
+
+// Caseless matching takes U+017F for an s and U+212A for a k, which no
+// ASCII literal can see: such texts open every caseless gate.
+TEST(StageAGates, CaselessGatesOpenForCharactersThatFoldOntoAsciiLetters) {
+  struct Case {
+    fenx::PatternName name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {fenx::PatternName::ASSIGNED_SECRET, "pa\xC5\xBF\xC5\xBFword = Zq8mP2xL9vR4tK7w"},
+      {fenx::PatternName::ASSIGNED_SECRET,
+       "api_\xE2\x84\xAA"
+       "ey: Zq8mP2xL9vR4tK7wY3n"},
+      {fenx::PatternName::TRACKING_CONTEXT, "Trac\xE2\x84\xAA: 12345678901"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(fenx::named_pattern(c.name).is_match(c.text)) << c.text;
+    TextScan scan(c.text);
+    EXPECT_TRUE(scan.matches(c.name, scan.whole())) << c.text;
+  }
+  // A case-sensitive gate stays closed: its pattern cannot fold either.
+  TextScan scan("AKIA\xE2\x84\xAA");
+  EXPECT_FALSE(scan.may_match(fenx::named_pattern_gate(fenx::PatternName::LOG_LEVEL), scan.whole()));
+}
+
+TEST(LiteralCensus, FindsExactlyTheLiteralsThatOccurIgnoringAsciiCase) {
+  const std::vector<std::string_view> literals = {"he", "she", "his", "hers", "a", "::", "Ab-", "ß", "k_"};
+  fenx::LiteralCensus census(literals);
+  auto folded = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return s;
+  };
+  std::mt19937 rng(5);
+  const std::string alphabet = "heHsSirAab:-\xC3\x9F_k ";
+  std::vector<std::string> texts = {"", "ushers", "SHE", "x:y:", "ab-", "\xC3\x9F", "K_"};
+  for (int i = 0; i < 400; ++i) {
+    std::string t;
+    for (size_t n = rng() % 24; n > 0; --n) t.push_back(alphabet[rng() % alphabet.size()]);
+    texts.push_back(t);
+  }
+  for (const std::string& text : texts) {
+    fenx::LiteralCensus::Found found = census.found_in(text);
+    for (std::string_view literal : literals) {
+      bool present = folded(text).find(folded(std::string(literal))) != std::string::npos;
+      EXPECT_EQ(found.test(census.id_of(literal)), present)
+          << literal << " in " << testing::PrintToString(text);
+    }
+  }
+}
+
+TEST(LiteralCensus, LiteralsThatDifferOnlyInCaseShareAnId) {
+  fenx::LiteralCensus census({"SK", "sk", "Sk-"});
+  EXPECT_EQ(census.size(), 2u);
+  EXPECT_EQ(census.id_of("SK"), census.id_of("sK"));
+}
+
+}  // namespace

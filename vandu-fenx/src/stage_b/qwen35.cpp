@@ -44,7 +44,7 @@ Result<InferenceSession> build_labeler_session(const fs::path& folder, std::stri
 // The greedy pick from the last row of a run's logits.
 Result<uint32_t> pick_next_token(const SessionOutput& logits_output) {
   auto logits = view_f16_tensor(logits_output);
-  if (!logits) return make_error("logits: " + logits.error());
+  if (!logits) return std::move(logits).take_error();
   auto row = last_logits_row(logits->shape, logits->count);
   if (!row) return std::move(row).take_error();
   return pick_greedy_token(logits->data + row->offset, row->width);

@@ -81,7 +81,7 @@ Status update_cache(DecoderCache& cache, const std::vector<SessionOutput>& outpu
                       std::to_string(cache.size() + 1));
   for (size_t i = 0; i < cache.size(); ++i) {
     auto present = extract_f16_tensor(outputs[i + 1]);
-    if (!present) return make_error(cache[i].present_name + ": " + present.error());
+    if (!present) return std::move(present).take_error();
     cache[i].shape = std::move(present->shape);
     cache[i].values = std::move(present->values);
   }

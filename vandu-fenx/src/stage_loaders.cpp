@@ -3,6 +3,8 @@
 #include "models/onnx_runtime.h"
 #include "models/registry.h"
 #include "pipeline.h"
+#include "stage_b/image_scoring.h"
+#include "stage_b/image_stage.h"
 #include "stage_b/text_head.h"
 
 namespace fenx {
@@ -31,8 +33,11 @@ StageLoaders default_stage_loaders() {
     return std::unique_ptr<TextHead>(std::move(head.value()));
   };
   l.image_model_present = [](const std::filesystem::path& dir) { return image_model_present(dir); };
-  l.load_image_stage = [](const std::filesystem::path&, const Taxonomy&) {
-    return not_built<ImageStage>("the image model");
+  l.load_image_stage = [](const std::filesystem::path& dir,
+                          const Taxonomy& taxonomy) -> Result<std::unique_ptr<ImageStage>> {
+    auto loaded = load_image_stage(dir, taxonomy);
+    if (!loaded) return std::move(loaded).take_error();
+    return std::unique_ptr<ImageStage>(std::make_unique<ClipImageStage>(std::move(*loaded)));
   };
   l.labeler_present = [](const std::filesystem::path& dir) {
     return spec_present(dir, model_spec(kLabelerModel));

@@ -1,7 +1,58 @@
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
 #include "bin/commands.h"
+#include "models/onnx_runtime.h"
+#include "models_dir.h"
+#include "platform/files.h"
+#include "stage_b/image_stage.h"
+#include "system_error_text.h"
+#include "taxonomy.h"
 
 namespace fenx {
 
-Status prompts_command(PromptsCommand) { return make_error("`prompts` is not available in this build yet"); }
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string write_error_text(const fs::path& path, int error_number) {
+  return "write " + display_path(path) + ": " + system_error_text(error_number);
+}
+
+Status write_text_file(const fs::path& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return make_error(write_error_text(path, errno));
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const int write_errno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written) return make_error(write_error_text(path, write_errno));
+  if (!closed) return make_error(write_error_text(path, errno));
+  return {};
+}
+
+Status bake(const PromptsBake& args) {
+  const fs::path folder = models_dir();
+  // Without the runtime nothing else is read, not even the taxonomy.
+  if (auto runtime = onnxruntime_error(folder)) return make_error(*runtime);
+  const Taxonomy taxonomy = load_taxonomy(folder);
+  auto json = bake_prompts(folder, taxonomy, std::cerr);
+  if (!json) return std::move(json).take_error();
+  if (!args.out) {
+    std::string line = std::move(*json) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    return {};
+  }
+  if (Status written = write_text_file(*args.out, *json); !written) return written;
+  std::cerr << "baked " << json->size() << " bytes -> " << display_path(*args.out) << "\n";
+  return {};
+}
+
+}  // namespace
+
+Status prompts_command(PromptsCommand command) {
+  return std::visit([](const PromptsBake& args) { return bake(args); }, command);
+}
 
 }  // namespace fenx

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "bin/commands.h"
+#include "bin/write_error_text.h"
 #include "models/onnx_runtime.h"
 #include "models_dir.h"
 #include "platform/files.h"
 #include "stage_b/image_stage.h"
-#include "system_error_text.h"
 #include "taxonomy.h"
 
 namespace fenx {
@@ -16,10 +16,6 @@ namespace fenx {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string write_error_text(const fs::path& path, int error_number) {
-  return "write " + display_path(path) + ": " + system_error_text(error_number);
-}
 
 Status write_text_file(const fs::path& path, const std::string& text) {
   std::FILE* file = std::fopen(path.c_str(), "wb");

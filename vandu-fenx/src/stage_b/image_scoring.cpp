@@ -8,7 +8,7 @@
 #include "image/pixel_layout.h"
 #include "image/resize.h"
 #include "models/softmax.h"
-#include "stage_b/text_tower.h"
+#include "stage_b/encoder_tensors.h"
 
 namespace fenx {
 
@@ -130,7 +130,7 @@ Result<std::vector<float>> run_vision_tower(VisionTower& tower, const DecodedIma
   if (outputs->empty()) return make_error("the vision model returned no output");
   auto vector = extract_f32_tensor(outputs->front());
   if (!vector) return std::move(vector).take_error();
-  scale_rows_to_unit_length(vector->data, vector->data.size());
+  scale_to_unit_length(vector->data);
   return std::move(vector->data);
 }
 

@@ -1,11 +1,11 @@
 #include "stage_b/text_tower.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "models/inference_session.h"
 #include "models/registry.h"
 #include "platform/files.h"
+#include "stage_b/encoder_tensors.h"
 #include "stage_b/tokenizer/tokenizer.h"
 
 namespace fenx {
@@ -14,7 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kMinNorm = 1e-12f;
 // The tower's tokenizer pads with "!", whose id is 0.
 constexpr uint32_t kTextTowerPadId = 0;
 constexpr const char* kTextTowerPadToken = "!";
@@ -47,11 +46,12 @@ Result<tok::Tokenizer> load_tower_tokenizer(const fs::path& path) {
 
 void scale_rows_to_unit_length(std::vector<float>& values, size_t dim) {
   if (dim == 0) return;
-  for (size_t start = 0; start + dim <= values.size(); start += dim) {
-    float sum = 0.0f;
-    for (size_t i = start; i < start + dim; ++i) sum += values[i] * values[i];
-    const float divisor = std::max(std::sqrt(sum), kMinNorm);
-    for (size_t i = start; i < start + dim; ++i) values[i] /= divisor;
+  Vector row(dim);
+  for (auto start = values.begin(); values.end() - start >= static_cast<ptrdiff_t>(dim);
+       start += static_cast<ptrdiff_t>(dim)) {
+    std::copy_n(start, dim, row.begin());
+    scale_to_unit_length(row);
+    std::copy(row.begin(), row.end(), start);
   }
 }
 

@@ -25,7 +25,7 @@ struct PromptEmbeddings {
 Result<PromptEmbeddings> embed_with_text_tower(const std::filesystem::path& models_dir,
                                                const std::vector<std::string>& texts);
 
-// Each run of `dim` values divided by max(its norm, 1e-12).
+// Each run of `dim` values scaled to unit length (see scale_to_unit_length).
 void scale_rows_to_unit_length(std::vector<float>& values, size_t dim);
 
 }  // namespace fenx

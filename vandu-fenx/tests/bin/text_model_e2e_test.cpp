@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,35 @@ TEST_F(TextModelE2e, ClassifyWithVectorsCarriesHeadVotesTheEmbeddingAndChunks) {
   ProgramResult again = fenx({"classify", "--offline", "--no-ocr", "--vectors", "--compact", "--text", text});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(parse(again.out).find("provenance")->to_compact(), record.find("provenance")->to_compact());
+}
+
+TEST_F(TextModelE2e, DoctorRunsTheTextHeadSelfTest) {
+  install("gemma");
+  ProgramResult result = fenx({"doctor"});
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find("text-ml=true"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("  self-test: text head \u2026 ok\n"), std::string::npos) << result.out;
+  const std::string closing = "  all checks passed.\n";
+  ASSERT_GE(result.out.size(), closing.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - closing.size()), closing) << result.out;
+}
+
+TEST_F(TextModelE2e, ResidentClassifyKeepsTheTextModelAcrossRequests) {
+  install("gemma");
+  ProgramResult result = fenx({"classify", "--serve", "--offline", "--no-ocr"},
+                              "{\"text\":\"alpha beta gamma\"}\n\n{\"text\":\"delta\"}\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2) << result.out;
+  std::set<std::string> refs;
+  for (size_t start = 0, end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    JsonValue record = parse(result.out.substr(start, end - start));
+    const JsonValue* embedding = record.find("embeddings")->find("text");
+    ASSERT_NE(embedding, nullptr);
+    EXPECT_EQ(embedding->find("model")->as_string(), kGemmaId);
+    EXPECT_EQ(embedding->find("vector"), nullptr);
+    refs.insert(embedding->find("ref")->as_string());
+  }
+  EXPECT_EQ(refs.size(), 2u);
 }
 
 }  // namespace

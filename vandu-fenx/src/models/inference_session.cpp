@@ -131,12 +131,23 @@ InputTensor InputTensor::f16_moved(std::string name, std::vector<int64_t> shape,
   return tensor;
 }
 
+InputTensor InputTensor::f32_moved(std::string name, std::vector<int64_t> shape,
+                                   std::vector<float>&& values) {
+  InputTensor tensor{std::move(name), TensorElement::f32, std::move(shape), {}};
+  tensor.floats = std::move(values);
+  return tensor;
+}
+
 const void* InputTensor::data() const {
-  return halves.empty() ? static_cast<const void*>(bytes.data()) : static_cast<const void*>(halves.data());
+  if (!halves.empty()) return halves.data();
+  if (!floats.empty()) return floats.data();
+  return bytes.data();
 }
 
 size_t InputTensor::byte_size() const {
-  return halves.empty() ? bytes.size() : halves.size() * sizeof(uint16_t);
+  if (!halves.empty()) return halves.size() * sizeof(uint16_t);
+  if (!floats.empty()) return floats.size() * sizeof(float);
+  return bytes.size();
 }
 
 InputTensor InputTensor::from_raw(std::string name, RawTensor tensor) {

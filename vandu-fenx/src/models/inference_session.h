@@ -49,9 +49,10 @@ struct InputTensor {
   TensorElement element = TensorElement::f32;
   std::vector<int64_t> shape;
   std::vector<std::byte> bytes;
-  // Half floats taken over from the caller without a copy (see f16_moved);
-  // when set, they are the tensor's data and `bytes` stays empty.
+  // Values taken over from the caller without a copy (f16_moved,
+  // f32_moved); when one is set it is the tensor's data and `bytes` is empty.
   std::vector<uint16_t> halves;
+  std::vector<float> floats;
 
   static InputTensor f32(std::string name, std::vector<int64_t> shape, const std::vector<float>& values);
   static InputTensor i64(std::string name, std::vector<int64_t> shape, const std::vector<int64_t>& values);
@@ -59,6 +60,7 @@ struct InputTensor {
   static InputTensor f16(std::string name, std::vector<int64_t> shape, const std::vector<uint16_t>& values);
   // The same, taking the values' storage over instead of copying it.
   static InputTensor f16_moved(std::string name, std::vector<int64_t> shape, std::vector<uint16_t>&& values);
+  static InputTensor f32_moved(std::string name, std::vector<int64_t> shape, std::vector<float>&& values);
   // An output of an earlier run fed back as it is.
   static InputTensor from_raw(std::string name, RawTensor tensor);
 

@@ -105,9 +105,9 @@ Result<PrimedPrefix> prime_prefix(Qwen35& model, const std::string& prefix) {
   DecoderCache cache = new_decoder_cache();
   for (size_t start = 0; start < n; start += kPrimeChunk) {
     const size_t end = std::min(n, start + kPrimeChunk);
-    const std::vector<float> chunk(rows->begin() + static_cast<ptrdiff_t>(start * kQwenHiddenWidth),
-                                   rows->begin() + static_cast<ptrdiff_t>(end * kQwenHiddenWidth));
-    auto outputs = run_decoder(model.decoder, chunk, static_cast<int64_t>(end),
+    std::vector<float> chunk(rows->begin() + static_cast<ptrdiff_t>(start * kQwenHiddenWidth),
+                             rows->begin() + static_cast<ptrdiff_t>(end * kQwenHiddenWidth));
+    auto outputs = run_decoder(model.decoder, std::move(chunk), static_cast<int64_t>(end),
                                position_slice(positions.rows, start, end), cache);
     if (!outputs) return std::move(outputs).take_error();
     if (auto updated = update_cache(cache, *outputs); !updated) return std::move(updated).take_error();
@@ -181,7 +181,7 @@ Result<Generation> generate(Qwen35& model, std::string_view prompt, uint64_t max
   while (generated.size() < max_new_tokens) {
     if (rows.empty()) return make_error("prompt has no tokens to run");
     seen += static_cast<int64_t>(rows.size() / kQwenHiddenWidth);
-    auto outputs = run_decoder(model.decoder, rows, seen, position_rows, cache);
+    auto outputs = run_decoder(model.decoder, std::move(rows), seen, position_rows, cache);
     if (!outputs) return std::move(outputs).take_error();
     if (first_run) out.ttft_ms = elapsed_ms(start_time);
     first_run = false;

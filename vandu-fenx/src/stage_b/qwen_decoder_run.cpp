@@ -49,12 +49,13 @@ DecoderCache new_decoder_cache() {
   return cache;
 }
 
-std::vector<InputTensor> decoder_inputs(const std::vector<float>& rows, int64_t seen,
+std::vector<InputTensor> decoder_inputs(std::vector<float> rows, int64_t seen,
                                         const std::vector<int64_t>& position_rows) {
   const auto n = static_cast<int64_t>(rows.size() / kQwenHiddenWidth);
   std::vector<InputTensor> inputs;
   inputs.reserve(3 + 2 * kQwenLayers);
-  inputs.push_back(InputTensor::f32("inputs_embeds", {1, n, static_cast<int64_t>(kQwenHiddenWidth)}, rows));
+  inputs.push_back(InputTensor::f32_moved("inputs_embeds", {1, n, static_cast<int64_t>(kQwenHiddenWidth)},
+                                          std::move(rows)));
   inputs.push_back(
       InputTensor::i64("attention_mask", {1, seen}, std::vector<int64_t>(static_cast<size_t>(seen), 1)));
   inputs.push_back(
@@ -98,10 +99,10 @@ std::vector<int64_t> position_slice(const std::vector<int64_t>& rows, size_t beg
   return out;
 }
 
-Result<std::vector<SessionOutput>> run_decoder(InferenceSession& decoder, const std::vector<float>& rows,
+Result<std::vector<SessionOutput>> run_decoder(InferenceSession& decoder, std::vector<float> rows,
                                                int64_t seen, const std::vector<int64_t>& position_rows,
                                                DecoderCache& cache) {
-  std::vector<InputTensor> inputs = decoder_inputs(rows, seen, position_rows);
+  std::vector<InputTensor> inputs = decoder_inputs(std::move(rows), seen, position_rows);
   cache_inputs(cache, inputs);
   return decoder.run(inputs, decoder_output_names(cache));
 }

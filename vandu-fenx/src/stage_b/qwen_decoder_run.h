@@ -17,7 +17,7 @@ inline constexpr size_t kQwenLayers = 24;
 
 // `inputs_embeds` [1, n, 1024] from n rows, `attention_mask` [1, seen] of
 // ones and `position_ids` [3, 1, n] from three rows of n entries, row 0 first.
-std::vector<InputTensor> decoder_inputs(const std::vector<float>& rows, int64_t seen,
+std::vector<InputTensor> decoder_inputs(std::vector<float> rows, int64_t seen,
                                         const std::vector<int64_t>& position_rows);
 
 // Appends one float16 input per cache tensor, in cache order, moving its
@@ -36,7 +36,7 @@ std::vector<int64_t> position_slice(const std::vector<int64_t>& rows, size_t beg
 
 // decoder_inputs, cache_inputs and the run; the outputs in
 // decoder_output_names order. The cache still waits for update_cache.
-Result<std::vector<SessionOutput>> run_decoder(InferenceSession& decoder, const std::vector<float>& rows,
+Result<std::vector<SessionOutput>> run_decoder(InferenceSession& decoder, std::vector<float> rows,
                                                int64_t seen, const std::vector<int64_t>& position_rows,
                                                DecoderCache& cache);
 

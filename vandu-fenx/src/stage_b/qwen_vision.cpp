@@ -21,11 +21,10 @@ Result<VisionFeatures> encode_image_qwen(InferenceSession* vision, const Decoded
   const auto columns = static_cast<int64_t>(patches->patch_columns);
 
   std::vector<InputTensor> inputs;
-  inputs.push_back(InputTensor::f32(
+  // The patch buffer becomes the tensor's data as it is.
+  inputs.push_back(InputTensor::f32_moved(
       "pixel_values", {static_cast<int64_t>(patch_count), static_cast<int64_t>(kQwenPatchValues)},
-      patches->pixel_values));
-  // The patch values are no longer needed once the tensor holds its copy.
-  std::vector<float>().swap(patches->pixel_values);
+      std::move(patches->pixel_values)));
   inputs.push_back(InputTensor::i64("image_grid_thw", {1, 3}, {1, rows, columns}));
   auto outputs = vision->run(inputs, {"image_features"});
   if (!outputs) return std::move(outputs).take_error();

@@ -46,13 +46,18 @@ TEST(HalfTensors, OutputsReadAsHalvesOnlyWhenTheyAreHalves) {
   EXPECT_EQ(wrong.error(), "tensor element type mismatch: expected float16, found float32");
 }
 
-TEST(HalfTensors, MovedHalvesAreTheTensorsData) {
+TEST(HalfTensors, MovedValuesAreTheTensorsData) {
   std::vector<uint16_t> values = {1, 2, 3};
   const uint16_t* storage = values.data();
   InputTensor tensor = InputTensor::f16_moved("past", {1, 3}, std::move(values));
   EXPECT_EQ(tensor.data(), static_cast<const void*>(storage));
   EXPECT_EQ(tensor.byte_size(), 6u);
   EXPECT_TRUE(tensor.bytes.empty());
+  std::vector<float> floats = {0.5f, 1.5f};
+  const float* float_storage = floats.data();
+  InputTensor rows = InputTensor::f32_moved("rows", {2}, std::move(floats));
+  EXPECT_EQ(rows.data(), static_cast<const void*>(float_storage));
+  EXPECT_EQ(rows.byte_size(), 8u);
   InputTensor copied = InputTensor::f16("past", {1, 3}, {1, 2, 3});
   EXPECT_EQ(copied.byte_size(), 6u);
   EXPECT_TRUE(copied.halves.empty());

@@ -66,7 +66,6 @@ class ClipImageStage final : public ImageStage {
   explicit ClipImageStage(LoadedImageStage stage) : stage_(std::move(stage)) {}
   const std::string& model_id() const override { return stage_.model; }
   Result<ImageScores> score_image(const DecodedImage& image) override;
-  const LoadedImageStage& loaded() const { return stage_; }
 
  private:
   LoadedImageStage stage_;

@@ -84,8 +84,11 @@ std::string write_prompt_cache(const PromptCache& cache) {
 }
 
 std::optional<PromptCache> read_prompt_cache(std::string_view json) {
+  JsonReader reader(json);
+  // Only the keyed form: a bare array of values names none of the four keys.
+  if (reader.peek() != '{') return std::nullopt;
   PromptCache cache;
-  if (!read_json_text(json, cache).ok()) return std::nullopt;
+  if (!read_json(reader, cache).ok() || !reader.finish().ok()) return std::nullopt;
   return cache;
 }
 

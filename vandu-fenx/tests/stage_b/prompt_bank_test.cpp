@@ -145,6 +145,7 @@ TEST(PromptCacheJson, OnlyTheFourKeysWithTheirTypesRead) {
       R"({"fingerprint":"f","model":"m","dim":1,"embeds":[1]} x)",
       R"({"fingerprint":"f","fingerprint":"g","model":"m","dim":1,"embeds":[1]})",
       R"({"fingerprint":"f","model":"m","dim":1,"embeds":[1])",
+      R"(["f","m",1,[1]])",
       "",
   };
   for (const std::string& json : unreadable) EXPECT_FALSE(read_prompt_cache(json)) << json;

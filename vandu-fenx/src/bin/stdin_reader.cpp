@@ -1,14 +1,14 @@
 #include "bin/stdin_reader.h"
 
 #include <cerrno>
-#include <cstring>
 
+#include "system_error_text.h"
 #include "unicode_space.h"
 
 namespace fenx {
 
 namespace {
-Error read_error() { return make_error(std::strerror(errno ? errno : EIO)); }
+Error read_error() { return make_error(system_error_text(errno ? errno : EIO)); }
 }  // namespace
 
 Result<std::string> read_all_utf8(std::FILE* in) {

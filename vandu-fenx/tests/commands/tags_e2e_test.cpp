@@ -101,6 +101,20 @@ TEST(TagsBoundCommand, BadInputFailsWithNothingOnStandardOutput) {
   }
 }
 
+TEST(TagsBoundCommand, UnreadableInputFailsWithTheSystemsErrorText) {
+  // Standard input redirected from a folder: opening works, reading fails.
+  FenxHome home;
+  testsupport::ProgramRun program;
+  program.executable = "/bin/sh";
+  program.args = {"-c", "exec \"$0\" tags bound < \"$1\"", FENX_EXE, home.root().string()};
+  program.env["HOME"] = home.root().string();
+  program.env["VANDU_FENX_HOME"] = home.root().string();
+  const ProgramResult r = testsupport::run_program(program);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: Is a directory (os error 21)\n");
+}
+
 TEST(TagsCommands, FailWithTheLoadersMessageWithoutAModel) {
   FenxHome home;
   struct Case {

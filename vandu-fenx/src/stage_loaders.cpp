@@ -5,6 +5,7 @@
 #include "pipeline.h"
 #include "stage_b/image_scoring.h"
 #include "stage_b/image_stage.h"
+#include "stage_b/labeler.h"
 #include "stage_b/text_head.h"
 
 namespace fenx {
@@ -42,7 +43,13 @@ StageLoaders default_stage_loaders() {
   l.labeler_present = [](const std::filesystem::path& dir) {
     return spec_present(dir, model_spec(kLabelerModel));
   };
-  l.load_labeler = [](const std::filesystem::path&) { return not_built<Labeler>("the labeler"); };
+  // The pipeline cannot know ahead whether an item is an image, so it always
+  // loads the vision encoder.
+  l.load_labeler = [](const std::filesystem::path& dir) -> Result<std::unique_ptr<Labeler>> {
+    auto labeler = load_labeler(dir, true);
+    if (!labeler.ok()) return std::move(labeler).take_error();
+    return std::unique_ptr<Labeler>(std::move(labeler.value()));
+  };
   l.ocr_present = [](const std::filesystem::path& dir) {
     return ppocr_present(dir) || spec_present(dir, model_spec(kFallbackOcrModel));
   };

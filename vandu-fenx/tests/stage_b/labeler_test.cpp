@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "qwen_test_models.h"
 #include "scripted_labeler_model.h"
 #include "stage_b/labeler_prompts.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -166,6 +168,35 @@ TEST(Labeler, FailuresComeBackUnchangedAndKeepWhatWasPrimed) {
       EXPECT_EQ(label.error(), c.error);
       EXPECT_EQ(image ? labeler->image_primed() : labeler->text_primed(), c.primed_after);
     }
+  }
+}
+
+// On the stand-in model, which answers every chat prompt with one reply.
+TEST(LabelerOnModel, PrimesOnceAndCountsOnlyTheItemAfterThePrefix) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(fenx::testing::make_qwen_test_models(dir.path(), {"--reply", kGoodReply}));
+  auto labeler = fenx::load_labeler(dir.path(), false);
+  ASSERT_TRUE(labeler.ok()) << labeler.error();
+  fenx::QwenLabeler& l = *labeler.value();
+  EXPECT_EQ(l.model_id(), "qwen3.5-0.8b@q4f16");
+
+  auto image = l.label_image(small_image());
+  ASSERT_FALSE(image.ok());
+  EXPECT_EQ(image.error(), "vision tower not loaded");
+  EXPECT_FALSE(l.image_primed());
+
+  auto label = l.label_text("AWS invoice");
+  ASSERT_TRUE(label.ok()) << label.error();
+  ASSERT_TRUE(label.value());
+  EXPECT_EQ(label.value()->tags, (std::vector<std::string>{"aws", "billing"}));
+  EXPECT_TRUE(l.text_primed());
+
+  // One token per byte: the item, then 19 tokens of chat markers.
+  for (const std::string item : {"abc", "a longer item"}) {
+    auto raw = l.label_text_raw(item);
+    ASSERT_TRUE(raw.ok()) << raw.error();
+    EXPECT_EQ(raw->prompt_tokens, item.size() + 19);
+    EXPECT_EQ(raw->text, kGoodReply);
   }
 }
 

@@ -111,6 +111,25 @@ TEST(QwenImageInput, ExtremeBytesGiveOneAndMinusOneInAnyLayout) {
   }
 }
 
+TEST(QwenImageInput, HighDynamicRangeSamplesAreClampedToTheByteRange) {
+  struct Row {
+    float sample;
+    float expected;
+  };
+  const Row rows[] = {{1.0f, 1.0f}, {4.0f, 1.0f}, {0.0f, -1.0f}, {-2.0f, -1.0f}};
+  for (const Row& r : rows) {
+    DecodedImage image;
+    image.width = 40;  // resized to 32 x 32 in its float layout first
+    image.height = 40;
+    image.layout = PixelLayout::rgb_f32;
+    image.samples.assign(40 * 40 * 3, r.sample);
+    auto patches = qwen_patches(image, kLabelerPixelBudget);
+    ASSERT_TRUE(patches) << patches.error();
+    ASSERT_EQ(patches->patch_count(), 4u);
+    for (float v : patches->pixel_values) ASSERT_EQ(v, r.expected) << r.sample;
+  }
+}
+
 TEST(QwenImageInput, AResizedImageKeepsAUniformColour) {
   // A 100 x 100 white image is resized to 96 x 96; Catmull-Rom keeps a flat
   // area flat, so every value stays 1.

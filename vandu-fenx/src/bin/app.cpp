@@ -1,5 +1,6 @@
 #include "bin/app.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "bin/cli.h"
 #include "bin/commands.h"
 #include "speed.h"
+#include "system_error_text.h"
 
 namespace fenx {
 
@@ -16,6 +18,18 @@ constexpr int kFailureStatus = 1;
 void write_all(FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
+}
+
+// Output lost to a full disk or a closed reader must not pass for success:
+// whoever reads the exit status would take a cut-off result for a whole one.
+Status check_standard_output() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return {};
+  const int error_number = errno;
+  // A command that flushed on its own already met the error; its cause is
+  // then no longer known.
+  return make_error("write standard output: " +
+                    (error_number != 0 ? system_error_text(error_number) : std::string("output cut off")));
 }
 }  // namespace
 
@@ -32,6 +46,7 @@ int app_main(int argc, char** argv) {
   set_speed(cli.speed);
   set_low_priority(cli.speed);
   Status outcome = run(std::move(cli.command));
+  if (outcome) outcome = check_standard_output();
   if (!outcome) {
     write_all(stderr, "error: " + outcome.error() + "\n");
     return kFailureStatus;

@@ -18,8 +18,10 @@ Status serve_lines(std::FILE* in, std::FILE* out, const LineAnswer& answer) {
     reply += '\n';
     // A reader that has gone away cannot take further answers: stop quietly
     // instead of working into the void.
-    if (std::fwrite(reply.data(), 1, reply.size(), out) != reply.size()) return {};
-    std::fflush(out);
+    if (std::fwrite(reply.data(), 1, reply.size(), out) != reply.size() || std::fflush(out) != 0) {
+      std::clearerr(out);
+      return {};
+    }
   }
 }
 

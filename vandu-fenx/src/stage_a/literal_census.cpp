@@ -19,6 +19,10 @@ std::string folded(std::string_view text) {
   return out;
 }
 
+bool is_ascii_word_byte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "internal error: literal census: %s\n", what);
   std::abort();
@@ -93,7 +97,13 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) {
     }
   }
   accepting_.resize(states);
-  for (size_t s = 0; s < states; ++s) accepting_[s] = output_[s].any() ? 1 : 0;
+  ending_.resize(states);
+  for (size_t s = 0; s < states; ++s) {
+    accepting_[s] = output_[s].any() ? 1 : 0;
+    for (size_t id = 0; id < literals_.size(); ++id) {
+      if (output_[s].test(id)) ending_[s].push_back(static_cast<uint16_t>(id));
+    }
+  }
 }
 
 size_t LiteralCensus::id_of(std::string_view literal) const {
@@ -104,12 +114,19 @@ size_t LiteralCensus::id_of(std::string_view literal) const {
   fail("unknown literal");
 }
 
-LiteralCensus::Found LiteralCensus::found_in(std::string_view text) const {
-  Found found;
+LiteralCensus::Occurrences LiteralCensus::found_in(std::string_view text) const {
+  Occurrences found;
   uint32_t state = kRoot;
-  for (char c : text) {
-    state = next(state, static_cast<unsigned char>(c));
-    if (accepting_[state]) found |= output_[state];
+  for (size_t i = 0; i < text.size(); ++i) {
+    state = next(state, static_cast<unsigned char>(text[i]));
+    if (!accepting_[state]) continue;
+    found.anywhere |= output_[state];
+    for (uint16_t id : ending_[state]) {
+      size_t start = i + 1 - literals_[id].size();
+      bool bounded_before = start == 0 || !is_ascii_word_byte(text[start - 1]);
+      bool bounded_after = i + 1 == text.size() || !is_ascii_word_byte(text[i + 1]);
+      if (bounded_before && bounded_after) found.as_word.set(id);
+    }
   }
   return found;
 }

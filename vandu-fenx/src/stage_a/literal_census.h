@@ -29,15 +29,24 @@ class LiteralCensus {
   size_t id_of(std::string_view literal) const;
   size_t size() const { return literals_.size(); }
 
-  // The ids of the literals that occur anywhere in text.
-  Found found_in(std::string_view text) const;
+  struct Occurrences {
+    Found anywhere;
+    // Occurring as a word: the bytes right before and after the literal are
+    // not ASCII letters, digits or underscores (or there are none). Every
+    // occurrence that a Unicode-aware \b marks on both sides counts.
+    Found as_word;
+  };
+
+  // The ids of the literals that occur in text.
+  Occurrences found_in(std::string_view text) const;
 
  private:
   uint32_t next(uint32_t state, unsigned char byte) const {
     return transitions_[state * class_count_ + byte_class_[byte]];
   }
 
-  std::vector<std::string> literals_;  // folded, one per id
+  std::vector<std::string> literals_;          // folded, one per id
+  std::vector<std::vector<uint16_t>> ending_;  // per state: ids of the literals ending here
   std::array<uint8_t, 256> byte_class_{};
   size_t class_count_ = 1;
   std::vector<uint32_t> transitions_;  // state x class

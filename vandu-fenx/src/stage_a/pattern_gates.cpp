@@ -10,10 +10,17 @@ namespace {
 constexpr std::string_view kLongS = "\xC5\xBF";           // U+017F, an s
 constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";  // U+212A, a k
 
+// Where a row's literals must stand.
+enum class Where {
+  anywhere,
+  as_words,                   // \b on both sides of each literal in the pattern
+  anywhere_or_leading_space,  // or the text starts with white space
+};
+
 struct GateRow {
   const char* pattern;  // the pattern's source text, byte for byte
   std::vector<std::string_view> needs;
-  bool or_leading_space = false;
+  Where where = Where::anywhere;
 };
 
 // For each pattern, literals of which every match holds at least one (ASCII
@@ -34,15 +41,19 @@ const std::vector<GateRow>& gate_rows() {
       {R"((?i)\b(?:verification|auth(?:entication)?|one[- ]?time|2fa|login|security)\s+code\b\D{0,20}(\d{4,8})\b|\b(?:code|otp|passcode)\s*(?:is|:)\s*(\d{4,8})\b)",
        {"code", "otp"}},
       {R"((?i)\b(api[_-]?key|apikey|secret[_-]?key|client[_-]?secret|access[_-]?key|secret|token|passwd|password|auth)\b["']?\s*[:=]\s*["']?([A-Za-z0-9+/=_.\-]{12,}))",
-       {"api", "secret", "access", "token", "passw", "auth"}},
+       {"api_key", "api-key", "apikey", "secret_key", "secret-key", "secretkey", "client_secret",
+        "client-secret", "clientsecret", "access_key", "access-key", "accesskey", "secret", "token", "passwd",
+        "password", "auth"},
+       Where::as_words},
       {R"((?m)^#{1,6} \S)", {"# "}},
       {R"(\[[^\]]+\]\([^)]+\))", {"]("}},
       {R"((?m)^[-*] \S)", {"- ", "* "}},
       {R"((?m)^\s*(?:[-*+]\s+)?\[[ xX]?\]\s+\S)", {"[]", "[ ]", "[x]"}},
-      {R"((?mi)^\s*(?:#+\s*)?(?:todo|to-do)\b)", {"todo", "to-do"}},
+      {R"((?mi)^\s*(?:#+\s*)?(?:todo|to-do)\b)", {"todo", "to-do"}, Where::as_words},
       {R"((?m)\b(fn|def|function|class|struct|impl|import|return|const|let|var|pub|void|if|else|for|while)\b)",
        {"fn", "def", "function", "class", "struct", "impl", "import", "return", "const", "let", "var", "pub",
-        "void", "if", "else", "for", "while"}},
+        "void", "if", "else", "for", "while"},
+       Where::as_words},
       {R"((?m)[;{}]\s*$)", {";", "{", "}"}},
       {R"((=>|->|::|!=|==))", {"=>", "->", "::", "!=", "=="}},
       {R"((?m)^[ \t]*[A-Za-z0-9_.-]+:\s)", {":"}},
@@ -51,10 +62,11 @@ const std::vector<GateRow>& gate_rows() {
       {R"((?m)^[\[\(]?\d{4}[-/]\d{2}[-/]\d{2}[ T]\d{2}:\d{2})", {":"}},
       {R"((?m)^[A-Z][a-z]{2} +\d{1,2} \d{2}:\d{2}:\d{2} )", {":"}},
       {R"(\b(ERROR|WARN(ING)?|INFO|DEBUG|TRACE|FATAL|PANIC)\b)",
-       {"ERROR", "WARN", "INFO", "DEBUG", "TRACE", "FATAL", "PANIC"}},
+       {"ERROR", "WARN", "WARNING", "INFO", "DEBUG", "TRACE", "FATAL", "PANIC"},
+       Where::as_words},
       {R"((Traceback \(most recent call last\)|^\s+at [\w.$<>]+\(|panicked at |^\s+File \x22))",
        {"Traceback (most recent call last)", "panicked at "},
-       true},
+       Where::anywhere_or_leading_space},
 
       // Secret detector rows.
       {R"(\b(A3T[A-Z0-9]|AKIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA|ASIA)[0-9A-Z]{16}\b)",
@@ -78,13 +90,13 @@ const std::vector<GateRow>& gate_rows() {
       {R"(\bdef \w+\()", {"def "}},
       {R"((?m)^import \w+|(?m)^from \w+ import )", {"import "}},
       {R"(\bself\.)", {"self."}},
-      {R"(\belif\b)", {"elif"}},
-      {R"(\basync def\b)", {"async def"}},
+      {R"(\belif\b)", {"elif"}, Where::as_words},
+      {R"(\basync def\b)", {"async def"}, Where::as_words},
       {R"(\blambda \w+:)", {"lambda "}},
       {R"(\bfn \w+\()", {"fn "}},
-      {R"(\blet mut\b)", {"let mut"}},
+      {R"(\blet mut\b)", {"let mut"}, Where::as_words},
       {R"(\bimpl \w)", {"impl "}},
-      {R"(\bpub fn\b)", {"pub fn"}},
+      {R"(\bpub fn\b)", {"pub fn"}, Where::as_words},
       {R"(println!|\bvec!\[)", {"println!", "vec!["}},
       {R"(-> (Result|Option)\b)", {"-> Result", "-> Option"}},
       {R"(&(str|mut)\b)", {"&str", "&mut"}},
@@ -98,25 +110,27 @@ const std::vector<GateRow>& gate_rows() {
       {R"(:=)", {":="}},
       {R"((?m)^package \w+)", {"package "}},
       {R"(\bfmt\.\w)", {"fmt."}},
-      {R"(\bgo func\b)", {"go func"}},
+      {R"(\bgo func\b)", {"go func"}, Where::as_words},
       {R"(\bchan \w)", {"chan "}},
-      {R"(\bpublic (class|static|void|final)\b)", {"public "}},
+      {R"(\bpublic (class|static|void|final)\b)",
+       {"public class", "public static", "public void", "public final"},
+       Where::as_words},
       {R"(System\.out\.)", {"System.out."}},
       {R"(@Override)", {"@Override"}},
       {R"(\bprivate \w+ \w+\s*;)", {"private "}},
       {R"(\bextends \w+|\bimplements \w+)", {"extends ", "implements "}},
-      {R"((?is)\bselect\b.+\bfrom\b)", {"select"}},
-      {R"((?i)\bwhere \w)", {"where "}},
+      {R"((?is)\bselect\b.+\bfrom\b)", {"select"}, Where::as_words},
+      {R"((?i)\bwhere \w)", {"where"}, Where::as_words},
       {R"((?i)\b(left |inner |outer )?join \w+ on\b)", {"join "}},
-      {R"((?i)\binsert into\b)", {"insert into"}},
-      {R"((?i)\b(group|order) by\b)", {"group by", "order by"}},
-      {R"((?i)\bcreate (table|index)\b)", {"create table", "create index"}},
+      {R"((?i)\binsert into\b)", {"insert into"}, Where::as_words},
+      {R"((?i)\b(group|order) by\b)", {"group by", "order by"}, Where::as_words},
+      {R"((?i)\bcreate (table|index)\b)", {"create table", "create index"}, Where::as_words},
       {R"((?m)^#!/bin/(ba|z|da)?sh)", {"#!/bin/"}},
       {R"(\$\(\w)", {"$("}},
       {R"((?m)^\s*(echo|cd|sudo|curl|grep) )", {"echo ", "cd ", "sudo ", "curl ", "grep "}},
       {R"(\| (grep|awk|sed|xargs)\b)", {"| grep", "| awk", "| sed", "| xargs"}},
       {R"((?m)^\s*export \w+=)", {"export "}},
-      {R"(\bfi\b|\bdone\b|\besac\b)", {"fi", "done", "esac"}},
+      {R"(\bfi\b|\bdone\b|\besac\b)", {"fi", "done", "esac"}, Where::as_words},
       {R"(\$env:\w+)", {"$env:"}},
       {R"(\b(Write|Get|Set|New|Remove|Invoke|Test)-[A-Z]\w+)",
        {"Write-", "Get-", "Set-", "New-", "Remove-", "Invoke-", "Test-"}},
@@ -168,7 +182,8 @@ const Gates& gates() {
       PatternGate gate;
       gate.always_open = false;
       gate.caseless = sets_caseless(row.pattern);
-      gate.or_leading_space = row.or_leading_space;
+      gate.as_words = row.where == Where::as_words;
+      gate.or_leading_space = row.where == Where::anywhere_or_leading_space;
       for (std::string_view literal : row.needs) gate.needs.set(g.census.id_of(literal));
       g.by_pattern.emplace(row.pattern, gate);
     }
@@ -189,7 +204,8 @@ bool may_start_with_space(std::string_view subject) {
 
 GateCensus gate_census_of(std::string_view text) {
   const Gates& g = gates();
-  GateCensus census{g.census.found_in(text), false};
+  LiteralCensus::Occurrences found = g.census.found_in(text);
+  GateCensus census{found.anywhere, found.as_word, false};
   census.caseless_hazard = census.found.test(g.long_s) || census.found.test(g.kelvin_sign);
   return census;
 }
@@ -202,7 +218,8 @@ const PatternGate& gate_for(std::string_view pattern_text) {
 }
 
 bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_view subject) {
-  if (gate.always_open || (gate.needs & census.found).any()) return true;
+  if (gate.always_open || (gate.needs & (gate.as_words ? census.found_as_word : census.found)).any())
+    return true;
   if (gate.caseless && census.caseless_hazard) return true;
   return gate.or_leading_space && may_start_with_space(subject);
 }

@@ -15,6 +15,8 @@ namespace fenx {
 struct PatternGate {
   LiteralCensus::Found needs;  // one of these must occur; none listed: always open
   bool always_open = true;
+  // The literals must occur as words (the pattern has \b on both sides of each).
+  bool as_words = false;
   // The pattern compares letters without case. Two characters outside ASCII
   // fold onto ASCII letters (U+017F onto s, U+212A onto k); a text holding
   // either opens every caseless gate.
@@ -27,6 +29,7 @@ struct PatternGate {
 // What one text holds of the gate literals.
 struct GateCensus {
   LiteralCensus::Found found;
+  LiteralCensus::Found found_as_word;
   bool caseless_hazard = false;
 };
 

@@ -58,6 +58,11 @@ const std::vector<std::string>& edge_texts() {
       "x := 1",
       "def",
       "e = mc^2 ->",
+      "ok; done",
+      "undone elifant",
+      "WARNING: disk",
+      "prefix_ERROR",
+      "\xC3\xA9" "fi",  // a letter outside ASCII before the word
   };
   return texts;
 }
@@ -213,12 +218,23 @@ TEST(LiteralCensus, FindsExactlyTheLiteralsThatOccurIgnoringAsciiCase) {
     for (size_t n = rng() % 24; n > 0; --n) t.push_back(alphabet[rng() % alphabet.size()]);
     texts.push_back(t);
   }
+  auto is_word_byte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   for (const std::string& text : texts) {
-    fenx::LiteralCensus::Found found = census.found_in(text);
+    fenx::LiteralCensus::Occurrences found = census.found_in(text);
+    const std::string haystack = folded(text);
     for (std::string_view literal : literals) {
-      bool present = folded(text).find(folded(std::string(literal))) != std::string::npos;
-      EXPECT_EQ(found.test(census.id_of(literal)), present)
-          << literal << " in " << testing::PrintToString(text);
+      const std::string needle = folded(std::string(literal));
+      bool present = false;
+      bool as_word = false;
+      for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) {
+        present = true;
+        size_t end = at + needle.size();
+        as_word = as_word || ((at == 0 || !is_word_byte(text[at - 1])) &&
+                              (end == text.size() || !is_word_byte(text[end])));
+      }
+      size_t id = census.id_of(literal);
+      EXPECT_EQ(found.anywhere.test(id), present) << literal << " in " << testing::PrintToString(text);
+      EXPECT_EQ(found.as_word.test(id), as_word) << literal << " in " << testing::PrintToString(text);
     }
   }
 }

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "regex_engine.h"
+#include "stage_a/anchored_search.h"
+#include "stage_a/pattern_gates.h"
+#include "stage_a/text_scan.h"
 #include "stage_a/validators.h"
 #include "unicode_space.h"
 
@@ -120,13 +123,16 @@ struct PiiDetector {
   std::string_view type;
   const SharedRegex& pattern;
   Masker mask;
+  // A text every match holds, with only local-part bytes before it in the
+  // match (see anchored_search.h); empty when the pattern has none.
+  std::string_view anchor;
 };
 
 // Order matters: an earlier detector's finding wins an overlap.
 const PiiDetector kDetectors[] = {
-    {"CREDIT_CARD", kCardPattern, mask_card}, {"US_SSN", kSsnPattern, mask_ssn},
-    {"IBAN", kIbanPattern, mask_iban},        {"EMAIL", kEmailPattern, mask_email},
-    {"IP_ADDRESS", kIpv4Pattern, mask_ipv4},  {"PHONE", kPhonePattern, mask_phone},
+    {"CREDIT_CARD", kCardPattern, mask_card, {}}, {"US_SSN", kSsnPattern, mask_ssn, {}},
+    {"IBAN", kIbanPattern, mask_iban, {}},        {"EMAIL", kEmailPattern, mask_email, "@"},
+    {"IP_ADDRESS", kIpv4Pattern, mask_ipv4, {}},  {"PHONE", kPhonePattern, mask_phone, {}},
 };
 
 constexpr std::string_view kSensitiveTypes[] = {"IBAN", "EMAIL", "PHONE", "US_SSN", "CREDIT_CARD"};
@@ -150,13 +156,18 @@ class AcceptedSpans {
 
 }  // namespace
 
-std::vector<Entity> detect_pii(std::string_view text) {
+std::vector<Entity> detect_pii(std::string_view text) { return detect_pii(TextScan(text)); }
+
+std::vector<Entity> detect_pii(const TextScan& scan) {
+  std::string_view text = scan.text();
   AcceptedSpans accepted;
   std::vector<Entity> entities;
   for (const PiiDetector& detector : kDetectors) {
+    const Regex& pattern = detector.pattern.get();
+    if (!scan.may_match(gate_for(pattern.pattern()), scan.whole())) continue;
     // A match that fails its test is still consumed: the search resumes after
     // it, so its inside is never reconsidered by the same detector.
-    detector.pattern->for_each(text, [&](const RegexMatch& match) {
+    auto visit = [&](const RegexMatch& match) {
       Span span = match.span();
       std::optional<std::string> masked = detector.mask(text, span);
       if (!masked) return true;
@@ -164,11 +175,22 @@ std::vector<Entity> detect_pii(std::string_view text) {
       accepted.add(span);
       entities.push_back(Entity{std::string(detector.type), std::move(*masked), span.start, span.end});
       return true;
-    });
+    };
+    if (detector.anchor.empty()) {
+      pattern.for_each(scan.whole(), visit);
+    } else {
+      for_each_from_anchor(pattern, scan.whole(), detector.anchor, is_email_local_byte, visit);
+    }
   }
   std::stable_sort(entities.begin(), entities.end(),
                    [](const Entity& a, const Entity& b) { return a.start < b.start; });
   return entities;
+}
+
+std::vector<const Regex*> pii_detector_patterns() {
+  std::vector<const Regex*> patterns;
+  for (const PiiDetector& detector : kDetectors) patterns.push_back(&detector.pattern.get());
+  return patterns;
 }
 
 bool has_sensitive_pii(const std::vector<Entity>& entities) {

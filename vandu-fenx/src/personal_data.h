@@ -14,6 +14,13 @@ namespace fenx {
 // finding that overlaps an earlier accepted one is dropped. Never fails.
 std::vector<Entity> detect_pii(std::string_view text);
 
+class TextScan;
+class Regex;
+// The same for a prepared text (its whole text).
+std::vector<Entity> detect_pii(const TextScan& scan);
+// The detectors' patterns in their order (for tests).
+std::vector<const Regex*> pii_detector_patterns();
+
 // True when an entity is personal data that counts as sensitive: every type
 // made by detect_pii except IP_ADDRESS. SECRET entities do not count.
 bool has_sensitive_pii(const std::vector<Entity>& entities);

@@ -317,8 +317,12 @@ bool Regex::is_match_within(std::string_view text, uint32_t match_limit) const {
 }
 
 std::optional<RegexMatch> Regex::find(std::string_view text, size_t from) const {
+  return find(RegexSubject::of(text), from);
+}
+
+std::optional<RegexMatch> Regex::find(const RegexSubject& subject, size_t from) const {
   RegexMatch m;
-  if (!search(RegexSubject::of(text), from, m, true)) return std::nullopt;
+  if (!search(subject, from, m, true)) return std::nullopt;
   return m;
 }
 

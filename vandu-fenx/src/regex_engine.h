@@ -122,6 +122,7 @@ class Regex {
   bool is_match_within(std::string_view text, uint32_t match_limit) const;
   // The leftmost-first match that starts at or after byte `from`.
   std::optional<RegexMatch> find(std::string_view text, size_t from = 0) const;
+  std::optional<RegexMatch> find(const RegexSubject& subject, size_t from = 0) const;
   // Successive non-overlapping matches from left to right. An empty match
   // right where the previous match ended is skipped.
   std::vector<RegexMatch> find_all(std::string_view text) const;

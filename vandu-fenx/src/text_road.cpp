@@ -84,7 +84,7 @@ StageAOutcome run_stage_a(const std::vector<UserRule>& user_rules, std::string_v
   std::vector<SecretMatch> matches = scan.secrets();
   if (own_text) ctx.text_tags = text_tags(scan);
 
-  std::vector<Entity> found = detect_pii(text);
+  std::vector<Entity> found = detect_pii(scan);
   for (const auto& m : matches)
     found.push_back(
         Entity{"SECRET", secret_mask(text.substr(m.start, m.end - m.start), m.name), m.start, m.end});

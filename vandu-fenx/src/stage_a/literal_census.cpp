@@ -70,13 +70,13 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) {
   // longest proper suffix that is in the trie, and every state inherits the
   // literals that end at that suffix, giving a complete automaton.
   const size_t states = output_.size();
-  transitions_.assign(states * class_count_, kRoot);
+  std::vector<uint32_t> transitions(states * class_count_, kRoot);  // state x class: the next state
   std::vector<uint32_t> suffix(states, kRoot);
   std::deque<uint32_t> queue;
   for (size_t k = 0; k < class_count_; ++k) {
     uint32_t child = trie[k];
     if (child == kNoEdge) continue;
-    transitions_[k] = child;
+    transitions[k] = child;
     queue.push_back(child);
   }
   // Class 0 never leads anywhere: no literal holds such a byte.
@@ -86,20 +86,23 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) {
     output_[state] |= output_[suffix[state]];
     for (size_t k = 0; k < class_count_; ++k) {
       uint32_t child = trie[state * class_count_ + k];
-      uint32_t fallback = transitions_[suffix[state] * class_count_ + k];
+      uint32_t fallback = transitions[suffix[state] * class_count_ + k];
       if (child == kNoEdge || k == 0) {
-        transitions_[state * class_count_ + k] = k == 0 ? kRoot : fallback;
+        transitions[state * class_count_ + k] = k == 0 ? kRoot : fallback;
         continue;
       }
-      transitions_[state * class_count_ + k] = child;
+      transitions[state * class_count_ + k] = child;
       suffix[child] = fallback;
       queue.push_back(child);
     }
   }
-  accepting_.resize(states);
+  steps_.resize(transitions.size());
+  for (size_t i = 0; i < transitions.size(); ++i) {
+    uint32_t target = transitions[i];
+    steps_[i] = static_cast<uint32_t>(target * class_count_) | (output_[target].any() ? kAccepting : 0);
+  }
   ending_.resize(states);
   for (size_t s = 0; s < states; ++s) {
-    accepting_[s] = output_[s].any() ? 1 : 0;
     for (size_t id = 0; id < literals_.size(); ++id) {
       if (output_[s].test(id)) ending_[s].push_back(static_cast<uint16_t>(id));
     }
@@ -116,10 +119,11 @@ size_t LiteralCensus::id_of(std::string_view literal) const {
 
 LiteralCensus::Occurrences LiteralCensus::found_in(std::string_view text) const {
   Occurrences found;
-  uint32_t state = kRoot;
+  uint32_t row = kRoot;
   for (size_t i = 0; i < text.size(); ++i) {
-    state = next(state, static_cast<unsigned char>(text[i]));
-    if (!accepting_[state]) continue;
+    row = step(row, static_cast<unsigned char>(text[i]));
+    if ((row & kAccepting) == 0) continue;
+    const uint32_t state = (row & ~kAccepting) / static_cast<uint32_t>(class_count_);
     found.anywhere |= output_[state];
     for (uint16_t id : ending_[state]) {
       size_t start = i + 1 - literals_[id].size();

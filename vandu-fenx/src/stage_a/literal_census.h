@@ -41,17 +41,19 @@ class LiteralCensus {
   Occurrences found_in(std::string_view text) const;
 
  private:
-  uint32_t next(uint32_t state, unsigned char byte) const {
-    return transitions_[state * class_count_ + byte_class_[byte]];
+  // A step's result: the next state's first transition index, with
+  // kAccepting set when some literal ends in it.
+  static constexpr uint32_t kAccepting = 0x80000000u;
+  uint32_t step(uint32_t state_row, unsigned char byte) const {
+    return steps_[(state_row & ~kAccepting) + byte_class_[byte]];
   }
 
   std::vector<std::string> literals_;          // folded, one per id
   std::vector<std::vector<uint16_t>> ending_;  // per state: ids of the literals ending here
   std::array<uint8_t, 256> byte_class_{};
   size_t class_count_ = 1;
-  std::vector<uint32_t> transitions_;  // state x class
-  std::vector<Found> output_;          // per state: literals ending here
-  std::vector<uint8_t> accepting_;     // per state: output_ is not empty
+  std::vector<uint32_t> steps_;  // state x class, as step() returns them
+  std::vector<Found> output_;    // per state: literals ending here
 };
 
 }  // namespace fenx

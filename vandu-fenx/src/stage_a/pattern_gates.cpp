@@ -18,9 +18,10 @@ enum class Where {
 };
 
 struct GateRow {
-  const char* pattern;  // the pattern's source text, byte for byte
-  std::vector<std::string_view> needs;
+  const char* pattern;                  // the pattern's source text, byte for byte
+  std::vector<std::string_view> needs;  // none: the shape alone gates
   Where where = Where::anywhere;
+  Shape shape = Shape::none;
 };
 
 // For each pattern, literals of which every match holds at least one (ASCII
@@ -36,7 +37,12 @@ const std::vector<GateRow>& gate_rows() {
       {R"(^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}$)", {"@"}},
       {R"(\b[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}\b)", {"@"}},
       {R"(\b1Z[0-9A-Z]{16}\b)", {"1Z"}},
-      {R"(\b9[2-5]\d{2}[ ]?\d{4}[ ]?\d{4}[ ]?\d{4}[ ]?\d{4}(?:[ ]?\d{2})?\b)", {"92", "93", "94", "95"}},
+      {R"(\b9[2-5]\d{2}[ ]?\d{4}[ ]?\d{4}[ ]?\d{4}[ ]?\d{4}(?:[ ]?\d{2})?\b)",
+       {"92", "93", "94", "95"},
+       Where::anywhere,
+       Shape::digit_run_13},
+      {R"(\b\d(?:[ -]?\d){12,18}\b)", {}, Where::anywhere, Shape::digit_run_13},
+      {R"(\b[A-Z]{2}\d{2}(?:[ ]?[A-Z0-9]){11,30}\b)", {}, Where::anywhere, Shape::iban_start},
       {R"((?i)\btrack(?:ing)?(?:\s*(?:number|no|#|id))?\s*[:\s]\s*([0-9]{10,22})\b)", {"track"}},
       {R"((?i)\b(?:verification|auth(?:entication)?|one[- ]?time|2fa|login|security)\s+code\b\D{0,20}(\d{4,8})\b|\b(?:code|otp|passcode)\s*(?:is|:)\s*(\d{4,8})\b)",
        {"code", "otp"}},
@@ -67,6 +73,13 @@ const std::vector<GateRow>& gate_rows() {
       {R"((Traceback \(most recent call last\)|^\s+at [\w.$<>]+\(|panicked at |^\s+File \x22))",
        {"Traceback (most recent call last)", "panicked at "},
        Where::anywhere_or_leading_space},
+
+      // Personal-data detectors.
+      {R"(\b(?:\d[ -]?){13,19}\b)", {}, Where::anywhere, Shape::digit_run_13},
+      {R"(\b[A-Z]{2}\d{2}[A-Z0-9]{10,30}\b)", {}, Where::anywhere, Shape::iban_start},
+      {R"(\b\d{3}-\d{2}-\d{4}\b)", {"-"}},
+      {R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})", {"@"}},
+      {R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)", {"."}},
 
       // Secret detector rows.
       {R"(\b(A3T[A-Z0-9]|AKIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA|ASIA)[0-9A-Z]{16}\b)",
@@ -182,6 +195,7 @@ const Gates& gates() {
       PatternGate gate;
       gate.always_open = false;
       gate.caseless = sets_caseless(row.pattern);
+      gate.shape = row.shape;
       gate.as_words = row.where == Where::as_words;
       gate.or_leading_space = row.where == Where::anywhere_or_leading_space;
       for (std::string_view literal : row.needs) gate.needs.set(g.census.id_of(literal));
@@ -190,6 +204,43 @@ const Gates& gates() {
     return g;
   }();
   return built;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
+
+bool has_digit_run_13(std::string_view text) {
+  constexpr size_t kRun = 13;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!is_digit(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t digits = 1;
+    size_t j = i + 1;
+    while (j < text.size()) {
+      if (is_digit(text[j])) {
+        ++digits;
+        ++j;
+      } else if ((text[j] == ' ' || text[j] == '-') && j + 1 < text.size() && is_digit(text[j + 1])) {
+        ++j;
+      } else {
+        break;
+      }
+    }
+    if (digits >= kRun) return true;
+    i = j;
+  }
+  return false;
+}
+
+bool has_iban_start(std::string_view text) {
+  for (size_t i = 0; i + 4 <= text.size(); ++i) {
+    if (is_capital(text[i]) && is_capital(text[i + 1]) && is_digit(text[i + 2]) && is_digit(text[i + 3]))
+      return true;
+  }
+  return false;
 }
 
 bool may_start_with_space(std::string_view subject) {
@@ -202,11 +253,15 @@ bool may_start_with_space(std::string_view subject) {
 
 }  // namespace
 
-GateCensus gate_census_of(std::string_view text) {
+GateCensus gate_census_of(std::string_view text, bool ascii) {
   const Gates& g = gates();
   LiteralCensus::Occurrences found = g.census.found_in(text);
-  GateCensus census{found.anywhere, found.as_word, false};
+  GateCensus census{found.anywhere, found.as_word, false, true, true};
   census.caseless_hazard = census.found.test(g.long_s) || census.found.test(g.kelvin_sign);
+  if (ascii) {
+    census.digit_run_13 = has_digit_run_13(text);
+    census.iban_start = has_iban_start(text);
+  }
   return census;
 }
 
@@ -218,7 +273,10 @@ const PatternGate& gate_for(std::string_view pattern_text) {
 }
 
 bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_view subject) {
-  if (gate.always_open || (gate.needs & (gate.as_words ? census.found_as_word : census.found)).any())
+  if (gate.always_open) return true;
+  if (gate.shape == Shape::digit_run_13 && !census.digit_run_13) return false;
+  if (gate.shape == Shape::iban_start && !census.iban_start) return false;
+  if (gate.needs.none() || (gate.needs & (gate.as_words ? census.found_as_word : census.found)).any())
     return true;
   if (gate.caseless && census.caseless_hazard) return true;
   return gate.or_leading_space && may_start_with_space(subject);

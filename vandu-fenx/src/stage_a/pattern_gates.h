@@ -12,7 +12,17 @@
 
 namespace fenx {
 
+// Shapes that some digit patterns need, judged on all-ASCII texts only: in
+// other texts `\d` also matches digits outside ASCII, so there every shape
+// counts as present.
+enum class Shape {
+  none,
+  digit_run_13,  // 13 ASCII digits in a row, single blanks or hyphens allowed between them
+  iban_start,    // two ASCII capitals followed by two ASCII digits
+};
+
 struct PatternGate {
+  Shape shape = Shape::none;   // a shape the text must hold as well
   LiteralCensus::Found needs;  // one of these must occur; none listed: always open
   bool always_open = true;
   // The literals must occur as words (the pattern has \b on both sides of each).
@@ -31,9 +41,12 @@ struct GateCensus {
   LiteralCensus::Found found;
   LiteralCensus::Found found_as_word;
   bool caseless_hazard = false;
+  bool digit_run_13 = true;
+  bool iban_start = true;
 };
 
-GateCensus gate_census_of(std::string_view text);
+// ascii: whether the text is all ASCII.
+GateCensus gate_census_of(std::string_view text, bool ascii);
 
 // The gate of the pattern with this source text; an always-open gate for a
 // pattern that has none.

@@ -8,7 +8,7 @@ TextScan::TextScan(std::string_view text, PatternGates gates, Trimming trimming)
     : whole_(RegexSubject::of(text)),
       trimmed_(whole_.part(trimming == Trimming::trim ? trim_text(text) : text)),
       gates_used_(gates == PatternGates::used),
-      census_(gates_used_ ? gate_census_of(text) : GateCensus{}) {}
+      census_(gates_used_ ? gate_census_of(text, whole_.ascii()) : GateCensus{}) {}
 
 bool TextScan::may_match(const PatternGate& gate, const RegexSubject& subject) const {
   return !gates_used_ || gate_open(gate, census_, subject.text());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "stage_a/anchored_search.h"
 #include "stage_a/patterns.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/validators.h"
@@ -23,15 +24,30 @@ std::optional<std::string> without_addresses(const TextScan& scan) {
   std::string_view t = scan.trimmed();
   std::optional<std::string> kept;
   size_t from = 0;
-  scan.for_each(PatternName::URL_ANY_SCHEME, scan.trimmed_subject(), [&](const RegexMatch& m) {
-    if (!kept) kept.emplace();
-    kept->append(t.substr(from, m.start() - from));
-    kept->push_back(' ');
-    from = m.end();
-    return true;
-  });
+  if (!scan.may_match(named_pattern_gate(PatternName::URL_ANY_SCHEME), scan.trimmed_subject())) return kept;
+  // Every address holds "://" right after its scheme.
+  for_each_from_anchor(named_pattern(PatternName::URL_ANY_SCHEME), scan.trimmed_subject(), "://",
+                       is_scheme_byte, [&](const RegexMatch& m) {
+                         if (!kept) kept.emplace();
+                         kept->append(t.substr(from, m.start() - from));
+                         kept->push_back(' ');
+                         from = m.end();
+                         return true;
+                       });
   if (kept) kept->append(t.substr(from));
   return kept;
+}
+
+// Every address holds an at sign right after its local part.
+bool has_email_address(const TextScan& scan, const RegexSubject& subject) {
+  if (!scan.may_match(named_pattern_gate(PatternName::EMAIL_ANY), subject)) return false;
+  bool found = false;
+  for_each_from_anchor(named_pattern(PatternName::EMAIL_ANY), subject, "@", is_email_local_byte,
+                       [&](const RegexMatch&) {
+                         found = true;
+                         return false;
+                       });
+  return found;
 }
 
 template <class Accept>
@@ -66,7 +82,7 @@ std::vector<std::string> text_tags(const TextScan& scan) {
   // The blanks that replace addresses add no at sign, so the text's census
   // still gates the e-mail search.
   std::optional<std::string> u = without_addresses(scan);
-  if (scan.matches(PatternName::EMAIL_ANY, u ? scan.subject(*u) : t)) push_unique("email", tags);
+  if (has_email_address(scan, u ? scan.subject(*u) : t)) push_unique("email", tags);
   if (any_candidate(PatternName::IBAN_CANDIDATE, scan, [](std::string_view m) { return iban_valid(m); })) {
     push_unique("iban", tags);
   }

@@ -210,6 +210,10 @@ bool is_ipv4_address(std::string_view text) {
 }
 
 bool is_ip_address(std::string_view text) {
+  // The longest address in these forms, six full groups and a dotted tail,
+  // has 45 characters; longer texts need no closer look.
+  constexpr size_t kMaxAddressLength = 45;
+  if (text.size() > kMaxAddressLength) return false;
   if (text.find(':') == std::string_view::npos) return is_ipv4_address(text);
   return is_ipv6_address(text);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "stage_a/json_text.h"
 #include "stage_a/patterns.h"
@@ -38,6 +40,27 @@ constexpr StructuredFormat kToml{"toml", "format:toml", 0.6f};
 constexpr StructuredFormat kIni{"ini", "format:ini", 0.6f};
 constexpr StructuredFormat kYaml{"yaml", "format:yaml", 0.6f};
 constexpr StructuredFormat kCsv{"csv", "format:csv", 0.6f};
+
+// How often a byte occurs, eight bytes at a time: texts run to 100 KB and
+// their lines are counted by several tests.
+size_t count_byte(std::string_view text, char byte) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint64_t wanted = kOnes * static_cast<unsigned char>(byte);
+  size_t n = 0;
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    uint64_t x = word ^ wanted;  // zero bytes where the byte occurs
+    // The high bit of each byte of this is set exactly when that byte of x is zero.
+    uint64_t zero = ~(((x & kLow7) + kLow7) | x) & kHigh;
+    n += static_cast<size_t>(__builtin_popcountll(zero));
+  }
+  for (; i < text.size(); ++i) n += text[i] == byte ? 1 : 0;
+  return n;
+}
 
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -82,10 +105,11 @@ std::optional<std::string_view> phone_or_ip(const TextScan& scan) {
   std::string_view t = scan.trimmed();
   const RegexSubject& subject = scan.trimmed_subject();
   if (is_ip_address(t)) return "ip";
+  // The anchored pattern rejects a long text at once; count digits after it.
+  if (!scan.matches(PatternName::PHONE_WHOLE, subject)) return std::nullopt;
   size_t digits = ascii_digit_count(t);
   if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return std::nullopt;
-  if (!scan.matches(PatternName::PHONE_WHOLE, subject) || scan.matches(PatternName::DATE_WHOLE, subject))
-    return std::nullopt;
+  if (scan.matches(PatternName::DATE_WHOLE, subject)) return std::nullopt;
   if (isbn_valid(t)) return std::nullopt;
   return "phone";
 }
@@ -192,7 +216,7 @@ std::vector<std::string_view> text_lines(std::string_view text, size_t max_lines
 }
 
 size_t line_count(std::string_view text) {
-  size_t feeds = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  size_t feeds = count_byte(text, '\n');
   size_t lines = feeds + (text.empty() || text.back() == '\n' ? 0 : 1);
   return std::max<size_t>(lines, 1);
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "../../bench/clipboard_corpus.h"
+#include "personal_data.h"
+#include "stage_a/anchored_search.h"
 #include "stage_a/literal_census.h"
 #include "stage_a/patterns.h"
 #include "stage_a/rule_hits.h"
@@ -59,10 +61,19 @@ const std::vector<std::string>& edge_texts() {
       "def",
       "e = mc^2 ->",
       "ok; done",
+      "card 4111 1111 1111 1111 end",
+      "1234-5678-9012-3",
+      "123456789012",
+      "1234  567890123",
+      "9400 1000 0000 0000 0000 00",
+      "IBAN DE89370400440532013000.",
+      "de89 3704 0044 0532 0130 00",
+      "\xD9\xA4\xD9\xA1 1111111111111",  // Arabic-Indic digits next to ASCII ones
       "undone elifant",
       "WARNING: disk",
       "prefix_ERROR",
-      "\xC3\xA9" "fi",  // a letter outside ASCII before the word
+      "\xC3\xA9"
+      "fi",  // a letter outside ASCII before the word
   };
   return texts;
 }
@@ -112,7 +123,63 @@ std::vector<const fenx::Regex*> all_patterns() {
   for (const auto& row : fenx::SECRET_DETECTORS()) patterns.push_back(&row.pattern);
   for (const auto& language : fenx::CODE_LANGUAGES())
     for (const auto& p : language.patterns) patterns.push_back(&p);
+  for (const fenx::Regex* p : fenx::pii_detector_patterns()) patterns.push_back(p);
   return patterns;
+}
+
+std::vector<std::string> entity_rows(const std::vector<fenx::Entity>& entities) {
+  std::vector<std::string> rows;
+  for (const fenx::Entity& e : entities)
+    rows.push_back(e.type + " " + e.value_masked + " " + std::to_string(e.start) + "-" +
+                   std::to_string(e.end));
+  return rows;
+}
+
+std::vector<fenx::Span> spans_of(const std::vector<fenx::RegexMatch>& matches) {
+  std::vector<fenx::Span> spans;
+  for (const auto& m : matches) spans.push_back(m.span());
+  return spans;
+}
+
+// Jumping from anchor to anchor must find the very matches, with the same
+// groups, that a search trying every start finds.
+TEST(StageAAnchoredSearch, FindsWhatAPlainSearchFinds) {
+  struct Case {
+    const fenx::Regex* pattern;
+    std::string_view anchor;
+    bool (*lead)(unsigned char);
+  };
+  const fenx::Regex* pii_email = fenx::pii_detector_patterns()[3];
+  const Case cases[] = {
+      {&fenx::named_pattern(fenx::PatternName::URL_ANY_SCHEME), "://", fenx::is_scheme_byte},
+      {&fenx::named_pattern(fenx::PatternName::EMAIL_ANY), "@", fenx::is_email_local_byte},
+      {pii_email, "@", fenx::is_email_local_byte},
+  };
+  ASSERT_NE(pii_email->pattern().find('@'), std::string::npos);
+  std::vector<std::string> texts = all_texts();
+  for (const char* extra : {"a@b.co x@y@z.org", "mailto:ann@example.com, ftp://x.org/a@b", "x://", "@@@",
+                            "K://\xE2\x84\xAA"
+                            "b://c svn+ssh://h/p",
+                            "..@a.bc", "a-b.c@d-e.fg.hi"}) {
+    texts.emplace_back(extra);
+  }
+  size_t found = 0;
+  for (const Case& c : cases) {
+    for (const std::string& text : texts) {
+      fenx::RegexSubject subject = fenx::RegexSubject::of(text);
+      std::vector<fenx::RegexMatch> jumped;
+      fenx::for_each_from_anchor(*c.pattern, subject, c.anchor, c.lead, [&](const fenx::RegexMatch& m) {
+        jumped.push_back(m);
+        return true;
+      });
+      std::vector<fenx::RegexMatch> plain = c.pattern->find_all(text);
+      ASSERT_EQ(spans_of(jumped), spans_of(plain))
+          << c.pattern->pattern() << " on " << testing::PrintToString(text);
+      for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(jumped[i].group(1), plain[i].group(1));
+      found += plain.size();
+    }
+  }
+  EXPECT_GT(found, 20u);
 }
 
 TEST(StageAGates, EveryGateBelongsToAPatternTheDetectorsSearch) {
@@ -131,7 +198,7 @@ TEST(StageAGates, AClosedGateMeansThePatternFindsNothing) {
     if (gate.always_open) continue;
     size_t closed = 0;
     for (const std::string& text : all_texts()) {
-      fenx::GateCensus census = fenx::gate_census_of(text);
+      fenx::GateCensus census = fenx::gate_census_of(text, fenx::RegexSubject::of(text).ascii());
       for (std::string_view subject : {std::string_view(text), fenx::trim_text(text)}) {
         if (fenx::gate_open(gate, census, subject)) continue;
         ++closed;
@@ -153,6 +220,7 @@ TEST(StageAGates, GatedDetectorsAnswerAsPlainSearches) {
     ASSERT_EQ(fenx::value_kinds(gated), fenx::value_kinds(plain)) << shown;
     ASSERT_EQ(fenx::text_tags(gated), fenx::text_tags(plain)) << shown;
     ASSERT_EQ(fenx::is_single_value(gated), fenx::is_single_value(plain)) << shown;
+    ASSERT_EQ(entity_rows(fenx::detect_pii(gated)), entity_rows(fenx::detect_pii(plain))) << shown;
     for (float weight : {1.0f, 0.5f}) {
       std::vector<fenx::Signal> a = fenx::rule_hits(gated, weight);
       std::vector<fenx::Signal> b = fenx::rule_hits(plain, weight);

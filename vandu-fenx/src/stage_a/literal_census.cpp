@@ -119,18 +119,32 @@ size_t LiteralCensus::id_of(std::string_view literal) const {
 
 LiteralCensus::Occurrences LiteralCensus::found_in(std::string_view text) const {
   Occurrences found;
+  // A state is settled once every literal ending in it is recorded both
+  // ways; common punctuation then costs one test per occurrence.
+  std::vector<uint8_t> settled(output_.size(), 0);
+  const uint32_t* steps = steps_.data();
+  const uint8_t* classes = byte_class_.data();
+  const uint32_t row_width = static_cast<uint32_t>(class_count_);
   uint32_t row = kRoot;
   for (size_t i = 0; i < text.size(); ++i) {
-    row = step(row, static_cast<unsigned char>(text[i]));
+    row = steps[(row & ~kAccepting) + classes[static_cast<unsigned char>(text[i])]];
     if ((row & kAccepting) == 0) continue;
-    const uint32_t state = (row & ~kAccepting) / static_cast<uint32_t>(class_count_);
+    const uint32_t state = (row & ~kAccepting) / row_width;
+    if (settled[state]) continue;
     found.anywhere |= output_[state];
+    bool all_as_words = true;
     for (uint16_t id : ending_[state]) {
+      if (found.as_word.test(id)) continue;
       size_t start = i + 1 - literals_[id].size();
       bool bounded_before = start == 0 || !is_ascii_word_byte(text[start - 1]);
       bool bounded_after = i + 1 == text.size() || !is_ascii_word_byte(text[i + 1]);
-      if (bounded_before && bounded_after) found.as_word.set(id);
+      if (bounded_before && bounded_after) {
+        found.as_word.set(id);
+      } else {
+        all_as_words = false;
+      }
     }
+    if (all_as_words) settled[state] = 1;
   }
   return found;
 }

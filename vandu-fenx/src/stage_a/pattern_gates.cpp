@@ -236,9 +236,13 @@ bool has_digit_run_13(std::string_view text) {
 }
 
 bool has_iban_start(std::string_view text) {
-  for (size_t i = 0; i + 4 <= text.size(); ++i) {
-    if (is_capital(text[i]) && is_capital(text[i + 1]) && is_digit(text[i + 2]) && is_digit(text[i + 3]))
-      return true;
+  // Looks for the digit pair first: digits are the rarer part.
+  for (size_t k = 2; k + 1 < text.size(); ++k) {
+    if (!is_digit(text[k + 1])) {
+      ++k;  // no pair can start at k or k + 1
+      continue;
+    }
+    if (is_digit(text[k]) && is_capital(text[k - 2]) && is_capital(text[k - 1])) return true;
   }
   return false;
 }

@@ -56,7 +56,8 @@ size_t count_byte(std::string_view text, char byte) {
     uint64_t x = word ^ wanted;  // zero bytes where the byte occurs
     // The high bit of each byte of this is set exactly when that byte of x is zero.
     uint64_t zero = ~(((x & kLow7) + kLow7) | x) & kHigh;
-    n += static_cast<size_t>(__builtin_popcountll(zero));
+    // One bit per byte at bit 7; gathered into the top byte by the multiplication.
+    n += static_cast<size_t>(((zero >> 7) * kOnes) >> 56);
   }
   for (; i < text.size(); ++i) n += text[i] == byte ? 1 : 0;
   return n;

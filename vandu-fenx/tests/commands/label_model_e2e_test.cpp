@@ -10,6 +10,7 @@
 
 #include "../stage_b/qwen_test_models.h"
 #include "image/png_encoder.h"
+#include "json/json_reader.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
@@ -117,6 +118,26 @@ TEST_F(LabelWithModel, VisionEncoderLoadsOnlyForAnImage) {
   const std::string vision_failed =
       "error: load " + (models() / "qwen35-vision-encoder.q4f16.onnx").string() + ": ";
   EXPECT_EQ(with_image.err.rfind(vision_failed, 0), 0u) << with_image.err;
+}
+
+// The pipeline loads the same labeler, with its vision encoder, for --label.
+TEST_F(LabelWithModel, ClassifyWithLabelTitlesTextAndImageItems) {
+  const fs::path shot = png();
+  ProgramResult r =
+      run({"classify", "--offline", "--label", "--compact", "--text", "Payslip for March", shot.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(r.out.substr(start, end - start));
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  for (const std::string& line : lines) {
+    JsonValue record;
+    ASSERT_TRUE(read_json_text(line, record).ok()) << line;
+    ASSERT_TRUE(record.find("caption")) << line;
+    EXPECT_EQ(record.find("caption")->as_string(), "Pay slip");
+    EXPECT_EQ(record.find("label_tags")->to_compact(), R"(["payroll"])");
+    EXPECT_EQ(record.find("model_versions")->find("label")->as_string(), "qwen3.5-0.8b@q4f16");
+  }
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ std::vector<Signal> category_votes(const PromptBank& bank, const std::vector<flo
   }
   std::vector<Signal> votes;
   for (const auto& [id, p] : sums) {
-    if (p < kMinVoteProbability) continue;
+    // Written so that a sum that is not a number makes no vote either.
+    if (!(p >= kMinVoteProbability)) continue;
     votes.push_back(make_signal(id, std::min(p, kMaxVoteScore), Stage::b_image, "clip:" + std::string(id)));
   }
   return votes;

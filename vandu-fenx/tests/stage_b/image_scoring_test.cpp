@@ -160,6 +160,20 @@ TEST(JudgePromptLogits, VotesSumCategoryProbabilitiesInFirstAppearanceOrder) {
   EXPECT_EQ(verdict->votes[1].score, 0.92f);  // capped
 }
 
+TEST(JudgePromptLogits, ACategoryWhoseSumIsNotANumberGetsNoVote) {
+  PromptBank bank = judging_bank();
+  std::vector<float> logits(10, 0.0f);
+  logits[3] = kNaN;  // the only row of "c"
+  auto verdict = judge_prompt_logits(bank, logits);
+  ASSERT_TRUE(verdict) << verdict.error();
+  std::vector<std::string> voted;
+  for (const Signal& vote : verdict->votes) {
+    voted.push_back(vote.category);
+    EXPECT_FALSE(std::isnan(vote.score)) << vote.category;
+  }
+  EXPECT_EQ(voted, (std::vector<std::string>{"a", "b", "d"}));
+}
+
 TEST(JudgePromptLogits, ThreeSmallProbabilitiesMakeOneVote) {
   PromptBank bank;
   bank.category_rows = {{"x", "1"}, {"x", "2"}, {"x", "3"}, {"y", "4"}};

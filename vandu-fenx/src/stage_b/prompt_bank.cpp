@@ -95,10 +95,10 @@ std::optional<PromptCache> read_prompt_cache(std::string_view json) {
 bool prompt_cache_fits(const PromptCache& cache, std::string_view fingerprint, std::string_view model,
                        size_t rows) {
   if (cache.fingerprint != fingerprint || cache.model != model) return false;
-  // A record that does not match the bank it claims to belong to would make
-  // scoring read past its rows.
+  // A record with fewer rows than the bank it claims to belong to would make
+  // scoring read past its rows; rows beyond the bank's are never read.
   if (cache.dim == 0 || cache.embeds.size() % cache.dim != 0) return false;
-  return cache.embeds.size() / cache.dim == rows;
+  return cache.embeds.size() / cache.dim >= rows;
 }
 
 }  // namespace fenx

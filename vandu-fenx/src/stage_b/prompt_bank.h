@@ -72,8 +72,8 @@ std::string write_prompt_cache(const PromptCache& cache);
 // followed only by white space (so a null among the numbers is unreadable).
 std::optional<PromptCache> read_prompt_cache(std::string_view json);
 
-// True when the record belongs to these rows and this model and holds one
-// non-empty row per prompt.
+// True when the record belongs to these rows and this model and holds a
+// non-empty row for every prompt.
 bool prompt_cache_fits(const PromptCache& cache, std::string_view fingerprint, std::string_view model,
                        size_t rows);
 

@@ -1,0 +1,48 @@
+#pragma once
+// The PP-OCR recogniser's side: the keys list, the width a line crop is
+// scaled to, greedy CTC decoding of the class scores, and the reading order
+// of the recognised lines.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fenx {
+
+// The keys file split at every "\n", nothing else removed: entry i is the
+// text of class i, entry 0 standing for the blank.
+std::vector<std::string> split_keys(std::string_view text);
+
+// Width of the 48-pixel-high recogniser input for a crop of this size,
+// between 8 and 2400.
+uint32_t recognition_width(uint32_t crop_width, uint32_t crop_height);
+
+struct DecodedLine {
+  std::string text;
+  float mean_score = 0.0f;  // over the emitted characters; 0 when none
+};
+
+// Greedy CTC over steps x classes scores (row by row): the best class of each
+// step, blanks and repeats of the previous step's class skipped, classes
+// without a key skipped.
+DecodedLine ctc_decode(const float* scores, size_t steps, size_t classes,
+                       const std::vector<std::string>& keys);
+
+// Weak lines (mean below 0.5) and blank ones are dropped.
+bool line_kept(const DecodedLine& line);
+
+struct PlacedLine {
+  int32_t top = 0;
+  int32_t left = 0;
+  std::string text;
+};
+
+// Reading order, stable: lines whose tops differ by less than 25 pixels form
+// one row, read left to right; rows go top to bottom.
+void sort_reading_order(std::vector<PlacedLine>& lines);
+
+// Whitespace-separated words.
+uint32_t count_words(std::string_view text);
+
+}  // namespace fenx

@@ -6,6 +6,7 @@
 #include "stage_b/image_scoring.h"
 #include "stage_b/image_stage.h"
 #include "stage_b/labeler.h"
+#include "stage_b/ocr_engine.h"
 #include "stage_b/text_head.h"
 
 namespace fenx {
@@ -53,7 +54,7 @@ StageLoaders default_stage_loaders() {
   l.ocr_present = [](const std::filesystem::path& dir) {
     return ppocr_present(dir) || spec_present(dir, model_spec(kFallbackOcrModel));
   };
-  l.load_ocr = [](const std::filesystem::path&) { return not_built<OcrEngine>("the OCR engine"); };
+  l.load_ocr = [](const std::filesystem::path& dir) { return load_ocr(dir); };
   return l;
 }
 

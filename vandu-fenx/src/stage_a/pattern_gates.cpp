@@ -10,18 +10,22 @@ namespace {
 constexpr std::string_view kLongS = "\xC5\xBF";           // U+017F, an s
 constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";  // U+212A, a k
 
-// Where a row's literals must stand.
 enum class Where {
   anywhere,
-  as_words,                   // \b on both sides of each literal in the pattern
   anywhere_or_leading_space,  // or the text starts with white space
 };
 
+// A pattern may match a text only if the text holds one of `needs`, one of
+// `words` as a word (the pattern has \b on both sides of them) or the
+// alternative shape, and the required shape in any case. A row with neither
+// literals nor an alternative shape is gated by its required shape alone.
 struct GateRow {
-  const char* pattern;                  // the pattern's source text, byte for byte
-  std::vector<std::string_view> needs;  // none: the shape alone gates
+  const char* pattern;  // the pattern's source text, byte for byte
+  std::vector<std::string_view> needs;
+  std::vector<std::string_view> words;
   Where where = Where::anywhere;
-  Shape shape = Shape::none;
+  Shape required = Shape::none;
+  Shape alternative = Shape::none;
 };
 
 // For each pattern, literals of which every match holds at least one (ASCII
@@ -37,46 +41,60 @@ const std::vector<GateRow>& gate_rows() {
       {R"(^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}$)", {"@"}},
       {R"(\b[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}\b)", {"@"}},
       {R"(\b1Z[0-9A-Z]{16}\b)", {"1Z"}},
+      {R"(\+\d[\d ().-]{7,}\d|\(\d{3}\)[ ]?\d{3}[-. ]\d{4}|\b\d{3}[-.]\d{3}[-.]\d{4}\b)",
+       {"+0", "+1", "+2", "+3", "+4", "+5", "+6", "+7", "+8", "+9",
+        "(0", "(1", "(2", "(3", "(4", "(5", "(6", "(7", "(8", "(9"},
+       {},
+       Where::anywhere,
+       Shape::none,
+       Shape::phone_groups},
       {R"(\b9[2-5]\d{2}[ ]?\d{4}[ ]?\d{4}[ ]?\d{4}[ ]?\d{4}(?:[ ]?\d{2})?\b)",
        {"92", "93", "94", "95"},
+       {},
        Where::anywhere,
        Shape::digit_run_13},
-      {R"(\b\d(?:[ -]?\d){12,18}\b)", {}, Where::anywhere, Shape::digit_run_13},
-      {R"(\b[A-Z]{2}\d{2}(?:[ ]?[A-Z0-9]){11,30}\b)", {}, Where::anywhere, Shape::iban_start},
+      {R"(\b\d(?:[ -]?\d){12,18}\b)", {}, {}, Where::anywhere, Shape::digit_run_13},
+      {R"(\b[A-Z]{2}\d{2}(?:[ ]?[A-Z0-9]){11,30}\b)", {}, {}, Where::anywhere, Shape::iban_start},
       {R"((?i)\btrack(?:ing)?(?:\s*(?:number|no|#|id))?\s*[:\s]\s*([0-9]{10,22})\b)", {"track"}},
       {R"((?i)\b(?:verification|auth(?:entication)?|one[- ]?time|2fa|login|security)\s+code\b\D{0,20}(\d{4,8})\b|\b(?:code|otp|passcode)\s*(?:is|:)\s*(\d{4,8})\b)",
-       {"code", "otp"}},
+       {"codeis", "otpis"},
+       {"code", "otp", "passcode"}},
       {R"((?i)\b(api[_-]?key|apikey|secret[_-]?key|client[_-]?secret|access[_-]?key|secret|token|passwd|password|auth)\b["']?\s*[:=]\s*["']?([A-Za-z0-9+/=_.\-]{12,}))",
+       {},
        {"api_key", "api-key", "apikey", "secret_key", "secret-key", "secretkey", "client_secret",
         "client-secret", "clientsecret", "access_key", "access-key", "accesskey", "secret", "token", "passwd",
-        "password", "auth"},
-       Where::as_words},
+        "password", "auth"}},
       {R"((?m)^#{1,6} \S)", {"# "}},
       {R"(\[[^\]]+\]\([^)]+\))", {"]("}},
       {R"((?m)^[-*] \S)", {"- ", "* "}},
       {R"((?m)^\s*(?:[-*+]\s+)?\[[ xX]?\]\s+\S)", {"[]", "[ ]", "[x]"}},
-      {R"((?mi)^\s*(?:#+\s*)?(?:todo|to-do)\b)", {"todo", "to-do"}, Where::as_words},
+      {R"((?mi)^\s*(?:#+\s*)?(?:todo|to-do)\b)", {}, {"todo", "to-do"}},
       {R"((?m)\b(fn|def|function|class|struct|impl|import|return|const|let|var|pub|void|if|else|for|while)\b)",
+       {},
        {"fn", "def", "function", "class", "struct", "impl", "import", "return", "const", "let", "var", "pub",
-        "void", "if", "else", "for", "while"},
-       Where::as_words},
+        "void", "if", "else", "for", "while"}},
       {R"((?m)[;{}]\s*$)", {";", "{", "}"}},
       {R"((=>|->|::|!=|==))", {"=>", "->", "::", "!=", "=="}},
       {R"((?m)^[ \t]*[A-Za-z0-9_.-]+:\s)", {":"}},
       {R"((?m)^[ \t]*[A-Za-z][\w'.-]*:\s+\S+\s+\S+\s+\S)", {":"}},
       {R"((?m)^\[[^\]\n]+\]\s*$)", {"["}},
-      {R"((?m)^[\[\(]?\d{4}[-/]\d{2}[-/]\d{2}[ T]\d{2}:\d{2})", {":"}},
-      {R"((?m)^[A-Z][a-z]{2} +\d{1,2} \d{2}:\d{2}:\d{2} )", {":"}},
+      {R"((?m)^[\[\(]?\d{4}[-/]\d{2}[-/]\d{2}[ T]\d{2}:\d{2})",
+       {":"},
+       {},
+       Where::anywhere,
+       Shape::clock_time},
+      {R"((?m)^[A-Z][a-z]{2} +\d{1,2} \d{2}:\d{2}:\d{2} )", {":"}, {}, Where::anywhere, Shape::clock_time},
       {R"(\b(ERROR|WARN(ING)?|INFO|DEBUG|TRACE|FATAL|PANIC)\b)",
-       {"ERROR", "WARN", "WARNING", "INFO", "DEBUG", "TRACE", "FATAL", "PANIC"},
-       Where::as_words},
+       {},
+       {"ERROR", "WARN", "WARNING", "INFO", "DEBUG", "TRACE", "FATAL", "PANIC"}},
       {R"((Traceback \(most recent call last\)|^\s+at [\w.$<>]+\(|panicked at |^\s+File \x22))",
        {"Traceback (most recent call last)", "panicked at "},
+       {},
        Where::anywhere_or_leading_space},
 
       // Personal-data detectors.
-      {R"(\b(?:\d[ -]?){13,19}\b)", {}, Where::anywhere, Shape::digit_run_13},
-      {R"(\b[A-Z]{2}\d{2}[A-Z0-9]{10,30}\b)", {}, Where::anywhere, Shape::iban_start},
+      {R"(\b(?:\d[ -]?){13,19}\b)", {}, {}, Where::anywhere, Shape::digit_run_13},
+      {R"(\b[A-Z]{2}\d{2}[A-Z0-9]{10,30}\b)", {}, {}, Where::anywhere, Shape::iban_start},
       {R"(\b\d{3}-\d{2}-\d{4}\b)", {"-"}},
       {R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})", {"@"}},
       {R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)", {"."}},
@@ -103,13 +121,13 @@ const std::vector<GateRow>& gate_rows() {
       {R"(\bdef \w+\()", {"def "}},
       {R"((?m)^import \w+|(?m)^from \w+ import )", {"import "}},
       {R"(\bself\.)", {"self."}},
-      {R"(\belif\b)", {"elif"}, Where::as_words},
-      {R"(\basync def\b)", {"async def"}, Where::as_words},
+      {R"(\belif\b)", {}, {"elif"}},
+      {R"(\basync def\b)", {}, {"async def"}},
       {R"(\blambda \w+:)", {"lambda "}},
       {R"(\bfn \w+\()", {"fn "}},
-      {R"(\blet mut\b)", {"let mut"}, Where::as_words},
+      {R"(\blet mut\b)", {}, {"let mut"}},
       {R"(\bimpl \w)", {"impl "}},
-      {R"(\bpub fn\b)", {"pub fn"}, Where::as_words},
+      {R"(\bpub fn\b)", {}, {"pub fn"}},
       {R"(println!|\bvec!\[)", {"println!", "vec!["}},
       {R"(-> (Result|Option)\b)", {"-> Result", "-> Option"}},
       {R"(&(str|mut)\b)", {"&str", "&mut"}},
@@ -123,27 +141,27 @@ const std::vector<GateRow>& gate_rows() {
       {R"(:=)", {":="}},
       {R"((?m)^package \w+)", {"package "}},
       {R"(\bfmt\.\w)", {"fmt."}},
-      {R"(\bgo func\b)", {"go func"}, Where::as_words},
+      {R"(\bgo func\b)", {}, {"go func"}},
       {R"(\bchan \w)", {"chan "}},
       {R"(\bpublic (class|static|void|final)\b)",
-       {"public class", "public static", "public void", "public final"},
-       Where::as_words},
+       {},
+       {"public class", "public static", "public void", "public final"}},
       {R"(System\.out\.)", {"System.out."}},
       {R"(@Override)", {"@Override"}},
       {R"(\bprivate \w+ \w+\s*;)", {"private "}},
       {R"(\bextends \w+|\bimplements \w+)", {"extends ", "implements "}},
-      {R"((?is)\bselect\b.+\bfrom\b)", {"select"}, Where::as_words},
-      {R"((?i)\bwhere \w)", {"where"}, Where::as_words},
+      {R"((?is)\bselect\b.+\bfrom\b)", {}, {"select"}},
+      {R"((?i)\bwhere \w)", {}, {"where"}},
       {R"((?i)\b(left |inner |outer )?join \w+ on\b)", {"join "}},
-      {R"((?i)\binsert into\b)", {"insert into"}, Where::as_words},
-      {R"((?i)\b(group|order) by\b)", {"group by", "order by"}, Where::as_words},
-      {R"((?i)\bcreate (table|index)\b)", {"create table", "create index"}, Where::as_words},
+      {R"((?i)\binsert into\b)", {}, {"insert into"}},
+      {R"((?i)\b(group|order) by\b)", {}, {"group by", "order by"}},
+      {R"((?i)\bcreate (table|index)\b)", {}, {"create table", "create index"}},
       {R"((?m)^#!/bin/(ba|z|da)?sh)", {"#!/bin/"}},
       {R"(\$\(\w)", {"$("}},
       {R"((?m)^\s*(echo|cd|sudo|curl|grep) )", {"echo ", "cd ", "sudo ", "curl ", "grep "}},
       {R"(\| (grep|awk|sed|xargs)\b)", {"| grep", "| awk", "| sed", "| xargs"}},
       {R"((?m)^\s*export \w+=)", {"export "}},
-      {R"(\bfi\b|\bdone\b|\besac\b)", {"fi", "done", "esac"}, Where::as_words},
+      {R"(\bfi\b|\bdone\b|\besac\b)", {}, {"fi", "done", "esac"}},
       {R"(\$env:\w+)", {"$env:"}},
       {R"(\b(Write|Get|Set|New|Remove|Invoke|Test)-[A-Z]\w+)",
        {"Write-", "Get-", "Set-", "New-", "Remove-", "Invoke-", "Test-"}},
@@ -182,7 +200,10 @@ struct Gates {
 
 std::vector<std::string_view> all_literals() {
   std::vector<std::string_view> literals = {kLongS, kKelvinSign};
-  for (const GateRow& row : gate_rows()) literals.insert(literals.end(), row.needs.begin(), row.needs.end());
+  for (const GateRow& row : gate_rows()) {
+    literals.insert(literals.end(), row.needs.begin(), row.needs.end());
+    literals.insert(literals.end(), row.words.begin(), row.words.end());
+  }
   return literals;
 }
 
@@ -195,10 +216,11 @@ const Gates& gates() {
       PatternGate gate;
       gate.always_open = false;
       gate.caseless = sets_caseless(row.pattern);
-      gate.shape = row.shape;
-      gate.as_words = row.where == Where::as_words;
+      gate.required = row.required;
+      gate.alternative = row.alternative;
       gate.or_leading_space = row.where == Where::anywhere_or_leading_space;
       for (std::string_view literal : row.needs) gate.needs.set(g.census.id_of(literal));
+      for (std::string_view literal : row.words) gate.words.set(g.census.id_of(literal));
       g.by_pattern.emplace(row.pattern, gate);
     }
     return g;
@@ -247,6 +269,31 @@ bool has_iban_start(std::string_view text) {
   return false;
 }
 
+// Three digits, a hyphen or dot, three digits, a hyphen or dot, four digits.
+bool has_phone_groups(std::string_view text) {
+  constexpr std::string_view kShape = "ddd-ddd-dddd";
+  for (size_t i = 0; i + kShape.size() <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < kShape.size() &&
+           (kShape[k] == 'd' ? is_digit(text[i + k]) : (text[i + k] == '-' || text[i + k] == '.'))) {
+      ++k;
+    }
+    if (k == kShape.size()) return true;
+  }
+  return false;
+}
+
+// Two digits, a colon and two digits, as in a time of day.
+bool has_clock_time(std::string_view text) {
+  for (size_t colon = text.find(':', 2); colon != std::string_view::npos && colon + 2 < text.size();
+       colon = text.find(':', colon + 1)) {
+    if (is_digit(text[colon - 2]) && is_digit(text[colon - 1]) && is_digit(text[colon + 1]) &&
+        is_digit(text[colon + 2]))
+      return true;
+  }
+  return false;
+}
+
 bool may_start_with_space(std::string_view subject) {
   if (subject.empty()) return false;
   unsigned char first = static_cast<unsigned char>(subject[0]);
@@ -260,11 +307,15 @@ bool may_start_with_space(std::string_view subject) {
 GateCensus gate_census_of(std::string_view text, bool ascii) {
   const Gates& g = gates();
   LiteralCensus::Occurrences found = g.census.found_in(text);
-  GateCensus census{found.anywhere, found.as_word, false, true, true};
+  GateCensus census;
+  census.found = found.anywhere;
+  census.found_as_word = found.as_word;
   census.caseless_hazard = census.found.test(g.long_s) || census.found.test(g.kelvin_sign);
   if (ascii) {
     census.digit_run_13 = has_digit_run_13(text);
     census.iban_start = has_iban_start(text);
+    census.phone_groups = has_phone_groups(text);
+    census.clock_time = has_clock_time(text);
   }
   return census;
 }
@@ -276,12 +327,28 @@ const PatternGate& gate_for(std::string_view pattern_text) {
   return it == g.by_pattern.end() ? kOpen : it->second;
 }
 
+bool GateCensus::holds(Shape shape) const {
+  switch (shape) {
+    case Shape::none:
+      return false;
+    case Shape::digit_run_13:
+      return digit_run_13;
+    case Shape::iban_start:
+      return iban_start;
+    case Shape::phone_groups:
+      return phone_groups;
+    case Shape::clock_time:
+      return clock_time;
+  }
+  return true;
+}
+
 bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_view subject) {
   if (gate.always_open) return true;
-  if (gate.shape == Shape::digit_run_13 && !census.digit_run_13) return false;
-  if (gate.shape == Shape::iban_start && !census.iban_start) return false;
-  if (gate.needs.none() || (gate.needs & (gate.as_words ? census.found_as_word : census.found)).any())
-    return true;
+  if (gate.required != Shape::none && !census.holds(gate.required)) return false;
+  if (gate.needs.none() && gate.words.none() && gate.alternative == Shape::none) return true;
+  if ((gate.needs & census.found).any() || (gate.words & census.found_as_word).any()) return true;
+  if (gate.alternative != Shape::none && census.holds(gate.alternative)) return true;
   if (gate.caseless && census.caseless_hazard) return true;
   return gate.or_leading_space && may_start_with_space(subject);
 }

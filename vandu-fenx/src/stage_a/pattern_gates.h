@@ -19,14 +19,20 @@ enum class Shape {
   none,
   digit_run_13,  // 13 ASCII digits in a row, single blanks or hyphens allowed between them
   iban_start,    // two ASCII capitals followed by two ASCII digits
+  phone_groups,  // ASCII digits grouped 3, 3 and 4, joined by hyphens or dots
+  clock_time,    // two ASCII digits, a colon and two ASCII digits
 };
 
+// A pattern may match a text only if the text holds one of `needs`, one of
+// `words` as a word, or the alternative shape; and the required shape in any
+// case. A gate with neither literals nor an alternative shape is gated by its
+// required shape alone.
 struct PatternGate {
-  Shape shape = Shape::none;   // a shape the text must hold as well
-  LiteralCensus::Found needs;  // one of these must occur; none listed: always open
   bool always_open = true;
-  // The literals must occur as words (the pattern has \b on both sides of each).
-  bool as_words = false;
+  LiteralCensus::Found needs;
+  LiteralCensus::Found words;
+  Shape required = Shape::none;
+  Shape alternative = Shape::none;
   // The pattern compares letters without case. Two characters outside ASCII
   // fold onto ASCII letters (U+017F onto s, U+212A onto k); a text holding
   // either opens every caseless gate.
@@ -41,8 +47,13 @@ struct GateCensus {
   LiteralCensus::Found found;
   LiteralCensus::Found found_as_word;
   bool caseless_hazard = false;
+  // The shapes; all present for texts that are not all ASCII.
   bool digit_run_13 = true;
   bool iban_start = true;
+  bool phone_groups = true;
+  bool clock_time = true;
+
+  bool holds(Shape shape) const;
 };
 
 // ascii: whether the text is all ASCII.

@@ -231,67 +231,53 @@ const Gates& gates() {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 
-bool has_digit_run_13(std::string_view text) {
-  constexpr size_t kRun = 13;
+bool is_ascii_word_byte(char c) { return is_digit(c) || is_capital(c) || (c >= 'a' && c <= 'z') || c == '_'; }
+
+bool is_dash_or_dot(char c) { return c == '-' || c == '.'; }
+
+struct DigitShapes {
+  bool digit_run_13 = false;
+  bool iban_start = false;
+  bool phone_groups = false;
+  bool clock_time = false;
+  bool all() const { return digit_run_13 && iban_start && phone_groups && clock_time; }
+};
+
+// The shapes of an ASCII text, found in one pass from digit run to digit run.
+DigitShapes digit_shapes(std::string_view t) {
+  constexpr size_t kChainDigits = 13;
+  DigitShapes found;
+  const size_t n = t.size();
+  auto digit_at = [&](size_t k) { return k < n && is_digit(t[k]); };
+  size_t chain = 0;                          // digits of the chain the last run belongs to
+  size_t last_end = std::string_view::npos;  // one past the last run
   size_t i = 0;
-  while (i < text.size()) {
-    if (!is_digit(text[i])) {
+  while (i < n && !found.all()) {
+    if (!is_digit(t[i])) {
       ++i;
       continue;
     }
-    size_t digits = 1;
-    size_t j = i + 1;
-    while (j < text.size()) {
-      if (is_digit(text[j])) {
-        ++digits;
-        ++j;
-      } else if ((text[j] == ' ' || text[j] == '-') && j + 1 < text.size() && is_digit(text[j + 1])) {
-        ++j;
-      } else {
-        break;
-      }
+    const size_t start = i;
+    while (i < n && is_digit(t[i])) ++i;
+    const size_t run = i - start;
+    // Runs joined by a single blank or hyphen form one chain.
+    bool joined = last_end != std::string_view::npos && last_end + 1 == start &&
+                  (t[last_end] == ' ' || t[last_end] == '-');
+    chain = joined ? chain + run : run;
+    last_end = i;
+    if (chain >= kChainDigits) found.digit_run_13 = true;
+    if (run >= 2 && start >= 2 && is_capital(t[start - 2]) && is_capital(t[start - 1]))
+      found.iban_start = true;
+    if (run >= 2 && i + 2 < n && t[i] == ':' && digit_at(i + 1) && digit_at(i + 2)) found.clock_time = true;
+    // Three digits after a word boundary, then 3 and 4 digits, each after a
+    // hyphen or dot.
+    if (run == 3 && (start == 0 || !is_ascii_word_byte(t[start - 1])) && i + 8 < n && is_dash_or_dot(t[i]) &&
+        digit_at(i + 1) && digit_at(i + 2) && digit_at(i + 3) && is_dash_or_dot(t[i + 4]) &&
+        digit_at(i + 5) && digit_at(i + 6) && digit_at(i + 7) && digit_at(i + 8)) {
+      found.phone_groups = true;
     }
-    if (digits >= kRun) return true;
-    i = j;
   }
-  return false;
-}
-
-bool has_iban_start(std::string_view text) {
-  // Looks for the digit pair first: digits are the rarer part.
-  for (size_t k = 2; k + 1 < text.size(); ++k) {
-    if (!is_digit(text[k + 1])) {
-      ++k;  // no pair can start at k or k + 1
-      continue;
-    }
-    if (is_digit(text[k]) && is_capital(text[k - 2]) && is_capital(text[k - 1])) return true;
-  }
-  return false;
-}
-
-// Three digits, a hyphen or dot, three digits, a hyphen or dot, four digits.
-bool has_phone_groups(std::string_view text) {
-  constexpr std::string_view kShape = "ddd-ddd-dddd";
-  for (size_t i = 0; i + kShape.size() <= text.size(); ++i) {
-    size_t k = 0;
-    while (k < kShape.size() &&
-           (kShape[k] == 'd' ? is_digit(text[i + k]) : (text[i + k] == '-' || text[i + k] == '.'))) {
-      ++k;
-    }
-    if (k == kShape.size()) return true;
-  }
-  return false;
-}
-
-// Two digits, a colon and two digits, as in a time of day.
-bool has_clock_time(std::string_view text) {
-  for (size_t colon = text.find(':', 2); colon != std::string_view::npos && colon + 2 < text.size();
-       colon = text.find(':', colon + 1)) {
-    if (is_digit(text[colon - 2]) && is_digit(text[colon - 1]) && is_digit(text[colon + 1]) &&
-        is_digit(text[colon + 2]))
-      return true;
-  }
-  return false;
+  return found;
 }
 
 bool may_start_with_space(std::string_view subject) {
@@ -312,10 +298,11 @@ GateCensus gate_census_of(std::string_view text, bool ascii) {
   census.found_as_word = found.as_word;
   census.caseless_hazard = census.found.test(g.long_s) || census.found.test(g.kelvin_sign);
   if (ascii) {
-    census.digit_run_13 = has_digit_run_13(text);
-    census.iban_start = has_iban_start(text);
-    census.phone_groups = has_phone_groups(text);
-    census.clock_time = has_clock_time(text);
+    DigitShapes shapes = digit_shapes(text);
+    census.digit_run_13 = shapes.digit_run_13;
+    census.iban_start = shapes.iban_start;
+    census.phone_groups = shapes.phone_groups;
+    census.clock_time = shapes.clock_time;
   }
   return census;
 }

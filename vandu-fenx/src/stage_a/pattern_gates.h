@@ -19,7 +19,7 @@ enum class Shape {
   none,
   digit_run_13,  // 13 ASCII digits in a row, single blanks or hyphens allowed between them
   iban_start,    // two ASCII capitals followed by two ASCII digits
-  phone_groups,  // ASCII digits grouped 3, 3 and 4, joined by hyphens or dots
+  phone_groups,  // ASCII digits grouped 3, 3 and 4, joined by hyphens or dots, after a word boundary
   clock_time,    // two ASCII digits, a colon and two ASCII digits
 };
 

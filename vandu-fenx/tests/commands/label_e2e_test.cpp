@@ -1,5 +1,6 @@
 // `fenx label` run as a user would, before any model is usable: the offline
-// check, and a complete labeler that cannot load without the runtime.
+// check, the first-run download, and a complete labeler that cannot load
+// without the runtime.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 
 #include "../models/model_files.h"
 #include "fenx_home.h"
+#include "run_program.h"
+#include "temp_dir.h"
 
 namespace fenx {
 namespace {
@@ -39,6 +42,27 @@ TEST(LabelCommand, OfflineChangesNothingOnceTheLabelerIsPresent) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, runtime_missing);
   }
+}
+
+TEST(LabelCommand, AMissingLabelerIsFetchedFirstAndItsFailureEndsTheCommand) {
+  testsupport::TempDir home;
+  testsupport::ProgramRun program;
+  program.executable = FENX_EXE;
+  program.args = {"label", "--text", "x"};
+  program.feed_stdin = false;
+  program.env["HOME"] = home.path().string();
+  program.env["VANDU_FENX_HOME"] = home.path().string();
+  program.env["ORT_DYLIB_PATH"] = std::nullopt;
+  // Nothing listens on this port, so the first file fails at once.
+  program.env["FENX_MODEL_HOST"] = "https://127.0.0.1:1";
+  ProgramResult r = testsupport::run_program(program);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  const std::string expected_start =
+      "downloading the Qwen3.5 labeler (~666 MB, one-time)\n"
+      "downloading onnxruntime 1.24.2 \u2026\n"
+      "error: download https://127.0.0.1:1/vandu-fenx/v1/libonnxruntime.so.1: ";
+  EXPECT_EQ(r.err.substr(0, expected_start.size()), expected_start) << r.err;
 }
 
 }  // namespace

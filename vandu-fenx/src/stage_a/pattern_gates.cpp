@@ -1,5 +1,6 @@
 #include "stage_a/pattern_gates.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace fenx {
@@ -97,7 +98,8 @@ const std::vector<GateRow>& gate_rows() {
       {R"(\b[A-Z]{2}\d{2}[A-Z0-9]{10,30}\b)", {}, {}, Where::anywhere, Shape::iban_start},
       {R"(\b\d{3}-\d{2}-\d{4}\b)", {"-"}},
       {R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})", {"@"}},
-      {R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)", {"."}},
+      {R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)", {"."}, {}, Where::anywhere, Shape::dotted_quad},
+      {R"(\+?\(?\d[\d\s().-]{6,17}\d)", {}, {}, Where::anywhere, Shape::phone_digits},
 
       // Secret detector rows.
       {R"(\b(A3T[A-Z0-9]|AKIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA|ASIA)[0-9A-Z]{16}\b)",
@@ -240,15 +242,51 @@ struct DigitShapes {
   bool iban_start = false;
   bool phone_groups = false;
   bool clock_time = false;
-  bool all() const { return digit_run_13 && iban_start && phone_groups && clock_time; }
+  bool phone_digits = false;
+  bool dotted_quad = false;
+  bool all() const {
+    return digit_run_13 && iban_start && phone_groups && clock_time && phone_digits && dotted_quad;
+  }
 };
+
+// What `\d`, `\s` and the punctuation of a phone number cover in ASCII.
+bool is_phone_byte(char c) {
+  return is_digit(c) || c == ' ' || (c >= '\t' && c <= '\r') || c == '(' || c == ')' || c == '.' || c == '-';
+}
+
+bool is_iban_body_byte(char c) { return is_digit(c) || is_capital(c) || c == ' '; }
+
+// One to three digits from `at`; their count, or 0.
+size_t short_group_at(std::string_view t, size_t at) {
+  size_t k = 0;
+  while (at + k < t.size() && is_digit(t[at + k]) && k < 4) ++k;
+  return k <= 3 ? k : 0;
+}
+
+// Four groups of one to three digits joined by dots, the first starting at
+// `start` (the start of a digit run).
+bool dotted_quad_at(std::string_view t, size_t start) {
+  size_t at = start;
+  for (int group = 0; group < 4; ++group) {
+    size_t digits = short_group_at(t, at);
+    if (digits == 0) return false;
+    at += digits;
+    if (group < 3) {
+      if (at >= t.size() || t[at] != '.') return false;
+      ++at;
+    }
+  }
+  return true;
+}
 
 // The shapes of an ASCII text, found in one pass from digit run to digit run.
 DigitShapes digit_shapes(std::string_view t) {
   constexpr size_t kChainDigits = 13;
+  constexpr size_t kPhoneBytes = 8;
   DigitShapes found;
   const size_t n = t.size();
   auto digit_at = [&](size_t k) { return k < n && is_digit(t[k]); };
+  size_t stretch_end = 0;                    // one past the phone-like stretch examined last
   size_t chain = 0;                          // digits of the chain the last run belongs to
   size_t last_end = std::string_view::npos;  // one past the last run
   size_t i = 0;
@@ -266,8 +304,27 @@ DigitShapes digit_shapes(std::string_view t) {
     chain = joined ? chain + run : run;
     last_end = i;
     if (chain >= kChainDigits) found.digit_run_13 = true;
-    if (run >= 2 && start >= 2 && is_capital(t[start - 2]) && is_capital(t[start - 1]))
+    // Two capitals and two digits, then at least ten capitals, digits or
+    // blanks (both IBAN patterns need that many more).
+    if (run >= 2 && start >= 2 && is_capital(t[start - 2]) && is_capital(t[start - 1]) && start + 12 <= n &&
+        std::all_of(t.begin() + static_cast<std::ptrdiff_t>(start + 2),
+                    t.begin() + static_cast<std::ptrdiff_t>(start + 12), is_iban_body_byte)) {
       found.iban_start = true;
+    }
+    // A digit, at least six phone bytes and a digit: the stretch of phone
+    // bytes from this run on, up to its last digit, holds eight bytes or more.
+    if (start >= stretch_end) {
+      size_t j = start;
+      size_t last_digit = start;
+      for (; j < n && is_phone_byte(t[j]); ++j) {
+        if (is_digit(t[j])) last_digit = j;
+      }
+      stretch_end = j;
+      if (last_digit - start + 1 >= kPhoneBytes) found.phone_digits = true;
+    }
+    if (start == 0 || !is_ascii_word_byte(t[start - 1])) {
+      if (dotted_quad_at(t, start)) found.dotted_quad = true;
+    }
     if (run >= 2 && i + 2 < n && t[i] == ':' && digit_at(i + 1) && digit_at(i + 2)) found.clock_time = true;
     // Three digits after a word boundary, then 3 and 4 digits, each after a
     // hyphen or dot.
@@ -303,6 +360,8 @@ GateCensus gate_census_of(std::string_view text, bool ascii) {
     census.iban_start = shapes.iban_start;
     census.phone_groups = shapes.phone_groups;
     census.clock_time = shapes.clock_time;
+    census.phone_digits = shapes.phone_digits;
+    census.dotted_quad = shapes.dotted_quad;
   }
   return census;
 }
@@ -326,6 +385,10 @@ bool GateCensus::holds(Shape shape) const {
       return phone_groups;
     case Shape::clock_time:
       return clock_time;
+    case Shape::phone_digits:
+      return phone_digits;
+    case Shape::dotted_quad:
+      return dotted_quad;
   }
   return true;
 }

@@ -18,9 +18,11 @@ namespace fenx {
 enum class Shape {
   none,
   digit_run_13,  // 13 ASCII digits in a row, single blanks or hyphens allowed between them
-  iban_start,    // two ASCII capitals followed by two ASCII digits
+  iban_start,    // two ASCII capitals, two ASCII digits, ten capitals, digits or blanks
   phone_groups,  // ASCII digits grouped 3, 3 and 4, joined by hyphens or dots, after a word boundary
   clock_time,    // two ASCII digits, a colon and two ASCII digits
+  phone_digits,  // a digit, six or more digits, white space or ( ) . -, and a digit
+  dotted_quad,   // four groups of one to three digits joined by dots, after a word boundary
 };
 
 // A pattern may match a text only if the text holds one of `needs`, one of
@@ -52,6 +54,8 @@ struct GateCensus {
   bool iban_start = true;
   bool phone_groups = true;
   bool clock_time = true;
+  bool phone_digits = true;
+  bool dotted_quad = true;
 
   bool holds(Shape shape) const;
 };

@@ -3,7 +3,7 @@
 Run with Debian's python3 (python3-onnx): IR version 8, opset 17.
 
   make_qwen_models.py OUT_DIR [--reply TEXT] [--stop ID] [--no-vision] [--full-size]
-                      [--flat-logits]
+                      [--flat-logits] [--echo]
 
 Files (the registry's names):
   qwen35-tokenizer.json  byte-level BPE: one token per byte (id = byte value),
@@ -24,6 +24,11 @@ Files (the registry's names):
       keys plus rows), the pick is "#" (id 35) instead.
       Every other row is the one-hot row of its own token id. With
       --flat-logits the logits lose their first dimension ([n, 248320]).
+      With --echo, REPLY is instead made of what the decoder received: at
+      c = 0 the byte 64 + the sum over the run's rows of (row index + 1) x
+      value 1 of the row (text rows hold 0 there, so only image features
+      count), at c = 1 the time position id of the run's last row, then the
+      stop id.
       Each linear layer's conv state shifts left by one column and takes a
       new last column whose first values are: attention mask length, rows in
       the run, the last row's three position ids, the sum of value 1 over all
@@ -138,10 +143,9 @@ def embedder(pad):
     return finish(graph, pad)
 
 
-def decoder(reply_ids, pad, flat_logits):
+def decoder(reply_ids, pad, flat_logits, echo):
     inits = [
-        const("reply", np.array(reply_ids, dtype=np.int64)),
-        const("reply_last", np.array(len(reply_ids) - 1, dtype=np.float32)),
+        const("reply_last", np.array((2 if echo else len(reply_ids) - 1), dtype=np.float32)),
         const("zero_f", np.array(0.0, dtype=np.float32)),
         const("one_f", np.array(1.0, dtype=np.float32)),
         const("mismatch", np.array(ord("#"), dtype=np.int64)),
@@ -190,6 +194,28 @@ def decoder(reply_ids, pad, flat_logits):
     add("Where", ["at_line_feed", "zero_f", "counter_inc"], ["counter"])
     add("Min", ["counter", "reply_last"], ["reply_index_f"])
     add("Cast", ["reply_index_f"], ["reply_index"], to=TensorProto.INT64)
+    if echo:
+        # Weighted sum of value 1 over the rows, and the last row's time position.
+        inits.append(const("byte_max", np.array(255.0, dtype=np.float32)))
+        inits.append(const("echo_base", np.array(64.0, dtype=np.float32)))
+        inits.append(const("stop_1", np.array([reply_ids[-1]], dtype=np.int64)))
+        add("Squeeze", ["rows_f", "i0"], ["rows_s"])
+        add("Add", ["rows_s", "one_f"], ["rows_end"])
+        add("Range", ["one_f", "rows_end", "one_f"], ["row_weights"])          # [n]
+        add("Slice", ["inputs_embeds", "i1", "i2", "i2"], ["echo_value1"])     # [1,n,1]
+        add("Reshape", ["echo_value1", "im1"], ["echo_value1_n"])
+        add("Mul", ["echo_value1_n", "row_weights"], ["weighted"])
+        add("ReduceSum", ["weighted"], ["weighted_sum"], keepdims=0)
+        add("Add", ["weighted_sum", "echo_base"], ["probe0_f"])
+        add("Clip", ["probe0_f", "zero_f", "byte_max"], ["probe0_c"])
+        add("Cast", ["probe0_c"], ["probe0"], to=TensorProto.INT64)
+        add("Reshape", ["probe0", "i1"], ["probe0_1"])
+        add("Slice", ["position_ids", "im1", "ibig", "i2"], ["echo_pos"])    # [3,1,1]
+        add("Slice", ["echo_pos", "i0", "i1", "i0"], ["echo_time"])           # [1,1,1]
+        add("Reshape", ["echo_time", "i1"], ["probe1_1"])
+        add("Concat", ["probe0_1", "probe1_1", "stop_1"], ["reply"], axis=0)
+    else:
+        inits.append(const("reply", np.array(reply_ids, dtype=np.int64)))
     add("Gather", ["reply", "reply_index"], ["reply_token"])                # []
     # The mask must cover the keys held before the run plus the run's rows.
     add("Shape", ["past_key_values.3.key"], ["key_shape"])
@@ -299,12 +325,13 @@ def main():
     parser.add_argument("--no-vision", action="store_true")
     parser.add_argument("--full-size", action="store_true")
     parser.add_argument("--flat-logits", action="store_true")
+    parser.add_argument("--echo", action="store_true")
     args = parser.parse_args()
     os.makedirs(args.out_dir, exist_ok=True)
     reply_ids = list(args.reply.encode("utf-8")) + [args.stop]
     pad = lambda key: FILES[key][1] if args.full_size else 0
     write_model(args.out_dir, "embed", embedder(pad("embed")), args.full_size)
-    write_model(args.out_dir, "decoder", decoder(reply_ids, pad("decoder"), args.flat_logits), args.full_size)
+    write_model(args.out_dir, "decoder", decoder(reply_ids, pad("decoder"), args.flat_logits, args.echo), args.full_size)
     if not args.no_vision:
         write_model(args.out_dir, "vision", vision(pad("vision")), args.full_size)
     with open(os.path.join(args.out_dir, TOKENIZER[0]), "wb") as f:

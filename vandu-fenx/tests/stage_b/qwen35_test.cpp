@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "../models/scoped_env.h"
 #include "models/onnx_runtime.h"
 #include "models/registry.h"
+#include "platform/process.h"
 #include "qwen_test_models.h"
+#include "speed.h"
 #include "stage_b/float16.h"
 #include "stage_b/qwen_image_rows.h"
 #include "temp_dir.h"
@@ -324,6 +329,119 @@ TEST(QwenLogitsShape, LogitsWithoutThreeDimensionsEndTheGeneration) {
   auto generation = generate(*model, prompt, 60, nullptr, nullptr);
   ASSERT_FALSE(generation);
   EXPECT_EQ(generation.error(), "unexpected logits shape [" + std::to_string(tokens) + ", 248320]");
+}
+
+// The echo stand-in replies with what its first two runs received: 64 plus
+// the sum of (row index + 1) x value 1 over the prompt's rows, where only
+// image feature rows hold a value 1, then the time position of the first
+// generated token's row.
+TEST(QwenDecoderInput, ImageRowsAndPositionsReachTheDecoder) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(onnxruntime_error(dir.path()), std::nullopt);
+  ASSERT_TRUE(testing::make_qwen_test_models(dir.path(), {"--echo"}));
+  auto model = load_qwen35(dir.path(), true);
+  ASSERT_TRUE(model) << model.error();
+
+  // 64 x 64 is one row of two windows above another: four image tokens on a
+  // 2 x 2 grid. Red is 255 except in the second window, so value 1 of the
+  // tokens' features (a red byte) is +1, -1, +1, +1.
+  const int signs[4] = {1, -1, 1, 1};
+  DecodedImage image;
+  image.width = 64;
+  image.height = 64;
+  image.layout = PixelLayout::rgb8;
+  image.pixels.assign(64 * 64 * 3, 255);
+  for (size_t y = 0; y < 32; ++y)
+    for (size_t x = 32; x < 64; ++x) image.pixels[(y * 64 + x) * 3] = 0;
+  auto features = encode_image_qwen(&*model->vision, image, kLabelerPixelBudget);
+  ASSERT_TRUE(features) << features.error();
+  ASSERT_EQ(features->token_count, 4u);
+  for (size_t k = 0; k < 4; ++k)
+    ASSERT_EQ(features->features.at(k * 1024 + 1), static_cast<float>(signs[k])) << k;
+
+  const std::string prefix = "<|im_start|>system\nS<|im_end|>\n<|im_start|>user\n";
+  auto primed = prime_prefix(*model, prefix);
+  ASSERT_TRUE(primed) << primed.error();
+
+  struct Row {
+    const char* name;
+    bool with_prefix;
+    uint32_t image_tokens;
+  };
+  const Row rows[] = {{"text", false, 0},
+                      {"text after a primed prefix", true, 0},
+                      {"image", false, 4},
+                      {"image after a primed prefix", true, 4}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string prompt = build_chat_prompt("S", "u", r.image_tokens);
+    const std::string rest = r.with_prefix ? prompt.substr(prefix.size()) : prompt;
+    auto ids = tokenize_prompt(*model, rest);
+    ASSERT_TRUE(ids) << ids.error();
+    int64_t weighted = 0;
+    size_t k = 0;
+    for (size_t i = 0; i < ids->size(); ++i)
+      if ((*ids)[i] == kImagePadToken) weighted += static_cast<int64_t>(i + 1) * signs[k++];
+    // Text advances the position by one a token, the 2 x 2 image by 2 for its 4.
+    const int64_t start = r.with_prefix ? primed->next_position : 0;
+    const int64_t next = start + static_cast<int64_t>(ids->size()) - (r.image_tokens ? 4 - 2 : 0);
+    auto generation = generate(*model, prompt, 10, r.with_prefix ? &*primed : nullptr,
+                               r.image_tokens ? &*features : nullptr);
+    ASSERT_TRUE(generation) << generation.error();
+    EXPECT_EQ(generation->text, std::string({static_cast<char>(64 + weighted), static_cast<char>(next)}));
+    EXPECT_EQ(generation->prompt_tokens, ids->size());
+  }
+}
+
+// Threads of this process, as the kernel counts them.
+size_t process_threads() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Threads:", 0) == 0) return std::stoul(line.substr(8));
+  return 0;
+}
+
+// Every session runs its intra-op work on the caller's thread and a pool of
+// count - 1 threads of its own, started with the session: the pools show the
+// count each session was built with.
+TEST(QwenSessionThreads, EverySessionTakesItsCountFromTheSpeedSetting) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(onnxruntime_error(dir.path()), std::nullopt);
+  ASSERT_TRUE(testing::make_qwen_test_models(dir.path()));
+  const unsigned processors = platform::logical_processor_count();
+  struct Row {
+    std::optional<std::string> fenx_threads;
+    Speed speed;
+    uint64_t per_session;
+  };
+  const Row rows[] = {
+      {"3", Speed::gentle, 3},
+      {" +2 ", Speed::fast, 2},
+      {"1", Speed::fast, 1},
+      {std::nullopt, Speed::gentle, thread_count_for(Speed::gentle, std::nullopt, processors)},
+      {std::nullopt, Speed::fast, thread_count_for(Speed::fast, std::nullopt, processors)},
+  };
+  struct SpeedGuard {
+    Speed saved = current_speed();
+    ~SpeedGuard() { set_speed(saved); }
+  } speed_guard;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.fenx_threads.value_or("unset") + " speed " + std::to_string(static_cast<int>(r.speed)));
+    testing::ScopedEnv env;
+    if (r.fenx_threads)
+      env.set("FENX_THREADS", *r.fenx_threads);
+    else
+      env.unset("FENX_THREADS");
+    set_speed(r.speed);
+    const size_t before = process_threads();
+    {
+      auto model = load_qwen35(dir.path(), true);
+      ASSERT_TRUE(model) << model.error();
+      EXPECT_EQ(process_threads(), before + 3 * (r.per_session - 1));
+    }
+    EXPECT_EQ(process_threads(), before);
+  }
 }
 
 TEST(QwenTestFolder, AFullSizeFolderCountsAsDownloadedAndLoads) {

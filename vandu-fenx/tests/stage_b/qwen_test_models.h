@@ -10,7 +10,8 @@
 namespace fenx::testing {
 
 // Writes the folder; `options` are the script's own (--reply TEXT, --stop ID,
-// --no-vision, --full-size). True when the script succeeded.
+// --no-vision, --full-size, --flat-logits, --echo). True when the script
+// succeeded.
 inline bool make_qwen_test_models(const std::filesystem::path& folder,
                                   const std::vector<std::string>& options = {}) {
   const std::filesystem::path script =

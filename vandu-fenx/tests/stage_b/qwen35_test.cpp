@@ -302,18 +302,26 @@ TEST_F(QwenModelTest, ImagePromptsNeedOnePlaceholderPerImageToken) {
   EXPECT_EQ(mismatch.error(), "image placeholder count 3 != vision features 4");
 }
 
-TEST(QwenStopTokens, AStopAsTheFirstTokenGivesAnEmptyReply) {
-  for (const char* stop : {"248044", "248046"}) {
-    SCOPED_TRACE(stop);
+TEST(QwenStopTokens, OnlyTheStopIdsEndTheReplyAndSpecialTokensAreKept) {
+  struct Row {
+    const char* token;  // the stand-in's first and every later pick
+    std::string text;
+    uint64_t generated;
+  };
+  // 248068 is "<think>": a special token but no stop id, picked up to the limit.
+  const Row rows[] = {{"248044", "", 0}, {"248046", "", 0}, {"248068", "<think><think><think>", 3}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.token);
     testsupport::TempDir dir;
     ASSERT_EQ(onnxruntime_error(dir.path()), std::nullopt);
-    ASSERT_TRUE(testing::make_qwen_test_models(dir.path(), {"--reply", "", "--stop", stop, "--no-vision"}));
+    ASSERT_TRUE(
+        testing::make_qwen_test_models(dir.path(), {"--reply", "", "--stop", r.token, "--no-vision"}));
     auto model = load_qwen35(dir.path(), false);
     ASSERT_TRUE(model) << model.error();
-    auto generation = generate(*model, build_chat_prompt("S", "u", 0), 60, nullptr, nullptr);
+    auto generation = generate(*model, build_chat_prompt("S", "u", 0), 3, nullptr, nullptr);
     ASSERT_TRUE(generation) << generation.error();
-    EXPECT_EQ(generation->text, "");
-    EXPECT_EQ(generation->generated_tokens, 0u);
+    EXPECT_EQ(generation->text, r.text);
+    EXPECT_EQ(generation->generated_tokens, r.generated);
     EXPECT_LE(generation->ttft_ms, generation->total_ms);
   }
 }

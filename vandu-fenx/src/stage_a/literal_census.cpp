@@ -96,10 +96,15 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) {
       queue.push_back(child);
     }
   }
-  steps_.resize(transitions.size());
-  for (size_t i = 0; i < transitions.size(); ++i) {
-    uint32_t target = transitions[i];
-    steps_[i] = static_cast<uint32_t>(target * class_count_) | (output_[target].any() ? kAccepting : 0);
+  while ((size_t{1} << row_shift_) < class_count_) ++row_shift_;
+  const size_t row_width = size_t{1} << row_shift_;
+  steps_.assign(states * row_width, 0);
+  for (size_t s = 0; s < states; ++s) {
+    for (size_t k = 0; k < class_count_; ++k) {
+      uint32_t target = transitions[s * class_count_ + k];
+      steps_[s * row_width + k] =
+          static_cast<uint32_t>(target << row_shift_) | (output_[target].any() ? kAccepting : 0);
+    }
   }
   ending_.resize(states);
   for (size_t s = 0; s < states; ++s) {
@@ -124,12 +129,11 @@ LiteralCensus::Occurrences LiteralCensus::found_in(std::string_view text) const 
   std::vector<uint8_t> settled(output_.size(), 0);
   const uint32_t* steps = steps_.data();
   const uint8_t* classes = byte_class_.data();
-  const uint32_t row_width = static_cast<uint32_t>(class_count_);
   uint32_t row = kRoot;
   for (size_t i = 0; i < text.size(); ++i) {
     row = steps[(row & ~kAccepting) + classes[static_cast<unsigned char>(text[i])]];
     if ((row & kAccepting) == 0) continue;
-    const uint32_t state = (row & ~kAccepting) / row_width;
+    const uint32_t state = state_of(row);
     if (settled[state]) continue;
     found.anywhere |= output_[state];
     bool all_as_words = true;

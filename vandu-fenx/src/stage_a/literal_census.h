@@ -47,11 +47,14 @@ class LiteralCensus {
   uint32_t step(uint32_t state_row, unsigned char byte) const {
     return steps_[(state_row & ~kAccepting) + byte_class_[byte]];
   }
+  uint32_t state_of(uint32_t row) const { return (row & ~kAccepting) >> row_shift_; }
 
   std::vector<std::string> literals_;          // folded, one per id
   std::vector<std::vector<uint16_t>> ending_;  // per state: ids of the literals ending here
   std::array<uint8_t, 256> byte_class_{};
   size_t class_count_ = 1;
+  // Rows are a power of two wide, so a row's state is found by a shift.
+  unsigned row_shift_ = 0;
   std::vector<uint32_t> steps_;  // state x class, as step() returns them
   std::vector<Found> output_;    // per state: literals ending here
 };

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace fenx {
 
 namespace {
@@ -237,6 +241,25 @@ bool is_ascii_word_byte(char c) { return is_digit(c) || is_capital(c) || (c >= '
 
 bool is_dash_or_dot(char c) { return c == '-' || c == '.'; }
 
+// The offset of the first ASCII digit at or after `from`, or the size.
+// Most of a text is not digits; sixteen bytes are tested at a time.
+size_t next_digit(std::string_view t, size_t from) {
+  size_t i = from;
+#ifdef __SSE2__
+  // Shifted by 0x80 - '0', the digits become the ten smallest signed bytes.
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+  const __m128i above_nine = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+  for (; i + 16 <= t.size(); i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    __m128i shifted = _mm_add_epi8(bytes, shift);
+    int digits = _mm_movemask_epi8(_mm_cmpgt_epi8(above_nine, shifted));
+    if (digits != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(digits)));
+  }
+#endif
+  while (i < t.size() && !is_digit(t[i])) ++i;
+  return i;
+}
+
 struct DigitShapes {
   bool digit_run_13 = false;
   bool iban_start = false;
@@ -290,11 +313,9 @@ DigitShapes digit_shapes(std::string_view t) {
   size_t chain = 0;                          // digits of the chain the last run belongs to
   size_t last_end = std::string_view::npos;  // one past the last run
   size_t i = 0;
-  while (i < n && !found.all()) {
-    if (!is_digit(t[i])) {
-      ++i;
-      continue;
-    }
+  while (!found.all()) {
+    i = next_digit(t, i);
+    if (i >= n) break;
     const size_t start = i;
     while (i < n && is_digit(t[i])) ++i;
     const size_t run = i - start;

@@ -1,0 +1,120 @@
+#pragma once
+// Texts for differential tests of the stage-A fast paths: every fast path
+// (a gate, a literal census, a hand-written scanner) must answer as the plain
+// pattern search does on each of them. The fuzz corpus, the benchmark's
+// clipboard corpus, mutations of both and texts built to sit at the edges.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../bench/clipboard_corpus.h"
+
+namespace fenx::testing {
+
+constexpr size_t kClipboardItems = 96;
+constexpr uint32_t kClipboardSeed = 7;
+
+// Texts at the edges of the gates: literals in other letter cases, the two
+// characters outside ASCII that fold onto ASCII letters, a stack frame at the
+// very start, literals split by the end of the text, and nothing at all.
+inline const std::vector<std::string>& edge_texts() {
+  static const std::vector<std::string> texts = {
+      "",
+      " ",
+      "PASSWORD = Zq8mP2xL9vR4tK7w",
+      "pa\xC5\xBF\xC5\xBFword = Zq8mP2xL9vR4tK7w",  // U+017F for both s
+      "api_\xE2\x84\xAA"
+      "ey: Zq8mP2xL9vR4tK7wY3n",  // U+212A for the k
+      "\xC5\xBF"
+      "elect name from users",
+      "    at com.example.Main.run(Main.java:10)\nCaused by",
+      "\t  File \"app.py\", line 3",
+      "\xE2\x80\x83  at Foo.bar(Foo.java:1)",  // em space first
+      "Track No: 12345678901",
+      "VERIFICATION CODE: 123456",
+      "- [X] done\n- [ ] todo",
+      "TODO: call back",
+      "ghp_",
+      "eyJ",
+      "-----BEGIN",
+      "SELECT\n*\nFROM t",
+      "x := 1",
+      "def",
+      "e = mc^2 ->",
+      "ok; done",
+      "call 555-123-4567 or 555.123.4567",
+      "555-123-456",
+      "+44 20 7946 0958",
+      "(555) 123-4567",
+      "Jan  5 10:01:02 host sshd[1]: ok",
+      "2024-03-10T10:11:12Z INFO up",
+      "at 9:30 and 10:45",
+      "your codeis 482913",
+      "OTP: 4821",
+      "passcode is 12345678",
+      "host 10.0.0.1 and 1.2.3.4567",
+      "v1.2.3.4 x.10.20.30.40",
+      "call (555) 123 45 67 now",
+      "12 34",
+      "AB12CDEF34567890 AB12 cdef",
+      "XY99 1234 5678 9012 34",
+      "card 4111 1111 1111 1111 end",
+      "1234-5678-9012-3",
+      "123456789012",
+      "1234  567890123",
+      "9400 1000 0000 0000 0000 00",
+      "IBAN DE89370400440532013000.",
+      "de89 3704 0044 0532 0130 00",
+      "\xD9\xA4\xD9\xA1 1111111111111",  // Arabic-Indic digits next to ASCII ones
+      "undone elifant",
+      "WARNING: disk",
+      "prefix_ERROR",
+      "\xC3\xA9"
+      "fi",  // a letter outside ASCII before the word
+  };
+  return texts;
+}
+
+inline std::vector<std::string> fuzz_corpus() {
+  std::vector<std::string> seeds;
+  for (const auto& entry : std::filesystem::directory_iterator(FENX_TEST_DATA_DIR "/stage_a_fuzz_corpus")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    seeds.push_back(bytes.str());
+  }
+  return seeds;
+}
+
+// Every corpus text, plus copies with a random span upper-cased or with a
+// random byte replaced, which moves literals in and out of a text.
+inline const std::vector<std::string>& all_texts() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> out = edge_texts();
+    for (std::string& seed : fuzz_corpus()) out.push_back(std::move(seed));
+    for (auto& item : fenx::bench::make_clipboard_corpus(kClipboardItems, kClipboardSeed))
+      out.push_back(std::move(item.text));
+    std::mt19937 rng(99);
+    const size_t originals = out.size();
+    for (size_t i = 0; i < originals; ++i) {
+      if (out[i].empty()) continue;
+      std::string upper = out[i];
+      size_t from = rng() % upper.size();
+      for (size_t k = from; k < std::min(upper.size(), from + 64); ++k)
+        upper[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[k])));
+      out.push_back(std::move(upper));
+      std::string changed = out[i].substr(0, 4096);
+      changed[rng() % changed.size()] = static_cast<char>(rng() % 256);
+      out.push_back(std::move(changed));
+    }
+    return out;
+  }();
+  return texts;
+}
+
+}  // namespace fenx::testing

@@ -206,6 +206,10 @@ struct Regex::Code {
   // Byte-mode twin of an all-ASCII pattern; on an all-ASCII subject it finds
   // exactly what `code` finds, only faster. Null when there is none.
   pcre2_code* ascii_code = nullptr;
+  // Whether each has JIT code: those are run by the JIT's own entry point,
+  // which skips the checks that pcre2_match repeats on every call.
+  bool code_jit = false;
+  bool ascii_code_jit = false;
   uint32_t capture_count = 0;
   ~Code() {
     pcre2_code_free(ascii_code);
@@ -248,11 +252,12 @@ Result<Regex> Regex::compile(std::string_view pattern, const RegexOptions& optio
   }
   pcre2_pattern_info(compiled, PCRE2_INFO_CAPTURECOUNT, &code->capture_count);
   // Without JIT support the interpreter runs the same pattern, only slower.
-  pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
+  code->code_jit = pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE) == 0;
   if (options.ascii_fast_path && is_ascii(pattern)) {
     code->ascii_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                      kAsciiCompileFlags, &error, &offset, context.get());
-    if (code->ascii_code != nullptr) pcre2_jit_compile(code->ascii_code, PCRE2_JIT_COMPLETE);
+    if (code->ascii_code != nullptr)
+      code->ascii_code_jit = pcre2_jit_compile(code->ascii_code, PCRE2_JIT_COMPLETE) == 0;
   }
   return Regex(std::move(code));
 }
@@ -263,14 +268,15 @@ uint32_t Regex::capture_count() const { return code_->capture_count; }
 bool Regex::search(const RegexSubject& subject_text, size_t from, RegexMatch& out, bool with_groups) const {
   std::string_view text = subject_text.text();
   if (from > text.size()) return false;
-  const pcre2_code* code =
-      subject_text.ascii() && code_->ascii_code != nullptr ? code_->ascii_code : code_->code;
+  const bool ascii = subject_text.ascii() && code_->ascii_code != nullptr;
+  const pcre2_code* code = ascii ? code_->ascii_code : code_->code;
+  const bool jit = ascii ? code_->ascii_code_jit : code_->code_jit;
   Scratch& scratch = thread_scratch();
   pcre2_match_data* data = scratch.data(code_->capture_count + 1);
   static constexpr char kEmpty[] = "";
   const char* subject = text.data() != nullptr ? text.data() : kEmpty;
-  int rc =
-      pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject), text.size(), from, 0, data, scratch.context());
+  const auto match = jit ? pcre2_jit_match : pcre2_match;
+  int rc = match(code, reinterpret_cast<PCRE2_SPTR>(subject), text.size(), from, 0, data, scratch.context());
   // Negative: no match, or a limit was reached, which counts as no match.
   if (rc < 0) return false;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);

@@ -31,6 +31,7 @@ struct GateRow {
   Where where = Where::anywhere;
   Shape required = Shape::none;
   Shape alternative = Shape::none;
+  size_t max_chars = 0;  // for patterns anchored at both ends
 };
 
 // For each pattern, literals of which every match holds at least one (ASCII
@@ -39,7 +40,43 @@ struct GateRow {
 // matches, which the tests check against plain searches.
 const std::vector<GateRow>& gate_rows() {
   static const std::vector<GateRow> rows = {
-      // Named patterns.
+      // Named patterns. Those anchored at both ends of the text and bounded
+      // in length need no literal: a longer text cannot match them.
+      {R"(^[+(]?\d[\d\s().-]{5,18}\d$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 21},
+      {R"(^(\d{4}[-/.]\d{1,2}[-/.]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{4})$)",
+       {},
+       {},
+       Where::anywhere,
+       Shape::none,
+       Shape::none,
+       10},
+      {R"(^#([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$)",
+       {},
+       {},
+       Where::anywhere,
+       Shape::none,
+       Shape::none,
+       9},
+      {R"(^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$)",
+       {},
+       {},
+       Where::anywhere,
+       Shape::none,
+       Shape::none,
+       36},
+      {R"(^0x[0-9a-fA-F]{40}$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 42},
+      {R"(^(bc1[ac-hj-np-z02-9]{20,60}|[13][A-HJ-NP-Za-km-z1-9]{25,34})$)",
+       {},
+       {},
+       Where::anywhere,
+       Shape::none,
+       Shape::none,
+       63},
+      {R"(^([0-9A-Fa-f]{2}[:-]){5}[0-9A-Fa-f]{2}$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 17},
+      {R"(^[A-HJ-NPR-Z0-9]{17}$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 17},
+      {R"(^[0-9][0-9 \-]{11,21}[0-9]$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 23},
+      {R"(^\d{5,6}$|^\d{3}[ -]\d{3}$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 7},
+      {R"(^[A-Za-z0-9+/=_.\-]{20,128}$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 128},
       {R"((?i)^https?://\S+$)", {"://"}},
       {R"((?i)\bhttps?://\S+)", {"://"}},
       {R"((?i)\b[a-z][a-z0-9+.-]*://\S+)", {"://"}},
@@ -225,6 +262,7 @@ const Gates& gates() {
       gate.required = row.required;
       gate.alternative = row.alternative;
       gate.or_leading_space = row.where == Where::anywhere_or_leading_space;
+      gate.max_chars = row.max_chars;
       for (std::string_view literal : row.needs) gate.needs.set(g.census.id_of(literal));
       for (std::string_view literal : row.words) gate.words.set(g.census.id_of(literal));
       g.by_pattern.emplace(row.pattern, gate);
@@ -375,6 +413,7 @@ GateCensus gate_census_of(std::string_view text, bool ascii) {
   census.found = found.anywhere;
   census.found_as_word = found.as_word;
   census.caseless_hazard = census.found.test(g.long_s) || census.found.test(g.kelvin_sign);
+  census.ascii = ascii;
   if (ascii) {
     DigitShapes shapes = digit_shapes(text);
     census.digit_run_13 = shapes.digit_run_13;
@@ -416,6 +455,11 @@ bool GateCensus::holds(Shape shape) const {
 
 bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_view subject) {
   if (gate.always_open) return true;
+  if (gate.max_chars != 0) {
+    // A character takes one byte in an all-ASCII text and up to four in others.
+    const size_t max_bytes = census.ascii ? gate.max_chars : 4 * gate.max_chars;
+    if (subject.size() > max_bytes) return false;
+  }
   if (gate.required != Shape::none && !census.holds(gate.required)) return false;
   if (gate.needs.none() && gate.words.none() && gate.alternative == Shape::none) return true;
   if ((gate.needs & census.found).any() || (gate.words & census.found_as_word).any()) return true;

@@ -5,6 +5,7 @@
 // literals it holds; a pattern whose gate is then closed cannot match and is
 // not searched. The gates never change a result, they only skip searches
 // that would find nothing.
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct PatternGate {
   // The pattern can also match at the start of the text when that starts
   // with white space.
   bool or_leading_space = false;
+  // For a pattern anchored at both ends of its subject: the most characters
+  // a match can hold, so a longer subject cannot match; 0 when unbounded.
+  size_t max_chars = 0;
 };
 
 // What one text holds of the gate literals.
@@ -49,6 +53,7 @@ struct GateCensus {
   LiteralCensus::Found found;
   LiteralCensus::Found found_as_word;
   bool caseless_hazard = false;
+  bool ascii = false;
   // The shapes; all present for texts that are not all ASCII.
   bool digit_run_13 = true;
   bool iban_start = true;

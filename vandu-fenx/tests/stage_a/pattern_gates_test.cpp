@@ -232,3 +232,40 @@ TEST(LiteralCensus, LiteralsThatDifferOnlyInCaseShareAnId) {
 }
 
 }  // namespace
+
+// A pattern anchored at both ends is skipped for texts longer than its
+// longest match; each longest match must still be searched.
+TEST(StageAGates, LengthBoundsLetTheLongestMatchThrough) {
+  using fenx::PatternName;
+  const std::string arabic_indic_zero = "\xD9\xA0";  // a digit of two bytes
+  std::string wide_phone = "+";
+  for (int i = 0; i < 20; ++i) wide_phone += arabic_indic_zero;
+  const struct {
+    PatternName name;
+    std::string longest;
+  } cases[] = {
+      {PatternName::PHONE_WHOLE, "+" + std::string(20, '5')},
+      {PatternName::PHONE_WHOLE, wide_phone},
+      {PatternName::DATE_WHOLE, "2024-01-15"},
+      {PatternName::HEX_COLOR, "#A1B2C3D4"},
+      {PatternName::UUID, "123e4567-e89b-12d3-a456-426614174000"},
+      {PatternName::ETH_ADDRESS, "0x" + std::string(40, 'f')},
+      {PatternName::BTC_ADDRESS, "bc1" + std::string(60, 'q')},
+      {PatternName::MAC_ADDRESS, "00:1A:2B:3C:4D:5E"},
+      {PatternName::VIN, "1HGCM82633A004352"},
+      {PatternName::CARD_WHOLE, std::string(23, '4')},
+      {PatternName::OTP_BARE, "123 456"},
+      {PatternName::TOKEN_SHAPE, std::string(128, 'a')},
+  };
+  for (const auto& c : cases) {
+    const fenx::PatternGate& gate = fenx::named_pattern_gate(c.name);
+    ASSERT_NE(gate.max_chars, 0u) << fenx::named_pattern_text(c.name);
+    const std::string longer = c.longest + "1";
+    const fenx::GateCensus census = fenx::gate_census_of(longer, fenx::RegexSubject::of(longer).ascii());
+    EXPECT_TRUE(fenx::named_pattern(c.name).is_match(c.longest)) << c.longest;
+    EXPECT_TRUE(fenx::gate_open(gate, census, c.longest)) << c.longest;
+    if (census.ascii) {
+      EXPECT_FALSE(fenx::gate_open(gate, census, longer)) << longer;
+    }
+  }
+}

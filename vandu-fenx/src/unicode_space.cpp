@@ -1,6 +1,7 @@
 #include "unicode_space.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace fenx {
 
@@ -28,7 +29,17 @@ size_t decode(std::string_view text, size_t i, char32_t& out) {
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
   for (size_t i = 0; i < text.size();) {
+    // Runs of ASCII, which most texts are made of, are passed eight bytes at a time.
+    uint64_t word;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & kHighBits) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
     char32_t c;
     size_t n = decode(text, i, c);
     if (n == 0) return false;
@@ -39,8 +50,8 @@ bool is_valid_utf8(std::string_view text) {
 
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 std::string_view trim_unicode_space(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "pii_scanners.h"
 #include "regex_engine.h"
 #include "stage_a/anchored_search.h"
 #include "stage_a/pattern_gates.h"
@@ -109,15 +110,31 @@ std::optional<std::string> mask_ipv4(std::string_view text, Span span) {
   return std::string(match.substr(0, second_dot)) + ".•••.•••";
 }
 
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool is_whole_date_text(std::string_view text) {
+  if (is_ascii(text)) return is_whole_date(trim_ascii_space(text));
+  return kWholeDatePattern->is_match(trim_unicode_space(text));
+}
+
+// The tests are independent, so the cheap ones come first and the digits
+// are copied out only for a match that passes them all.
 std::optional<std::string> mask_phone(std::string_view text, Span span) {
   std::string_view match = span.of(text);
-  std::string digits = digits_of(match);
-  if (digits.size() < kPhoneMinDigits || digits.size() > kPhoneMaxDigits) return std::nullopt;
-  if (kWholeDatePattern->is_match(trim_unicode_space(match))) return std::nullopt;
-  if (static_cast<size_t>(std::count(match.begin(), match.end(), '.')) > kPhoneMaxDots) return std::nullopt;
   if (touches_digits(text, span)) return std::nullopt;
+  if (static_cast<size_t>(std::count(match.begin(), match.end(), '.')) > kPhoneMaxDots) return std::nullopt;
+  const auto digit_count = static_cast<size_t>(
+      std::count_if(match.begin(), match.end(), [](char c) { return c >= '0' && c <= '9'; }));
+  if (digit_count < kPhoneMinDigits || digit_count > kPhoneMaxDigits) return std::nullopt;
+  if (is_whole_date_text(match)) return std::nullopt;
+  std::string digits = digits_of(match);
   return bullets(digits.size() - kPhoneVisibleDigits) + digits.substr(digits.size() - kPhoneVisibleDigits);
 }
+
+// The next match at or after a position of an all-ASCII text (see pii_scanners.h).
+using Scanner = std::optional<Span> (*)(std::string_view ascii_text, size_t from);
 
 struct PiiDetector {
   std::string_view type;
@@ -126,13 +143,19 @@ struct PiiDetector {
   // A text every match holds, with only local-part bytes before it in the
   // match (see anchored_search.h); empty when the pattern has none.
   std::string_view anchor;
+  // Finds the pattern's matches in all-ASCII texts; null where the pattern
+  // runs on every text.
+  Scanner scanner;
 };
 
 // Order matters: an earlier detector's finding wins an overlap.
 const PiiDetector kDetectors[] = {
-    {"CREDIT_CARD", kCardPattern, mask_card, {}}, {"US_SSN", kSsnPattern, mask_ssn, {}},
-    {"IBAN", kIbanPattern, mask_iban, {}},        {"EMAIL", kEmailPattern, mask_email, "@"},
-    {"IP_ADDRESS", kIpv4Pattern, mask_ipv4, {}},  {"PHONE", kPhonePattern, mask_phone, {}},
+    {"CREDIT_CARD", kCardPattern, mask_card, {}, nullptr},
+    {"US_SSN", kSsnPattern, mask_ssn, {}, next_ssn_match},
+    {"IBAN", kIbanPattern, mask_iban, {}, nullptr},
+    {"EMAIL", kEmailPattern, mask_email, "@", nullptr},
+    {"IP_ADDRESS", kIpv4Pattern, mask_ipv4, {}, nullptr},
+    {"PHONE", kPhonePattern, mask_phone, {}, next_phone_match},
 };
 
 constexpr std::string_view kSensitiveTypes[] = {"IBAN", "EMAIL", "PHONE", "US_SSN", "CREDIT_CARD"};
@@ -158,8 +181,9 @@ class AcceptedSpans {
 
 std::vector<Entity> detect_pii(std::string_view text) { return detect_pii(TextScan(text)); }
 
-std::vector<Entity> detect_pii(const TextScan& scan) {
+std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners) {
   std::string_view text = scan.text();
+  const bool scan_by_hand = scanners == PiiScanners::used && scan.whole().ascii();
   AcceptedSpans accepted;
   std::vector<Entity> entities;
   for (const PiiDetector& detector : kDetectors) {
@@ -167,8 +191,7 @@ std::vector<Entity> detect_pii(const TextScan& scan) {
     if (!scan.may_match(gate_for(pattern.pattern()), scan.whole())) continue;
     // A match that fails its test is still consumed: the search resumes after
     // it, so its inside is never reconsidered by the same detector.
-    auto visit = [&](const RegexMatch& match) {
-      Span span = match.span();
+    auto take = [&](Span span) {
       std::optional<std::string> masked = detector.mask(text, span);
       if (!masked) return true;
       if (accepted.overlaps(span)) return true;
@@ -176,7 +199,10 @@ std::vector<Entity> detect_pii(const TextScan& scan) {
       entities.push_back(Entity{std::string(detector.type), std::move(*masked), span.start, span.end});
       return true;
     };
-    if (detector.anchor.empty()) {
+    auto visit = [&](const RegexMatch& match) { return take(match.span()); };
+    if (scan_by_hand && detector.scanner != nullptr) {
+      for_each_scanned(text, detector.scanner, take);
+    } else if (detector.anchor.empty()) {
       pattern.for_each(scan.whole(), visit);
     } else {
       for_each_from_anchor(pattern, scan.whole(), detector.anchor, is_email_local_byte, visit);

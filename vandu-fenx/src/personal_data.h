@@ -16,8 +16,13 @@ std::vector<Entity> detect_pii(std::string_view text);
 
 class TextScan;
 class Regex;
+
+// `skipped` runs every detector's pattern even where a hand-written scanner
+// finds the same matches faster (to check the scanners against).
+enum class PiiScanners { used, skipped };
+
 // The same for a prepared text (its whole text).
-std::vector<Entity> detect_pii(const TextScan& scan);
+std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners = PiiScanners::used);
 // The detectors' patterns in their order (for tests).
 std::vector<const Regex*> pii_detector_patterns();
 

@@ -365,14 +365,16 @@ DigitShapes digit_shapes(std::string_view t) {
     if (chain >= kChainDigits) found.digit_run_13 = true;
     // Two capitals and two digits, then at least ten capitals, digits or
     // blanks (both IBAN patterns need that many more).
-    if (run >= 2 && start >= 2 && is_capital(t[start - 2]) && is_capital(t[start - 1]) && start + 12 <= n &&
+    if (!found.iban_start && run >= 2 && start >= 2 && is_capital(t[start - 2]) && is_capital(t[start - 1]) &&
+        start + 12 <= n &&
         std::all_of(t.begin() + static_cast<std::ptrdiff_t>(start + 2),
                     t.begin() + static_cast<std::ptrdiff_t>(start + 12), is_iban_body_byte)) {
       found.iban_start = true;
     }
     // A digit, at least six phone bytes and a digit: the stretch of phone
     // bytes from this run on, up to its last digit, holds eight bytes or more.
-    if (start >= stretch_end) {
+    // Each shape is looked for only until it is found.
+    if (!found.phone_digits && start >= stretch_end) {
       size_t j = start;
       size_t last_digit = start;
       for (; j < n && is_phone_byte(t[j]); ++j) {
@@ -381,7 +383,7 @@ DigitShapes digit_shapes(std::string_view t) {
       stretch_end = j;
       if (last_digit - start + 1 >= kPhoneBytes) found.phone_digits = true;
     }
-    if (start == 0 || !is_ascii_word_byte(t[start - 1])) {
+    if (!found.dotted_quad && (start == 0 || !is_ascii_word_byte(t[start - 1]))) {
       if (dotted_quad_at(t, start)) found.dotted_quad = true;
     }
     if (run >= 2 && i + 2 < n && t[i] == ':' && digit_at(i + 1) && digit_at(i + 2)) found.clock_time = true;

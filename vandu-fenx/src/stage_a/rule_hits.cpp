@@ -66,13 +66,20 @@ std::optional<Signal> otp_vote(const TextScan& scan, float w) {
 std::optional<Signal> log_vote(const TextScan& scan, float w) {
   const RegexSubject& t = scan.trimmed_subject();
   // Stamped: at least half of the lines begin with a time stamp. Counting
-  // stops once the stamped lines are enough for both uses of the count.
-  const size_t lines = line_count(t.text());
-  const size_t enough = std::max((lines + 1) / 2, kMinStampedLines);
-  size_t stamped_lines = scan.count(PatternName::ISO_TIMESTAMP_LINE, t, enough);
-  if (stamped_lines < enough)
-    stamped_lines += scan.count(PatternName::SYSLOG_TIMESTAMP_LINE, t, enough - stamped_lines);
-  bool stamped = 2 * stamped_lines >= lines;
+  // stops once the stamped lines are enough for both uses of the count. A
+  // text that cannot hold a stamp is not stamped whatever its line count
+  // (there is always a line), so its lines are not counted.
+  size_t stamped_lines = 0;
+  bool stamped = false;
+  if (scan.may_match(named_pattern_gate(PatternName::ISO_TIMESTAMP_LINE), t) ||
+      scan.may_match(named_pattern_gate(PatternName::SYSLOG_TIMESTAMP_LINE), t)) {
+    const size_t lines = line_count(t.text());
+    const size_t enough = std::max((lines + 1) / 2, kMinStampedLines);
+    stamped_lines = scan.count(PatternName::ISO_TIMESTAMP_LINE, t, enough);
+    if (stamped_lines < enough)
+      stamped_lines += scan.count(PatternName::SYSLOG_TIMESTAMP_LINE, t, enough - stamped_lines);
+    stamped = 2 * stamped_lines >= lines;
+  }
   if (stamped && scan.matches(PatternName::LOG_LEVEL, t)) {
     return make_signal("log_line", kLogLevelScore * w, Stage::a_text, "format:log_timestamps");
   }

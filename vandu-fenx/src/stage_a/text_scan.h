@@ -42,6 +42,10 @@ class TextScan {
   // long as its characters are ASCII when the text's are).
   RegexSubject subject(std::string_view part) const { return whole_.part(part); }
 
+  // Whether the scan takes its shortcuts (gates, hand-written scanners);
+  // false when every pattern is to be searched plainly.
+  bool fast_paths() const { return gates_used_; }
+
   // Whether a pattern with this gate may match the subject at all.
   bool may_match(const PatternGate& gate, const RegexSubject& subject) const;
 

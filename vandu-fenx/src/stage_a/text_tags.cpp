@@ -5,6 +5,7 @@
 
 #include "stage_a/anchored_search.h"
 #include "stage_a/patterns.h"
+#include "stage_a/scanned_search.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/validators.h"
 #include "stage_a/value_kinds.h"
@@ -74,7 +75,7 @@ std::vector<std::string> text_tags(const TextScan& scan) {
   const RegexSubject& t = scan.trimmed_subject();
   if (t.text().empty()) return tags;
 
-  if (scan.count(PatternName::CHECKBOX_LINE, t, kTodoMinCheckboxes) >= kTodoMinCheckboxes ||
+  if (scanned_count(scan, PatternName::CHECKBOX_LINE, t, kTodoMinCheckboxes) >= kTodoMinCheckboxes ||
       scan.matches(PatternName::TODO_LINE, t)) {
     tags.emplace_back("todo");
   }

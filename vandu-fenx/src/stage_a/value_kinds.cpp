@@ -8,6 +8,7 @@
 
 #include "stage_a/json_text.h"
 #include "stage_a/patterns.h"
+#include "stage_a/scanned_search.h"
 #include "stage_a/secrets.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/trim.h"
@@ -142,8 +143,9 @@ bool has_indented_line(std::string_view t) {
 unsigned code_score_of(const TextScan& scan) {
   const RegexSubject& t = scan.trimmed_subject();
   unsigned score = 0;
-  if (scan.matches(PatternName::CODE_KEYWORD, t)) ++score;
-  if (scan.count(PatternName::LINE_END_PUNCT, t, kCodeDensityPunctLines) >= kCodeDensityPunctLines) ++score;
+  if (scanned_matches(scan, PatternName::CODE_KEYWORD, t)) ++score;
+  if (scanned_count(scan, PatternName::LINE_END_PUNCT, t, kCodeDensityPunctLines) >= kCodeDensityPunctLines)
+    ++score;
   if (scan.matches(PatternName::CODE_OPERATOR, t)) ++score;
   if (has_indented_line(t.text())) ++score;
   return score;
@@ -169,7 +171,7 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
   // The key-line count is only needed by the INI and YAML tests.
   std::optional<size_t> counted;
   auto key_lines = [&] {
-    if (!counted) counted = scan.count(PatternName::YAML_KEY_LINE, subject);
+    if (!counted) counted = scanned_count(scan, PatternName::YAML_KEY_LINE, subject);
     return *counted;
   };
 
@@ -177,7 +179,7 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
   if (t.front() == '<' && !right_trimmed.empty() && right_trimmed.back() == '>' && contains(t, "</"))
     return kXml;
 
-  if (scan.matches(PatternName::INI_SECTION, subject)) {
+  if (scanned_matches(scan, PatternName::INI_SECTION, subject)) {
     size_t assignments = key_lines() + static_cast<size_t>(std::count(t.begin(), t.end(), '='));
     if (assignments >= 2) {
       bool toml = contains(t, "= \"") || contains(t, "[dependencies]") || contains(t, "[package]");
@@ -247,10 +249,16 @@ std::optional<std::string_view> code_language(const TextScan& scan, bool judged_
     size_t score;
   };
   std::vector<Vote> votes;
-  for (const CodeLanguage& language : CODE_LANGUAGES()) {
+  const std::vector<CodeLanguage>& languages = CODE_LANGUAGES();
+  const std::vector<std::vector<const AsciiScanner*>>& scanners = code_language_scanners();
+  for (size_t row = 0; row < languages.size(); ++row) {
+    const CodeLanguage& language = languages[row];
     size_t score = 0;
     for (size_t i = 0; i < language.patterns.size(); ++i) {
-      if (scan.matches(language.patterns[i], *language.gates[i], scan.trimmed_subject())) ++score;
+      if (scanned_matches(scan, language.patterns[i], *language.gates[i], scanners[row][i],
+                          scan.trimmed_subject())) {
+        ++score;
+      }
     }
     votes.push_back(Vote{language.name, score});
   }

@@ -1,0 +1,251 @@
+#include "stage_a/ascii_scanners.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace fenx {
+
+namespace {
+
+constexpr size_t kNotFound = std::string_view::npos;
+
+enum ByteClass : unsigned char {
+  kSpace = 1,    // \s
+  kWord = 2,     // \w
+  kKeyByte = 4,  // a letter, digit, _ . or -
+};
+
+constexpr std::array<unsigned char, 256> make_byte_classes() {
+  std::array<unsigned char, 256> classes{};
+  for (unsigned char c : {'\t', '\n', '\v', '\f', '\r', ' '}) classes[c] |= kSpace;
+  for (int c = 0; c < 256; ++c) {
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    bool digit = c >= '0' && c <= '9';
+    if (letter || digit || c == '_') classes[c] |= kWord;
+    if (letter || digit || c == '_' || c == '.' || c == '-') classes[c] |= kKeyByte;
+  }
+  return classes;
+}
+
+constexpr std::array<unsigned char, 256> kByteClasses = make_byte_classes();
+
+bool is_space(char c) { return (kByteClasses[static_cast<unsigned char>(c)] & kSpace) != 0; }
+bool is_word(char c) { return (kByteClasses[static_cast<unsigned char>(c)] & kWord) != 0; }
+bool is_key_byte(char c) { return (kByteClasses[static_cast<unsigned char>(c)] & kKeyByte) != 0; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+size_t skip_spaces(std::string_view t, size_t i) {
+  while (i < t.size() && is_space(t[i])) ++i;
+  return i;
+}
+
+size_t skip_words(std::string_view t, size_t i) {
+  while (i < t.size() && is_word(t[i])) ++i;
+  return i;
+}
+
+// The start of the line after the one holding byte i; kNotFound on the last line.
+size_t next_line_start(std::string_view t, size_t i) {
+  size_t feed = t.find('\n', i);
+  return feed == kNotFound ? kNotFound : feed + 1;
+}
+
+// Whether the text from i holds `word` compared without case (the word in lower case).
+bool caseless_at(std::string_view t, size_t i, std::string_view word) {
+  if (i > t.size() || t.size() - i < word.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k) {
+    if (lower(t[i + k]) != word[k]) return false;
+  }
+  return true;
+}
+
+bool word_boundary_before(std::string_view t, size_t i) { return i == 0 || !is_word(t[i - 1]); }
+bool word_boundary_after(std::string_view t, size_t i) { return i == t.size() || !is_word(t[i]); }
+
+// (?m)[;{}]\s*$
+// A match starts at ; { or } and runs over the white space after it to the
+// last line end within that white space, so it exists exactly when that
+// white space holds a line feed or reaches the end of the text. Matches never
+// share their white space, so each such run counts once, for the byte before it.
+constexpr std::string_view kLineEndPunct = R"((?m)[;{}]\s*$)";
+
+bool ends_line_with_punct(std::string_view t, size_t run_start) {
+  if (run_start == 0) return false;
+  char c = t[run_start - 1];
+  return c == ';' || c == '{' || c == '}';
+}
+
+size_t count_line_end_punct(std::string_view t, size_t cap) {
+  size_t n = 0;
+  size_t from = 0;
+  while (n < cap) {
+    size_t feed = t.find('\n', from);
+    size_t run_end = t.size();
+    size_t run_start = run_end;
+    if (feed != kNotFound) {
+      run_start = feed;
+      run_end = skip_spaces(t, feed);
+    }
+    while (run_start > from && is_space(t[run_start - 1])) --run_start;
+    if (ends_line_with_punct(t, run_start)) ++n;
+    if (feed == kNotFound || run_end == t.size()) break;
+    from = run_end;
+  }
+  return n;
+}
+
+// (?m)^[ \t]*[A-Za-z0-9_.-]+:\s
+// None of the classes holds the byte that ends the run before it, so the
+// match at a line start, when there is one, takes the longest runs; it ends
+// at the latest right after the line's feed, where the next line starts.
+constexpr std::string_view kKeyLine = R"((?m)^[ \t]*[A-Za-z0-9_.-]+:\s)";
+
+size_t count_key_lines(std::string_view t, size_t cap) {
+  size_t n = 0;
+  size_t line = 0;
+  while (n < cap && line < t.size()) {
+    size_t i = line;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    size_t key = i;
+    while (i < t.size() && is_key_byte(t[i])) ++i;
+    if (i > key && i + 1 < t.size() && t[i] == ':' && is_space(t[i + 1])) ++n;
+    line = next_line_start(t, i);
+    if (line == kNotFound) break;
+  }
+  return n;
+}
+
+// (?m)^\s*(?:[-*+]\s+)?\[[ xX]?\]\s+\S
+// Each class differs from the byte that ends the run before it, so a match
+// at a line start is decided without going back. The leading white space may
+// cross line feeds; the line starts inside it lead to the same bytes after
+// it, so when one fails they all do.
+constexpr std::string_view kCheckboxLine = R"((?m)^\s*(?:[-*+]\s+)?\[[ xX]?\]\s+\S)";
+
+// The end of the checkbox match that starts with the leading white space
+// ending at i, or kNotFound.
+size_t checkbox_end(std::string_view t, size_t i) {
+  if (i < t.size() && (t[i] == '-' || t[i] == '*' || t[i] == '+')) {
+    size_t spaces = skip_spaces(t, i + 1);
+    if (spaces == i + 1) return kNotFound;
+    i = spaces;
+  }
+  if (i >= t.size() || t[i] != '[') return kNotFound;
+  ++i;
+  if (i < t.size() && (t[i] == ' ' || t[i] == 'x' || t[i] == 'X')) ++i;
+  if (i >= t.size() || t[i] != ']') return kNotFound;
+  size_t spaces = skip_spaces(t, i + 1);
+  if (spaces == i + 1 || spaces == t.size()) return kNotFound;
+  return spaces + 1;
+}
+
+size_t count_checkbox_lines(std::string_view t, size_t cap) {
+  size_t n = 0;
+  size_t line = 0;
+  while (n < cap && line < t.size()) {
+    size_t lead_end = skip_spaces(t, line);
+    size_t end = checkbox_end(t, lead_end);
+    size_t resume = lead_end;
+    if (end != kNotFound) {
+      ++n;
+      resume = end;
+    }
+    // Neither a match's last byte nor the byte after a leading run is a line feed.
+    line = next_line_start(t, resume);
+    if (line == kNotFound) break;
+  }
+  return n;
+}
+
+// (?m)^\[[^\]\n]+\]\s*$
+// The bracketed run cannot hold the closing bracket, so it is the longest
+// run; after it, the white space must hold a line feed or reach the end.
+constexpr std::string_view kIniSection = R"((?m)^\[[^\]\n]+\]\s*$)";
+
+bool has_ini_section(std::string_view t) {
+  for (size_t open = t.find('['); open != kNotFound; open = t.find('[', open + 1)) {
+    if (open > 0 && t[open - 1] != '\n') continue;
+    size_t close = open + 1;
+    while (close < t.size() && t[close] != ']' && t[close] != '\n') ++close;
+    if (close == open + 1 || close == t.size() || t[close] != ']') continue;
+    size_t run_end = skip_spaces(t, close + 1);
+    if (run_end == t.size()) return true;
+    const char* first = t.data() + close + 1;
+    if (std::memchr(first, '\n', run_end - (close + 1)) != nullptr) return true;
+  }
+  return false;
+}
+
+// (?m)\b(fn|def|...|while)\b
+// A match is a whole word (a longest run of \w bytes) that is a key word.
+constexpr std::string_view kCodeKeyword =
+    R"((?m)\b(fn|def|function|class|struct|impl|import|return|const|let|var|pub|void|if|else|for|while)\b)";
+constexpr std::string_view kCodeKeywords[] = {"fn",     "def",    "function", "class", "struct", "impl",
+                                              "import", "return", "const",    "let",   "var",    "pub",
+                                              "void",   "if",     "else",     "for",   "while"};
+constexpr size_t kLongestKeyword = 8;
+
+bool is_code_keyword(std::string_view word) {
+  if (word.size() < 2 || word.size() > kLongestKeyword) return false;
+  return std::find(std::begin(kCodeKeywords), std::end(kCodeKeywords), word) != std::end(kCodeKeywords);
+}
+
+bool has_code_keyword(std::string_view t) {
+  size_t i = 0;
+  while (i < t.size()) {
+    if (!is_word(t[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = skip_words(t, i);
+    if (is_code_keyword(t.substr(i, end - i))) return true;
+    i = end;
+  }
+  return false;
+}
+
+// (?i)\b(left |inner |outer )?join \w+ on\b
+// With a leading word the byte before "join" is a blank, so a match exists
+// exactly when one exists without it: "join " after a word boundary, a word
+// (the longest run, which " on" cannot be part of), " on" and a boundary.
+constexpr std::string_view kSqlJoin = R"((?i)\b(left |inner |outer )?join \w+ on\b)";
+
+bool has_sql_join(std::string_view t) {
+  constexpr std::string_view kJoin = "join ";
+  constexpr std::string_view kOn = " on";
+  for (size_t j = 0; j + kJoin.size() <= t.size(); ++j) {
+    if (lower(t[j]) != 'j' || !caseless_at(t, j, kJoin) || !word_boundary_before(t, j)) continue;
+    size_t word = j + kJoin.size();
+    size_t end = skip_words(t, word);
+    if (end > word && caseless_at(t, end, kOn) && word_boundary_after(t, end + kOn.size())) return true;
+  }
+  return false;
+}
+
+template <size_t (*Count)(std::string_view, size_t)>
+bool any_match(std::string_view t) {
+  return Count(t, 1) > 0;
+}
+
+constexpr AsciiScanner kScanners[] = {
+    {kLineEndPunct, any_match<count_line_end_punct>, count_line_end_punct},
+    {kKeyLine, any_match<count_key_lines>, count_key_lines},
+    {kCheckboxLine, any_match<count_checkbox_lines>, count_checkbox_lines},
+    {kIniSection, has_ini_section, nullptr},
+    {kCodeKeyword, has_code_keyword, nullptr},
+    {kSqlJoin, has_sql_join, nullptr},
+};
+
+}  // namespace
+
+const AsciiScanner* ascii_scanner_for(std::string_view pattern_text) {
+  for (const AsciiScanner& scanner : kScanners) {
+    if (scanner.pattern == pattern_text) return &scanner;
+  }
+  return nullptr;
+}
+
+std::span<const AsciiScanner> ascii_scanners() { return kScanners; }
+
+}  // namespace fenx

@@ -1,0 +1,37 @@
+#pragma once
+// Hand-written searches that stand in for some stage-A patterns on all-ASCII
+// texts. The line-oriented patterns (a punctuation mark ending a line, a key
+// line, a checkbox line, a section header) and a few code-language patterns
+// have no literal start, so the engine tries them at nearly every position of
+// a long text; a scanner walks the text once instead.
+//
+// Each scanner names the pattern it stands for by the pattern's exact source
+// text and gives exactly the pattern's answer on any all-ASCII text: whether
+// it matches, and where written, the number of successive non-overlapping
+// matches up to a cap. In ASCII the pattern's classes are the ASCII ones:
+// \s is tab, line feed, vertical tab, form feed, carriage return and blank;
+// \w is letters, digits and the underscore; \b sits between a \w byte and a
+// byte that is not (or an end of the text); caseless means ASCII case.
+// Under (?m) `^` holds at the start and after every line feed, `$` before
+// every line feed and at the very end; a carriage return is no line end.
+//
+// The pattern stays the definition and the only search on any other text.
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace fenx {
+
+struct AsciiScanner {
+  std::string_view pattern;  // the source text of the pattern it stands for
+  bool (*is_match)(std::string_view ascii_text);
+  // nullptr where only the yes-or-no answer is needed.
+  size_t (*count_up_to)(std::string_view ascii_text, size_t cap);
+};
+
+// The scanner for the pattern with this source text, or nullptr.
+const AsciiScanner* ascii_scanner_for(std::string_view pattern_text);
+// Every scanner (for tests).
+std::span<const AsciiScanner> ascii_scanners();
+
+}  // namespace fenx

@@ -1,0 +1,29 @@
+#pragma once
+// The searches of a TextScan, answered by a hand-written scanner (see
+// ascii_scanners.h) where one stands for the pattern, the subject is all
+// ASCII and the scan uses its fast paths; by the pattern otherwise. The
+// answers are the pattern's in every case.
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "regex_engine.h"
+#include "stage_a/ascii_scanners.h"
+#include "stage_a/pattern_gates.h"
+#include "stage_a/patterns.h"
+
+namespace fenx {
+
+class TextScan;
+
+bool scanned_matches(const TextScan& scan, PatternName name, const RegexSubject& subject);
+size_t scanned_count(const TextScan& scan, PatternName name, const RegexSubject& subject,
+                     size_t cap = std::numeric_limits<size_t>::max());
+
+// For one pattern of the code-language table; scanner may be nullptr.
+bool scanned_matches(const TextScan& scan, const Regex& pattern, const PatternGate& gate,
+                     const AsciiScanner* scanner, const RegexSubject& subject);
+// The scanner of each pattern of each row of CODE_LANGUAGES, in table order.
+const std::vector<std::vector<const AsciiScanner*>>& code_language_scanners();
+
+}  // namespace fenx

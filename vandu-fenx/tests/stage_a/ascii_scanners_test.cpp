@@ -1,0 +1,285 @@
+// The hand-written scanners must answer exactly as the patterns they stand
+// for, on every all-ASCII text: the corpus texts, random texts built from the
+// bytes and words the patterns care about, and a table of texts at the
+// edges (line ends, blank lines, carriage returns, the ends of the text).
+#include "stage_a/ascii_scanners.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "differential_corpus.h"
+#include "regex_engine.h"
+#include "stage_a/patterns.h"
+#include "stage_a/scanned_search.h"
+#include "stage_a/text_scan.h"
+#include "stage_a/text_tags.h"
+#include "stage_a/trim.h"
+#include "stage_a/value_kinds.h"
+
+namespace {
+
+constexpr size_t kNoCap = std::numeric_limits<size_t>::max();
+
+const std::vector<std::string>& edge_texts() {
+  static const std::vector<std::string> texts = {
+      // A punctuation mark ending a line.
+      "a;",
+      "a;\n",
+      "a; \n",
+      "a;\n\n\n",
+      "a; \t\r\n b;",
+      "a;\r",
+      "a;\rb",
+      ";",
+      "{}",
+      "{ }\n}",
+      "a; b",
+      ";\v\f\n",
+      "\n;",
+      "x;\n  \n y{\n",
+      "}\n\n",
+      " ; ",
+      "a;;\n",
+      "a;\n;\n;",
+      "{\n  \"a\": {\n  }\n}\n",
+      // Key lines.
+      "a: b",
+      "a:b",
+      "a:",
+      "a:\n",
+      "a:\nb: c",
+      "  -x.y_z: 1",
+      "\tk:\tv",
+      "k :v",
+      ":\n",
+      " : x",
+      "k:\r\n",
+      "a: b\n\nc: d\n",
+      "key: value\r\nother: x\n",
+      "x\n  y: z",
+      "1.2-3: x",
+      "a:\nb:\nc:\n",
+      "a::b: c",
+      "a: \xE2\x80\x83",
+      "\n\na: b",
+      "a:\v",
+      // Checkbox lines.
+      "- [ ] a\n- [x] b",
+      "[] x",
+      "[ ]x",
+      "[x]  \n y",
+      "* [X] z",
+      "+\t[ ] q",
+      "-[ ] a",
+      "  \n\n  - [ ] a",
+      "- \n[ ] a",
+      "[ ] \n",
+      "[a] b",
+      "[  ] b",
+      "- [ ]",
+      "x\n[] y\n[] z",
+      "[x]\n\n\nq",
+      "-  \n  \n[ ] a",
+      "- [ ] a - [ ] b\n\n\n- [x] c",
+      "\n\n\n",
+      "-\n- [ ] a\n",
+      "- - [ ] a",
+      "[ ] a\r\n[x] b\r\n",
+      // Section headers.
+      "[core]",
+      "[core]\n",
+      "[core] \n",
+      "[core] x",
+      "[]",
+      "[a]b\n[c]",
+      "x[a]\n",
+      "\n[a]",
+      "[a\nb]",
+      "[[a]]",
+      "[a]]\n",
+      "[a] \t\r",
+      "[a] \t\r\nx",
+      "[a]\r",
+      "[a] b\n[c] d",
+      " [a]",
+      "[a]\n\n[b",
+      // Key words.
+      "if",
+      "iff",
+      "_if",
+      "if_",
+      "if(x)",
+      "x.if.y",
+      "elif",
+      "ELSE",
+      "functional",
+      "function",
+      "2for",
+      "for2",
+      "class\n",
+      "a-fn-b",
+      "xlet let",
+      "whiles while",
+      "voidvoid",
+      "impl\nimport",
+      // Joins.
+      "join a on",
+      "JOIN users ON id",
+      "left join t on x",
+      "xjoin t on x",
+      "join  t on",
+      "join t onx",
+      "join t on_",
+      "join t_1 on",
+      "join on on",
+      "outer join t\non",
+      "joinx t on",
+      "a join b onion",
+      "join t oN",
+      "select * from a inner join b on a.id=b.id",
+      "join t on\n",
+      "join join t on",
+      "join t  on",
+      "jjoin t on",
+      "join ",
+      "join t",
+      "join t o",
+      "_join t on",
+      "-join t on;",
+  };
+  return texts;
+}
+
+// Random texts over the bytes and words that decide the patterns.
+std::vector<std::string> random_texts() {
+  const std::vector<std::string> tokens = {" ",   "\t", "\n",   "\r",    "\v",    "\f",    ";",   "{",   "}",
+                                           "[",   "]",  "-",    "*",     "+",     "x",     "X",   ":",   "a",
+                                           "_",   ".",  "1",    "join ", "JOIN ", "left ", " on", " ON", "if",
+                                           "for", "ix", "\n\n", "[ ]",   "[x]",   "- "};
+  std::mt19937 rng(2024);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 40000; ++i) {
+    std::string text;
+    size_t length = rng() % 14;
+    for (size_t k = 0; k < length; ++k) text += tokens[rng() % tokens.size()];
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+// Long texts in which a scanner must not lose its way.
+std::vector<std::string> long_texts() {
+  return {
+      ";" + std::string(100000, ' '),
+      ";" + std::string(100000, ' ') + "\n",
+      std::string(50000, '\n') + "[ ] a\n[x] b",
+      "- " + std::string(50000, '\n') + "[ ] a",
+      "[" + std::string(100000, 'a') + "]",
+      std::string(100000, 'a') + ": b",
+      std::string(30000, '{') + "\n" + std::string(30000, ';'),
+      "join " + std::string(100000, 't') + " on",
+  };
+}
+
+struct Verdicts {
+  size_t texts = 0;
+  size_t matched = 0;
+};
+
+// Compares one scanner with its pattern on one text; returns whether the pattern matched.
+bool agrees(const fenx::AsciiScanner& scanner, const fenx::Regex& pattern, const std::string& text) {
+  fenx::RegexSubject subject = fenx::RegexSubject::of(text);
+  bool matched = pattern.is_match(subject);
+  EXPECT_EQ(scanner.is_match(text), matched) << pattern.pattern() << " on " << testing::PrintToString(text);
+  if (scanner.count_up_to != nullptr) {
+    for (size_t cap : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, kNoCap}) {
+      EXPECT_EQ(scanner.count_up_to(text, cap), pattern.count_up_to(subject, cap))
+          << pattern.pattern() << " cap " << cap << " on " << testing::PrintToString(text);
+    }
+  }
+  return matched;
+}
+
+TEST(AsciiScanners, EachStandsForAPatternTheDetectorsSearch) {
+  std::vector<std::string_view> used;
+  for (int i = 0; i <= static_cast<int>(fenx::PatternName::STACK_TRACE); ++i)
+    used.push_back(fenx::named_pattern_text(static_cast<fenx::PatternName>(i)));
+  for (const auto& language : fenx::CODE_LANGUAGES())
+    for (const auto& p : language.patterns) used.push_back(p.pattern());
+  ASSERT_FALSE(fenx::ascii_scanners().empty());
+  for (const fenx::AsciiScanner& scanner : fenx::ascii_scanners()) {
+    EXPECT_NE(std::find(used.begin(), used.end(), scanner.pattern), used.end()) << scanner.pattern;
+    EXPECT_EQ(fenx::ascii_scanner_for(scanner.pattern), &scanner);
+  }
+  EXPECT_EQ(fenx::ascii_scanner_for(R"((?m)[;{}]\s*)"), nullptr);
+}
+
+TEST(AsciiScanners, AnswerAsTheirPatternsOnAsciiTexts) {
+  std::vector<std::string> texts = edge_texts();
+  for (const std::string& text : fenx::testing::all_texts()) {
+    texts.push_back(text);
+    texts.emplace_back(fenx::trim_text(text));
+  }
+  for (std::string& text : random_texts()) texts.push_back(std::move(text));
+  for (std::string& text : long_texts()) texts.push_back(std::move(text));
+
+  for (const fenx::AsciiScanner& scanner : fenx::ascii_scanners()) {
+    auto compiled = fenx::Regex::compile(scanner.pattern);
+    ASSERT_TRUE(compiled) << scanner.pattern;
+    Verdicts seen;
+    for (const std::string& text : texts) {
+      if (!fenx::RegexSubject::of(text).ascii()) continue;
+      ++seen.texts;
+      if (agrees(scanner, *compiled, text)) ++seen.matched;
+      if (testing::Test::HasFailure()) return;
+    }
+    // Both answers must be well represented, or the comparison proves little.
+    EXPECT_GT(seen.matched, 100u) << scanner.pattern;
+    EXPECT_GT(seen.texts - seen.matched, 100u) << scanner.pattern;
+  }
+}
+
+// The detectors built on the scanned searches answer as with every pattern
+// searched plainly.
+TEST(AsciiScanners, DetectorsAnswerAsWithPlainSearches) {
+  std::vector<std::string> texts = edge_texts();
+  for (const std::string& text : fenx::testing::all_texts()) texts.push_back(text);
+  std::vector<std::string> random = random_texts();
+  texts.insert(texts.end(), random.begin(), random.begin() + 5000);
+  for (const std::string& text : texts) {
+    fenx::TextScan fast(text);
+    fenx::TextScan plain(text, fenx::PatternGates::skipped);
+    const std::string shown = testing::PrintToString(text.substr(0, 200));
+    ASSERT_EQ(fenx::code_score(fast), fenx::code_score(plain)) << shown;
+    ASSERT_EQ(fenx::is_markdown(fast), fenx::is_markdown(plain)) << shown;
+    auto format = fenx::structured_format(fast);
+    auto plain_format = fenx::structured_format(plain);
+    ASSERT_EQ(format.has_value(), plain_format.has_value()) << shown;
+    if (format) {
+      ASSERT_EQ(format->name, plain_format->name) << shown;
+    }
+    for (bool judged_code : {false, true})
+      ASSERT_EQ(fenx::code_language(fast, judged_code), fenx::code_language(plain, judged_code)) << shown;
+    ASSERT_EQ(fenx::text_tags(fast), fenx::text_tags(plain)) << shown;
+  }
+}
+
+// A text with a character outside ASCII takes the pattern's own search,
+// where \s also holds for such white space.
+TEST(AsciiScanners, TextsOutsideAsciiKeepThePatternsAnswer) {
+  const std::string em_space = "\xE2\x80\x83";
+  const std::string text = "a;" + em_space + "\nb;" + em_space + "\nk:" + em_space + "v\n";
+  fenx::TextScan fast(text, fenx::PatternGates::used, fenx::Trimming::as_given);
+  const fenx::RegexSubject& subject = fast.trimmed_subject();
+  ASSERT_FALSE(subject.ascii());
+  EXPECT_EQ(fenx::scanned_count(fast, fenx::PatternName::LINE_END_PUNCT, subject), 2u);
+  EXPECT_EQ(fenx::scanned_count(fast, fenx::PatternName::YAML_KEY_LINE, subject), 1u);
+  EXPECT_EQ(fenx::code_score(fast), 1u);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "personal_data.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -146,17 +147,42 @@ struct PiiDetector {
   // Finds the pattern's matches in all-ASCII texts; null where the pattern
   // runs on every text.
   Scanner scanner;
+  // A pattern that matches the text of every match of this one (null for
+  // none): where its gate is closed, this pattern finds nothing either.
+  const SharedRegex* matched_by;
 };
 
 // Order matters: an earlier detector's finding wins an overlap.
+// ddd-dd-dddd is a digit, nine digits or hyphens and a digit: a phone shape.
 const PiiDetector kDetectors[] = {
-    {"CREDIT_CARD", kCardPattern, mask_card, {}, nullptr},
-    {"US_SSN", kSsnPattern, mask_ssn, {}, next_ssn_match},
-    {"IBAN", kIbanPattern, mask_iban, {}, nullptr},
-    {"EMAIL", kEmailPattern, mask_email, "@", nullptr},
-    {"IP_ADDRESS", kIpv4Pattern, mask_ipv4, {}, nullptr},
-    {"PHONE", kPhonePattern, mask_phone, {}, next_phone_match},
+    {"CREDIT_CARD", kCardPattern, mask_card, {}, nullptr, nullptr},
+    {"US_SSN", kSsnPattern, mask_ssn, {}, next_ssn_match, &kPhonePattern},
+    {"IBAN", kIbanPattern, mask_iban, {}, nullptr, nullptr},
+    {"EMAIL", kEmailPattern, mask_email, "@", nullptr, nullptr},
+    {"IP_ADDRESS", kIpv4Pattern, mask_ipv4, {}, nullptr, nullptr},
+    {"PHONE", kPhonePattern, mask_phone, {}, next_phone_match, nullptr},
 };
+constexpr size_t kDetectorCount = std::size(kDetectors);
+
+// The gates of the detectors' patterns (and of the patterns that match
+// theirs), looked up once.
+struct DetectorGates {
+  const PatternGate* own;
+  const PatternGate* matched_by;
+};
+
+const std::array<DetectorGates, kDetectorCount>& detector_gates() {
+  static const std::array<DetectorGates, kDetectorCount> gates = [] {
+    std::array<DetectorGates, kDetectorCount> out{};
+    for (size_t i = 0; i < kDetectorCount; ++i) {
+      const PiiDetector& detector = kDetectors[i];
+      out[i].own = &gate_for(detector.pattern->pattern());
+      out[i].matched_by = detector.matched_by ? &gate_for((*detector.matched_by)->pattern()) : nullptr;
+    }
+    return out;
+  }();
+  return gates;
+}
 
 constexpr std::string_view kSensitiveTypes[] = {"IBAN", "EMAIL", "PHONE", "US_SSN", "CREDIT_CARD"};
 
@@ -186,9 +212,12 @@ std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners) {
   const bool scan_by_hand = scanners == PiiScanners::used && scan.whole().ascii();
   AcceptedSpans accepted;
   std::vector<Entity> entities;
-  for (const PiiDetector& detector : kDetectors) {
+  for (size_t i = 0; i < kDetectorCount; ++i) {
+    const PiiDetector& detector = kDetectors[i];
     const Regex& pattern = detector.pattern.get();
-    if (!scan.may_match(gate_for(pattern.pattern()), scan.whole())) continue;
+    const DetectorGates& gates = detector_gates()[i];
+    if (!scan.may_match(*gates.own, scan.whole())) continue;
+    if (gates.matched_by != nullptr && !scan.may_match(*gates.matched_by, scan.whole())) continue;
     // A match that fails its test is still consumed: the search resumes after
     // it, so its inside is never reconsidered by the same detector.
     auto take = [&](Span span) {

@@ -1,7 +1,12 @@
 #include "pii_scanners.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace fenx {
 
@@ -33,6 +38,54 @@ bool is_phone_body(char c) {
 
 bool is_date_separator(char c) { return c == '-' || c == '/' || c == '.'; }
 
+#ifdef __SSE2__
+constexpr size_t kBlock = 16;
+
+__m128i load_block(std::string_view text, size_t at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+}
+
+// One bit per byte of the block at `at` that is an ASCII digit: moved down
+// by '0' and into signed range, the digits are the ten smallest bytes.
+unsigned digit_bits(std::string_view text, size_t at) {
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+  const __m128i past_nine = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+  __m128i shifted = _mm_add_epi8(load_block(text, at), shift);
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, past_nine)));
+}
+
+unsigned byte_bits(std::string_view text, size_t at, char byte) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load_block(text, at), _mm_set1_epi8(byte))));
+}
+#endif
+
+// The first ASCII digit at or after `i`, or the size. Digits are sparse in
+// most texts, so whole blocks are skipped at once.
+size_t next_digit(std::string_view text, size_t i) {
+#ifdef __SSE2__
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    if (unsigned bits = digit_bits(text, i)) return i + static_cast<size_t>(std::countr_zero(bits));
+  }
+#endif
+  while (i < text.size() && !is_digit(text[i])) ++i;
+  return i;
+}
+
+// The first hyphen at or after `i` with another hyphen `gap` bytes after
+// it, or the size.
+size_t next_hyphen_pair(std::string_view text, size_t i, size_t gap) {
+#ifdef __SSE2__
+  for (; i + gap + kBlock <= text.size(); i += kBlock) {
+    if (unsigned bits = byte_bits(text, i, '-') & byte_bits(text, i + gap, '-'))
+      return i + static_cast<size_t>(std::countr_zero(bits));
+  }
+#endif
+  for (; i + gap < text.size(); ++i) {
+    if (text[i] == '-' && text[i + gap] == '-') return i;
+  }
+  return text.size();
+}
+
 bool all_digits(std::string_view text, size_t start, size_t count) {
   for (size_t i = start; i < start + count; ++i)
     if (!is_digit(text[i])) return false;
@@ -52,7 +105,7 @@ std::optional<Span> next_phone_match(std::string_view text, size_t from) {
   const size_t n = text.size();
   size_t first = from;
   while (true) {
-    while (first < n && !is_digit(text[first])) ++first;
+    first = next_digit(text, first);
     if (first >= n) return std::nullopt;
     const size_t body = first + 1;
     const size_t earliest_last = body + kPhoneBodyMin;
@@ -77,20 +130,18 @@ std::optional<Span> next_phone_match(std::string_view text, size_t from) {
 
 std::optional<Span> next_ssn_match(std::string_view text, size_t from) {
   const size_t n = text.size();
-  size_t hyphen = from + kSsnFirstHyphen;
-  while (hyphen < n) {
-    hyphen = text.find('-', hyphen);
-    if (hyphen == std::string_view::npos) return std::nullopt;
+  constexpr size_t kHyphenGap = kSsnSecondHyphen - kSsnFirstHyphen;
+  for (size_t hyphen = from + kSsnFirstHyphen;; ++hyphen) {
+    hyphen = next_hyphen_pair(text, hyphen, kHyphenGap);
+    if (hyphen >= n) return std::nullopt;
     const size_t start = hyphen - kSsnFirstHyphen;
     const size_t end = start + kSsnLength;
     if (end <= n && (start == 0 || !is_word(text[start - 1])) && (end == n || !is_word(text[end])) &&
-        all_digits(text, start, kSsnFirstHyphen) && all_digits(text, hyphen + 1, 2) &&
-        text[start + kSsnSecondHyphen] == '-' && all_digits(text, start + kSsnSecondHyphen + 1, 4)) {
+        all_digits(text, start, kSsnFirstHyphen) && all_digits(text, hyphen + 1, kHyphenGap - 1) &&
+        all_digits(text, start + kSsnSecondHyphen + 1, kSsnLength - kSsnSecondHyphen - 1)) {
       return Span{start, end};
     }
-    ++hyphen;
   }
-  return std::nullopt;
 }
 
 // Separators are not digits, so each digit group of a match is a maximal

@@ -86,6 +86,19 @@ std::vector<std::string> random_texts(const std::vector<std::string_view>& piece
   return out;
 }
 
+// Each seed behind every offset up to two blocks of the fast byte search,
+// after fillers of blanks, hyphens or letters.
+std::vector<std::string> shifted(std::vector<std::string> texts, const std::vector<std::string>& seeds) {
+  static constexpr std::string_view kFillers = " -x";
+  for (const std::string& seed : seeds) {
+    for (size_t offset = 0; offset <= 34; ++offset) {
+      char filler = kFillers[offset % kFillers.size()];
+      texts.push_back(std::string(offset, filler) + seed + std::string(offset % 5, filler));
+    }
+  }
+  return texts;
+}
+
 struct ScannerCase {
   std::string_view pattern;
   std::optional<Span> (*next)(std::string_view, size_t);
@@ -97,71 +110,75 @@ const std::vector<ScannerCase>& scanner_cases() {
   static const std::vector<ScannerCase> cases = {
       {kPhone,
        fenx::next_phone_match,
-       {
-           "1234567",
-           "12345678",
-           "1234567890123456789",
-           "12345678901234567890",
-           std::string(50, '7'),
-           "1" + std::string(17, ' ') + "2",
-           "1" + std::string(18, ' ') + "2",
-           "1" + std::string(16, '.') + "23",
-           "1------2",
-           "1-------2",
-           "1((((((((2",
-           "1))))))))2",
-           "+12345678",
-           "(12345678",
-           "+(12345678",
-           "(+12345678",
-           "++12345678",
-           "((12345678",
-           "+(+12345678",
-           "+((12345678",
-           "+ 12345678",
-           "+(1 . . . . . . .",
-           "+(1234567",
-           "call +1 (555) 123-4567.",
-           "+44 20 7946 0958",
-           "tel 123\r\n4567 89\r\n",
-           "1\t2\v3\f4\r5\n6 7 8 9",
-           "a12345678b",
-           "x1234567890123456789012y",
-           "12.34.56.78",
-           "2024-01-15 10:11:12",
-           "v1.2.3.4.5.6.7.8",
-           "(555)123-4567(555)123-4567",
-           "1 2 3 4 5 6 7 8 9 0",
-           "+",
-           "(",
-           "+(",
-           "9",
-       },
-       {"0", "1", "2", "3", "4", "5", "6",  "7",    "8", "9", "12", "555",
+       shifted(
+           {
+               "1234567",
+               "12345678",
+               "1234567890123456789",
+               "12345678901234567890",
+               std::string(50, '7'),
+               "1" + std::string(17, ' ') + "2",
+               "1" + std::string(18, ' ') + "2",
+               "1" + std::string(16, '.') + "23",
+               "1------2",
+               "1-------2",
+               "1((((((((2",
+               "1))))))))2",
+               "+12345678",
+               "(12345678",
+               "+(12345678",
+               "(+12345678",
+               "++12345678",
+               "((12345678",
+               "+(+12345678",
+               "+((12345678",
+               "+ 12345678",
+               "+(1 . . . . . . .",
+               "+(1234567",
+               "call +1 (555) 123-4567.",
+               "+44 20 7946 0958",
+               "tel 123\r\n4567 89\r\n",
+               "1\t2\v3\f4\r5\n6 7 8 9",
+               "a12345678b",
+               "x1234567890123456789012y",
+               "12.34.56.78",
+               "2024-01-15 10:11:12",
+               "v1.2.3.4.5.6.7.8",
+               "(555)123-4567(555)123-4567",
+               "1 2 3 4 5 6 7 8 9 0",
+               "+",
+               "(",
+               "+(",
+               "9",
+           },
+           {"+1 (555) 123-4567", "12345678", "1234567"}),
+       {"0", "1", "2", "3", "4", "5", "6",  "7",    "8", "9", "12", "555", "+1 (555) 123-4567",
         " ", "+", "(", ")", ".", "-", "\t", "\r\n", "a", "_", "/"}},
       {kSsn,
        fenx::next_ssn_match,
-       {
-           "123-45-6789",
-           "a123-45-6789",
-           "_123-45-6789",
-           "123-45-6789_",
-           "123-45-67890",
-           "1123-45-6789",
-           "123-45-6789-",
-           "-123-45-6789",
-           "123-45-678",
-           "123-456-789",
-           "12-345-6789",
-           "123-45-6789123-45-6789",
-           "123-45-6789 123-45-6789",
-           "123-45-6789-123-45-6789",
-           "123--45-6789",
-           "ssn: 123-45-6789.",
-           "---",
-           "12-",
-           "x-45-6789 123-4x-6789 123-45-678x",
-       },
+       shifted(
+           {
+               "123-45-6789",
+               "a123-45-6789",
+               "_123-45-6789",
+               "123-45-6789_",
+               "123-45-67890",
+               "1123-45-6789",
+               "123-45-6789-",
+               "-123-45-6789",
+               "123-45-678",
+               "123-456-789",
+               "12-345-6789",
+               "123-45-6789123-45-6789",
+               "123-45-6789 123-45-6789",
+               "123-45-6789-123-45-6789",
+               "123--45-6789",
+               "ssn: 123-45-6789.",
+               "---",
+               "12-",
+               "x-45-6789 123-4x-6789 123-45-678x",
+           },
+           {"123-45-6789", "123-45-6789-123-45-6789", "12-45-6789"}),
        {"123-45-6789", "123-45-", "45-6789", "123", "45", "6789", "1", "-", " ", "a", "_", "."}},
   };
   return cases;
@@ -202,6 +219,26 @@ TEST(PiiScanners, StartInsideATextAsThePatternDoes) {
       }
     }
   }
+}
+
+// The SSN search is skipped where the phone pattern's gate is closed, which
+// is sound only because the phone pattern matches every SSN.
+TEST(PiiScanners, EverySsnIsAlsoAPhoneMatch) {
+  const fenx::Regex& ssn = detector_pattern(kSsn);
+  const fenx::Regex& phone = detector_pattern(kPhone);
+  std::vector<std::string> texts = fenx::testing::all_texts();
+  const ScannerCase& ssn_case = scanner_cases()[1];
+  texts.insert(texts.end(), ssn_case.edges.begin(), ssn_case.edges.end());
+  for (std::string& text : random_texts(ssn_case.pieces, 3000, 30)) texts.push_back(std::move(text));
+  size_t checked = 0;
+  for (const std::string& text : texts) {
+    ssn.for_each(text, [&](const fenx::RegexMatch& m) {
+      EXPECT_TRUE(phone.is_match(m.span().of(text))) << testing::PrintToString(text);
+      ++checked;
+      return true;
+    });
+  }
+  EXPECT_GT(checked, 100u);
 }
 
 TEST(PiiScanners, WholeDateAnswersAsThePattern) {

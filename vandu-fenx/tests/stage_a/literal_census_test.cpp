@@ -1,0 +1,344 @@
+// The literal census answers which literals occur in a text, and which occur
+// as a word. Any way of computing it must give the answer a plain search for
+// each literal gives; these tests hold it to that over the differential
+// corpus and over texts that put every literal at the edges.
+#include "stage_a/literal_census.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "differential_corpus.h"
+
+namespace {
+
+// A set shaped like the one the pattern gates use: one-byte punctuation,
+// pairs, words, literals holding spaces and underscores, a long phrase and
+// two characters outside ASCII. Some differ only in case or in a trailing
+// space.
+const std::vector<std::string_view>& gate_like_literals() {
+  static const std::vector<std::string_view> literals = {
+      "\xC5\xBF",
+      "\xE2\x84\xAA",
+      "://",
+      "@",
+      "1Z",
+      "+0",
+      "+1",
+      "+2",
+      "+3",
+      "+4",
+      "+5",
+      "+6",
+      "+7",
+      "+8",
+      "+9",
+      "(0",
+      "(1",
+      "(2",
+      "(3",
+      "(4",
+      "(5",
+      "(6",
+      "(7",
+      "(8",
+      "(9",
+      "92",
+      "93",
+      "94",
+      "95",
+      "track",
+      "codeis",
+      "otpis",
+      "code",
+      "otp",
+      "passcode",
+      "api_key",
+      "api-key",
+      "apikey",
+      "secret_key",
+      "secret-key",
+      "secretkey",
+      "client_secret",
+      "client-secret",
+      "clientsecret",
+      "access_key",
+      "access-key",
+      "accesskey",
+      "secret",
+      "token",
+      "passwd",
+      "password",
+      "auth",
+      "# ",
+      "](",
+      "- ",
+      "* ",
+      "[]",
+      "[ ]",
+      "[x]",
+      "todo",
+      "to-do",
+      "fn",
+      "def",
+      "function",
+      "class",
+      "struct",
+      "impl",
+      "import",
+      "return",
+      "const",
+      "let",
+      "var",
+      "pub",
+      "void",
+      "if",
+      "else",
+      "for",
+      "while",
+      ";",
+      "{",
+      "}",
+      "=>",
+      "->",
+      "::",
+      "!=",
+      "==",
+      ":",
+      "[",
+      "ERROR",
+      "WARN",
+      "WARNING",
+      "INFO",
+      "DEBUG",
+      "TRACE",
+      "FATAL",
+      "PANIC",
+      "Traceback (most recent call last)",
+      "panicked at ",
+      "-",
+      ".",
+      "A3T",
+      "AKIA",
+      "AGPA",
+      "AIDA",
+      "AROA",
+      "AIPA",
+      "ANPA",
+      "ANVA",
+      "ASIA",
+      "ghp_",
+      "gho_",
+      "ghu_",
+      "ghs_",
+      "ghr_",
+      "github_pat_",
+      "glpat-",
+      "xoxb-",
+      "xoxa-",
+      "xoxp-",
+      "xoxr-",
+      "xoxs-",
+      "k_live_",
+      "k_test_",
+      "AIza",
+      "sk-ant-",
+      "T3BlbkFJ",
+      "npm_",
+      "SG.",
+      "SK",
+      "eyJ",
+      "-----BEGIN",
+      "def ",
+      "import ",
+      "self.",
+      "elif",
+      "async def",
+      "lambda ",
+      "fn ",
+      "let mut",
+      "impl ",
+      "pub fn",
+      "println!",
+      "vec![",
+      "-> Result",
+      "-> Option",
+      "&str",
+      "&mut",
+      "const ",
+      "console.log",
+      "let ",
+      "===",
+      "!==",
+      "func ",
+      ":=",
+      "package ",
+      "fmt.",
+      "go func",
+      "chan ",
+      "public class",
+      "public static",
+      "public void",
+      "public final",
+      "System.out.",
+      "@Override",
+      "private ",
+      "extends ",
+      "implements ",
+      "select",
+      "where",
+      "join ",
+      "insert into",
+      "group by",
+      "order by",
+      "create table",
+      "create index",
+      "#!/bin/",
+      "$(",
+      "echo ",
+      "cd ",
+      "sudo ",
+      "curl ",
+      "grep ",
+      "| grep",
+      "| awk",
+      "| sed",
+      "| xargs",
+      "export ",
+      "fi",
+      "done",
+      "esac",
+      "$env:",
+      "Write-",
+      "Get-",
+      "Set-",
+      "New-",
+      "Remove-",
+      "Invoke-",
+      "Test-",
+      "-ErrorAction",
+      "-Recurse",
+      "-Force",
+      "[Parameter(",
+      "param(",
+      "$PS",
+      "#include",
+      "std::",
+      "int main",
+      "printf",
+      "template",
+      "nullptr",
+  };
+  return literals;
+}
+
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = folded(c);
+  return out;
+}
+
+bool is_ascii_word_byte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+struct Expected {
+  bool anywhere = false;
+  bool as_word = false;
+};
+
+// Every occurrence of the literal, found by a plain search of the folded text.
+Expected naive_census(std::string_view text, std::string_view literal) {
+  const std::string haystack = folded(text);
+  const std::string needle = folded(literal);
+  Expected e;
+  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) {
+    e.anywhere = true;
+    const size_t end = at + needle.size();
+    e.as_word = e.as_word || ((at == 0 || !is_ascii_word_byte(text[at - 1])) &&
+                              (end == text.size() || !is_ascii_word_byte(text[end])));
+  }
+  return e;
+}
+
+// Compares the census with the plain search for every literal; returns the
+// number of disagreements so that a fault shows once per text.
+size_t disagreements(const fenx::LiteralCensus& census, const std::vector<std::string_view>& literals,
+                     const std::string& text) {
+  const fenx::LiteralCensus::Occurrences found = census.found_in(text);
+  size_t wrong = 0;
+  for (std::string_view literal : literals) {
+    const Expected e = naive_census(text, literal);
+    const size_t id = census.id_of(literal);
+    if (found.anywhere.test(id) != e.anywhere || found.as_word.test(id) != e.as_word) {
+      ADD_FAILURE() << "literal " << testing::PrintToString(std::string(literal)) << ": found "
+                    << found.anywhere.test(id) << "/" << found.as_word.test(id) << ", expected " << e.anywhere
+                    << "/" << e.as_word << " in " << testing::PrintToString(text.substr(0, 200));
+      ++wrong;
+    }
+  }
+  return wrong;
+}
+
+TEST(LiteralCensusDifferential, AgreesWithPlainSearchesOverTheCorpus) {
+  const std::vector<std::string_view>& literals = gate_like_literals();
+  const fenx::LiteralCensus census(literals);
+  size_t wrong = 0;
+  for (const std::string& text : fenx::testing::all_texts()) {
+    wrong += disagreements(census, literals, text);
+    if (wrong > 20) break;
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+// Each literal at the very start and end, inside a word, between
+// underscores, next to bytes outside ASCII, in upper and mixed case, cut
+// short by the end of the text and overlapping itself.
+TEST(LiteralCensusDifferential, AgreesWithPlainSearchesAtTheEdges) {
+  const std::vector<std::string_view>& literals = gate_like_literals();
+  const fenx::LiteralCensus census(literals);
+  const std::vector<std::pair<std::string, std::string>> surroundings = {
+      {"", ""},
+      {"x", ""},
+      {"", "x"},
+      {"_", "_"},
+      {" ", " "},
+      {"9", "\n"},
+      {"\r\n", "9"},
+      {"\xC3\xA9", "\xC3\xA9"},
+      {"\xE2\x84", "\xAA"},
+      {"a\xC5", "\xBF"},
+      {"(", ")"},
+      {"-", "-"},
+  };
+  std::vector<std::string> texts;
+  for (std::string_view literal : literals) {
+    const std::string l(literal);
+    std::string upper(l);
+    for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    std::string mixed = folded(l);
+    for (size_t i = 0; i < mixed.size(); i += 2) mixed[i] = upper[i];
+    for (const auto& [before, after] : surroundings) {
+      for (const std::string& form : {l, upper, mixed, l + l, l.substr(0, l.size() - 1)}) {
+        texts.push_back(before + form + after);
+      }
+    }
+    texts.push_back(l.substr(0, l.size() / 2) + l);
+    texts.push_back(l + l.substr(l.size() / 2));
+  }
+  texts.insert(texts.end(), {"====", "=>=", "->->", "!===", "::=", "-----BEGIN-----", "secret_keyapikey",
+                             "client_secret-key", "PUBLIC CLASS", "public  class", "aaa3t", "xoxoxb-",
+                             "Traceback (most recent call last", "Traceback (most recent call last)."});
+  size_t wrong = 0;
+  for (const std::string& text : texts) {
+    wrong += disagreements(census, literals, text);
+    if (wrong > 20) break;
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+}  // namespace

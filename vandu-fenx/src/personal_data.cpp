@@ -46,7 +46,8 @@ const SharedRegex kWholeDatePattern{R"(^(\d{4}[-/.]\d{1,2}[-/.]\d{1,2}|\d{1,2}[-
 
 std::string bullets(size_t count) {
   std::string out;
-  out.reserve(count * kBullet.size());
+  // Room for the digits most masks end with.
+  out.reserve(count * kBullet.size() + kPhoneVisibleDigits);
   for (size_t i = 0; i < count; ++i) out += kBullet;
   return out;
 }
@@ -120,18 +121,28 @@ bool is_whole_date_text(std::string_view text) {
   return kWholeDatePattern->is_match(trim_unicode_space(text));
 }
 
-// The tests are independent, so the cheap ones come first and the digits
-// are copied out only for a match that passes them all.
+// The tests are independent, so the cheap ones come first, and the mask is
+// built only for a match that passes them all.
 std::optional<std::string> mask_phone(std::string_view text, Span span) {
   std::string_view match = span.of(text);
   if (touches_digits(text, span)) return std::nullopt;
-  if (static_cast<size_t>(std::count(match.begin(), match.end(), '.')) > kPhoneMaxDots) return std::nullopt;
-  const auto digit_count = static_cast<size_t>(
-      std::count_if(match.begin(), match.end(), [](char c) { return c >= '0' && c <= '9'; }));
-  if (digit_count < kPhoneMinDigits || digit_count > kPhoneMaxDigits) return std::nullopt;
+  size_t dots = 0;
+  size_t digits = 0;
+  for (char c : match) {
+    dots += c == '.';
+    digits += c >= '0' && c <= '9';
+  }
+  if (dots > kPhoneMaxDots) return std::nullopt;
+  if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return std::nullopt;
   if (is_whole_date_text(match)) return std::nullopt;
-  std::string digits = digits_of(match);
-  return bullets(digits.size() - kPhoneVisibleDigits) + digits.substr(digits.size() - kPhoneVisibleDigits);
+  std::string masked = bullets(digits - kPhoneVisibleDigits);
+  const size_t visible_at = masked.size();
+  masked.resize(visible_at + kPhoneVisibleDigits);
+  size_t missing = kPhoneVisibleDigits;
+  for (size_t i = match.size(); missing > 0; --i) {
+    if (is_ascii_digit_at(match, i - 1)) masked[visible_at + --missing] = match[i - 1];
+  }
+  return masked;
 }
 
 // The next match at or after a position of an all-ASCII text (see pii_scanners.h).

@@ -1,8 +1,10 @@
 #include "pii_scanners.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -24,17 +26,29 @@ constexpr size_t kDateGroups = 3;
 constexpr size_t kDateYearDigits = 4;
 constexpr size_t kDateShortMax = 2;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // `\s` on ASCII: tab, line feed, vertical tab, form feed, carriage return, blank.
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // `\w` on ASCII.
 bool is_word(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
-bool is_phone_body(char c) {
-  return is_digit(c) || is_space(c) || c == '(' || c == ')' || c == '.' || c == '-';
-}
+// What each byte is to the phone pattern: the body loop runs over every
+// digit of a text, so it reads one table instead of testing each class.
+constexpr uint8_t kPhoneBody = 1;
+constexpr uint8_t kPhoneDigit = 2;
+constexpr std::array<uint8_t, 256> kPhoneClasses = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    auto ch = static_cast<char>(c);
+    if (is_digit(ch)) table[c] = kPhoneBody | kPhoneDigit;
+    if (is_space(ch) || ch == '(' || ch == ')' || ch == '.' || ch == '-') table[c] = kPhoneBody;
+  }
+  return table;
+}();
+
+uint8_t phone_class(char c) { return kPhoneClasses[static_cast<unsigned char>(c)]; }
 
 bool is_date_separator(char c) { return c == '-' || c == '/' || c == '.'; }
 
@@ -112,8 +126,10 @@ std::optional<Span> next_phone_match(std::string_view text, size_t from) {
     const size_t limit = std::min(n, body + kPhoneBodyMax + 1);
     size_t end = 0;
     size_t i = body;
-    for (; i < limit && is_phone_body(text[i]); ++i) {
-      if (i >= earliest_last && is_digit(text[i])) end = i + 1;
+    for (; i < limit; ++i) {
+      const uint8_t kind = phone_class(text[i]);
+      if ((kind & kPhoneBody) == 0) break;
+      if ((kind & kPhoneDigit) != 0 && i >= earliest_last) end = i + 1;
     }
     if (end != 0) {
       size_t start = first;

@@ -96,22 +96,23 @@ size_t count_line_end_punct(std::string_view t, size_t cap) {
 }
 
 // (?m)^[ \t]*[A-Za-z0-9_.-]+:\s
-// None of the classes holds the byte that ends the run before it, so the
-// match at a line start, when there is one, takes the longest runs; it ends
-// at the latest right after the line's feed, where the next line starts.
+// None of the classes holds the byte that ends the run before it, so a
+// match is decided without going back, and each matching line has exactly
+// one colon that ends its key: the colon, followed by white space, whose key
+// run and blanks before it reach back to a line start. Texts have far fewer
+// colons than lines, so the search goes from colon to colon.
 constexpr std::string_view kKeyLine = R"((?m)^[ \t]*[A-Za-z0-9_.-]+:\s)";
 
 size_t count_key_lines(std::string_view t, size_t cap) {
   size_t n = 0;
-  size_t line = 0;
-  while (n < cap && line < t.size()) {
-    size_t i = line;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    size_t key = i;
-    while (i < t.size() && is_key_byte(t[i])) ++i;
-    if (i > key && i + 1 < t.size() && t[i] == ':' && is_space(t[i + 1])) ++n;
-    line = next_line_start(t, i);
-    if (line == kNotFound) break;
+  for (size_t colon = t.find(':'); colon != kNotFound && n < cap; colon = t.find(':', colon + 1)) {
+    if (colon + 1 == t.size() || !is_space(t[colon + 1])) continue;
+    size_t key = colon;
+    while (key > 0 && is_key_byte(t[key - 1])) --key;
+    if (key == colon) continue;
+    size_t line = key;
+    while (line > 0 && (t[line - 1] == ' ' || t[line - 1] == '\t')) --line;
+    if (line == 0 || t[line - 1] == '\n') ++n;
   }
   return n;
 }
@@ -214,13 +215,92 @@ constexpr std::string_view kSqlJoin = R"((?i)\b(left |inner |outer )?join \w+ on
 bool has_sql_join(std::string_view t) {
   constexpr std::string_view kJoin = "join ";
   constexpr std::string_view kOn = " on";
-  for (size_t j = 0; j + kJoin.size() <= t.size(); ++j) {
-    if (lower(t[j]) != 'j' || !caseless_at(t, j, kJoin) || !word_boundary_before(t, j)) continue;
+  // The next "j" and the next "J", each found once.
+  size_t lower_j = t.find('j');
+  size_t upper_j = t.find('J');
+  while (lower_j != kNotFound || upper_j != kNotFound) {
+    size_t j = std::min(lower_j, upper_j);
+    if (j == lower_j) {
+      lower_j = t.find('j', j + 1);
+    } else {
+      upper_j = t.find('J', j + 1);
+    }
+    if (!caseless_at(t, j, kJoin) || !word_boundary_before(t, j)) continue;
     size_t word = j + kJoin.size();
     size_t end = skip_words(t, word);
     if (end > word && caseless_at(t, end, kOn) && word_boundary_after(t, end + kOn.size())) return true;
   }
   return false;
+}
+
+// ^[vV]?\d+\.\d+\.\d+([-+][0-9A-Za-z.\-]+)?$
+// Each digit run is followed by a byte that is not a digit, so the runs are
+// the longest ones; `$` is the very end of the text.
+constexpr std::string_view kVersion = R"(^[vV]?\d+\.\d+\.\d+([-+][0-9A-Za-z.\-]+)?$)";
+
+size_t skip_digits(std::string_view t, size_t i) {
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  return i;
+}
+
+bool is_version_tail_byte(char c) { return (is_word(c) && c != '_') || c == '.' || c == '-'; }
+
+bool is_version(std::string_view t) {
+  size_t i = !t.empty() && (t[0] == 'v' || t[0] == 'V') ? 1 : 0;
+  for (int part = 0; part < 3; ++part) {
+    if (part > 0) {
+      if (i >= t.size() || t[i] != '.') return false;
+      ++i;
+    }
+    size_t digits = skip_digits(t, i);
+    if (digits == i) return false;
+    i = digits;
+  }
+  if (i == t.size()) return true;
+  if (t[i] != '-' && t[i] != '+') return false;
+  if (i + 1 == t.size()) return false;
+  return std::all_of(t.begin() + static_cast<std::ptrdiff_t>(i + 1), t.end(), is_version_tail_byte);
+}
+
+// ^(-?\d{1,2}(?:\.\d+)?),\s*(-?\d{1,3}(?:\.\d+)?)$
+// A digit run longer than the repeat allows fails whatever the repeat takes,
+// since a digit is neither the dot, the comma nor the end that must follow.
+constexpr std::string_view kGeoPair = R"(^(-?\d{1,2}(?:\.\d+)?),\s*(-?\d{1,3}(?:\.\d+)?)$)";
+
+// The end of a signed number with at most max_whole digits before its
+// optional fraction, starting at i, or kNotFound.
+size_t signed_number_end(std::string_view t, size_t i, size_t max_whole) {
+  if (i < t.size() && t[i] == '-') ++i;
+  size_t whole = skip_digits(t, i);
+  if (whole == i || whole - i > max_whole) return kNotFound;
+  if (whole == t.size() || t[whole] != '.') return whole;
+  size_t fraction = skip_digits(t, whole + 1);
+  return fraction == whole + 1 ? kNotFound : fraction;
+}
+
+bool is_geo_pair_text(std::string_view t) {
+  size_t comma = signed_number_end(t, 0, 2);
+  if (comma == kNotFound || comma == t.size() || t[comma] != ',') return false;
+  return signed_number_end(t, skip_spaces(t, comma + 1), 3) == t.size();
+}
+
+// The two paths: a fixed start, then only bytes outside a set up to the very end.
+constexpr std::string_view kWindowsPath = R"(^(?:[A-Za-z]:[\\/]|\\\\\w)[^<>:"|?*\n]*$)";
+constexpr std::string_view kUnixPath = R"(^(/|~/)[^ \n]+$)";
+
+bool is_windows_path(std::string_view t) {
+  if (t.size() < 3) return false;
+  bool drive = ((t[0] >= 'A' && t[0] <= 'Z') || (t[0] >= 'a' && t[0] <= 'z')) && t[1] == ':' &&
+               (t[2] == '\\' || t[2] == '/');
+  bool share = t[0] == '\\' && t[1] == '\\' && is_word(t[2]);
+  if (!drive && !share) return false;
+  return t.find_first_of("<>:\"|?*\n", 3) == kNotFound;
+}
+
+bool is_unix_path(std::string_view t) {
+  size_t rest = t.substr(0, 1) == "/" ? 1 : t.substr(0, 2) == "~/" ? 2 : 0;
+  if (rest == 0 || rest == t.size()) return false;
+  return t.find_first_of(" \n", rest) == kNotFound;
 }
 
 template <size_t (*Count)(std::string_view, size_t)>
@@ -235,6 +315,10 @@ constexpr AsciiScanner kScanners[] = {
     {kIniSection, has_ini_section, nullptr},
     {kCodeKeyword, has_code_keyword, nullptr},
     {kSqlJoin, has_sql_join, nullptr},
+    {kVersion, is_version, nullptr},
+    {kGeoPair, is_geo_pair_text, nullptr},
+    {kWindowsPath, is_windows_path, nullptr},
+    {kUnixPath, is_unix_path, nullptr},
 };
 
 }  // namespace

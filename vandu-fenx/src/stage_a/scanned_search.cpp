@@ -37,6 +37,12 @@ bool scanned_matches(const TextScan& scan, const Regex& pattern, const PatternGa
   return pattern.is_match(subject);
 }
 
+bool scanned_may_match(const TextScan& scan, PatternName name, const RegexSubject& subject) {
+  if (!scan.may_match(named_pattern_gate(name), subject)) return false;
+  const AsciiScanner* scanner = named_scanner(name);
+  return !scanner_serves(scan, scanner, subject) || scanner->is_match(subject.text());
+}
+
 size_t scanned_count(const TextScan& scan, PatternName name, const RegexSubject& subject, size_t cap) {
   const AsciiScanner* scanner = named_scanner(name);
   if (!scan.may_match(named_pattern_gate(name), subject)) return 0;

@@ -17,6 +17,9 @@ namespace fenx {
 class TextScan;
 
 bool scanned_matches(const TextScan& scan, PatternName name, const RegexSubject& subject);
+// False only when the pattern surely does not match: its gate is closed or
+// its scanner finds nothing. For callers that need the pattern's own match.
+bool scanned_may_match(const TextScan& scan, PatternName name, const RegexSubject& subject);
 size_t scanned_count(const TextScan& scan, PatternName name, const RegexSubject& subject,
                      size_t cap = std::numeric_limits<size_t>::max());
 

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "stage_a/json_text.h"
 #include "stage_a/patterns.h"
 #include "stage_a/scanned_search.h"
@@ -85,9 +89,11 @@ std::optional<double> parse_decimal(std::string_view text) {
   return value;
 }
 
-bool is_geo_pair(std::string_view t) {
+bool is_geo_pair(const TextScan& scan) {
+  std::string_view t = scan.trimmed();
   if (!contains(t, ".")) return false;
-  auto m = named_pattern(PatternName::GEO_PAIR).find(t);
+  if (!scanned_may_match(scan, PatternName::GEO_PAIR, scan.trimmed_subject())) return false;
+  auto m = named_pattern(PatternName::GEO_PAIR).find(scan.trimmed_subject());
   if (!m) return false;
   auto latitude = parse_decimal(m->group(1).value_or(Span{}).of(t));
   auto longitude = parse_decimal(m->group(2).value_or(Span{}).of(t));
@@ -133,7 +139,27 @@ bool is_csv(std::string_view t) {
 bool has_indented_line(std::string_view t) {
   auto indented_at = [&](size_t i) { return t.substr(i, 4) == "    " || t.substr(i, 1) == "\t"; };
   if (indented_at(0)) return true;
-  for (size_t feed = t.find('\n'); feed != std::string_view::npos; feed = t.find('\n', feed + 1)) {
+  size_t feed = 0;
+#ifdef __SSE2__
+  // Most lines are short: look for a line feed followed by a blank or a
+  // tab sixteen bytes at a time rather than from line feed to line feed.
+  constexpr size_t kBlock = 16;
+  const __m128i line_feeds = _mm_set1_epi8('\n');
+  const __m128i blanks = _mm_set1_epi8(' ');
+  const __m128i tabs = _mm_set1_epi8('\t');
+  for (; feed + kBlock < t.size(); feed += kBlock) {
+    const char* at = t.data() + feed;
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    __m128i indent = _mm_or_si128(_mm_cmpeq_epi8(next, blanks), _mm_cmpeq_epi8(next, tabs));
+    auto hits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, line_feeds), indent)));
+    for (; hits != 0; hits &= hits - 1) {
+      if (indented_at(feed + static_cast<size_t>(__builtin_ctz(hits)) + 1)) return true;
+    }
+  }
+#endif
+  for (feed = t.find('\n', feed); feed != std::string_view::npos; feed = t.find('\n', feed + 1)) {
     // A final line feed starts no further line.
     if (feed + 1 < t.size() && indented_at(feed + 1)) return true;
   }
@@ -277,7 +303,7 @@ std::vector<std::string> value_kinds(const TextScan& scan) {
   const RegexSubject& subject = scan.trimmed_subject();
   if (t.empty()) return kinds;
   auto add = [&](std::string_view kind) { kinds.emplace_back(kind); };
-  auto matches = [&](PatternName name) { return scan.matches(name, subject); };
+  auto matches = [&](PatternName name) { return scanned_matches(scan, name, subject); };
 
   bool url = matches(PatternName::URL_WHOLE);
   if (url) add("url");
@@ -300,7 +326,7 @@ std::vector<std::string> value_kinds(const TextScan& scan) {
   if (matches(PatternName::UUID)) add("uuid");
   if (matches(PatternName::VERSION)) add("version");
   if (matches(PatternName::DATE_WHOLE)) add("date");
-  if (is_geo_pair(t)) add("geo");
+  if (is_geo_pair(scan)) add("geo");
   if (matches(PatternName::ETH_ADDRESS) || matches(PatternName::BTC_ADDRESS)) add("crypto");
   if (iban_valid(t)) add("iban");
   if (matches(PatternName::UPS_TRACKING) || matches(PatternName::USPS_TRACKING) ||

@@ -151,6 +151,54 @@ const std::vector<std::string>& edge_texts() {
       "join t o",
       "_join t on",
       "-join t on;",
+      "JJJ join x on",
+      "jJ JOIN x on",
+      // Whole-text values.
+      "1.2.3",
+      "v1.2.3",
+      "V10.20.30-rc.1",
+      "1.2.3+",
+      "1.2.3-",
+      "1.2.3_x",
+      "1.2",
+      "1.2.3.4",
+      "vv1.2.3",
+      "1..2.3",
+      "1.2.3-a_b",
+      "1.2.3 ",
+      "1.2.3\n",
+      "48.8584, 2.2945",
+      "48, 2",
+      "-1,-2",
+      "123,4",
+      "12,1234",
+      "1.,2",
+      "1,2.",
+      "1,\n\t 2.5",
+      "--1,2",
+      "1.5,2.5x",
+      ",1",
+      "1,",
+      "C:\\Temp\\a.txt",
+      "c:/x",
+      "C:",
+      "C:\\a:b",
+      "\\\\srv\\share",
+      "\\\\-x",
+      "\\x",
+      "1:/a",
+      "C:\\a\nb",
+      "C:\\a|b",
+      "/",
+      "/a",
+      "~/",
+      "~/a",
+      "~ /a",
+      "/a b",
+      "//",
+      "/a\n",
+      "~a",
+      "/a\tb",
   };
   return texts;
 }
@@ -172,6 +220,22 @@ std::vector<std::string> random_texts() {
   return texts;
 }
 
+// Random short texts over the bytes of the whole-text values.
+std::vector<std::string> random_values() {
+  const std::vector<std::string> tokens = {"v",  "V",  "1",   "23",    ".",  "-",   "+",     ",",  ", ", "/",
+                                           "~/", "~",  "\\",  "\\\\",  "C:", "a",   "_",     " ",  "\n", "<",
+                                           ":",  "\t", "456", "1.2.3", ".4", "-rc", "48.85", "-7", "2,3"};
+  std::mt19937 rng(77);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 40000; ++i) {
+    std::string text;
+    size_t length = rng() % 9;
+    for (size_t k = 0; k < length; ++k) text += tokens[rng() % tokens.size()];
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
 // Long texts in which a scanner must not lose its way.
 std::vector<std::string> long_texts() {
   return {
@@ -183,6 +247,9 @@ std::vector<std::string> long_texts() {
       std::string(100000, 'a') + ": b",
       std::string(30000, '{') + "\n" + std::string(30000, ';'),
       "join " + std::string(100000, 't') + " on",
+      std::string(100000, 'J') + "join t on",
+      std::string(60000, '1') + ".2.3",
+      "/" + std::string(100000, 'a'),
   };
 }
 
@@ -226,6 +293,7 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnAsciiTexts) {
     texts.emplace_back(fenx::trim_text(text));
   }
   for (std::string& text : random_texts()) texts.push_back(std::move(text));
+  for (std::string& text : random_values()) texts.push_back(std::move(text));
   for (std::string& text : long_texts()) texts.push_back(std::move(text));
 
   for (const fenx::AsciiScanner& scanner : fenx::ascii_scanners()) {
@@ -251,6 +319,8 @@ TEST(AsciiScanners, DetectorsAnswerAsWithPlainSearches) {
   for (const std::string& text : fenx::testing::all_texts()) texts.push_back(text);
   std::vector<std::string> random = random_texts();
   texts.insert(texts.end(), random.begin(), random.begin() + 5000);
+  random = random_values();
+  texts.insert(texts.end(), random.begin(), random.begin() + 5000);
   for (const std::string& text : texts) {
     fenx::TextScan fast(text);
     fenx::TextScan plain(text, fenx::PatternGates::skipped);
@@ -265,6 +335,7 @@ TEST(AsciiScanners, DetectorsAnswerAsWithPlainSearches) {
     }
     for (bool judged_code : {false, true})
       ASSERT_EQ(fenx::code_language(fast, judged_code), fenx::code_language(plain, judged_code)) << shown;
+    ASSERT_EQ(fenx::value_kinds(fast), fenx::value_kinds(plain)) << shown;
     ASSERT_EQ(fenx::text_tags(fast), fenx::text_tags(plain)) << shown;
   }
 }

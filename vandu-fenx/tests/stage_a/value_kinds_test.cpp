@@ -138,6 +138,29 @@ TEST(CodeScoreAndMarkdown, Points) {
   EXPECT_FALSE(fenx::is_markdown("# Title\nplain text"));
 }
 
+// The indentation point, with the indented line at every offset across
+// several sixteen-byte blocks; only the indentation can score in these texts.
+TEST(CodeScoreAndMarkdown, IndentedLineAtAnyOffset) {
+  struct Indent {
+    std::string_view text;
+    unsigned score;
+  };
+  const Indent indents[] = {{"    a", 1}, {"\ta", 1}, {"\t", 1}, {"   a", 0}, {"  \ta", 0}, {"", 0}};
+  for (size_t offset = 0; offset < 40; ++offset) {
+    std::string head = std::string(offset, 'a');
+    for (const Indent& indent : indents) {
+      // A final line feed starts no line, so neither ending adds a line.
+      for (std::string_view tail : {"", "\nb", "\n"}) {
+        std::string text = head + "\n" + std::string(indent.text) + std::string(tail);
+        EXPECT_EQ(fenx::code_score(text), indent.score) << testing::PrintToString(text);
+      }
+    }
+  }
+  EXPECT_EQ(fenx::code_score(std::string(40, 'a') + "\n"), 0u);
+  EXPECT_EQ(fenx::code_score(std::string(17, 'a') + "\n \n  \n\t"), 1u);
+  EXPECT_EQ(fenx::code_score("    a" + std::string(40, 'b')), 1u);
+}
+
 TEST(CodeLanguage, VoteNeedsAClearWinner) {
   EXPECT_EQ(fenx::code_language("SELECT a FROM t WHERE b = 1 ORDER BY a", false), "sql");
   EXPECT_EQ(fenx::code_language("fn main() { let mut x = vec![1]; }", false), "rust");

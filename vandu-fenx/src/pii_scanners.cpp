@@ -34,8 +34,8 @@ constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // `\w` on ASCII.
 bool is_word(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
-// What each byte is to the phone pattern: the body loop runs over every
-// digit of a text, so it reads one table instead of testing each class.
+// What each byte is to the phone pattern, read once per byte of every
+// candidate instead of testing each class in turn.
 constexpr uint8_t kPhoneBody = 1;
 constexpr uint8_t kPhoneDigit = 2;
 constexpr std::array<uint8_t, 256> kPhoneClasses = [] {
@@ -52,6 +52,16 @@ uint8_t phone_class(char c) { return kPhoneClasses[static_cast<unsigned char>(c)
 
 bool is_date_separator(char c) { return c == '-' || c == '/' || c == '.'; }
 
+// The shortest phone match: a digit, the shortest body and a digit.
+constexpr size_t kPhoneShortest = kPhoneBodyMin + 2;
+
+bool starts_phone_run(std::string_view text, size_t at) {
+  if (!is_digit(text[at]) || at + kPhoneShortest > text.size()) return false;
+  for (size_t i = at + 1; i < at + kPhoneShortest; ++i)
+    if ((phone_class(text[i]) & kPhoneBody) == 0) return false;
+  return true;
+}
+
 #ifdef __SSE2__
 constexpr size_t kBlock = 16;
 
@@ -59,30 +69,57 @@ __m128i load_block(std::string_view text, size_t at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
 }
 
-// One bit per byte of the block at `at` that is an ASCII digit: moved down
-// by '0' and into signed range, the digits are the ten smallest bytes.
+// The bytes from `low` to `high`: moved so that `low` becomes the smallest
+// signed byte, the range is what lies below the moved `high + 1`.
+__m128i in_range(__m128i bytes, int low, int high) {
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - low));
+  const __m128i past_high = _mm_set1_epi8(static_cast<char>(0x80 + high - low + 1));
+  return _mm_cmplt_epi8(_mm_add_epi8(bytes, shift), past_high);
+}
+
+__m128i equal_to(__m128i bytes, char byte) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte)); }
+
+unsigned bits_of(__m128i mask) { return static_cast<unsigned>(_mm_movemask_epi8(mask)); }
+
 unsigned digit_bits(std::string_view text, size_t at) {
-  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
-  const __m128i past_nine = _mm_set1_epi8(static_cast<char>(0x80 + 10));
-  __m128i shifted = _mm_add_epi8(load_block(text, at), shift);
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, past_nine)));
+  return bits_of(in_range(load_block(text, at), '0', '9'));
+}
+
+// The phone body: digits, tab to carriage return, blank, ( ) - and .
+unsigned phone_body_bits(std::string_view text, size_t at) {
+  const __m128i bytes = load_block(text, at);
+  __m128i body = _mm_or_si128(in_range(bytes, '0', '9'), in_range(bytes, '\t', '\r'));
+  body = _mm_or_si128(body, _mm_or_si128(equal_to(bytes, ' '), in_range(bytes, '(', ')')));
+  body = _mm_or_si128(body, in_range(bytes, '-', '.'));
+  return bits_of(body);
 }
 
 unsigned byte_bits(std::string_view text, size_t at, char byte) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load_block(text, at), _mm_set1_epi8(byte))));
+  return bits_of(equal_to(load_block(text, at), byte));
 }
 #endif
 
-// The first ASCII digit at or after `i`, or the size. Digits are sparse in
-// most texts, so whole blocks are skipped at once.
-size_t next_digit(std::string_view text, size_t i) {
+// The first digit at or after `i` that starts a run of at least the
+// shortest match's length of phone-body bytes, or the size. No other digit
+// can start a match, and most digits of a text (in dates, times, counters,
+// short numbers) start no such run, so whole blocks are passed at once.
+size_t next_phone_start(std::string_view text, size_t i) {
 #ifdef __SSE2__
-  for (; i + kBlock <= text.size(); i += kBlock) {
-    if (unsigned bits = digit_bits(text, i)) return i + static_cast<size_t>(std::countr_zero(bits));
+  static_assert(kPhoneShortest == 8, "the run test below halves eight bytes three times");
+  for (; i + 2 * kBlock <= text.size(); i += kBlock) {
+    const unsigned digits = digit_bits(text, i);
+    if (digits == 0) continue;
+    const uint32_t body = phone_body_bits(text, i) | (phone_body_bits(text, i + kBlock) << kBlock);
+    // Bit j: bytes j to j + 7 are all body bytes.
+    uint32_t runs = body & (body >> 1);
+    runs &= runs >> 2;
+    runs &= runs >> 4;
+    if (unsigned starts = runs & digits) return i + static_cast<size_t>(std::countr_zero(starts));
   }
 #endif
-  while (i < text.size() && !is_digit(text[i])) ++i;
-  return i;
+  for (; i < text.size(); ++i)
+    if (starts_phone_run(text, i)) return i;
+  return text.size();
 }
 
 // The first hyphen at or after `i` with another hyphen `gap` bytes after
@@ -119,7 +156,7 @@ std::optional<Span> next_phone_match(std::string_view text, size_t from) {
   const size_t n = text.size();
   size_t first = from;
   while (true) {
-    first = next_digit(text, first);
+    first = next_phone_start(text, first);
     if (first >= n) return std::nullopt;
     const size_t body = first + 1;
     const size_t earliest_last = body + kPhoneBodyMin;

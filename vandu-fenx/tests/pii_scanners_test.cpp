@@ -307,8 +307,10 @@ TEST(PiiScanners, DetectPiiFindsTheSameWithAndWithoutThem) {
   size_t ssns = 0;
   for (const std::string& text : texts) {
     fenx::TextScan scan(text);
+    // Every pattern searched, with no gate and no scanner: the plain path.
+    fenx::TextScan plain(text, fenx::PatternGates::skipped);
     std::vector<std::string> fast = entity_rows(fenx::detect_pii(scan));
-    ASSERT_EQ(fast, entity_rows(fenx::detect_pii(scan, fenx::PiiScanners::skipped)))
+    ASSERT_EQ(fast, entity_rows(fenx::detect_pii(plain, fenx::PiiScanners::skipped)))
         << testing::PrintToString(text.substr(0, 200));
     for (const std::string& row : fast) {
       phones += row.rfind("PHONE", 0) == 0;

@@ -17,8 +17,11 @@
 //
 // The pattern stays the definition and the only search on any other text.
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
+
+#include "regex_engine.h"
 
 namespace fenx {
 
@@ -33,5 +36,11 @@ struct AsciiScanner {
 const AsciiScanner* ascii_scanner_for(std::string_view pattern_text);
 // Every scanner (for tests).
 std::span<const AsciiScanner> ascii_scanners();
+
+// The addresses of any scheme, for the searches that need each match: the
+// leftmost match of this pattern that starts at or after `from` in an
+// all-ASCII text.
+inline constexpr std::string_view kAnySchemeAddressPattern = R"((?i)\b[a-z][a-z0-9+.-]*://\S+)";
+std::optional<Span> next_any_scheme_address(std::string_view ascii_text, size_t from);
 
 }  // namespace fenx

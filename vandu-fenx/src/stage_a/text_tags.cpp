@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "stage_a/anchored_search.h"
+#include "stage_a/ascii_scanners.h"
 #include "stage_a/patterns.h"
 #include "stage_a/scanned_search.h"
 #include "stage_a/text_scan.h"
@@ -26,15 +27,24 @@ std::optional<std::string> without_addresses(const TextScan& scan) {
   std::optional<std::string> kept;
   size_t from = 0;
   if (!scan.may_match(named_pattern_gate(PatternName::URL_ANY_SCHEME), scan.trimmed_subject())) return kept;
-  // Every address holds "://" right after its scheme.
-  for_each_from_anchor(named_pattern(PatternName::URL_ANY_SCHEME), scan.trimmed_subject(), "://",
-                       is_scheme_byte, [&](const RegexMatch& m) {
-                         if (!kept) kept.emplace();
-                         kept->append(t.substr(from, m.start() - from));
-                         kept->push_back(' ');
-                         from = m.end();
-                         return true;
-                       });
+  auto replace = [&](Span address) {
+    if (!kept) kept.emplace();
+    kept->append(t.substr(from, address.start - from));
+    kept->push_back(' ');
+    from = address.end;
+  };
+  static const bool scanner_fits =
+      named_pattern_text(PatternName::URL_ANY_SCHEME) == kAnySchemeAddressPattern;
+  if (scanner_fits && scan.fast_paths() && scan.trimmed_subject().ascii()) {
+    while (auto address = next_any_scheme_address(t, from)) replace(*address);
+  } else {
+    // Every address holds "://" right after its scheme.
+    for_each_from_anchor(named_pattern(PatternName::URL_ANY_SCHEME), scan.trimmed_subject(), "://",
+                         is_scheme_byte, [&](const RegexMatch& m) {
+                           replace(m.span());
+                           return true;
+                         });
+  }
   if (kept) kept->append(t.substr(from));
   return kept;
 }

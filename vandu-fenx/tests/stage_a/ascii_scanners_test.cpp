@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,6 +151,42 @@ const std::vector<std::string>& edge_texts() {
       "join t",
       "join t o",
       "_join t on",
+      // Code-language lines.
+      "x = nullptr;",
+      "nullptr_t",
+      "a->b()",
+      "a-> b ()",
+      "a->\n  run()",
+      "a->()",
+      "p->x(1)",
+      "->f()",
+      "let x = 1",
+      "let x\n= 1",
+      "let = 1",
+      "xlet x = 1",
+      "_let x = 1",
+      "let x == 1",
+      "let x: i32 = 1",
+      "echo hi",
+      "  \n\t cd /x",
+      "x\necho",
+      "\n\nsudo make",
+      "curl\t-x",
+      "grep x",
+      "xecho y",
+      "a\n   \n  grep -r",
+      "select a from b",
+      "SELECT *\nFROM t",
+      "selectfrom",
+      "select from",
+      "select  from",
+      "selected from",
+      "select x fromage",
+      "from a select b",
+      "Select_ x from",
+      "select x from_y from z",
+      "select\tfrom",
+      "xselect a from b select c from",
       "-join t on;",
       "JJJ join x on",
       "jJ JOIN x on",
@@ -236,6 +273,22 @@ std::vector<std::string> random_values() {
   return texts;
 }
 
+// Random short texts over the words of the code-language scanners.
+std::vector<std::string> random_code() {
+  const std::vector<std::string> tokens = {"nullptr", "->",     "()",   "(",    "let ",  "x",   "_",
+                                           " ",       "\n",     "\t",   "=",    "echo ", "cd ", "grep",
+                                           "select",  "SELECT", "from", "FROM", ".",     "1"};
+  std::mt19937 rng(55);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 30000; ++i) {
+    std::string text;
+    size_t length = rng() % 10;
+    for (size_t k = 0; k < length; ++k) text += tokens[rng() % tokens.size()];
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
 // Long texts in which a scanner must not lose its way.
 std::vector<std::string> long_texts() {
   return {
@@ -250,6 +303,8 @@ std::vector<std::string> long_texts() {
       std::string(100000, 'J') + "join t on",
       std::string(60000, '1') + ".2.3",
       "/" + std::string(100000, 'a'),
+      std::string(50000, 's') + "select" + std::string(50000, 'F') + " from",
+      std::string(100000, '-') + ">x()",
   };
 }
 
@@ -294,6 +349,7 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnAsciiTexts) {
   }
   for (std::string& text : random_texts()) texts.push_back(std::move(text));
   for (std::string& text : random_values()) texts.push_back(std::move(text));
+  for (std::string& text : random_code()) texts.push_back(std::move(text));
   for (std::string& text : long_texts()) texts.push_back(std::move(text));
 
   for (const fenx::AsciiScanner& scanner : fenx::ascii_scanners()) {
@@ -338,6 +394,49 @@ TEST(AsciiScanners, DetectorsAnswerAsWithPlainSearches) {
     ASSERT_EQ(fenx::value_kinds(fast), fenx::value_kinds(plain)) << shown;
     ASSERT_EQ(fenx::text_tags(fast), fenx::text_tags(plain)) << shown;
   }
+}
+
+// Random short texts around the "://" of addresses.
+std::vector<std::string> random_addresses() {
+  const std::vector<std::string> tokens = {"://", "a",  "H", "1", "+",    ".", "-", "_",
+                                           " ",   "\n", ":", "/", "x://", "@", "\t"};
+  std::mt19937 rng(31);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 30000; ++i) {
+    std::string text;
+    size_t length = rng() % 12;
+    for (size_t k = 0; k < length; ++k) text += tokens[rng() % tokens.size()];
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+TEST(AsciiScanners, AddressesOfAnySchemeAreThePatternsMatches) {
+  const fenx::Regex& pattern = fenx::named_pattern(fenx::PatternName::URL_ANY_SCHEME);
+  ASSERT_EQ(pattern.pattern(), fenx::kAnySchemeAddressPattern);
+  std::vector<std::string> texts = {
+      "http://x",      "x://",      "a://b",   "1a://b",
+      "_a://b",        "a_b://c",   "+a://b",  "-.a://b",
+      "a.b+c-d://e f", "://x",      "a:// b",  "A://B c://d",
+      "a://b://c",     "ab1://x\n", "x.://y",  "see https://a.b/c?d=e@f.g, then ftp://h",
+      "a1+://x",       "1://x",     "1+a://x", "x-://y"};
+  for (const std::string& text : fenx::testing::all_texts()) texts.emplace_back(fenx::trim_text(text));
+  for (std::string& text : random_addresses()) texts.push_back(std::move(text));
+  size_t found = 0;
+  for (const std::string& text : texts) {
+    if (!fenx::RegexSubject::of(text).ascii()) continue;
+    std::vector<fenx::Span> scanned;
+    size_t from = 0;
+    while (std::optional<fenx::Span> span = fenx::next_any_scheme_address(text, from)) {
+      scanned.push_back(*span);
+      from = span->end;
+    }
+    std::vector<fenx::Span> plain;
+    for (const fenx::RegexMatch& m : pattern.find_all(text)) plain.push_back(m.span());
+    ASSERT_EQ(scanned, plain) << testing::PrintToString(text);
+    found += plain.size();
+  }
+  EXPECT_GT(found, 1000u);
 }
 
 // A text with a character outside ASCII takes the pattern's own search,

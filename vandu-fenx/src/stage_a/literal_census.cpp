@@ -1,5 +1,6 @@
 #include "stage_a/literal_census.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -10,6 +11,17 @@ namespace {
 
 constexpr uint32_t kRoot = 0;
 constexpr uint32_t kNoEdge = UINT32_MAX;
+
+// What a scan knows of a state: nothing yet; every literal ending in it is
+// found; or also found as a word, which settles it.
+constexpr uint8_t kUnseen = 0;
+constexpr uint8_t kFoundAnywhere = 1;
+constexpr uint8_t kSettled = 2;
+
+// A text is walked in this many parts side by side once each part would be
+// at least kMinPartBytes long (and longer than every literal).
+constexpr size_t kParts = 4;
+constexpr size_t kMinPartBytes = 64;
 
 unsigned char fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 
@@ -39,6 +51,7 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) {
     if (!known) literals_.push_back(std::move(f));
   }
   if (literals_.size() > kMaxLiterals) fail("too many literals");
+  for (const std::string& l : literals_) overlap_ = std::max(overlap_, l.size() - 1);
 
   // Bytes that occur in no literal all share class 0; a text byte is folded
   // before its class is looked up.
@@ -96,15 +109,33 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) {
       queue.push_back(child);
     }
   }
+  // States are renumbered so that the accepting ones come last: a step
+  // then tells acceptance by a comparison, and the table holds nothing but
+  // row offsets, two bytes each when they fit.
+  std::vector<uint32_t> renumbered(states);
+  uint32_t next = 0;
+  for (int accepting = 0; accepting < 2; ++accepting) {
+    if (accepting) first_accepting_ = next;
+    for (size_t s = 0; s < states; ++s) {
+      if (output_[s].any() == (accepting == 1)) renumbered[s] = next++;
+    }
+  }
   while ((size_t{1} << row_shift_) < class_count_) ++row_shift_;
   const size_t row_width = size_t{1} << row_shift_;
-  steps_.assign(states * row_width, 0);
+  std::vector<uint32_t> steps(states * row_width, 0);
+  std::vector<Found> output(states);
   for (size_t s = 0; s < states; ++s) {
+    const uint32_t row = renumbered[s];
+    output[row] = output_[s];
     for (size_t k = 0; k < class_count_; ++k) {
-      uint32_t target = transitions[s * class_count_ + k];
-      steps_[s * row_width + k] =
-          static_cast<uint32_t>(target << row_shift_) | (output_[target].any() ? kAccepting : 0);
+      steps[row * row_width + k] = renumbered[transitions[s * class_count_ + k]] << row_shift_;
     }
+  }
+  output_ = std::move(output);
+  if (states * row_width <= size_t{UINT16_MAX} + 1) {
+    narrow_steps_.assign(steps.begin(), steps.end());
+  } else {
+    wide_steps_ = std::move(steps);
   }
   ending_.resize(states);
   for (size_t s = 0; s < states; ++s) {
@@ -122,35 +153,96 @@ size_t LiteralCensus::id_of(std::string_view literal) const {
   fail("unknown literal");
 }
 
-LiteralCensus::Occurrences LiteralCensus::found_in(std::string_view text) const {
-  Occurrences found;
-  // A state is settled once every literal ending in it is recorded both
-  // ways; common punctuation then costs one test per occurrence.
-  std::vector<uint8_t> settled(output_.size(), 0);
-  const uint32_t* steps = steps_.data();
-  const uint8_t* classes = byte_class_.data();
-  uint32_t row = kRoot;
-  for (size_t i = 0; i < text.size(); ++i) {
-    row = steps[(row & ~kAccepting) + classes[static_cast<unsigned char>(text[i])]];
-    if ((row & kAccepting) == 0) continue;
-    const uint32_t state = state_of(row);
-    if (settled[state]) continue;
-    found.anywhere |= output_[state];
-    bool all_as_words = true;
-    for (uint16_t id : ending_[state]) {
-      if (found.as_word.test(id)) continue;
-      size_t start = i + 1 - literals_[id].size();
-      bool bounded_before = start == 0 || !is_ascii_word_byte(text[start - 1]);
-      bool bounded_after = i + 1 == text.size() || !is_ascii_word_byte(text[i + 1]);
-      if (bounded_before && bounded_after) {
-        found.as_word.set(id);
-      } else {
-        all_as_words = false;
-      }
+void LiteralCensus::record(uint32_t row, size_t last, std::string_view text, Scan& scan) const {
+  const uint32_t state = row >> row_shift_;
+  scan.found.anywhere |= output_[state];
+  bool all_as_words = true;
+  for (uint16_t id : ending_[state]) {
+    if (scan.found.as_word.test(id)) continue;
+    size_t start = last + 1 - literals_[id].size();
+    bool bounded_before = start == 0 || !is_ascii_word_byte(text[start - 1]);
+    bool bounded_after = last + 1 == text.size() || !is_ascii_word_byte(text[last + 1]);
+    if (bounded_before && bounded_after) {
+      scan.found.as_word.set(id);
+    } else {
+      all_as_words = false;
     }
-    if (all_as_words) settled[state] = 1;
   }
-  return found;
+  scan.progress[state] = all_as_words ? kSettled : kFoundAnywhere;
+}
+
+template <typename Step>
+void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan) const {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const uint8_t* classes = byte_class_.data();
+  const uint8_t* progress = scan.progress.data();
+  const unsigned shift = row_shift_;
+  const uint32_t accepting = first_accepting_ << row_shift_;
+  const size_t n = text.size();
+  // Most steps into accepting states need no bookkeeping: the state is
+  // settled, or all its literals are found and a word byte follows, so none
+  // of them can be found as a word here. Those tests stay in the loop.
+  auto note = [&](uint32_t row, size_t last) {
+    if (row < accepting) return;
+    const uint8_t seen = progress[row >> shift];
+    if (seen == kSettled) return;
+    if (seen == kFoundAnywhere && last + 1 < n && is_ascii_word_byte(static_cast<char>(bytes[last + 1])))
+      return;
+    record(row, last, text, scan);
+  };
+  size_t done = 0;
+  const size_t part = n / kParts;
+  if (part >= kMinPartBytes && part > overlap_) {
+    // Each step waits for the previous one's table load, so a long text is
+    // cut into four parts that are walked side by side, their loads
+    // overlapping. A part starts early by the longest literal but one byte:
+    // every occurrence then lies wholly inside the part in which it ends, and
+    // those seen twice in the overlap change nothing.
+    const size_t b1 = part - overlap_;
+    const size_t b2 = 2 * part - overlap_;
+    const size_t b3 = 3 * part - overlap_;
+    const size_t steps_each = part + overlap_;
+    const unsigned char* p0 = bytes;
+    const unsigned char* p1 = bytes + b1;
+    const unsigned char* p2 = bytes + b2;
+    const unsigned char* p3 = bytes + b3;
+    const unsigned char* const end0 = bytes + steps_each;
+    uint32_t r0 = 0, r1 = 0, r2 = 0, r3 = 0;
+    for (; p0 != end0; ++p0, ++p1, ++p2, ++p3) {
+      r0 = steps[r0 + classes[*p0]];
+      r1 = steps[r1 + classes[*p1]];
+      r2 = steps[r2 + classes[*p2]];
+      r3 = steps[r3 + classes[*p3]];
+      if (std::max(std::max(r0, r1), std::max(r2, r3)) < accepting) continue;
+      const size_t i = static_cast<size_t>(p0 - bytes);
+      note(r0, i);
+      note(r1, b1 + i);
+      note(r2, b2 + i);
+      note(r3, b3 + i);
+    }
+    // The last part runs on to the end of the text from where it stopped.
+    uint32_t row = r3;
+    for (size_t i = b3 + steps_each; i < n; ++i) {
+      row = steps[row + classes[bytes[i]]];
+      note(row, i);
+    }
+    done = n;
+  }
+  uint32_t row = 0;
+  for (size_t i = done; i < n; ++i) {
+    row = steps[row + classes[bytes[i]]];
+    note(row, i);
+  }
+}
+
+LiteralCensus::Occurrences LiteralCensus::found_in(std::string_view text) const {
+  Scan scan{{}, std::vector<uint8_t>(output_.size(), kUnseen)};
+  if (!narrow_steps_.empty()) {
+    walk(narrow_steps_.data(), text, scan);
+  } else {
+    walk(wide_steps_.data(), text, scan);
+  }
+  return scan.found;
 }
 
 }  // namespace fenx

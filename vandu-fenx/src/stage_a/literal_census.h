@@ -41,22 +41,30 @@ class LiteralCensus {
   Occurrences found_in(std::string_view text) const;
 
  private:
-  // A step's result: the next state's first transition index, with
-  // kAccepting set when some literal ends in it.
-  static constexpr uint32_t kAccepting = 0x80000000u;
-  uint32_t step(uint32_t state_row, unsigned char byte) const {
-    return steps_[(state_row & ~kAccepting) + byte_class_[byte]];
-  }
-  uint32_t state_of(uint32_t row) const { return (row & ~kAccepting) >> row_shift_; }
+  struct Scan {
+    Occurrences found;
+    std::vector<uint8_t> progress;  // per state: how much of what ends here is found
+  };
+  // Records the literals ending at text[last] in the state whose row starts
+  // at `row`.
+  void record(uint32_t row, size_t last, std::string_view text, Scan& scan) const;
+  template <typename Step>
+  void walk(const Step* steps, std::string_view text, Scan& scan) const;
 
   std::vector<std::string> literals_;          // folded, one per id
+  size_t overlap_ = 0;                         // the longest literal's length less one
   std::vector<std::vector<uint16_t>> ending_;  // per state: ids of the literals ending here
   std::array<uint8_t, 256> byte_class_{};
   size_t class_count_ = 1;
   // Rows are a power of two wide, so a row's state is found by a shift.
   unsigned row_shift_ = 0;
-  std::vector<uint32_t> steps_;  // state x class, as step() returns them
-  std::vector<Found> output_;    // per state: literals ending here
+  // State x class: the next state's row offset. States from
+  // first_accepting_ on are those in which some literal ends. One of the two
+  // tables is used: the narrow one when every offset fits.
+  std::vector<uint16_t> narrow_steps_;
+  std::vector<uint32_t> wide_steps_;
+  uint32_t first_accepting_ = 0;
+  std::vector<Found> output_;  // per state: literals ending here
 };
 
 }  // namespace fenx

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -337,6 +338,78 @@ TEST(LiteralCensusDifferential, AgreesWithPlainSearchesAtTheEdges) {
   for (const std::string& text : texts) {
     wrong += disagreements(census, literals, text);
     if (wrong > 20) break;
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+// Long texts are walked in four parts side by side, each starting early by
+// the longest literal but one byte. Literals placed so that they end right
+// before, at and after each part's start and end must be found as in a
+// single walk; the filler bytes occur in no literal, one of them being a
+// word byte and the other not.
+TEST(LiteralCensusDifferential, FindsLiteralsAcrossThePartsOfALongText) {
+  const std::vector<std::string_view>& literals = gate_like_literals();
+  const fenx::LiteralCensus census(literals);
+  const std::vector<std::string> placed = {
+      "Traceback (most recent call last)", "::", ":", "if", "\xE2\x84\xAA", "console.log"};
+  const size_t longest = 33;
+  size_t wrong = 0;
+  for (size_t n : {255u, 256u, 257u, 263u, 300u, 1001u, 4099u}) {
+    const size_t part = n / 4;
+    std::vector<size_t> edges;
+    for (size_t k = 1; k <= 4; ++k) {
+      for (size_t edge : {k * part, k * part - (longest - 1)}) {
+        for (int d : {-34, -33, -32, -31, -2, -1, 0, 1, 2, 31, 32, 33}) {
+          if (static_cast<int>(edge) + d >= 0) edges.push_back(edge + d);
+        }
+      }
+    }
+    for (char filler : {'q', '~'}) {
+      for (const std::string& literal : placed) {
+        for (size_t end : edges) {
+          // The literal's last byte lands on `end`.
+          if (end + 1 < literal.size() || end >= n) continue;
+          std::string text(n, filler);
+          text.replace(end + 1 - literal.size(), literal.size(), literal);
+          wrong += disagreements(census, literals, text);
+          if (wrong > 20) break;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+// A set too large for the narrow step table: many long literals over a
+// small alphabet, searched for in texts made of them, their pieces and noise.
+TEST(LiteralCensusDifferential, AgreesWithPlainSearchesWithManyLongLiterals) {
+  std::mt19937 rng(11);
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEF0123456789_-. :";
+  std::vector<std::string> storage;
+  for (int i = 0; i < 220; ++i) {
+    std::string literal;
+    for (size_t len = 1 + rng() % 40; len > 0; --len) literal.push_back(alphabet[rng() % alphabet.size()]);
+    storage.push_back(literal);
+  }
+  const std::vector<std::string_view> literals(storage.begin(), storage.end());
+  const fenx::LiteralCensus census(literals);
+  size_t wrong = 0;
+  for (int t = 0; t < 300 && wrong <= 20; ++t) {
+    std::string text;
+    for (size_t pieces = rng() % 60; pieces > 0; --pieces) {
+      const std::string& literal = storage[rng() % storage.size()];
+      switch (rng() % 3) {
+        case 0:
+          text += literal;
+          break;
+        case 1:
+          text += literal.substr(rng() % literal.size());
+          break;
+        default:
+          for (size_t len = rng() % 8; len > 0; --len) text.push_back(alphabet[rng() % alphabet.size()]);
+      }
+    }
+    wrong += disagreements(census, literals, text);
   }
   EXPECT_EQ(wrong, 0u);
 }

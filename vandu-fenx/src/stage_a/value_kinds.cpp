@@ -270,13 +270,15 @@ std::optional<std::string_view> code_language(std::string_view t, bool judged_co
 }
 
 std::optional<std::string_view> code_language(const TextScan& scan, bool judged_code) {
-  struct Vote {
-    std::string_view name;
-    size_t score;
-  };
-  std::vector<Vote> votes;
+  // The vote sorts the scores stably, highest first, and takes the first
+  // language when it scores strictly more than the second: that is, when
+  // exactly one language has the highest score, and it is the first of
+  // them in table order anyway.
   const std::vector<CodeLanguage>& languages = CODE_LANGUAGES();
   const std::vector<std::vector<const AsciiScanner*>>& scanners = code_language_scanners();
+  std::optional<std::string_view> leader;
+  size_t best = 0;
+  size_t leaders = 0;
   for (size_t row = 0; row < languages.size(); ++row) {
     const CodeLanguage& language = languages[row];
     size_t score = 0;
@@ -286,12 +288,16 @@ std::optional<std::string_view> code_language(const TextScan& scan, bool judged_
         ++score;
       }
     }
-    votes.push_back(Vote{language.name, score});
+    if (row == 0 || score > best) {
+      best = score;
+      leader = language.name;
+      leaders = 1;
+    } else if (score == best) {
+      ++leaders;
+    }
   }
-  std::stable_sort(votes.begin(), votes.end(),
-                   [](const Vote& a, const Vote& b) { return a.score > b.score; });
   size_t threshold = judged_code ? kCodeVoteThreshold : kProseVoteThreshold;
-  if (votes[0].score >= threshold && votes[0].score > votes[1].score) return votes[0].name;
+  if (leaders == 1 && best >= threshold) return leader;
   return std::nullopt;
 }
 

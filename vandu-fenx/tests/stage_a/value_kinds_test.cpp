@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "differential_corpus.h"
 #include "json/json_reader.h"
+#include "regex_engine.h"
 #include "stage_a/json_text.h"
+#include "stage_a/patterns.h"
+#include "stage_a/trim.h"
 
 namespace {
 
@@ -169,6 +175,44 @@ TEST(CodeLanguage, VoteNeedsAClearWinner) {
   EXPECT_FALSE(fenx::code_language("import os\ndef main(): pass", false));
   // A tie is no winner.
   EXPECT_FALSE(fenx::code_language("def f(x): self.a\nconst y = 1; let z = 2", true));
+}
+
+// The vote against its plain statement: the scores sorted stably, highest
+// first, and the first taken when it is above the threshold and strictly
+// above the second. Over the corpus texts and a few built to tie.
+TEST(CodeLanguage, VoteAgreesWithAStableSortOfTheScores) {
+  std::vector<std::string> texts = fenx::testing::all_texts();
+  for (const char* extra :
+       {"def f(x): self.a\nconst y = 1; let z = 2", "def f(x): self.a\nfn g() {}",
+        "#include <x>\nstd::cout; int main() { printf(\"\"); }",
+        "fn f() { let mut a = 1; }\ndef g(): self.x; elif y", "$env:PATH; Get-Item -Force"}) {
+    texts.emplace_back(extra);
+  }
+  size_t winners[2] = {0, 0};
+  for (const std::string& text : texts) {
+    std::string_view t = fenx::trim_text(text);
+    struct Vote {
+      std::string_view name;
+      size_t score;
+    };
+    std::vector<Vote> votes;
+    for (const fenx::CodeLanguage& language : fenx::CODE_LANGUAGES()) {
+      size_t score = 0;
+      for (const fenx::Regex& pattern : language.patterns) score += pattern.is_match(t) ? 1 : 0;
+      votes.push_back({language.name, score});
+    }
+    std::stable_sort(votes.begin(), votes.end(),
+                     [](const Vote& a, const Vote& b) { return a.score > b.score; });
+    for (bool judged_code : {false, true}) {
+      size_t threshold = judged_code ? 2 : 3;
+      std::optional<std::string_view> expected;
+      if (votes[0].score >= threshold && votes[0].score > votes[1].score) expected = votes[0].name;
+      ASSERT_EQ(fenx::code_language(t, judged_code), expected) << testing::PrintToString(text.substr(0, 200));
+      winners[judged_code ? 1 : 0] += expected ? 1 : 0;
+    }
+  }
+  EXPECT_GT(winners[0], 5u);
+  EXPECT_GT(winners[1], winners[0]);
 }
 
 TEST(TextLines, SplittingRules) {

@@ -383,10 +383,12 @@ DigitShapes digit_shapes(std::string_view t) {
       stretch_end = j;
       if (last_digit - start + 1 >= kPhoneBytes) found.phone_digits = true;
     }
-    if (!found.dotted_quad && (start == 0 || !is_ascii_word_byte(t[start - 1]))) {
+    // Most runs end in neither a dot nor a colon.
+    const char after = i < n ? t[i] : '\0';
+    if (!found.dotted_quad && after == '.' && run <= 3 && (start == 0 || !is_ascii_word_byte(t[start - 1]))) {
       if (dotted_quad_at(t, start)) found.dotted_quad = true;
     }
-    if (run >= 2 && i + 2 < n && t[i] == ':' && digit_at(i + 1) && digit_at(i + 2)) found.clock_time = true;
+    if (after == ':' && run >= 2 && i + 2 < n && digit_at(i + 1) && digit_at(i + 2)) found.clock_time = true;
     // Three digits after a word boundary, then 3 and 4 digits, each after a
     // hyphen or dot.
     if (run == 3 && (start == 0 || !is_ascii_word_byte(t[start - 1])) && i + 8 < n && is_dash_or_dot(t[i]) &&

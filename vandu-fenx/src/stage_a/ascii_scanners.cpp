@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace fenx {
 
 namespace {
@@ -76,22 +80,60 @@ bool ends_line_with_punct(std::string_view t, size_t run_start) {
   return c == ';' || c == '{' || c == '}';
 }
 
-size_t count_line_end_punct(std::string_view t, size_t cap) {
-  size_t n = 0;
-  size_t from = 0;
-  while (n < cap) {
-    size_t feed = t.find('\n', from);
-    size_t run_end = t.size();
-    size_t run_start = run_end;
-    if (feed != kNotFound) {
-      run_start = feed;
-      run_end = skip_spaces(t, feed);
+bool is_punct_or_low(unsigned char c) { return c <= ' ' || c == ';' || c == '{' || c == '}'; }
+
+// Calls visit(i), in order, for the line feeds at i >= 1 whose byte before
+// is a punctuation mark or at most a blank (all white space is); stops when
+// visit returns false. The other line feeds start a run of white space after
+// a byte that is neither, which no match can end.
+template <class Visit>
+void for_each_feed_after_punct_or_space(std::string_view t, Visit&& visit) {
+  size_t i = 1;
+#ifdef __SSE2__
+  constexpr size_t kBlock = 16;
+  const __m128i feeds = _mm_set1_epi8('\n');
+  const __m128i blanks = _mm_set1_epi8(' ');
+  for (; i + kBlock <= t.size(); i += kBlock) {
+    const char* at = t.data() + i;
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(before, blanks), before);
+    __m128i punct = _mm_or_si128(
+        _mm_cmpeq_epi8(before, _mm_set1_epi8(';')),
+        _mm_or_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8('{')), _mm_cmpeq_epi8(before, _mm_set1_epi8('}'))));
+    __m128i wanted = _mm_and_si128(_mm_cmpeq_epi8(here, feeds), _mm_or_si128(low, punct));
+    for (auto hits = static_cast<unsigned>(_mm_movemask_epi8(wanted)); hits != 0; hits &= hits - 1) {
+      if (!visit(i + static_cast<size_t>(__builtin_ctz(hits)))) return;
     }
-    while (run_start > from && is_space(t[run_start - 1])) --run_start;
-    if (ends_line_with_punct(t, run_start)) ++n;
-    if (feed == kNotFound || run_end == t.size()) break;
-    from = run_end;
   }
+#endif
+  for (; i < t.size(); ++i) {
+    if (t[i] == '\n' && is_punct_or_low(static_cast<unsigned char>(t[i - 1])) && !visit(i)) return;
+  }
+}
+
+size_t count_line_end_punct(std::string_view t, size_t cap) {
+  if (cap == 0) return 0;
+  size_t n = 0;
+  size_t done = 0;  // the runs of white space before this were looked at
+  bool at_end = false;
+  for_each_feed_after_punct_or_space(t, [&](size_t feed) {
+    if (feed < done) return true;
+    size_t run_start = feed;
+    while (run_start > 0 && is_space(t[run_start - 1])) --run_start;
+    if (ends_line_with_punct(t, run_start) && ++n == cap) return false;
+    done = skip_spaces(t, feed);
+    at_end = done == t.size();
+    return !at_end;
+  });
+  if (n == cap || at_end) return n;
+  // The white space at the very end, unless it holds a line feed: then it
+  // was looked at from its first line feed, or follows a byte that is
+  // neither punctuation nor white space.
+  size_t run_start = t.size();
+  while (run_start > 0 && is_space(t[run_start - 1])) --run_start;
+  bool holds_feed = std::memchr(t.data() + run_start, '\n', t.size() - run_start) != nullptr;
+  if (!holds_feed && ends_line_with_punct(t, run_start)) ++n;
   return n;
 }
 
@@ -100,20 +142,48 @@ size_t count_line_end_punct(std::string_view t, size_t cap) {
 // match is decided without going back, and each matching line has exactly
 // one colon that ends its key: the colon, followed by white space, whose key
 // run and blanks before it reach back to a line start. Texts have far fewer
-// colons than lines, so the search goes from colon to colon.
+// colons than lines, so the search goes from colon to colon, sixteen bytes
+// at a time.
 constexpr std::string_view kKeyLine = R"((?m)^[ \t]*[A-Za-z0-9_.-]+:\s)";
+
+// Calls visit(i), in order, for every colon at i followed by a byte that is
+// at most a blank (all white space is); stops when visit returns false.
+template <class Visit>
+void for_each_colon_before_low_byte(std::string_view t, Visit&& visit) {
+  size_t i = 0;
+#ifdef __SSE2__
+  constexpr size_t kBlock = 16;
+  const __m128i colons = _mm_set1_epi8(':');
+  const __m128i blanks = _mm_set1_epi8(' ');
+  for (; i + kBlock < t.size(); i += kBlock) {
+    const char* at = t.data() + i;
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(next, blanks), next);
+    __m128i wanted = _mm_and_si128(_mm_cmpeq_epi8(here, colons), low);
+    for (auto hits = static_cast<unsigned>(_mm_movemask_epi8(wanted)); hits != 0; hits &= hits - 1) {
+      if (!visit(i + static_cast<size_t>(__builtin_ctz(hits)))) return;
+    }
+  }
+#endif
+  for (; i + 1 < t.size(); ++i) {
+    if (t[i] == ':' && static_cast<unsigned char>(t[i + 1]) <= ' ' && !visit(i)) return;
+  }
+}
 
 size_t count_key_lines(std::string_view t, size_t cap) {
   size_t n = 0;
-  for (size_t colon = t.find(':'); colon != kNotFound && n < cap; colon = t.find(':', colon + 1)) {
-    if (colon + 1 == t.size() || !is_space(t[colon + 1])) continue;
+  if (cap == 0) return n;
+  for_each_colon_before_low_byte(t, [&](size_t colon) {
+    if (!is_space(t[colon + 1])) return true;
     size_t key = colon;
     while (key > 0 && is_key_byte(t[key - 1])) --key;
-    if (key == colon) continue;
+    if (key == colon) return true;
     size_t line = key;
     while (line > 0 && (t[line - 1] == ' ' || t[line - 1] == '\t')) --line;
     if (line == 0 || t[line - 1] == '\n') ++n;
-  }
+    return n < cap;
+  });
   return n;
 }
 

@@ -240,6 +240,20 @@ const std::vector<std::string>& edge_texts() {
   return texts;
 }
 
+// The deciding bytes at every offset across a few sixteen-byte blocks, after
+// letters, blanks or line feeds.
+std::vector<std::string> shifted_texts() {
+  const std::string_view tails[] = {";\n",         "; \n",      ";",  "k: v",   ":\n", " \n;", "{\n\n",
+                                    "a:\tb\nc: d", "}\t\n\n x", "\n", "a\n  ;", "x:",  "; \t"};
+  std::vector<std::string> texts;
+  for (size_t offset = 0; offset < 40; ++offset) {
+    for (char fill : {'a', ' ', '\n'}) {
+      for (std::string_view tail : tails) texts.push_back(std::string(offset, fill) + std::string(tail));
+    }
+  }
+  return texts;
+}
+
 // Random texts over the bytes and words that decide the patterns.
 std::vector<std::string> random_texts() {
   const std::vector<std::string> tokens = {" ",   "\t", "\n",   "\r",    "\v",    "\f",    ";",   "{",   "}",
@@ -349,6 +363,7 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnAsciiTexts) {
   }
   for (std::string& text : random_texts()) texts.push_back(std::move(text));
   for (std::string& text : random_values()) texts.push_back(std::move(text));
+  for (std::string& text : shifted_texts()) texts.push_back(std::move(text));
   for (std::string& text : random_code()) texts.push_back(std::move(text));
   for (std::string& text : long_texts()) texts.push_back(std::move(text));
 

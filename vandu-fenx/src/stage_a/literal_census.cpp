@@ -12,11 +12,12 @@ namespace {
 constexpr uint32_t kRoot = 0;
 constexpr uint32_t kNoEdge = UINT32_MAX;
 
-// What a scan knows of a state: nothing yet; every literal ending in it is
-// found; or also found as a word, which settles it.
-constexpr uint8_t kUnseen = 0;
-constexpr uint8_t kFoundAnywhere = 1;
-constexpr uint8_t kSettled = 2;
+// What is left to find of the literals ending in a state during a scan:
+// nothing (no literal ends there, or all are found as words); only their
+// occurrences as words; or everything.
+constexpr uint8_t kSettled = 0;
+constexpr uint8_t kWordsPending = 1;
+constexpr uint8_t kUnseen = 2;
 
 // A text is walked in this many parts side by side once each part would be
 // at least kMinPartBytes long (and longer than every literal).
@@ -109,9 +110,9 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) {
       queue.push_back(child);
     }
   }
-  // States are renumbered so that the accepting ones come last: a step
-  // then tells acceptance by a comparison, and the table holds nothing but
-  // row offsets, two bytes each when they fit.
+  // States are renumbered so that the accepting ones come last, which lets a
+  // scan mark them in one stretch, and the table holds nothing but row
+  // offsets, two bytes each when they fit.
   std::vector<uint32_t> renumbered(states);
   uint32_t next = 0;
   for (int accepting = 0; accepting < 2; ++accepting) {
@@ -168,7 +169,7 @@ void LiteralCensus::record(uint32_t row, size_t last, std::string_view text, Sca
       all_as_words = false;
     }
   }
-  scan.progress[state] = all_as_words ? kSettled : kFoundAnywhere;
+  scan.progress[state] = all_as_words ? kSettled : kWordsPending;
 }
 
 template <typename Step>
@@ -177,16 +178,14 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan) c
   const uint8_t* classes = byte_class_.data();
   const uint8_t* progress = scan.progress.data();
   const unsigned shift = row_shift_;
-  const uint32_t accepting = first_accepting_ << row_shift_;
   const size_t n = text.size();
   // Most steps into accepting states need no bookkeeping: the state is
-  // settled, or all its literals are found and a word byte follows, so none
-  // of them can be found as a word here. Those tests stay in the loop.
+  // settled, or only words are pending and a word byte follows. Those tests
+  // stay in the loop.
   auto note = [&](uint32_t row, size_t last) {
-    if (row < accepting) return;
-    const uint8_t seen = progress[row >> shift];
-    if (seen == kSettled) return;
-    if (seen == kFoundAnywhere && last + 1 < n && is_ascii_word_byte(static_cast<char>(bytes[last + 1])))
+    const uint8_t left = progress[row >> shift];
+    if (left == kSettled) return;
+    if (left == kWordsPending && last + 1 < n && is_ascii_word_byte(static_cast<char>(bytes[last + 1])))
       return;
     record(row, last, text, scan);
   };
@@ -213,7 +212,9 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan) c
       r1 = steps[r1 + classes[*p1]];
       r2 = steps[r2 + classes[*p2]];
       r3 = steps[r3 + classes[*p3]];
-      if (std::max(std::max(r0, r1), std::max(r2, r3)) < accepting) continue;
+      if ((progress[r0 >> shift] | progress[r1 >> shift] | progress[r2 >> shift] | progress[r3 >> shift]) ==
+          kSettled)
+        continue;
       const size_t i = static_cast<size_t>(p0 - bytes);
       note(r0, i);
       note(r1, b1 + i);
@@ -236,7 +237,8 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan) c
 }
 
 LiteralCensus::Occurrences LiteralCensus::found_in(std::string_view text) const {
-  Scan scan{{}, std::vector<uint8_t>(output_.size(), kUnseen)};
+  Scan scan{{}, std::vector<uint8_t>(output_.size(), kSettled)};
+  std::fill(scan.progress.begin() + first_accepting_, scan.progress.end(), kUnseen);
   if (!narrow_steps_.empty()) {
     walk(narrow_steps_.data(), text, scan);
   } else {

@@ -194,29 +194,32 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
   const RegexSubject& subject = scan.trimmed_subject();
   if (t.empty()) return std::nullopt;
   if (is_json_text(t)) return kJson;
-  // The key-line count is only needed by the INI and YAML tests.
-  std::optional<size_t> counted;
-  auto key_lines = [&] {
-    if (!counted) counted = scanned_count(scan, PatternName::YAML_KEY_LINE, subject);
-    return *counted;
-  };
 
   std::string_view right_trimmed = trim_text(t);
   if (t.front() == '<' && !right_trimmed.empty() && right_trimmed.back() == '>' && contains(t, "</"))
     return kXml;
 
+  // The key-line count is the costly part of the INI and YAML tests, so
+  // each test first settles what it can without it (or with only as many
+  // key lines as it still needs). The code score is wanted for the value
+  // kinds in any case.
   if (scanned_matches(scan, PatternName::INI_SECTION, subject)) {
-    size_t assignments = key_lines() + static_cast<size_t>(std::count(t.begin(), t.end(), '='));
-    if (assignments >= 2) {
+    constexpr size_t kMinAssignments = 2;
+    size_t equals = static_cast<size_t>(std::count(t.begin(), t.end(), '='));
+    if (equals >= kMinAssignments ||
+        equals + scanned_count(scan, PatternName::YAML_KEY_LINE, subject, kMinAssignments - equals) >=
+            kMinAssignments) {
       bool toml = contains(t, "= \"") || contains(t, "[dependencies]") || contains(t, "[package]");
       return toml ? kToml : kIni;
     }
   }
 
-  if (key_lines() >= kYamlMinKeyLines && 2 * key_lines() >= line_count(t) &&
-      scan.code_score() <= kYamlMaxCodeScore &&
-      2 * scan.count(PatternName::YAML_PROSE_LINE, subject) < key_lines()) {
-    return kYaml;
+  if (scan.code_score() <= kYamlMaxCodeScore) {
+    size_t key_lines = scanned_count(scan, PatternName::YAML_KEY_LINE, subject);
+    if (key_lines >= kYamlMinKeyLines && 2 * key_lines >= line_count(t) &&
+        2 * scan.count(PatternName::YAML_PROSE_LINE, subject) < key_lines) {
+      return kYaml;
+    }
   }
   if (is_csv(t)) return kCsv;
   return std::nullopt;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -213,6 +214,55 @@ TEST(CodeLanguage, VoteAgreesWithAStableSortOfTheScores) {
   }
   EXPECT_GT(winners[0], 5u);
   EXPECT_GT(winners[1], winners[0]);
+}
+
+// The structured-format test against its steps written out plainly, with
+// every count taken in full, over the corpus texts and a few near the edges.
+std::optional<std::string_view> plain_structured_format(std::string_view t) {
+  auto count = [&](fenx::PatternName name) { return fenx::named_pattern(name).count(t); };
+  auto holds = [&](std::string_view part) { return t.find(part) != std::string_view::npos; };
+  if (t.empty()) return std::nullopt;
+  if (fenx::is_json_text(t)) return "json";
+  size_t k = count(fenx::PatternName::YAML_KEY_LINE);
+  size_t lines = fenx::line_count(t);
+  std::string_view right_trimmed = fenx::trim_text(t);
+  if (t.front() == '<' && !right_trimmed.empty() && right_trimmed.back() == '>' && holds("</")) return "xml";
+  if (fenx::named_pattern(fenx::PatternName::INI_SECTION).is_match(t) &&
+      k + static_cast<size_t>(std::count(t.begin(), t.end(), '=')) >= 2) {
+    return holds("= \"") || holds("[dependencies]") || holds("[package]") ? "toml" : "ini";
+  }
+  if (k >= 3 && 2 * k >= lines && fenx::code_score(t) <= 1 &&
+      2 * count(fenx::PatternName::YAML_PROSE_LINE) < k)
+    return "yaml";
+  std::vector<std::string_view> first = fenx::text_lines(t, 10);
+  auto commas = [](std::string_view line) { return std::count(line.begin(), line.end(), ','); };
+  if (first.size() >= 2 && commas(first[0]) > 0 &&
+      std::all_of(first.begin(), first.end(),
+                  [&](std::string_view l) { return commas(l) == commas(first[0]); })) {
+    return "csv";
+  }
+  return std::nullopt;
+}
+
+TEST(StructuredFormat, AgreesWithItsStepsTakenInFull) {
+  std::vector<std::string> texts = fenx::testing::all_texts();
+  for (const char* extra :
+       {"[core]\nbare = true", "[core]\nbare: true", "[core]\na: 1\nb: 2", "[s]\na=1\nb=2",
+        "[s]\nk: v\nx = \"y\"", "a: 1\nb: 2\nc: 3", "a: 1\nb: 2\nc: 3\nx\ny\nz\nw", "a: 1;\nb: 2;\nc: 3 == 4",
+        "name: the quick brown fox\nb: 2\nc: 3", "a,b\n1,2"}) {
+    texts.emplace_back(extra);
+  }
+  std::map<std::string, size_t> seen;
+  for (const std::string& text : texts) {
+    std::string_view t = fenx::trim_text(text);
+    std::optional<fenx::StructuredFormat> format = fenx::structured_format(t);
+    std::optional<std::string_view> expected = plain_structured_format(t);
+    ASSERT_EQ(format ? std::optional<std::string_view>(format->name) : std::nullopt, expected)
+        << testing::PrintToString(text.substr(0, 200));
+    ++seen[std::string(expected.value_or("none"))];
+  }
+  for (const char* name : {"json", "xml", "ini", "toml", "yaml", "csv", "none"})
+    EXPECT_GT(seen[name], 0u) << name;
 }
 
 TEST(TextLines, SplittingRules) {

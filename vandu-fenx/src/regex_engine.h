@@ -73,6 +73,8 @@ class RegexSubject {
  public:
   RegexSubject() = default;
   static RegexSubject of(std::string_view text);
+  // For a text whose ASCII test the caller has made already.
+  static RegexSubject known(std::string_view text, bool ascii) { return RegexSubject(text, ascii); }
 
   std::string_view text() const { return text_; }
   bool ascii() const { return ascii_; }

@@ -281,7 +281,11 @@ bool is_dash_or_dot(char c) { return c == '-' || c == '.'; }
 
 // The offset of the first ASCII digit at or after `from`, or the size.
 // Most of a text is not digits; sixteen bytes are tested at a time.
-size_t next_digit(std::string_view t, size_t from) {
+// The offset of the first ASCII digit at or after `from`, or the size.
+// Most of a text is not digits; sixteen bytes are tested at a time. The high
+// bits of the bytes passed over are gathered into `high`, so that the one
+// pass also tells whether the text is all ASCII (digits are ASCII anyway).
+size_t next_digit(std::string_view t, size_t from, unsigned& high) {
   size_t i = from;
 #ifdef __SSE2__
   // Shifted by 0x80 - '0', the digits become the ten smallest signed bytes.
@@ -289,13 +293,26 @@ size_t next_digit(std::string_view t, size_t from) {
   const __m128i above_nine = _mm_set1_epi8(static_cast<char>(0x80 + 10));
   for (; i + 16 <= t.size(); i += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    high |= static_cast<unsigned>(_mm_movemask_epi8(bytes));
     __m128i shifted = _mm_add_epi8(bytes, shift);
     int digits = _mm_movemask_epi8(_mm_cmpgt_epi8(above_nine, shifted));
     if (digits != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(digits)));
   }
 #endif
-  while (i < t.size() && !is_digit(t[i])) ++i;
+  for (; i < t.size() && !is_digit(t[i]); ++i) high |= static_cast<unsigned char>(t[i]) & 0x80u;
   return i;
+}
+
+bool all_ascii_from(std::string_view t, size_t from) {
+  unsigned high = 0;
+  size_t i = from;
+#ifdef __SSE2__
+  for (; i + 16 <= t.size(); i += 16)
+    high |= static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i))));
+#endif
+  for (; i < t.size(); ++i) high |= static_cast<unsigned char>(t[i]) & 0x80u;
+  return high == 0;
 }
 
 struct DigitShapes {
@@ -340,8 +357,9 @@ bool dotted_quad_at(std::string_view t, size_t start) {
   return true;
 }
 
-// The shapes of an ASCII text, found in one pass from digit run to digit run.
-DigitShapes digit_shapes(std::string_view t) {
+// The shapes of a text, found in one pass from digit run to digit run, and
+// whether the text is all ASCII: the shapes hold for such texts only.
+DigitShapes digit_shapes(std::string_view t, bool& ascii) {
   constexpr size_t kChainDigits = 13;
   constexpr size_t kPhoneBytes = 8;
   DigitShapes found;
@@ -351,8 +369,9 @@ DigitShapes digit_shapes(std::string_view t) {
   size_t chain = 0;                          // digits of the chain the last run belongs to
   size_t last_end = std::string_view::npos;  // one past the last run
   size_t i = 0;
+  unsigned high = 0;  // the high bits of every byte before i
   while (!found.all()) {
-    i = next_digit(t, i);
+    i = next_digit(t, i, high);
     if (i >= n) break;
     const size_t start = i;
     while (i < n && is_digit(t[i])) ++i;
@@ -397,6 +416,7 @@ DigitShapes digit_shapes(std::string_view t) {
       found.phone_groups = true;
     }
   }
+  ascii = high == 0 && all_ascii_from(t, i);
   return found;
 }
 
@@ -410,16 +430,17 @@ bool may_start_with_space(std::string_view subject) {
 
 }  // namespace
 
-GateCensus gate_census_of(std::string_view text, bool ascii) {
+GateCensus gate_census_of(std::string_view text) {
   const Gates& g = gates();
   LiteralCensus::Occurrences found = g.census.found_in(text);
   GateCensus census;
   census.found = found.anywhere;
   census.found_as_word = found.as_word;
   census.caseless_hazard = census.found.test(g.long_s) || census.found.test(g.kelvin_sign);
+  bool ascii = false;
+  DigitShapes shapes = digit_shapes(text, ascii);
   census.ascii = ascii;
   if (ascii) {
-    DigitShapes shapes = digit_shapes(text);
     census.digit_run_13 = shapes.digit_run_13;
     census.iban_start = shapes.iban_start;
     census.phone_groups = shapes.phone_groups;

@@ -65,8 +65,8 @@ struct GateCensus {
   bool holds(Shape shape) const;
 };
 
-// ascii: whether the text is all ASCII.
-GateCensus gate_census_of(std::string_view text, bool ascii);
+// The census of a text, which also tells whether the text is all ASCII.
+GateCensus gate_census_of(std::string_view text);
 
 // The gate of the pattern with this source text; an always-open gate for a
 // pattern that has none.

@@ -67,10 +67,11 @@ class TextScan {
   const std::vector<std::string>& value_kinds() const;        // of the text
 
  private:
-  RegexSubject whole_;
-  RegexSubject trimmed_;
+  // In this order: the census tells whether the text is all ASCII.
   bool gates_used_;
   GateCensus census_;
+  RegexSubject whole_;
+  RegexSubject trimmed_;
 
   mutable std::optional<std::vector<SecretMatch>> secrets_;
   mutable std::optional<std::optional<StructuredFormat>> structured_;

@@ -116,7 +116,7 @@ TEST(StageAGates, AClosedGateMeansThePatternFindsNothing) {
     if (gate.always_open) continue;
     size_t closed = 0;
     for (const std::string& text : all_texts()) {
-      fenx::GateCensus census = fenx::gate_census_of(text, fenx::RegexSubject::of(text).ascii());
+      fenx::GateCensus census = fenx::gate_census_of(text);
       for (std::string_view subject : {std::string_view(text), fenx::trim_text(text)}) {
         if (fenx::gate_open(gate, census, subject)) continue;
         ++closed;
@@ -261,11 +261,27 @@ TEST(StageAGates, LengthBoundsLetTheLongestMatchThrough) {
     const fenx::PatternGate& gate = fenx::named_pattern_gate(c.name);
     ASSERT_NE(gate.max_chars, 0u) << fenx::named_pattern_text(c.name);
     const std::string longer = c.longest + "1";
-    const fenx::GateCensus census = fenx::gate_census_of(longer, fenx::RegexSubject::of(longer).ascii());
+    const fenx::GateCensus census = fenx::gate_census_of(longer);
     EXPECT_TRUE(fenx::named_pattern(c.name).is_match(c.longest)) << c.longest;
     EXPECT_TRUE(fenx::gate_open(gate, census, c.longest)) << c.longest;
     if (census.ascii) {
       EXPECT_FALSE(fenx::gate_open(gate, census, longer)) << longer;
     }
+  }
+}
+
+// The census finds out in passing whether a text is all ASCII, also when
+// every digit shape turns up early and the rest of the text is not examined
+// for shapes.
+TEST(StageAGates, CensusTellsAllAsciiTexts) {
+  const std::string every_shape =
+      "host 10.0.0.1 at 10:45 call 555-123-4567 card 4111 1111 1111 1111 iban XY12ABCDEFGHIJKL ";
+  std::vector<std::string> texts = all_texts();
+  for (std::string_view tail : {"", "\xC3\xA9", "x\xE2\x80\x83y", "\x80"}) {
+    for (size_t pad = 0; pad < 40; pad += 7) texts.push_back(every_shape + std::string(pad, 'z') + std::string(tail));
+  }
+  for (const std::string& text : texts) {
+    EXPECT_EQ(fenx::gate_census_of(text).ascii, fenx::RegexSubject::of(text).ascii())
+        << testing::PrintToString(text.substr(0, 120));
   }
 }

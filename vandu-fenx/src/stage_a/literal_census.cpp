@@ -201,31 +201,34 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan) c
     const size_t b2 = 2 * part - overlap_;
     const size_t b3 = 3 * part - overlap_;
     const size_t steps_each = part + overlap_;
-    const unsigned char* p0 = bytes;
-    const unsigned char* p1 = bytes + b1;
-    const unsigned char* p2 = bytes + b2;
-    const unsigned char* p3 = bytes + b3;
-    const unsigned char* const end0 = bytes + steps_each;
     uint32_t r0 = 0, r1 = 0, r2 = 0, r3 = 0;
-    for (; p0 != end0; ++p0, ++p1, ++p2, ++p3) {
-      r0 = steps[r0 + classes[*p0]];
-      r1 = steps[r1 + classes[*p1]];
-      r2 = steps[r2 + classes[*p2]];
-      r3 = steps[r3 + classes[*p3]];
-      if ((progress[r0 >> shift] | progress[r1 >> shift] | progress[r2 >> shift] | progress[r3 >> shift]) ==
-          kSettled)
-        continue;
-      const size_t i = static_cast<size_t>(p0 - bytes);
+    const unsigned char* q1 = bytes + b1;
+    const unsigned char* q2 = bytes + b2;
+    const unsigned char* q3 = bytes + b3;
+    size_t i = 0;
+    while (i < steps_each) {
+      // The inner loop makes no calls, so that the four rows stay in
+      // registers; it stops at the first step with something to record.
+      for (; i < steps_each; ++i) {
+        r0 = steps[r0 + classes[bytes[i]]];
+        r1 = steps[r1 + classes[q1[i]]];
+        r2 = steps[r2 + classes[q2[i]]];
+        r3 = steps[r3 + classes[q3[i]]];
+        if ((progress[r0 >> shift] | progress[r1 >> shift] | progress[r2 >> shift] | progress[r3 >> shift]) !=
+            kSettled)
+          break;
+      }
+      if (i == steps_each) break;
       note(r0, i);
       note(r1, b1 + i);
       note(r2, b2 + i);
       note(r3, b3 + i);
+      ++i;
     }
     // The last part runs on to the end of the text from where it stopped.
-    uint32_t row = r3;
-    for (size_t i = b3 + steps_each; i < n; ++i) {
-      row = steps[row + classes[bytes[i]]];
-      note(row, i);
+    for (size_t last = b3 + steps_each; last < n; ++last) {
+      r3 = steps[r3 + classes[bytes[last]]];
+      note(r3, last);
     }
     done = n;
   }

@@ -211,20 +211,47 @@ size_t checkbox_end(std::string_view t, size_t i) {
   return spaces + 1;
 }
 
+// The next box ("[]", "[ ]", "[x]" or "[X]") at or after `from`, or kNotFound.
+size_t next_box(std::string_view t, size_t from) {
+  for (size_t open = t.find('[', from); open != kNotFound; open = t.find('[', open + 1)) {
+    size_t close = open + 1;
+    if (close < t.size() && (t[close] == ' ' || t[close] == 'x' || t[close] == 'X')) ++close;
+    if (close < t.size() && t[close] == ']') return open;
+  }
+  return kNotFound;
+}
+
+bool is_lead_byte(char c) { return is_space(c) || c == '-' || c == '*' || c == '+'; }
+
+// Every match holds a box, with only white space and bullet marks between
+// its line start and the box, so the search goes from box to box: a line
+// start before the last other byte ahead of a box cannot reach it.
 size_t count_checkbox_lines(std::string_view t, size_t cap) {
   size_t n = 0;
-  size_t line = 0;
-  while (n < cap && line < t.size()) {
+  size_t from = 0;  // no match starts before this
+  size_t box = kNotFound;
+  while (n < cap) {
+    size_t lead = from;  // the bytes from here to the box are white space or bullets
+    if (box == kNotFound || box < from) {
+      box = next_box(t, from);
+      if (box == kNotFound) break;
+      lead = box;
+      while (lead > from && is_lead_byte(t[lead - 1])) --lead;
+    }
+    size_t line = lead == 0 || t[lead - 1] == '\n' ? lead : next_line_start(t, lead);
+    if (line == kNotFound || line > box) {
+      from = box + 1;
+      continue;
+    }
     size_t lead_end = skip_spaces(t, line);
     size_t end = checkbox_end(t, lead_end);
-    size_t resume = lead_end;
     if (end != kNotFound) {
       ++n;
-      resume = end;
+      from = end;
+    } else {
+      // The line starts up to the end of the leading white space fail alike.
+      from = lead_end + 1;
     }
-    // Neither a match's last byte nor the byte after a leading run is a line feed.
-    line = next_line_start(t, resume);
-    if (line == kNotFound) break;
   }
   return n;
 }

@@ -91,6 +91,15 @@ const std::vector<std::string>& edge_texts() {
       "-\n- [ ] a\n",
       "- - [ ] a",
       "[ ] a\r\n[x] b\r\n",
+      "-\n- [ ] a\n- [x] b",
+      "- -\n[ ] a\n[ ] b",
+      "*\n\n+ [ ] a\n[x] b",
+      "[ ] a [ ] b\n[ ] c",
+      "x [ ] a\n[ ] b\n[x] c",
+      "-\n-\n-\n[ ] a\n[ ] b",
+      "[ ]\n- [ ] x",
+      "[]\n[]\n[] y",
+      "a[ ] b\n - [x] c",
       // Section headers.
       "[core]",
       "[core]\n",
@@ -319,6 +328,12 @@ std::vector<std::string> long_texts() {
       "/" + std::string(100000, 'a'),
       std::string(50000, 's') + "select" + std::string(50000, 'F') + " from",
       std::string(100000, '-') + ">x()",
+      [] {
+        std::string bullets;
+        for (int i = 0; i < 20000; ++i) bullets += "-\n";
+        return bullets + "[ ]" + std::string(20000, ' ');
+      }(),
+      std::string(20000, '[') + "[ ] a\n" + std::string(20000, ']'),
   };
 }
 

@@ -279,13 +279,7 @@ TEST(PiiScanners, TrimAsciiSpaceTrimsAsUnicodeTrimmingDoesOnAscii) {
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(fenx::trim_ascii_space(text), trimmed) << text;
 }
 
-std::vector<std::string> entity_rows(const std::vector<fenx::Entity>& entities) {
-  std::vector<std::string> rows;
-  for (const fenx::Entity& e : entities)
-    rows.push_back(e.type + " " + e.value_masked + " " + std::to_string(e.start) + "-" +
-                   std::to_string(e.end));
-  return rows;
-}
+using fenx::testing::entity_rows;
 
 TEST(PiiScanners, DetectPiiFindsTheSameWithAndWithoutThem) {
   std::vector<std::string> texts = fenx::testing::all_texts();

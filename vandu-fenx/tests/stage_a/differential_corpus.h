@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../bench/clipboard_corpus.h"
+#include "record.h"
 
 namespace fenx::testing {
 
@@ -115,6 +116,15 @@ inline const std::vector<std::string>& all_texts() {
     return out;
   }();
   return texts;
+}
+
+// Entities as comparable rows: type, masked value and span.
+inline std::vector<std::string> entity_rows(const std::vector<Entity>& entities) {
+  std::vector<std::string> rows;
+  for (const Entity& e : entities)
+    rows.push_back(e.type + " " + e.value_masked + " " + std::to_string(e.start) + "-" +
+                   std::to_string(e.end));
+  return rows;
 }
 
 }  // namespace fenx::testing

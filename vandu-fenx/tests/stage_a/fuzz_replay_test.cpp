@@ -3,29 +3,16 @@
 // crash or a broken invariant the fuzzer would find.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../fuzz/stage_a/stage_a_fuzz_input.h"
+#include "differential_corpus.h"
 
 namespace {
 
 constexpr int kMutationsPerSeed = 40;
-
-std::vector<std::string> load_corpus() {
-  std::vector<std::string> seeds;
-  for (const auto& entry : std::filesystem::directory_iterator(FENX_TEST_DATA_DIR "/stage_a_fuzz_corpus")) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    seeds.push_back(bytes.str());
-  }
-  return seeds;
-}
 
 // Byte flips, inserted bytes, repeated and removed chunks, and splices with
 // another seed: the edits a coverage-guided fuzzer starts from.
@@ -64,7 +51,7 @@ std::string mutate(const std::string& seed, const std::string& other, std::mt199
 }
 
 TEST(StageAFuzzReplay, CorpusAndMutationsKeepTheInvariants) {
-  std::vector<std::string> seeds = load_corpus();
+  std::vector<std::string> seeds = fenx::testing::fuzz_corpus();
   ASSERT_GE(seeds.size(), 20u);
   std::mt19937 rng(20240315);
   for (size_t i = 0; i < seeds.size(); ++i) {

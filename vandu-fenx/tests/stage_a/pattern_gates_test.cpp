@@ -45,13 +45,7 @@ std::vector<const fenx::Regex*> all_patterns() {
   return patterns;
 }
 
-std::vector<std::string> entity_rows(const std::vector<fenx::Entity>& entities) {
-  std::vector<std::string> rows;
-  for (const fenx::Entity& e : entities)
-    rows.push_back(e.type + " " + e.value_masked + " " + std::to_string(e.start) + "-" +
-                   std::to_string(e.end));
-  return rows;
-}
+using fenx::testing::entity_rows;
 
 std::vector<fenx::Span> spans_of(const std::vector<fenx::RegexMatch>& matches) {
   std::vector<fenx::Span> spans;
@@ -278,7 +272,8 @@ TEST(StageAGates, CensusTellsAllAsciiTexts) {
       "host 10.0.0.1 at 10:45 call 555-123-4567 card 4111 1111 1111 1111 iban XY12ABCDEFGHIJKL ";
   std::vector<std::string> texts = all_texts();
   for (std::string_view tail : {"", "\xC3\xA9", "x\xE2\x80\x83y", "\x80"}) {
-    for (size_t pad = 0; pad < 40; pad += 7) texts.push_back(every_shape + std::string(pad, 'z') + std::string(tail));
+    for (size_t pad = 0; pad < 40; pad += 7)
+      texts.push_back(every_shape + std::string(pad, 'z') + std::string(tail));
   }
   for (const std::string& text : texts) {
     EXPECT_EQ(fenx::gate_census_of(text).ascii, fenx::RegexSubject::of(text).ascii())

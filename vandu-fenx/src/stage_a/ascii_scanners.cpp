@@ -400,90 +400,6 @@ bool is_unix_path(std::string_view t) {
   return t.find_first_of(" \n", rest) == kNotFound;
 }
 
-// Successive places where `word` occurs with a word boundary before it.
-template <class Accept>
-bool any_word_start(std::string_view t, std::string_view word, Accept accept) {
-  for (size_t at = t.find(word); at != kNotFound; at = t.find(word, at + 1)) {
-    if (word_boundary_before(t, at) && accept(at + word.size())) return true;
-  }
-  return false;
-}
-
-// \bnullptr\b|->\s*\w+\(\)
-// Neither run can give back a byte: what follows each is outside its class.
-constexpr std::string_view kNullOrArrowCall = R"(\bnullptr\b|->\s*\w+\(\))";
-
-bool has_null_or_arrow_call(std::string_view t) {
-  if (any_word_start(t, "nullptr", [&](size_t end) { return word_boundary_after(t, end); })) return true;
-  for (size_t arrow = t.find("->"); arrow != kNotFound; arrow = t.find("->", arrow + 1)) {
-    size_t name = skip_spaces(t, arrow + 2);
-    size_t end = skip_words(t, name);
-    if (end > name && t.substr(end, 2) == "()") return true;
-  }
-  return false;
-}
-
-// \blet \w+\s*=
-constexpr std::string_view kLetBinding = R"(\blet \w+\s*=)";
-
-bool has_let_binding(std::string_view t) {
-  return any_word_start(t, "let ", [&](size_t name) {
-    size_t end = skip_words(t, name);
-    if (end == name) return false;
-    size_t equals = skip_spaces(t, end);
-    return equals < t.size() && t[equals] == '=';
-  });
-}
-
-// (?m)^\s*(echo|cd|sudo|curl|grep) and a blank.
-// The leading white space may cross line feeds; every line start inside it
-// leads to the same command word, so each run is looked at once.
-constexpr std::string_view kShellCommandLine = R"((?m)^\s*(echo|cd|sudo|curl|grep) )";
-
-bool has_shell_command_line(std::string_view t) {
-  constexpr std::string_view kCommands[] = {"echo ", "cd ", "sudo ", "curl ", "grep "};
-  size_t line = 0;
-  while (line < t.size()) {
-    size_t word = skip_spaces(t, line);
-    for (std::string_view command : kCommands) {
-      if (t.substr(word, command.size()) == command) return true;
-    }
-    line = next_line_start(t, word);
-    if (line == kNotFound) break;
-  }
-  return false;
-}
-
-// (?is)\bselect\b.+\bfrom\b
-// Any byte may come between the two words, so a match exists exactly when
-// a whole "from" starts at least one byte after the first whole "select" ends.
-constexpr std::string_view kSelectFrom = R"((?is)\bselect\b.+\bfrom\b)";
-
-// The first place at or after `from` where `word` (in lower case) occurs as
-// a whole word compared without case, or kNotFound.
-size_t find_caseless_word(std::string_view t, std::string_view word, size_t from) {
-  char upper = static_cast<char>(word[0] - ('a' - 'A'));
-  size_t lower_at = t.find(word[0], from);
-  size_t upper_at = t.find(upper, from);
-  while (lower_at != kNotFound || upper_at != kNotFound) {
-    size_t at = std::min(lower_at, upper_at);
-    if (at == lower_at) {
-      lower_at = t.find(word[0], at + 1);
-    } else {
-      upper_at = t.find(upper, at + 1);
-    }
-    if (caseless_at(t, at, word) && word_boundary_before(t, at) && word_boundary_after(t, at + word.size()))
-      return at;
-  }
-  return kNotFound;
-}
-
-bool has_select_from(std::string_view t) {
-  constexpr std::string_view kSelect = "select";
-  size_t select = find_caseless_word(t, kSelect, 0);
-  return select != kNotFound && find_caseless_word(t, "from", select + kSelect.size() + 1) != kNotFound;
-}
-
 template <size_t (*Count)(std::string_view, size_t)>
 bool any_match(std::string_view t) {
   return Count(t, 1) > 0;
@@ -496,10 +412,6 @@ constexpr AsciiScanner kScanners[] = {
     {kIniSection, has_ini_section, nullptr},
     {kCodeKeyword, has_code_keyword, nullptr},
     {kSqlJoin, has_sql_join, nullptr},
-    {kNullOrArrowCall, has_null_or_arrow_call, nullptr},
-    {kLetBinding, has_let_binding, nullptr},
-    {kShellCommandLine, has_shell_command_line, nullptr},
-    {kSelectFrom, has_select_from, nullptr},
     {kVersion, is_version, nullptr},
     {kGeoPair, is_geo_pair_text, nullptr},
     {kWindowsPath, is_windows_path, nullptr},

@@ -160,42 +160,6 @@ const std::vector<std::string>& edge_texts() {
       "join t",
       "join t o",
       "_join t on",
-      // Code-language lines.
-      "x = nullptr;",
-      "nullptr_t",
-      "a->b()",
-      "a-> b ()",
-      "a->\n  run()",
-      "a->()",
-      "p->x(1)",
-      "->f()",
-      "let x = 1",
-      "let x\n= 1",
-      "let = 1",
-      "xlet x = 1",
-      "_let x = 1",
-      "let x == 1",
-      "let x: i32 = 1",
-      "echo hi",
-      "  \n\t cd /x",
-      "x\necho",
-      "\n\nsudo make",
-      "curl\t-x",
-      "grep x",
-      "xecho y",
-      "a\n   \n  grep -r",
-      "select a from b",
-      "SELECT *\nFROM t",
-      "selectfrom",
-      "select from",
-      "select  from",
-      "selected from",
-      "select x fromage",
-      "from a select b",
-      "Select_ x from",
-      "select x from_y from z",
-      "select\tfrom",
-      "xselect a from b select c from",
       "-join t on;",
       "JJJ join x on",
       "jJ JOIN x on",
@@ -296,7 +260,7 @@ std::vector<std::string> random_values() {
   return texts;
 }
 
-// Random short texts over the words of the code-language scanners.
+// Random short texts over code words.
 std::vector<std::string> random_code() {
   const std::vector<std::string> tokens = {"nullptr", "->",     "()",   "(",    "let ",  "x",   "_",
                                            " ",       "\n",     "\t",   "=",    "echo ", "cd ", "grep",
@@ -326,8 +290,6 @@ std::vector<std::string> long_texts() {
       std::string(100000, 'J') + "join t on",
       std::string(60000, '1') + ".2.3",
       "/" + std::string(100000, 'a'),
-      std::string(50000, 's') + "select" + std::string(50000, 'F') + " from",
-      std::string(100000, '-') + ">x()",
       [] {
         std::string bullets;
         for (int i = 0; i < 20000; ++i) bullets += "-\n";

@@ -96,13 +96,15 @@ void for_each_feed_after_punct_or_space(std::string_view t, Visit&& visit) {
   for (; i + kBlock <= t.size(); i += kBlock) {
     const char* at = t.data() + i;
     __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    auto feed_bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, feeds)));
+    if (feed_bits == 0) continue;
     __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
     __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(before, blanks), before);
     __m128i punct = _mm_or_si128(
         _mm_cmpeq_epi8(before, _mm_set1_epi8(';')),
         _mm_or_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8('{')), _mm_cmpeq_epi8(before, _mm_set1_epi8('}'))));
-    __m128i wanted = _mm_and_si128(_mm_cmpeq_epi8(here, feeds), _mm_or_si128(low, punct));
-    for (auto hits = static_cast<unsigned>(_mm_movemask_epi8(wanted)); hits != 0; hits &= hits - 1) {
+    auto wanted = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, punct)));
+    for (unsigned hits = feed_bits & wanted; hits != 0; hits &= hits - 1) {
       if (!visit(i + static_cast<size_t>(__builtin_ctz(hits)))) return;
     }
   }

@@ -150,11 +150,12 @@ bool has_indented_line(std::string_view t) {
   for (; feed + kBlock < t.size(); feed += kBlock) {
     const char* at = t.data() + feed;
     __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, line_feeds)));
+    if (feeds == 0) continue;
     __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
     __m128i indent = _mm_or_si128(_mm_cmpeq_epi8(next, blanks), _mm_cmpeq_epi8(next, tabs));
-    auto hits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, line_feeds), indent)));
-    for (; hits != 0; hits &= hits - 1) {
+    for (unsigned hits = feeds & static_cast<unsigned>(_mm_movemask_epi8(indent)); hits != 0;
+         hits &= hits - 1) {
       if (indented_at(feed + static_cast<size_t>(__builtin_ctz(hits)) + 1)) return true;
     }
   }

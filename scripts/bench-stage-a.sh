@@ -3,9 +3,11 @@
 # of clipboard items, one core each. Prints both throughputs, their ratio and
 # the secretlint findings that stage A does not cover.
 #   scripts/bench-stage-a.sh [min-seconds]     default 5
+# ROUNDS (default 3) turns per tool; CORE (default 1) the core they run on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MIN_SECONDS="${1:-5}"
+CORE="${CORE:-1}"
 BUILD_DIR="${BUILD_DIR:-build}"
 CACHE_DIR="${VANDU_BUILD_CACHE:-$HOME/.cache/vandu-build}"
 SECRETLINT_HOME="$CACHE_DIR/secretlint"
@@ -27,9 +29,18 @@ fi
 rm -rf "$WORK"
 mkdir -p "$WORK"
 "$BENCH" generate "$WORK/corpus"
-fenx_line=$(taskset -c 0 "$BENCH" run "$WORK/corpus" --min-seconds "$MIN_SECONDS" --findings "$WORK/fenx.jsonl")
-peer_line=$(SECRETLINT_HOME="$SECRETLINT_HOME" taskset -c 0 node scripts/bench/secretlint_bench.mjs \
-  "$WORK/corpus" "$MIN_SECONDS" "$WORK/secretlint.jsonl")
+# The two tools take turns on one core, ROUNDS times; the best round of each
+# counts, which keeps a busy machine from favouring either.
+fenx_lines=()
+peer_lines=()
+for _ in $(seq "${ROUNDS:-3}"); do
+  fenx_lines+=("$(taskset -c "$CORE" "$BENCH" run "$WORK/corpus" --min-seconds "$MIN_SECONDS" --findings "$WORK/fenx.jsonl")")
+  peer_lines+=("$(SECRETLINT_HOME="$SECRETLINT_HOME" taskset -c "$CORE" node scripts/bench/secretlint_bench.mjs \
+    "$WORK/corpus" "$MIN_SECONDS" "$WORK/secretlint.jsonl")")
+done
+best() { printf '%s\n' "$@" | /usr/bin/python3 -c 'import json, sys; print(max(sys.stdin, key=lambda l: json.loads(l)["items_per_second"]).strip())'; }
+fenx_line=$(best "${fenx_lines[@]}")
+peer_line=$(best "${peer_lines[@]}")
 
 /usr/bin/python3 - "$fenx_line" "$peer_line" "$WORK/fenx.jsonl" "$WORK/secretlint.jsonl" <<'PY'
 import json, sys

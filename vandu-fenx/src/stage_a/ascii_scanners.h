@@ -16,6 +16,11 @@
 // every line feed and at the very end; a carriage return is no line end.
 //
 // The pattern stays the definition and the only search on any other text.
+//
+// The engine gives up a search after a fixed amount of backtracking and then
+// reports no match, which only texts of several megabytes come near. The
+// scanners serve texts up to kMaxScannedBytes, where the two always agree;
+// on longer ones the engine's answer, cut-off included, stands.
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -24,6 +29,8 @@
 #include "regex_engine.h"
 
 namespace fenx {
+
+inline constexpr size_t kMaxScannedBytes = size_t{1} << 20;
 
 struct AsciiScanner {
   std::string_view pattern;  // the source text of the pattern it stands for

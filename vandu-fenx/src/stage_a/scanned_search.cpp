@@ -21,7 +21,8 @@ const AsciiScanner* named_scanner(PatternName name) {
 }
 
 bool scanner_serves(const TextScan& scan, const AsciiScanner* scanner, const RegexSubject& subject) {
-  return scanner != nullptr && scan.fast_paths() && subject.ascii();
+  return scanner != nullptr && scan.fast_paths() && subject.ascii() &&
+         subject.text().size() <= kMaxScannedBytes;
 }
 
 }  // namespace

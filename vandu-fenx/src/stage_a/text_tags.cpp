@@ -35,7 +35,7 @@ std::optional<std::string> without_addresses(const TextScan& scan) {
   };
   static const bool scanner_fits =
       named_pattern_text(PatternName::URL_ANY_SCHEME) == kAnySchemeAddressPattern;
-  if (scanner_fits && scan.fast_paths() && scan.trimmed_subject().ascii()) {
+  if (scanner_fits && scan.fast_paths() && scan.trimmed_subject().ascii() && t.size() <= kMaxScannedBytes) {
     while (auto address = next_any_scheme_address(t, from)) replace(*address);
   } else {
     // Every address holds "://" right after its scheme.

@@ -431,6 +431,22 @@ TEST(AsciiScanners, AddressesOfAnySchemeAreThePatternsMatches) {
   EXPECT_GT(found, 1000u);
 }
 
+// On a text of many megabytes the engine may give up a search (and report
+// no match) where a scanner would find one; such texts keep the engine's answer.
+TEST(AsciiScanners, VeryLongTextsKeepTheEnginesAnswer) {
+  const std::string text = "{" + std::string(10'000'000, ' ') + "x;\n[a]\nb;";
+  const fenx::AsciiScanner* scanner =
+      fenx::ascii_scanner_for(fenx::named_pattern_text(fenx::PatternName::LINE_END_PUNCT));
+  ASSERT_NE(scanner, nullptr);
+  ASSERT_GT(text.size(), fenx::kMaxScannedBytes);
+  fenx::TextScan fast(text);
+  fenx::TextScan plain(text, fenx::PatternGates::skipped);
+  EXPECT_EQ(fenx::scanned_count(fast, fenx::PatternName::LINE_END_PUNCT, fast.trimmed_subject(), 2),
+            fenx::named_pattern(fenx::PatternName::LINE_END_PUNCT).count_up_to(plain.trimmed_subject(), 2));
+  EXPECT_EQ(fenx::scanned_matches(fast, fenx::PatternName::INI_SECTION, fast.trimmed_subject()),
+            fenx::named_pattern(fenx::PatternName::INI_SECTION).is_match(plain.trimmed_subject()));
+}
+
 // A text with a character outside ASCII takes the pattern's own search,
 // where \s also holds for such white space.
 TEST(AsciiScanners, TextsOutsideAsciiKeepThePatternsAnswer) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "../models/scoped_env.h"
 #include "models/onnx_runtime.h"
@@ -410,6 +412,19 @@ size_t process_threads() {
   return 0;
 }
 
+// The thread count once it reaches `expected`, or what it is after a few
+// seconds. A joined thread may still be counted for a moment: the kernel
+// lets the joiner go before it stops counting the thread.
+size_t process_threads_settling_at(size_t expected) {
+  constexpr int kTries = 500;
+  size_t now = process_threads();
+  for (int i = 0; i < kTries && now != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    now = process_threads();
+  }
+  return now;
+}
+
 // Every session runs its intra-op work on the caller's thread and a pool of
 // count - 1 threads of its own, started with the session: the pools show the
 // count each session was built with.
@@ -446,9 +461,10 @@ TEST(QwenSessionThreads, EverySessionTakesItsCountFromTheSpeedSetting) {
     {
       auto model = load_qwen35(dir.path(), true);
       ASSERT_TRUE(model) << model.error();
-      EXPECT_EQ(process_threads(), before + 3 * (r.per_session - 1));
+      EXPECT_EQ(process_threads_settling_at(before + 3 * (r.per_session - 1)),
+                before + 3 * (r.per_session - 1));
     }
-    EXPECT_EQ(process_threads(), before);
+    EXPECT_EQ(process_threads_settling_at(before), before);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../fixtures/document_fixtures.h"
 #include "image/image_decoder.h"
 #include "platform/files.h"
 #include "run_program.h"
@@ -36,21 +37,7 @@ inline std::string text_page_pdf(const TextPage& page) {
       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
   };
-  std::string out = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    const std::string digits = std::to_string(offset);
-    out += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  return fixtures::assemble_pdf(objects, "%PDF-1.4\n");
 }
 
 // The page as PNG bytes, rendered at `dpi` into the given folder.

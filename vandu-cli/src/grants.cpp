@@ -15,11 +15,12 @@ struct GrantInfo {
   std::string_view word;
   std::string_view env_var;
   bool Capabilities::*capability;
+  std::string_view flag;  // the command's explicit per-call grant
 };
 
 constexpr GrantInfo GRANTS[] = {
-    {"delete", "VANDU_ALLOW_DELETE", &Capabilities::allow_delete},  // GrantOp::Delete
-    {"purge", "VANDU_ALLOW_PURGE", &Capabilities::allow_purge},     // GrantOp::Purge
+    {"delete", "VANDU_ALLOW_DELETE", &Capabilities::allow_delete, "--allow-delete"},  // GrantOp::Delete
+    {"purge", "VANDU_ALLOW_PURGE", &Capabilities::allow_purge, "--hard"},             // GrantOp::Purge
 };
 
 constexpr std::string_view TRUE_VALUES[] = {"1", "on", "yes", "true"};
@@ -58,7 +59,8 @@ Status require_grant(GrantOp op, const Capabilities& capabilities, bool explicit
   if (!explicit_flag) {
     return exit_error(EXIT_GUARDRAIL, word + " is not permitted. Grant it with `" +
                                           std::string(grant_env_var(op)) + "=1`, `capabilities.allow_" +
-                                          word + "` in config, or pass the explicit flag.");
+                                          word + "` in config, or pass `" + std::string(info(op).flag) +
+                                          "`.");
   }
   if (ctx.yes) return {};
   const std::string question = "Really " + word + " (this is destructive)?";

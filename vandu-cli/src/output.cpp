@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include <chrono>
+#include <limits>
 
 #include "platform/std_streams.h"
 #include "text.h"
@@ -123,7 +124,7 @@ Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now
 std::string item_list_line(const Vandu& item, int64_t now) {
   std::string line = item.promoted ? std::string(PROMOTED_STAR) : std::string(" ");
   line += " " + truncate_chars(item.uid, SHORT_ID_CHARS);
-  line += "  " + pad_left(age_text(now - item.created_at), AGE_WIDTH);
+  line += "  " + pad_left(age_text(age_seconds(now, item.created_at)), AGE_WIDTH);
   line += "  " + pad_right(item.kind, KIND_WIDTH);
   line += "  " + display_title(item);
   const std::vector<std::string> tags = visible_tags(item);
@@ -132,6 +133,14 @@ std::string item_list_line(const Vandu& item, int64_t now) {
     for (std::size_t i = 1; i < tags.size(); ++i) line += " #" + tags[i];
   }
   return line;
+}
+
+int64_t age_seconds(int64_t now, int64_t created_at) {
+  int64_t age = 0;
+  // A stored time far in the past or future saturates instead of wrapping.
+  if (__builtin_sub_overflow(now, created_at, &age))
+    return created_at < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  return age;
 }
 
 std::string age_text(int64_t age_seconds) {

@@ -41,6 +41,8 @@ Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now
 
 // The human list line (without the line feed).
 std::string item_list_line(const Vandu& item, int64_t now);
+// now - created_at, held at the int64 limits where the difference leaves them.
+int64_t age_seconds(int64_t now, int64_t created_at);
 // "now", "42s", "5m", "3h", "2d" for an age of now - created_at seconds.
 std::string age_text(int64_t age_seconds);
 // First line of the first present of title, preview, filename, content

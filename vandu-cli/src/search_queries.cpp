@@ -15,7 +15,9 @@ constexpr std::string_view FTS_SYNTAX_CHARS = "\"()*:^";
 constexpr std::string_view PROMOTED_CLAUSE = "r.promoted = 1";
 constexpr std::string_view AFTER_CLAUSE = "r.created_at >= ?";
 constexpr std::string_view BEFORE_CLAUSE = "r.created_at < ?";
-constexpr std::string_view RELEVANCE_ORDER = "bm25(vandus_fts, 10.0, 5.0), r.created_at DESC";
+// Items of one second (and of equal rank) follow their uids, version 7 uids
+// being time-ordered, so "newest first" holds within a second too.
+constexpr std::string_view RELEVANCE_ORDER = "bm25(vandus_fts, 10.0, 5.0), r.created_at DESC, r.uid DESC";
 // The second line of the full-text statement lines up under the first.
 constexpr std::string_view FTS_LINE_INDENT = "             ";
 
@@ -38,6 +40,12 @@ std::string like_scan_clause() {
 std::string contains_pattern(std::string_view text) { return "%" + std::string(text) + "%"; }
 
 const char* direction(SortOrder sort) { return sort == SortOrder::Oldest ? "ASC" : "DESC"; }
+
+// By creation time in `sort`'s direction, ties by uid in the same direction.
+std::string by_date_order(SortOrder sort) {
+  const std::string dir = direction(sort);
+  return "r.created_at " + dir + ", r.uid " + dir;
+}
 
 // The conditions every statement shares, in statement order, with their values.
 struct Filters {
@@ -86,8 +94,8 @@ void append_page(std::vector<SqlValue>& values, const SearchRequest& request) {
 }
 
 std::string by_date_statement(std::string_view where, SortOrder sort) {
-  return "SELECT " + std::string(ITEM_COLUMNS) + " FROM vandus r " + std::string(where) +
-         " ORDER BY r.created_at " + direction(sort) + " LIMIT ? OFFSET ?";
+  return "SELECT " + std::string(ITEM_COLUMNS) + " FROM vandus r " + std::string(where) + " ORDER BY " +
+         by_date_order(sort) + " LIMIT ? OFFSET ?";
 }
 
 SqlQuery filter_only_query(const SearchRequest& request, const Filters& filters) {
@@ -98,9 +106,8 @@ SqlQuery filter_only_query(const SearchRequest& request, const Filters& filters)
 }
 
 SqlQuery full_text_query(const SearchRequest& request, const Filters& filters, std::string match) {
-  const std::string order = request.sort == SortOrder::Relevance
-                                ? std::string(RELEVANCE_ORDER)
-                                : "r.created_at " + std::string(direction(request.sort));
+  const std::string order =
+      request.sort == SortOrder::Relevance ? std::string(RELEVANCE_ORDER) : by_date_order(request.sort);
   SqlQuery query;
   query.sql = "SELECT " + std::string(ITEM_COLUMNS) +
               " FROM vandus_fts JOIN vandus r ON r.uid = vandus_fts.uid\n" + std::string(FTS_LINE_INDENT) +

@@ -24,9 +24,12 @@ bool is_plain_file_name(std::string_view name) {
 Status create_trash_folder(const std::filesystem::path& state, const std::filesystem::path& trash) {
   std::error_code error;
   std::filesystem::create_directories(state.parent_path(), error);
-  if (error) return Error(error.message());
-  if (Status made = create_private_dir(state); !made) return made;
-  return create_private_dir(trash);
+  if (error) return Error(error.message()).context("creating " + display_path(state.parent_path()));
+  if (Status made = create_private_dir(state); !made)
+    return std::move(made).take_error().context("creating " + display_path(state));
+  if (Status made = create_private_dir(trash); !made)
+    return std::move(made).take_error().context("creating " + display_path(trash));
+  return {};
 }
 
 }  // namespace

@@ -9,11 +9,28 @@ namespace vandu {
 namespace {
 
 constexpr int OPEN_FLAGS = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-constexpr std::string_view RICH_PROBE = "SELECT 1 FROM pragma_table_info('vandus') WHERE name = 'rich'";
+// One row: how many columns the item table has (none when the file holds no
+// such table) and whether one of them is `rich`.
+constexpr std::string_view TABLE_PROBE =
+    "SELECT COUNT(*), COALESCE(SUM(name = 'rich'), 0) FROM pragma_table_info('vandus')";
+constexpr std::string_view BUSY_CONTEXT =
+    "the vault is busy: another program (such as the Vandu app) is writing to it; try again in a moment";
 constexpr std::string_view APP_MISSING_MESSAGE =
     "Vandu app data not found \xE2\x80\x94 is the desktop app installed and set up?";
 
-Error sqlite_error(sqlite3* db) { return Error(db != nullptr ? sqlite3_errmsg(db) : "out of memory"); }
+// SQLite's message; a lock that another connection held past the busy
+// timeout also says what the user can do about it.
+Error sqlite_error(sqlite3* db) {
+  if (db == nullptr) return Error("out of memory");
+  Error error(sqlite3_errmsg(db));
+  if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_BUSY)
+    return std::move(error).context(std::string(BUSY_CONTEXT));
+  return error;
+}
+
+std::string not_a_vault(const std::filesystem::path& path) {
+  return display_path(path) + " is not a Vandu vault";
+}
 
 }  // namespace
 
@@ -95,11 +112,18 @@ Result<VaultDb> VaultDb::open_path(const std::filesystem::path& path) {
   if (rc != SQLITE_OK) return sqlite_error(handle).context("opening " + display_path(path));
   sqlite3_busy_timeout(handle, BUSY_TIMEOUT_MS);
   if (Status fold = register_text_fold(handle); !fold) return std::move(fold).take_error();
-  auto probe = db.prepare(RICH_PROBE);
+  // A file that is no SQLite database fails here; an empty file opens as an
+  // empty database, which has no item table.
+  auto probe = db.prepare(TABLE_PROBE);
+  if (!probe && (sqlite3_extended_errcode(handle) & 0xFF) == SQLITE_NOTADB)
+    return std::move(probe).take_error().context(not_a_vault(path));
   if (!probe) return std::move(probe).take_error();
   auto row = probe->step();
+  if (!row && (sqlite3_extended_errcode(handle) & 0xFF) == SQLITE_NOTADB)
+    return std::move(row).take_error().context(not_a_vault(path));
   if (!row) return std::move(row).take_error();
-  db.has_rich_ = *row;
+  if (!*row || probe->column_int64(0) == 0) return Error("it has no table vandus").context(not_a_vault(path));
+  db.has_rich_ = probe->column_int64(1) != 0;
   return db;
 }
 

@@ -151,6 +151,14 @@ TEST(Parser, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(exit_text(parse({"-h"})).find(cli::PROGRAM_ABOUT), std::string::npos);
   const std::string tag_help = exit_text(parse({"help", "tag"}));
   EXPECT_NE(tag_help.find("`tag <uid> +ops -- -draft`"), std::string::npos) << tag_help;
+  // Search has tag, date and Vault filters and no kind filter; its help says so.
+  for (const auto& words : std::vector<std::vector<std::string>>{{"search", "--help"}, {"--help"}}) {
+    const std::string help = exit_text(parse(words));
+    EXPECT_NE(help.find("Search the vault (FTS5 + bm25). Supports tag:/date/vault filters"),
+              std::string::npos)
+        << help;
+    EXPECT_EQ(help.find("kind"), std::string::npos) << help;
+  }
 }
 
 TEST(OutputMode, QuietBeforeNdjsonBeforeJson) {

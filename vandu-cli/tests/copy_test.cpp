@@ -140,11 +140,13 @@ TEST_F(CopyTest, FileNameIsCopiedAndDryRunStillCopies) {
   EXPECT_EQ(vault_.count("pending_ops"), 0);
 }
 
-TEST_F(CopyTest, NoTerminalIsOpenClipboardFailed) {
+TEST_F(CopyTest, NoTerminalSaysTheClipboardNeedsOne) {
   const auto result = run_detached({"copy", UID});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "error: OpenClipboard failed\n");
+  EXPECT_EQ(result.err,
+            "error: setting the clipboard needs a terminal, and this process has none (copy sets it through "
+            "the terminal)\n");
 }
 
 TEST_F(CopyTest, ABundleHasNothingCopyable) {

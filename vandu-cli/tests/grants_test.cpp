@@ -73,13 +73,13 @@ TEST_F(RequireGrant, RefusalWithoutAnyGrantNamesTheOperation) {
   EXPECT_EQ(del.error().exit_status(), EXIT_GUARDRAIL);
   EXPECT_EQ(del.error().display(),
             "delete is not permitted. Grant it with `VANDU_ALLOW_DELETE=1`, `capabilities.allow_delete` in "
-            "config, or pass the explicit flag.");
+            "config, or pass `--allow-delete`.");
   const Status purge = require_grant(GrantOp::Purge, {}, false, {.yes = true}, script_.prompt());
   ASSERT_FALSE(purge.ok());
   EXPECT_EQ(purge.error().exit_status(), EXIT_GUARDRAIL);
   EXPECT_EQ(purge.error().display(),
             "purge is not permitted. Grant it with `VANDU_ALLOW_PURGE=1`, `capabilities.allow_purge` in "
-            "config, or pass the explicit flag.");
+            "config, or pass `--hard`.");
   EXPECT_TRUE(script_.asked.empty());
 }
 

@@ -1,6 +1,8 @@
 // Output forms: list lines, ages, titles, tags, the JSON forms, truncation.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "output.h"
 #include "text.h"
 
@@ -31,6 +33,21 @@ TEST(AgeText, Thresholds) {
       {-50, "now"},  {0, "now"},   {7, "now"},     {8, "8s"},     {59, "59s"},          {60, "1m"},
       {3599, "59m"}, {3600, "1h"}, {86399, "23h"}, {86400, "1d"}, {3 * 86400 + 5, "3d"}};
   for (const auto& [age, text] : cases) EXPECT_EQ(age_text(age), text) << age;
+}
+
+TEST(AgeText, AgesOfExtremeTimesSaturate) {
+  constexpr int64_t MIN = std::numeric_limits<int64_t>::min();
+  constexpr int64_t MAX = std::numeric_limits<int64_t>::max();
+  EXPECT_EQ(age_seconds(NOW, NOW - 90), 90);
+  EXPECT_EQ(age_seconds(NOW, MIN), MAX);
+  EXPECT_EQ(age_seconds(-5, MAX), MIN);
+  EXPECT_EQ(age_seconds(NOW, MAX), NOW - MAX);
+  Vandu v = item("u");
+  v.created_at = MIN;
+  v.title = "t";
+  EXPECT_EQ(item_list_line(v, NOW), "  u  106751991167300d  string  t");
+  v.created_at = MAX;
+  EXPECT_EQ(item_list_line(v, NOW), "  u    now  string  t");
 }
 
 TEST(ListLine, PromotedStringItem) {

@@ -53,7 +53,7 @@ TEST_F(PurgeTest, NeedsItsOwnGrantAndTheHardFlag) {
   EXPECT_EQ(run_({"purge", UID_A}).err,
             "error: purge is not permitted. Grant it with "
             "`VANDU_ALLOW_PURGE=1`, `capabilities.allow_purge` in "
-            "config, or pass the explicit flag.\n");
+            "config, or pass `--hard`.\n");
   run_.env["VANDU_ALLOW_PURGE"] = "1";
   const auto soft = run_({"-y", "purge", UID_A});
   EXPECT_EQ(soft.status, 6);

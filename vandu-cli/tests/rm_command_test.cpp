@@ -25,7 +25,7 @@ constexpr const char* UID_A = "0190f3c2-aaaa-7000-8000-000000000001";
 constexpr const char* UID_B = "0190f3c2-bbbb-7000-8000-000000000002";
 constexpr const char* NOT_PERMITTED =
     "error: delete is not permitted. Grant it with `VANDU_ALLOW_DELETE=1`, `capabilities.allow_delete` in "
-    "config, or pass the explicit flag.\n";
+    "config, or pass `--allow-delete`.\n";
 
 std::string read_all(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -247,7 +247,8 @@ TEST_F(RmTest, ABackupThatCannotBeWrittenKeepsTheItem) {
   std::ofstream(trash()) << "in the way";
   const auto result = run_({"rm", UID_A});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "error: File exists\n");
+  // The error names the folder that could not be made.
+  EXPECT_EQ(result.err, "error: creating " + trash().string() + ": File exists\n");
   EXPECT_EQ(result.out, "");
   expect_item_intact(UID_A);
   EXPECT_EQ(vault_.count("pending_ops"), 0);

@@ -87,6 +87,18 @@ TEST_F(SearchCli, LimitAndOffsetPage) {
   }
 }
 
+TEST_F(SearchCli, NewestFirstHoldsForItemsAddedInOneSecond) {
+  std::vector<std::string> added;
+  for (const std::string text : {"first", "second", "third", "fourth"}) {
+    const auto result = run_({"-q", "add", text});
+    ASSERT_EQ(result.status, 0) << result.err;
+    added.push_back(result.out.substr(0, result.out.find('\n')));
+  }
+  EXPECT_EQ(lines({"-q", "list", "--limit", "1"}), std::vector<std::string>{added.back()});
+  EXPECT_EQ(lines({"-q", "list"}), (std::vector<std::string>{added.rbegin(), added.rend()}));
+  EXPECT_EQ(lines({"-q", "search", "--sort", "oldest"}), added);
+}
+
 TEST_F(SearchCli, JsonAndNdjsonForms) {
   vault_.insert({.uid = "u-json",
                  .created_at = int64_t{5},

@@ -88,13 +88,16 @@ TEST(PlanSearch, ListingsRunTheFilterOnlyStatement) {
   const SearchPlan vault =
       plan_search({.query = "", .vault = true, .limit = 7, .offset = 3, .sort = SortOrder::Newest});
   ASSERT_TRUE(vault.primary);
-  EXPECT_EQ(vault.primary->sql,
-            select_from(" FROM vandus r WHERE r.promoted = 1 ORDER BY r.created_at DESC LIMIT ? OFFSET ?"));
+  EXPECT_EQ(
+      vault.primary->sql,
+      select_from(
+          " FROM vandus r WHERE r.promoted = 1 ORDER BY r.created_at DESC, r.uid DESC LIMIT ? OFFSET ?"));
   EXPECT_EQ(vault.primary->values, (std::vector<SqlValue>{int64_t{7}, int64_t{3}}));
   EXPECT_FALSE(vault.fallback);
 
   const SearchPlan all = plan_search({.query = "", .sort = SortOrder::Newest});
-  EXPECT_EQ(all.primary->sql, select_from(" FROM vandus r  ORDER BY r.created_at DESC LIMIT ? OFFSET ?"));
+  EXPECT_EQ(all.primary->sql,
+            select_from(" FROM vandus r  ORDER BY r.created_at DESC, r.uid DESC LIMIT ? OFFSET ?"));
 }
 
 TEST(PlanSearch, SyntaxOnlyTextRunsNothingOrTheTagOnlyStatement) {
@@ -105,7 +108,7 @@ TEST(PlanSearch, SyntaxOnlyTextRunsNothingOrTheTagOnlyStatement) {
   EXPECT_EQ(
       tagged.primary->sql,
       select_from(" FROM vandus r WHERE (unicode_lower(r.tags) LIKE ? OR unicode_lower(r.user_tags) LIKE ?)"
-                  " ORDER BY r.created_at DESC LIMIT ? OFFSET ?"));
+                  " ORDER BY r.created_at DESC, r.uid DESC LIMIT ? OFFSET ?"));
   EXPECT_EQ(tagged.primary->values, (std::vector<SqlValue>{"%x%", "%x%", int64_t{10}, int64_t{0}}));
 }
 
@@ -118,11 +121,12 @@ TEST(PlanSearch, FullTextStatementBindsMatchTagsDatesAndPage) {
       " AND (unicode_lower(r.tags) LIKE ? OR unicode_lower(r.user_tags) LIKE ?)"
       " AND (unicode_lower(r.tags) LIKE ? OR unicode_lower(r.user_tags) LIKE ?)"
       " AND r.created_at >= ? AND r.created_at < ?";
-  EXPECT_EQ(plan.primary->sql, select_from(" FROM vandus_fts JOIN vandus r ON r.uid = vandus_fts.uid\n"
-                                           "             WHERE vandus_fts MATCH ?" +
-                                           filters +
-                                           " ORDER BY bm25(vandus_fts, 10.0, 5.0), r.created_at DESC"
-                                           " LIMIT ? OFFSET ?"));
+  EXPECT_EQ(plan.primary->sql,
+            select_from(" FROM vandus_fts JOIN vandus r ON r.uid = vandus_fts.uid\n"
+                        "             WHERE vandus_fts MATCH ?" +
+                        filters +
+                        " ORDER BY bm25(vandus_fts, 10.0, 5.0), r.created_at DESC, r.uid DESC"
+                        " LIMIT ? OFFSET ?"));
   EXPECT_EQ(plan.primary->values,
             (std::vector<SqlValue>{"\"report\"*", "%a%", "%a%", "%a%", "%a%", int64_t{100}, int64_t{200},
                                    int64_t{5}, int64_t{1}}));
@@ -132,13 +136,13 @@ TEST(PlanSearch, FullTextStatementBindsMatchTagsDatesAndPage) {
 
 TEST(PlanSearch, DateOrdersReplaceRelevanceAndTheFallbackKeepsPunctuation) {
   const SearchPlan oldest = plan_search({.query = "caf\xC3\xA9 Menu!", .sort = SortOrder::Oldest});
-  EXPECT_NE(oldest.primary->sql.find("ORDER BY r.created_at ASC LIMIT"), std::string::npos);
+  EXPECT_NE(oldest.primary->sql.find("ORDER BY r.created_at ASC, r.uid ASC LIMIT"), std::string::npos);
   EXPECT_EQ(oldest.primary->sql.find("bm25"), std::string::npos);
   EXPECT_EQ(oldest.primary->values.front(), SqlValue("\"caf\xC3\xA9\"* \"menu!\"*"));
   EXPECT_EQ(oldest.fallback->values.front(), SqlValue("%caf\xC3\xA9 menu!%"));
-  EXPECT_NE(oldest.fallback->sql.find("ORDER BY r.created_at ASC"), std::string::npos);
+  EXPECT_NE(oldest.fallback->sql.find("ORDER BY r.created_at ASC, r.uid ASC"), std::string::npos);
   const SearchPlan relevance = plan_search({.query = "menu"});
-  EXPECT_NE(relevance.fallback->sql.find("ORDER BY r.created_at DESC"), std::string::npos);
+  EXPECT_NE(relevance.fallback->sql.find("ORDER BY r.created_at DESC, r.uid DESC"), std::string::npos);
 }
 
 class SearchVault : public ::testing::Test {
@@ -174,6 +178,21 @@ TEST_F(SearchVault, RelevancePutsABodyMatchAboveATagOnlyMatch) {
             (std::vector<std::string>{"in-body", "tag-only"}));
   EXPECT_EQ(uids({.query = "INV"}).size(), 2u);  // prefix terms, case folded
   EXPECT_EQ(uids({.query = "invoice", .limit = 1, .offset = 1}), (std::vector<std::string>{"tag-only"}));
+}
+
+TEST_F(SearchVault, ItemsOfOneSecondFollowTheirUids) {
+  // Inserted out of uid order, all in one second and with equal rank.
+  for (const std::string uid : {"0190-b", "0190-c", "0190-a"})
+    fixture_.insert({.uid = uid, .created_at = int64_t{500}, .content = std::string("same words")});
+  fixture_.insert({.uid = "0190-0", .created_at = int64_t{600}, .content = std::string("same words")});
+  const std::vector<std::string> newest = {"0190-0", "0190-c", "0190-b", "0190-a"};
+  const std::vector<std::string> oldest = {"0190-a", "0190-b", "0190-c", "0190-0"};
+  EXPECT_EQ(uids({.query = "", .sort = SortOrder::Newest}), newest);
+  EXPECT_EQ(uids({.query = "", .sort = SortOrder::Oldest}), oldest);
+  EXPECT_EQ(uids({.query = "same", .sort = SortOrder::Newest}), newest);
+  EXPECT_EQ(uids({.query = "same", .sort = SortOrder::Oldest}), oldest);
+  EXPECT_EQ(uids({.query = "words"}), newest);  // equal rank: newest first
+  EXPECT_EQ(uids({.query = "", .limit = 1, .sort = SortOrder::Newest}), (std::vector<std::string>{"0190-0"}));
 }
 
 TEST_F(SearchVault, AFullTextMatchWithNoRowsDoesNotFallBack) {
@@ -234,6 +253,14 @@ TEST_F(SearchVaultWithoutIndex, TheLikeScanFindsSubstringsNewestFirst) {
   EXPECT_EQ(uids({.query = "café Menu", .sort = SortOrder::Oldest}),
             (std::vector<std::string>{"older", "file", "newer"}));
   EXPECT_EQ(uids({.query = "café menu", .after = 150, .before = 300}), (std::vector<std::string>{"file"}));
+}
+
+TEST_F(SearchVaultWithoutIndex, TheLikeScanBreaksTiesByUid) {
+  for (const std::string uid : {"u-2", "u-3", "u-1"})
+    fixture_.insert({.uid = uid, .created_at = int64_t{100}, .content = std::string("menu")});
+  EXPECT_EQ(uids({.query = "menu"}), (std::vector<std::string>{"u-3", "u-2", "u-1"}));
+  EXPECT_EQ(uids({.query = "menu", .sort = SortOrder::Oldest}),
+            (std::vector<std::string>{"u-1", "u-2", "u-3"}));
 }
 
 TEST_F(SearchVaultWithoutIndex, AFailingFallbackIsReported) {

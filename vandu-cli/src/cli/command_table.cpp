@@ -125,7 +125,7 @@ const std::array<CommandSpec, COMMAND_COUNT> COMMANDS = {{
     {CommandId::Status, "status", "Show whether the app is installed + local vault stats", NO_ARGS},
     {CommandId::Where, "where", "Print the app data dir and database path", NO_ARGS},
     {CommandId::Skill, "skill", "Print or install the agent skill for this CLI", SKILL_ARGS},
-    {CommandId::Search, "search", "Search the vault (FTS5 + bm25). Supports tag:/kind/date/vault filters",
+    {CommandId::Search, "search", "Search the vault (FTS5 + bm25). Supports tag:/date/vault filters",
      SEARCH_ARGS},
     {CommandId::Get, "get", "Print one vandu's content and metadata", GET_ARGS},
     {CommandId::List, "list", "List recent vandus (stream or vault)", LIST_ARGS},

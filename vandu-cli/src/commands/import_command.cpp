@@ -40,6 +40,12 @@ std::string parser_message(const char* what) {
 }
 
 Result<nlohmann::json> parse_line(std::string_view line, std::size_t number) {
+  // The parser reads a NUL byte as the end of its input and would accept the
+  // value before it, whatever follows; no JSON text holds a raw NUL.
+  if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
+    return Error("NUL byte at column " + std::to_string(nul + 1))
+        .context("line " + std::to_string(number) + ": invalid JSON");
+  }
   try {
     return nlohmann::json::parse(line);
   } catch (const nlohmann::json::exception& error) {

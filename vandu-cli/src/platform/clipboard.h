@@ -17,8 +17,9 @@ inline constexpr std::string_view CONTROLLING_TERMINAL = "/dev/tty";
 // The request for `text` (UTF-8).
 std::string osc52_request(std::string_view text);
 
-// Errors: "OpenClipboard failed" when there is no controlling terminal,
-// "SetClipboardData failed" when the request cannot be written whole.
+// Errors: "setting the clipboard needs a terminal, ..." when there is no
+// controlling terminal; the system's error after "setting the clipboard
+// through the terminal" when the request cannot be written whole.
 Status set_clipboard_text(std::string_view text);
 
 }  // namespace vandu

@@ -7,7 +7,7 @@ import random
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CORPUS = os.path.join(HERE, "..", "..", "vandu-fenx", "tests", "stage_b", "tokenizer", "data", "corpus.json")
+CORPUS = os.path.join(HERE, "..", "..", "vandu-fenx", "tests", "tokenizer", "data", "corpus.json")
 
 PROSE = ("The committee met on Tuesday to discuss the budget for the coming year. Several members raised "
          "concerns about rising costs, while others argued that the investment would pay off within a decade. ")

@@ -6,7 +6,7 @@ Run from the repository root: python3 scripts/tokenizer/make_corpus.py
 import json
 import random
 
-OUT = "vandu-fenx/tests/stage_b/tokenizer/data/corpus.json"
+OUT = "vandu-fenx/tests/tokenizer/data/corpus.json"
 
 BASE = [
     "", " ", "  ", "\t", "\n", "\r\n", " \r\n ", "a", "A", "hello", "Hello world", "Hello  world", "Hello   world ",

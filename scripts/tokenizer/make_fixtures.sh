@@ -5,7 +5,7 @@
 set -euo pipefail
 CACHE_DIR="${VANDU_BUILD_CACHE:-$HOME/.cache/vandu-build}"
 ORACLE_DIR="$CACHE_DIR/tok-oracle"
-DATA=vandu-fenx/tests/stage_b/tokenizer/data
+DATA=vandu-fenx/tests/tokenizer/data
 bash scripts/tokenizer/fetch_tokenizers.sh
 if [ ! -d "$ORACLE_DIR/node_modules/@anush008/tokenizers-linux-x64-gnu" ]; then
   mkdir -p "$ORACLE_DIR"

@@ -12,7 +12,7 @@ import os
 import re
 from collections import Counter
 
-OUT = "vandu-fenx/tests/stage_b/tokenizer/data"
+OUT = "vandu-fenx/tests/tokenizer/data"
 
 SAMPLE = """
 The quick brown fox jumps over the lazy dog. Tokenizers split text into words,

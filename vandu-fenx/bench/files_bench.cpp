@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "../tests/fixtures/document_fixtures.h"
+#include "extraction/mime_sniffer.h"
 #include "extraction/pdf_text.h"
 #include "image/image_decoder.h"
-#include "image_signals.h"
-#include "mime_sniffer.h"
+#include "stage_a/image_signals.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "clipboard_corpus.h"
-#include "item_context.h"
+#include "pipeline/item_context.h"
+#include "pipeline/text_road.h"
 #include "stage_a/secrets.h"
-#include "text_road.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "stage_b/tokenizer/tokenizer.h"
+#include "tokenizer/tokenizer.h"
 
 namespace {
 double seconds_since(std::chrono::steady_clock::time_point start) {

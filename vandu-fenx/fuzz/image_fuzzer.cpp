@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "extraction/mime_sniffer.h"
 #include "image/image_decoder.h"
 #include "image/pixel_layout.h"
-#include "image_signals.h"
-#include "mime_sniffer.h"
+#include "stage_a/image_signals.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "stage_b/tokenizer/tokenizer.h"
+#include "tokenizer/tokenizer.h"
 
 namespace {
 std::vector<fenx::tok::Tokenizer> g_tokenizers;

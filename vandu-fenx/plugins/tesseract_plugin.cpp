@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "stage_b/tesseract_module.h"
+#include "stage_b/ocr/tesseract_module.h"
 
 namespace {
 

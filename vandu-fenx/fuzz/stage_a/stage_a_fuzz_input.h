@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "regex_engine.h"
 #include "stage_a/rule_hits.h"
 #include "stage_a/secrets.h"
 #include "stage_a/text_tags.h"
 #include "stage_a/value_kinds.h"
+#include "util/regex_engine.h"
 
 namespace fenx::fuzz {
 

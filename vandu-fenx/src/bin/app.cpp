@@ -7,8 +7,8 @@
 
 #include "bin/cli.h"
 #include "bin/commands.h"
-#include "speed.h"
-#include "system_error_text.h"
+#include "models/speed.h"
+#include "util/system_error_text.h"
 
 namespace fenx {
 

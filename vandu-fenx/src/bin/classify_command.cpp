@@ -6,8 +6,8 @@
 #include "bin/load_pipeline.h"
 #include "bin/serve_classify.h"
 #include "bin/stdin_reader.h"
-#include "item_pipeline.h"
-#include "json/record_writer.h"
+#include "pipeline/item_pipeline.h"
+#include "record/record_writer.h"
 
 namespace fenx {
 

@@ -7,7 +7,7 @@
 
 #include "bin/cli_parser.h"
 #include "bin/command_args.h"
-#include "result.h"
+#include "util/result.h"
 
 namespace fenx {
 

@@ -8,7 +8,7 @@
 #include "bin/cli_help.h"
 #include "bin/cli_values.h"
 #include "bin/similar_name.h"
-#include "unicode_space.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bin/cli_tree.h"
-#include "speed.h"
+#include "models/speed.h"
 
 namespace fenx {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "unicode_space.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

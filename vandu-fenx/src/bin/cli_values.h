@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "result.h"
-#include "speed.h"
+#include "models/speed.h"
+#include "util/result.h"
 
 namespace fenx {
 

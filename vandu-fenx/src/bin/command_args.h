@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "speed.h"
+#include "models/speed.h"
 
 namespace fenx {
 

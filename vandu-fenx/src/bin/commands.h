@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "bin/command_args.h"
-#include "result.h"
+#include "util/result.h"
 
 namespace fenx {
 

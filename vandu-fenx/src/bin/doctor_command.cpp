@@ -6,13 +6,13 @@
 
 #include "bin/commands.h"
 #include "image/png_encoder.h"
-#include "item_pipeline.h"
 #include "models/model_status.h"
+#include "models/models_dir.h"
 #include "models/pipeline_options.h"
-#include "models_dir.h"
-#include "pipeline.h"
+#include "pipeline/item_pipeline.h"
+#include "pipeline/pipeline.h"
 #include "platform/files.h"
-#include "text_columns.h"
+#include "util/text_columns.h"
 
 namespace fenx {
 

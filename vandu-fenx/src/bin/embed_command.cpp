@@ -4,8 +4,8 @@
 #include "bin/commands.h"
 #include "bin/embed_output.h"
 #include "bin/serve_embed.h"
-#include "models_dir.h"
-#include "stage_b/text_encoder.h"
+#include "models/models_dir.h"
+#include "stage_b/text/text_encoder.h"
 
 namespace fenx {
 

@@ -6,11 +6,11 @@
 
 #include "bin/commands.h"
 #include "bin/load_pipeline.h"
-#include "eval_report.h"
-#include "evaluation.h"
+#include "evaluation/eval_report.h"
+#include "evaluation/evaluation.h"
 #include "platform/files.h"
-#include "system_error_text.h"
-#include "text_columns.h"
+#include "util/system_error_text.h"
+#include "util/text_columns.h"
 
 namespace fenx {
 

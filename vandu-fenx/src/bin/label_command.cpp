@@ -5,7 +5,7 @@
 #include "bin/label_items.h"
 #include "models/downloads.h"
 #include "models/model_status.h"
-#include "models_dir.h"
+#include "models/models_dir.h"
 
 namespace fenx {
 

@@ -5,11 +5,11 @@
 
 #include "bin/label_output.h"
 #include "bin/stdin_reader.h"
+#include "extraction/mime_sniffer.h"
 #include "image/image_decoder.h"
-#include "mime_sniffer.h"
 #include "platform/files.h"
-#include "stage_b/label_reply.h"
-#include "unicode_space.h"
+#include "stage_b/labeler/label_reply.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

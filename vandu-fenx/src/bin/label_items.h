@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "bin/command_args.h"
-#include "result.h"
-#include "stage_b/labeler.h"
+#include "stage_b/labeler/labeler.h"
+#include "util/result.h"
 
 namespace fenx {
 

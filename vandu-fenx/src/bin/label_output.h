@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "learned_stages.h"
+#include "record/learned_stages.h"
 
 namespace fenx {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "models/downloads.h"
-#include "models_dir.h"
+#include "models/models_dir.h"
 
 namespace fenx {
 

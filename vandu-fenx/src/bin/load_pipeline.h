@@ -1,8 +1,8 @@
 #pragma once
 // The front end's way into a pipeline: fetch missing models on first use
 // (unless told not to), build the pipeline, print its load warnings.
-#include "pipeline.h"
-#include "result.h"
+#include "pipeline/pipeline.h"
+#include "util/result.h"
 
 namespace fenx {
 

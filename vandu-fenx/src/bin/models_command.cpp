@@ -7,10 +7,10 @@
 #include "models/downloads.h"
 #include "models/http_download.h"
 #include "models/model_status.h"
+#include "models/models_dir.h"
 #include "models/prune.h"
-#include "models_dir.h"
 #include "platform/files.h"
-#include "unicode_space.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

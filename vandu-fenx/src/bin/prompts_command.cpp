@@ -5,11 +5,11 @@
 
 #include "bin/commands.h"
 #include "bin/write_error_text.h"
+#include "models/models_dir.h"
 #include "models/onnx_runtime.h"
-#include "models_dir.h"
 #include "platform/files.h"
-#include "stage_b/image_stage.h"
-#include "taxonomy.h"
+#include "stage_b/image/image_stage.h"
+#include "taxonomy/taxonomy.h"
 
 namespace fenx {
 

@@ -5,12 +5,12 @@
 #include <system_error>
 
 #include "bin/commands.h"
-#include "models_dir.h"
+#include "models/models_dir.h"
 #include "platform/files.h"
-#include "system_error_text.h"
-#include "taxonomy.h"
-#include "text_columns.h"
-#include "user_rules.h"
+#include "stage_a/user_rules.h"
+#include "taxonomy/taxonomy.h"
+#include "util/system_error_text.h"
+#include "util/text_columns.h"
 
 namespace fenx {
 

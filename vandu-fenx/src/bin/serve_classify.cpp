@@ -1,10 +1,10 @@
 #include "bin/serve_classify.h"
 
 #include "bin/serve_lines.h"
-#include "item_pipeline.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
-#include "json/record_writer.h"
+#include "pipeline/item_pipeline.h"
+#include "record/record_writer.h"
 
 namespace fenx {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "json/json_reader.h"
-#include "pipeline.h"
-#include "result.h"
+#include "pipeline/pipeline.h"
+#include "util/result.h"
 
 namespace fenx {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "result.h"
-#include "stage_b/text_encoder.h"
+#include "stage_b/text/text_encoder.h"
+#include "util/result.h"
 
 namespace fenx {
 

@@ -1,7 +1,7 @@
 #include "bin/serve_lines.h"
 
 #include "bin/stdin_reader.h"
-#include "unicode_space.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

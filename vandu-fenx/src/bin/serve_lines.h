@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "result.h"
+#include "util/result.h"
 
 namespace fenx {
 

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "system_error_text.h"
-#include "unicode_space.h"
+#include "util/system_error_text.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "result.h"
+#include "util/result.h"
 
 namespace fenx {
 

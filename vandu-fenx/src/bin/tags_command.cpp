@@ -8,11 +8,11 @@
 #include "bin/commands.h"
 #include "bin/stdin_reader.h"
 #include "json/json_writer.h"
-#include "models_dir.h"
-#include "stage_b/text_encoder.h"
-#include "tag_binding.h"
-#include "tag_vectors.h"
-#include "taxonomy.h"
+#include "models/models_dir.h"
+#include "stage_b/text/text_encoder.h"
+#include "tags/tag_binding.h"
+#include "tags/tag_vectors.h"
+#include "taxonomy/taxonomy.h"
 
 namespace fenx {
 

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "bin/commands.h"
-#include "models_dir.h"
-#include "taxonomy.h"
-#include "text_columns.h"
+#include "models/models_dir.h"
+#include "taxonomy/taxonomy.h"
+#include "util/text_columns.h"
 
 namespace fenx {
 

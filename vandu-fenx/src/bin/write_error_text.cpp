@@ -1,7 +1,7 @@
 #include "bin/write_error_text.h"
 
 #include "platform/files.h"
-#include "system_error_text.h"
+#include "util/system_error_text.h"
 
 namespace fenx {
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "extraction/tidy_text.h"
-#include "unicode_space.h"
-#include "zip_reader.h"
+#include "extraction/zip_reader.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "extraction/utf8_scan.h"
-#include "unicode_space.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <bit>
 
-#include "image/byte_order.h"
 #include "image/format_decoders.h"
+#include "util/byte_order.h"
 
 namespace fenx {
 

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "image/byte_order.h"
+#include "util/byte_order.h"
 
 namespace fenx {
 

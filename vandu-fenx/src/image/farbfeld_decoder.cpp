@@ -1,5 +1,5 @@
-#include "image/byte_order.h"
 #include "image/format_decoders.h"
+#include "util/byte_order.h"
 
 namespace fenx {
 

@@ -2,8 +2,8 @@
 // with an opacity mask. The largest image is decoded.
 #include <array>
 
-#include "image/byte_order.h"
 #include "image/format_decoders.h"
+#include "util/byte_order.h"
 
 namespace fenx {
 

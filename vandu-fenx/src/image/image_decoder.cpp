@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
+#include "extraction/mime_sniffer.h"
 #include "image/format_decoders.h"
-#include "mime_sniffer.h"
 
 namespace fenx {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "image/decoded_image.h"
-#include "result.h"
+#include "util/result.h"
 
 namespace fenx {
 

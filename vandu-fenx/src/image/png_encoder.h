@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "result.h"
+#include "util/result.h"
 
 namespace fenx {
 

@@ -10,8 +10,8 @@
 
 #include <climits>
 
-#include "image/byte_order.h"
 #include "image/format_decoders.h"
+#include "util/byte_order.h"
 
 namespace fenx {
 

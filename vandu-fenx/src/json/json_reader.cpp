@@ -4,7 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "unicode_space.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

@@ -48,7 +48,7 @@
 #include <vector>
 
 #include "json/json_writer.h"
-#include "result.h"
+#include "util/result.h"
 
 namespace fenx {
 

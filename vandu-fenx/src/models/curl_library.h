@@ -4,7 +4,7 @@
 // although only downloads need it.
 #include <curl/curl.h>
 
-#include "result.h"
+#include "util/result.h"
 
 namespace fenx {
 

@@ -8,7 +8,7 @@
 
 #include "models/http_download.h"
 #include "models/registry.h"
-#include "result.h"
+#include "util/result.h"
 
 namespace fenx {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "models/onnx_runtime.h"
-#include "speed.h"
+#include "models/speed.h"
 
 namespace fenx {
 

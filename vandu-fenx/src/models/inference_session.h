@@ -9,7 +9,7 @@
 
 #include "models/f32_tensor.h"
 #include "models/onnx_runtime_api.h"
-#include "result.h"
+#include "util/result.h"
 
 namespace fenx {
 

@@ -9,7 +9,7 @@
 #include "models/registry.h"
 #include "platform/dynamic_library.h"
 #include "platform/process.h"
-#include "unicode_space.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "models/onnx_runtime_api.h"
-#include "result.h"
+#include "util/result.h"
 
 namespace fenx {
 

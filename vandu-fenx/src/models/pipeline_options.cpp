@@ -1,6 +1,6 @@
 #include "models/pipeline_options.h"
 
-#include "models_dir.h"
+#include "models/models_dir.h"
 
 namespace fenx {
 

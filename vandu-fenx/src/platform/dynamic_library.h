@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "result.h"
+#include "util/result.h"
 
 namespace fenx::platform {
 

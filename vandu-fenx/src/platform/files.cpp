@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "unicode_space.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "regex_engine.h"
+#include "util/regex_engine.h"
 
 namespace fenx {
 

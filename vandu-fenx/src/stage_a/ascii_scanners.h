@@ -26,7 +26,7 @@
 #include <span>
 #include <string_view>
 
-#include "regex_engine.h"
+#include "util/regex_engine.h"
 
 namespace fenx {
 

@@ -1,7 +1,7 @@
 #include "stage_a/json_text.h"
 
 #include "json/json_reader.h"
-#include "unicode_space.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

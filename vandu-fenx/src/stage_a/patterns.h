@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "regex_engine.h"
 #include "stage_a/pattern_gates.h"
+#include "util/regex_engine.h"
 
 namespace fenx {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "record.h"
+#include "record/record.h"
 
 namespace fenx {
 

@@ -7,10 +7,10 @@
 #include <limits>
 #include <vector>
 
-#include "regex_engine.h"
 #include "stage_a/ascii_scanners.h"
 #include "stage_a/pattern_gates.h"
 #include "stage_a/patterns.h"
+#include "util/regex_engine.h"
 
 namespace fenx {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "regex_engine.h"
+#include "util/regex_engine.h"
 
 namespace fenx {
 

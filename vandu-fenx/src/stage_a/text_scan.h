@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "regex_engine.h"
 #include "stage_a/pattern_gates.h"
 #include "stage_a/patterns.h"
 #include "stage_a/secrets.h"
 #include "stage_a/value_kinds.h"
+#include "util/regex_engine.h"
 
 namespace fenx {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "unicode_space.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

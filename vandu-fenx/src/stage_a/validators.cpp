@@ -6,7 +6,7 @@
 
 #include "stage_a/patterns.h"
 #include "stage_a/trim.h"
-#include "unicode_space.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 

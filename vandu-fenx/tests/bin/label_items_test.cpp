@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../stage_b/scripted_labeler_model.h"
+#include "../stage_b/labeler/scripted_labeler_model.h"
 #include "image/png_encoder.h"
 #include "temp_dir.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bin/app.h"
-#include "speed.h"
+#include "models/speed.h"
 #include "temp_dir.h"
 
 namespace {

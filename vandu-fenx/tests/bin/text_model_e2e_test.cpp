@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../stage_b/text_model_files.h"
+#include "../stage_b/text/text_model_files.h"
 #include "json/json_reader.h"
 #include "run_program.h"
-#include "stage_b/tokenizer/tokenizer.h"
 #include "temp_dir.h"
+#include "tokenizer/tokenizer.h"
 
 namespace fenx {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../stage_b/qwen_test_models.h"
+#include "../stage_b/labeler/qwen_test_models.h"
 #include "image/png_encoder.h"
 #include "json/json_reader.h"
 #include "run_program.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../stage_b/text_model_files.h"
+#include "../stage_b/text/text_model_files.h"
 #include "fenx_home.h"
 #include "json/json_reader.h"
 #include "run_program.h"
-#include "stage_b/tokenizer/tokenizer.h"
-#include "tag_vocabulary.h"
-#include "taxonomy.h"
+#include "tags/tag_vocabulary.h"
+#include "taxonomy/taxonomy.h"
+#include "tokenizer/tokenizer.h"
 
 namespace fenx {
 namespace {

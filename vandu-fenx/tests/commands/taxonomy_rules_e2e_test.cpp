@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fenx_home.h"
-#include "user_rules.h"
+#include "stage_a/user_rules.h"
 
 namespace fenx {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "builtin_taxonomy.h"
 #include "json_fuzz_body.h"
+#include "taxonomy/builtin_taxonomy.h"
 
 namespace {
 

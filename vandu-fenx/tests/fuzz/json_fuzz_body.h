@@ -14,7 +14,7 @@
 
 #include "json/json_reader.h"
 #include "json/json_writer.h"
-#include "taxonomy.h"
+#include "taxonomy/taxonomy.h"
 
 namespace fenx_fuzz {
 

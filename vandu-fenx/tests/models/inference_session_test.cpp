@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "models/onnx_runtime.h"
-#include "models/softmax.h"
 #include "temp_dir.h"
+#include "util/softmax.h"
 
 namespace fenx {
 namespace {

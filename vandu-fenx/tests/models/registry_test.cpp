@@ -4,8 +4,8 @@
 
 #include "model_files.h"
 #include "models/model_status.h"
+#include "models/models_dir.h"
 #include "models/pipeline_options.h"
-#include "models_dir.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 

@@ -7,14 +7,14 @@
 #include "extraction/html_text.h"
 #include "extraction/office_text.h"
 #include "extraction/pdf_text.h"
+#include "extraction/sniffing.h"
 #include "extraction/tidy_text.h"
 #include "image/exif_reader.h"
 #include "image/image_decoder.h"
 #include "image/pixel_layout.h"
 #include "image/resize.h"
-#include "image_signals.h"
-#include "sniffing.h"
-#include "unicode_space.h"
+#include "stage_a/image_signals.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 namespace {

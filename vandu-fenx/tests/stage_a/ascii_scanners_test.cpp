@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "differential_corpus.h"
-#include "regex_engine.h"
 #include "stage_a/patterns.h"
 #include "stage_a/scanned_search.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/text_tags.h"
 #include "stage_a/trim.h"
 #include "stage_a/value_kinds.h"
+#include "util/regex_engine.h"
 
 namespace {
 

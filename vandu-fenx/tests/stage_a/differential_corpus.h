@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../../bench/clipboard_corpus.h"
-#include "record.h"
+#include "record/record.h"
 
 namespace fenx::testing {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "differential_corpus.h"
-#include "personal_data.h"
 #include "stage_a/anchored_search.h"
 #include "stage_a/literal_census.h"
 #include "stage_a/patterns.h"
+#include "stage_a/personal_data.h"
 #include "stage_a/rule_hits.h"
 #include "stage_a/secrets.h"
 #include "stage_a/text_scan.h"

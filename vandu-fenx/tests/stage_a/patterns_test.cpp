@@ -11,7 +11,7 @@
 #include "stage_a/secrets.h"
 #include "stage_a/trim.h"
 #include "stage_a/validators.h"
-#include "unicode_space.h"
+#include "util/unicode_space.h"
 
 namespace {
 

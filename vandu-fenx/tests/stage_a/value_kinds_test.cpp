@@ -10,10 +10,10 @@
 
 #include "differential_corpus.h"
 #include "json/json_reader.h"
-#include "regex_engine.h"
 #include "stage_a/json_text.h"
 #include "stage_a/patterns.h"
 #include "stage_a/trim.h"
+#include "util/regex_engine.h"
 
 namespace {
 

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Checks that every folder of vandu-fenx/src includes only from itself and
+from the folders below it in LAYERS, so that each arrow points down.
+
+Folders on one line are peers: they may use the layers below them but not
+each other. Exit status 1 lists every include that points up or sideways."""
+import os
+import re
+import sys
+
+LAYERS = [
+    ["util"],
+    ["platform"],
+    ["json"],
+    ["tokenizer"],
+    ["record"],
+    ["taxonomy"],
+    ["extraction"],
+    ["image"],
+    ["models"],
+    ["stage_a"],
+    ["tags"],
+    ["stage_b/text", "stage_b/image", "stage_b/ocr", "stage_b/labeler"],
+    ["pipeline"],
+    ["evaluation"],
+    ["bin"],
+]
+LEVEL = {folder: level for level, row in enumerate(LAYERS) for folder in row}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+
+
+def main():
+    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "vandu-fenx", "src")
+    problems = []
+    for directory, _, names in os.walk(src):
+        folder = os.path.relpath(directory, src)
+        for name in sorted(names):
+            if not name.endswith((".h", ".cpp", ".in")):
+                continue
+            path = os.path.join(directory, name)
+            if folder not in LEVEL:
+                problems.append(f"{os.path.relpath(path, src)}: folder '{folder}' is in no layer")
+                continue
+            with open(path, encoding="utf-8") as source:
+                text = source.read()
+            for included in INCLUDE.findall(text):
+                target = os.path.normpath(os.path.join(folder, included))
+                if not os.path.exists(os.path.join(src, target)):
+                    target = included
+                if not os.path.exists(os.path.join(src, target)):
+                    continue  # a system or test-support header
+                target_folder = os.path.dirname(target)
+                if target_folder == folder:
+                    continue
+                if target_folder not in LEVEL:
+                    problems.append(f"{os.path.relpath(path, src)}: includes '{included}' from a folder in no layer")
+                elif LEVEL[target_folder] >= LEVEL[folder]:
+                    problems.append(f"{os.path.relpath(path, src)}: '{folder}' includes '{included}' from '{target_folder}', which is not below it")
+    for problem in problems:
+        print(problem)
+    if problems:
+        return 1
+    print(f"layers: every include of {src} points down")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

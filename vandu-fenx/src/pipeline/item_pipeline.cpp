@@ -1,0 +1,224 @@
+#include "pipeline/item_pipeline.h"
+
+#include <algorithm>
+
+#include "extraction/html_text.h"
+#include "extraction/mime_sniffer.h"
+#include "extraction/office_text.h"
+#include "extraction/pdf_text.h"
+#include "extraction/sniffing.h"
+#include "pipeline/fusion.h"
+#include "pipeline/image_road.h"
+#include "pipeline/item_context.h"
+#include "pipeline/labeler_stage.h"
+#include "pipeline/text_road.h"
+#include "platform/files.h"
+#include "record/created_at.h"
+#include "stage_a/personal_data.h"
+#include "stage_a/redaction.h"
+#include "taxonomy/tag_slugs.h"
+#include "util/blake3_hash.h"
+#include "util/stage_timer.h"
+#include "util/unicode_space.h"
+
+namespace fenx {
+
+namespace {
+
+constexpr float kOwnWeight = 1.0f;
+// An extracted text's votes outweigh the file-kind vote it came with.
+constexpr float kFallbackScore = 0.35f;
+// An image borrows the vault tags of text categories scored at least this.
+constexpr float kBorrowedTagScore = 0.25f;
+
+void run_own_text(Pipeline& pipeline, std::string text, ItemContext& ctx) {
+  process_text(pipeline, text, kOwnWeight, true, ctx);
+  ctx.own_text = std::move(text);
+}
+
+bool starts_as_html(std::string_view text) {
+  std::string head(trim_unicode_space_start(text).substr(0, 14));
+  for (char& c : head)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return head.rfind("<!doctype html", 0) == 0 || head.rfind("<html", 0) == 0;
+}
+
+void run_text_file(Pipeline& pipeline, std::string_view bytes, ItemContext& ctx) {
+  std::string text = decode_utf8_lossy(bytes);
+  if (starts_as_html(text)) {
+    StageTimer clock;
+    auto extracted = html_to_text(text);
+    if (extracted) {
+      ctx.timings.extract = clock.elapsed_ms();
+      ctx.mime = "text/html";
+      ctx.extracted_text = *extracted;
+      process_text(pipeline, *extracted, kOwnWeight, false, ctx);
+      return;
+    }
+  }
+  run_own_text(pipeline, std::move(text), ctx);
+}
+
+void run_document(Pipeline& pipeline, std::string_view bytes, const SniffResult& sniffed, ItemContext& ctx) {
+  StageTimer clock;
+  auto extracted = sniffed.kind == FileKind::Pdf ? pdf_text(bytes) : office_text(bytes);
+  ctx.timings.extract = clock.elapsed_ms();
+  if (!extracted) {
+    for (const auto& s : sniffed.signals) ctx.signals.push_back(s);
+    return;
+  }
+  for (const auto& s : sniffed.signals)
+    ctx.signals.push_back(make_signal(s.category, kFallbackScore, s.stage, s.note + ":fallback"));
+  ctx.extracted_text = *extracted;
+  process_text(pipeline, *extracted, kOwnWeight, false, ctx);
+}
+
+void run_file(Pipeline& pipeline, std::string_view bytes, ItemContext& ctx) {
+  StageTimer clock;
+  SniffResult sniffed = sniff_kind(bytes);
+  ctx.timings.stage_a += clock.elapsed_ms();
+  ctx.mime = sniffed.mime;
+  switch (sniffed.kind) {
+    case FileKind::Image:
+      process_image(pipeline, bytes, ctx);
+      break;
+    case FileKind::Text:
+      run_text_file(pipeline, bytes, ctx);
+      break;
+    case FileKind::Pdf:
+    case FileKind::Office:
+      run_document(pipeline, bytes, sniffed, ctx);
+      break;
+    case FileKind::Archive:
+    case FileKind::Binary:
+      for (const auto& s : sniffed.signals) ctx.signals.push_back(s);
+      break;
+  }
+}
+
+void borrow_text_category_tags(const Pipeline& pipeline, const CategoryResult& category, ItemContext& ctx) {
+  for (const auto& [id, score] : category.scores) {
+    if (score < kBorrowedTagScore || id == category.primary) continue;
+    const Category* known = find_category(pipeline.taxonomy, id);
+    if (!known || known->modality != Modality::text) continue;
+    for (const auto& tag : known->vandu_tags) ctx.extra_tags.push_back(tag);
+  }
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace
+
+PathKind path_kind_from_text(std::string_view text) {
+  if (text == "file") return PathKind::file;
+  if (text == "image") return PathKind::image;
+  if (text == "string") return PathKind::string;
+  return PathKind::automatic;
+}
+
+ClassificationRecord classify_item(Pipeline& pipeline, const ItemInput& input) {
+  StageTimer total_clock;
+  ItemContext ctx;
+  const std::string& bytes = input.content;
+
+  switch (input.source_kind) {
+    case SourceKind::string:
+    case SourceKind::textblob:
+      ctx.mime = "text/plain";
+      run_own_text(pipeline, decode_utf8_lossy(bytes), ctx);
+      break;
+    case SourceKind::image:
+      process_image(pipeline, bytes, ctx);
+      break;
+    case SourceKind::file:
+      run_file(pipeline, bytes, ctx);
+      break;
+  }
+
+  if (!ctx.is_image) {
+    const std::optional<std::string>& text = ctx.own_text ? ctx.own_text : ctx.extracted_text;
+    if (text && !is_blank(*text)) enrich_item(pipeline, *text, ctx);
+  }
+
+  FusionResult fused = fuse_signals(ctx.signals, pipeline.taxonomy);
+  ClassificationRecord record;
+  if (has_sensitive_pii(ctx.entities)) record.labels.push_back("pii_present");
+
+  const bool image_like =
+      input.source_kind == SourceKind::image || (ctx.mime && ctx.mime->rfind("image/", 0) == 0);
+  if (image_like) borrow_text_category_tags(pipeline, fused.category, ctx);
+
+  record.vandu_tags = merge_unique(pipeline.taxonomy, ctx.text_tags, fused.category.primary, record.labels);
+  std::vector<ProvenanceEntry> extra_rows;
+  for (const auto& raw : ctx.extra_tags) {
+    std::string slug = slugify_tag(raw);
+    if (slug.empty() || contains(record.vandu_tags, slug)) continue;
+    extra_rows.push_back(ProvenanceEntry{"extra_tag:" + slug, 0.0f, Stage::c_fusion});
+    record.vandu_tags.push_back(std::move(slug));
+  }
+  for (const auto& raw : ctx.label_tags) {
+    std::string slug = slugify_tag(raw);
+    if (!slug.empty() && !contains(record.vandu_tags, slug) && !contains(record.label_tags, slug))
+      record.label_tags.push_back(std::move(slug));
+  }
+
+  record.provenance = std::move(fused.provenance);
+  for (auto& row : extra_rows) record.provenance.push_back(std::move(row));
+  for (auto& row : ctx.enrichment_rows) record.provenance.push_back(std::move(row));
+
+  const std::string empty;
+  const std::string& shown = ctx.own_text ? *ctx.own_text : ctx.extracted_text ? *ctx.extracted_text : empty;
+  record.preview = preview_line(redact_text(shown, ctx.secrets));
+  if (ctx.extracted_text) record.extracted_text = redact_text(*ctx.extracted_text, ctx.secrets);
+
+  if (pipeline.text_model) record.model_versions["emb"] = pipeline.text_model->model_id();
+  if (pipeline.image_model) record.model_versions["img"] = pipeline.image_model->model_id();
+  if (pipeline.ocr) record.model_versions["ocr"] = pipeline.ocr->model_id();
+  if (pipeline.labeler) record.model_versions["label"] = pipeline.labeler->model_id();
+
+  ctx.timings.total = total_clock.elapsed_ms();
+  record.item_id = "blake3:" + blake3_hex(bytes);
+  record.created_at = created_at_now();
+  record.source_kind = input.source_kind;
+  record.mime = std::move(ctx.mime);
+  record.category = std::move(fused.category);
+  record.caption = std::move(ctx.caption);
+  record.entities = std::move(ctx.entities);
+  record.embeddings.text = std::move(ctx.text_embedding);
+  record.embeddings.image = std::move(ctx.image_embedding);
+  record.timing_ms = ctx.timings;
+  return record;
+}
+
+Result<ClassificationRecord> classify_path(Pipeline& pipeline, const std::filesystem::path& path,
+                                           PathKind kind) {
+  auto read = read_file_bytes(path);
+  if (!read.ok()) return make_error("read " + display_path(path) + ": " + read.error());
+  std::string bytes = std::move(read.value());
+  SourceKind source = SourceKind::file;
+  switch (kind) {
+    case PathKind::automatic: {
+      auto mime = sniff_mime(bytes);
+      source = mime && mime->rfind("image/", 0) == 0 ? SourceKind::image : SourceKind::file;
+      break;
+    }
+    case PathKind::string:
+      source = SourceKind::string;
+      break;
+    case PathKind::image:
+      source = SourceKind::image;
+      break;
+    case PathKind::file:
+      source = SourceKind::file;
+      break;
+  }
+  return classify_item(pipeline, ItemInput{std::move(bytes), source});
+}
+
+ClassificationRecord classify_string(Pipeline& pipeline, std::string text) {
+  return classify_item(pipeline, ItemInput{std::move(text), SourceKind::string});
+}
+
+}  // namespace fenx

@@ -1,0 +1,269 @@
+#include "stage_a/personal_data.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "stage_a/anchored_search.h"
+#include "stage_a/pattern_gates.h"
+#include "stage_a/pii_scanners.h"
+#include "stage_a/text_scan.h"
+#include "stage_a/validators.h"
+#include "util/regex_engine.h"
+#include "util/unicode_space.h"
+
+namespace fenx {
+
+namespace {
+
+constexpr std::string_view kBullet = "•";
+
+// Card numbers have 13 to 19 digits; phone numbers 7 to 15 (E.164 at most).
+constexpr size_t kCardMinDigits = 13;
+constexpr size_t kCardMaxDigits = 19;
+constexpr size_t kPhoneMinDigits = 7;
+constexpr size_t kPhoneMaxDigits = 15;
+constexpr size_t kCardVisibleDigits = 4;
+constexpr size_t kPhoneVisibleDigits = 2;
+constexpr size_t kSsnVisibleCharacters = 4;
+constexpr size_t kIbanVisiblePrefix = 2;
+constexpr size_t kIbanVisibleSuffix = 4;
+// A phone candidate with two or more dots is a version, an address or a
+// dotted date rather than a phone number.
+constexpr size_t kPhoneMaxDots = 1;
+
+const SharedRegex kCardPattern{R"(\b(?:\d[ -]?){13,19}\b)"};
+const SharedRegex kSsnPattern{R"(\b\d{3}-\d{2}-\d{4}\b)"};
+const SharedRegex kIbanPattern{R"(\b[A-Z]{2}\d{2}[A-Z0-9]{10,30}\b)"};
+const SharedRegex kEmailPattern{R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})"};
+const SharedRegex kIpv4Pattern{R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)"};
+const SharedRegex kPhonePattern{R"(\+?\(?\d[\d\s().-]{6,17}\d)"};
+// Same text as the stage-A whole-date pattern, kept as a pattern of its own.
+const SharedRegex kWholeDatePattern{R"(^(\d{4}[-/.]\d{1,2}[-/.]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{4})$)"};
+
+std::string bullets(size_t count) {
+  std::string out;
+  // Room for the digits most masks end with.
+  out.reserve(count * kBullet.size() + kPhoneVisibleDigits);
+  for (size_t i = 0; i < count; ++i) out += kBullet;
+  return out;
+}
+
+// The longest suffix of `text` holding at most `count` scalars.
+std::string_view utf8_suffix(std::string_view text, size_t count) {
+  size_t seen = 0;
+  size_t i = text.size();
+  while (i > 0 && seen < count) {
+    --i;
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++seen;
+  }
+  return text.substr(i);
+}
+
+bool is_ascii_digit_at(std::string_view text, size_t i) {
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// An ASCII digit right before or right after the span means the match cut a
+// longer number in two.
+bool touches_digits(std::string_view text, Span span) {
+  return (span.start > 0 && is_ascii_digit_at(text, span.start - 1)) || is_ascii_digit_at(text, span.end);
+}
+
+// Each detector gets the whole text and the match span and answers with the
+// masked value, or nothing when the match fails its test.
+using Masker = std::optional<std::string> (*)(std::string_view text, Span span);
+
+std::optional<std::string> mask_card(std::string_view text, Span span) {
+  std::string digits = digits_of(span.of(text));
+  if (digits.size() < kCardMinDigits || digits.size() > kCardMaxDigits) return std::nullopt;
+  if (!luhn_valid(digits) || touches_digits(text, span)) return std::nullopt;
+  std::string masked;
+  for (int group = 0; group < 3; ++group) masked += bullets(4) + " ";
+  return masked + digits.substr(digits.size() - kCardVisibleDigits);
+}
+
+std::optional<std::string> mask_ssn(std::string_view text, Span span) {
+  return "•••-••-" + std::string(utf8_suffix(span.of(text), kSsnVisibleCharacters));
+}
+
+std::optional<std::string> mask_iban(std::string_view text, Span span) {
+  std::string_view match = span.of(text);
+  if (!iban_valid(match)) return std::nullopt;
+  return std::string(first_scalars(match, kIbanVisiblePrefix)) + bullets(4) +
+         std::string(utf8_suffix(match, kIbanVisibleSuffix));
+}
+
+std::optional<std::string> mask_email(std::string_view text, Span span) {
+  std::string_view match = span.of(text);
+  std::string_view domain = match.substr(match.find('@') + 1);
+  std::string_view last_label = domain.substr(domain.rfind('.') + 1);
+  // The pattern is ASCII up to the "@", so the first character is one byte.
+  return std::string(match.substr(0, 1)) + "•••@•••." + std::string(last_label);
+}
+
+std::optional<std::string> mask_ipv4(std::string_view text, Span span) {
+  std::string_view match = span.of(text);
+  if (!is_ipv4_address(match)) return std::nullopt;
+  size_t second_dot = match.find('.', match.find('.') + 1);
+  return std::string(match.substr(0, second_dot)) + ".•••.•••";
+}
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool is_whole_date_text(std::string_view text) {
+  if (is_ascii(text)) return is_whole_date(trim_ascii_space(text));
+  return kWholeDatePattern->is_match(trim_unicode_space(text));
+}
+
+// The tests are independent, so the cheap ones come first, and the mask is
+// built only for a match that passes them all.
+std::optional<std::string> mask_phone(std::string_view text, Span span) {
+  std::string_view match = span.of(text);
+  if (touches_digits(text, span)) return std::nullopt;
+  size_t dots = 0;
+  size_t digits = 0;
+  for (char c : match) {
+    dots += c == '.';
+    digits += c >= '0' && c <= '9';
+  }
+  if (dots > kPhoneMaxDots) return std::nullopt;
+  if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return std::nullopt;
+  if (is_whole_date_text(match)) return std::nullopt;
+  std::string masked = bullets(digits - kPhoneVisibleDigits);
+  const size_t visible_at = masked.size();
+  masked.resize(visible_at + kPhoneVisibleDigits);
+  size_t missing = kPhoneVisibleDigits;
+  for (size_t i = match.size(); missing > 0; --i) {
+    if (is_ascii_digit_at(match, i - 1)) masked[visible_at + --missing] = match[i - 1];
+  }
+  return masked;
+}
+
+// The next match at or after a position of an all-ASCII text (see pii_scanners.h).
+using Scanner = std::optional<Span> (*)(std::string_view ascii_text, size_t from);
+
+struct PiiDetector {
+  std::string_view type;
+  const SharedRegex& pattern;
+  Masker mask;
+  // A text every match holds, with only local-part bytes before it in the
+  // match (see anchored_search.h); empty when the pattern has none.
+  std::string_view anchor;
+  // Finds the pattern's matches in all-ASCII texts; null where the pattern
+  // runs on every text.
+  Scanner scanner;
+  // A pattern that matches the text of every match of this one (null for
+  // none): where its gate is closed, this pattern finds nothing either.
+  const SharedRegex* matched_by;
+};
+
+// Order matters: an earlier detector's finding wins an overlap.
+// ddd-dd-dddd is a digit, nine digits or hyphens and a digit: a phone shape.
+const PiiDetector kDetectors[] = {
+    {"CREDIT_CARD", kCardPattern, mask_card, {}, nullptr, nullptr},
+    {"US_SSN", kSsnPattern, mask_ssn, {}, next_ssn_match, &kPhonePattern},
+    {"IBAN", kIbanPattern, mask_iban, {}, nullptr, nullptr},
+    {"EMAIL", kEmailPattern, mask_email, "@", nullptr, nullptr},
+    {"IP_ADDRESS", kIpv4Pattern, mask_ipv4, {}, nullptr, nullptr},
+    {"PHONE", kPhonePattern, mask_phone, {}, next_phone_match, nullptr},
+};
+constexpr size_t kDetectorCount = std::size(kDetectors);
+
+// The gates of the detectors' patterns (and of the patterns that match
+// theirs), looked up once.
+struct DetectorGates {
+  const PatternGate* own;
+  const PatternGate* matched_by;
+};
+
+const std::array<DetectorGates, kDetectorCount>& detector_gates() {
+  static const std::array<DetectorGates, kDetectorCount> gates = [] {
+    std::array<DetectorGates, kDetectorCount> out{};
+    for (size_t i = 0; i < kDetectorCount; ++i) {
+      const PiiDetector& detector = kDetectors[i];
+      out[i].own = &gate_for(detector.pattern->pattern());
+      out[i].matched_by = detector.matched_by ? &gate_for((*detector.matched_by)->pattern()) : nullptr;
+    }
+    return out;
+  }();
+  return gates;
+}
+
+constexpr std::string_view kSensitiveTypes[] = {"IBAN", "EMAIL", "PHONE", "US_SSN", "CREDIT_CARD"};
+
+// The accepted spans, disjoint, keyed by start.
+class AcceptedSpans {
+ public:
+  // Two spans overlap when each starts before the other ends. Because the
+  // accepted spans are disjoint, only the last one starting before `span`
+  // ends can reach into it.
+  bool overlaps(Span span) const {
+    auto after = spans_.lower_bound(span.end);
+    if (after == spans_.begin()) return false;
+    return std::prev(after)->second > span.start;
+  }
+  void add(Span span) { spans_.emplace(span.start, span.end); }
+
+ private:
+  std::map<size_t, size_t> spans_;
+};
+
+}  // namespace
+
+std::vector<Entity> detect_pii(std::string_view text) { return detect_pii(TextScan(text)); }
+
+std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners) {
+  std::string_view text = scan.text();
+  const bool scan_by_hand = scanners == PiiScanners::used && scan.whole().ascii();
+  AcceptedSpans accepted;
+  std::vector<Entity> entities;
+  for (size_t i = 0; i < kDetectorCount; ++i) {
+    const PiiDetector& detector = kDetectors[i];
+    const Regex& pattern = detector.pattern.get();
+    const DetectorGates& gates = detector_gates()[i];
+    if (!scan.may_match(*gates.own, scan.whole())) continue;
+    if (gates.matched_by != nullptr && !scan.may_match(*gates.matched_by, scan.whole())) continue;
+    // A match that fails its test is still consumed: the search resumes after
+    // it, so its inside is never reconsidered by the same detector.
+    auto take = [&](Span span) {
+      std::optional<std::string> masked = detector.mask(text, span);
+      if (!masked) return true;
+      if (accepted.overlaps(span)) return true;
+      accepted.add(span);
+      entities.push_back(Entity{std::string(detector.type), std::move(*masked), span.start, span.end});
+      return true;
+    };
+    auto visit = [&](const RegexMatch& match) { return take(match.span()); };
+    if (scan_by_hand && detector.scanner != nullptr) {
+      for_each_scanned(text, detector.scanner, take);
+    } else if (detector.anchor.empty()) {
+      pattern.for_each(scan.whole(), visit);
+    } else {
+      for_each_from_anchor(pattern, scan.whole(), detector.anchor, is_email_local_byte, visit);
+    }
+  }
+  std::stable_sort(entities.begin(), entities.end(),
+                   [](const Entity& a, const Entity& b) { return a.start < b.start; });
+  return entities;
+}
+
+std::vector<const Regex*> pii_detector_patterns() {
+  std::vector<const Regex*> patterns;
+  for (const PiiDetector& detector : kDetectors) patterns.push_back(&detector.pattern.get());
+  return patterns;
+}
+
+bool has_sensitive_pii(const std::vector<Entity>& entities) {
+  return std::any_of(entities.begin(), entities.end(), [](const Entity& entity) {
+    return std::find(std::begin(kSensitiveTypes), std::end(kSensitiveTypes), entity.type) !=
+           std::end(kSensitiveTypes);
+  });
+}
+
+}  // namespace fenx

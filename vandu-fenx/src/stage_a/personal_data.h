@@ -1,0 +1,33 @@
+#pragma once
+// Personal data in a text: payment cards, US social security numbers, IBANs,
+// e-mail addresses, IPv4 addresses and phone numbers. Each finding comes back
+// as an Entity whose value is already masked, so the raw value never leaves
+// this module.
+#include <string_view>
+#include <vector>
+
+#include "record/record.h"
+
+namespace fenx {
+
+// Findings sorted by start (stable). Detectors run in a fixed order and a
+// finding that overlaps an earlier accepted one is dropped. Never fails.
+std::vector<Entity> detect_pii(std::string_view text);
+
+class TextScan;
+class Regex;
+
+// `skipped` runs every detector's pattern even where a hand-written scanner
+// finds the same matches faster (to check the scanners against).
+enum class PiiScanners { used, skipped };
+
+// The same for a prepared text (its whole text).
+std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners = PiiScanners::used);
+// The detectors' patterns in their order (for tests).
+std::vector<const Regex*> pii_detector_patterns();
+
+// True when an entity is personal data that counts as sensitive: every type
+// made by detect_pii except IP_ADDRESS. SECRET entities do not count.
+bool has_sensitive_pii(const std::vector<Entity>& entities);
+
+}  // namespace fenx

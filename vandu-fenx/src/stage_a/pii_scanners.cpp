@@ -1,0 +1,229 @@
+#include "stage_a/pii_scanners.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace fenx {
+
+namespace {
+
+// The phone body between the first and the last digit: 6 to 17 characters.
+constexpr size_t kPhoneBodyMin = 6;
+constexpr size_t kPhoneBodyMax = 17;
+// ddd-dd-dddd: the first hyphen after three digits, eleven characters in all.
+constexpr size_t kSsnFirstHyphen = 3;
+constexpr size_t kSsnSecondHyphen = 6;
+constexpr size_t kSsnLength = 11;
+// Dates: one group of four digits and two of one or two.
+constexpr size_t kDateGroups = 3;
+constexpr size_t kDateYearDigits = 4;
+constexpr size_t kDateShortMax = 2;
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// `\s` on ASCII: tab, line feed, vertical tab, form feed, carriage return, blank.
+constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// `\w` on ASCII.
+bool is_word(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+// What each byte is to the phone pattern, read once per byte of every
+// candidate instead of testing each class in turn.
+constexpr uint8_t kPhoneBody = 1;
+constexpr uint8_t kPhoneDigit = 2;
+constexpr std::array<uint8_t, 256> kPhoneClasses = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    auto ch = static_cast<char>(c);
+    if (is_digit(ch)) table[c] = kPhoneBody | kPhoneDigit;
+    if (is_space(ch) || ch == '(' || ch == ')' || ch == '.' || ch == '-') table[c] = kPhoneBody;
+  }
+  return table;
+}();
+
+uint8_t phone_class(char c) { return kPhoneClasses[static_cast<unsigned char>(c)]; }
+
+bool is_date_separator(char c) { return c == '-' || c == '/' || c == '.'; }
+
+// The shortest phone match: a digit, the shortest body and a digit.
+constexpr size_t kPhoneShortest = kPhoneBodyMin + 2;
+
+bool starts_phone_run(std::string_view text, size_t at) {
+  if (!is_digit(text[at]) || at + kPhoneShortest > text.size()) return false;
+  for (size_t i = at + 1; i < at + kPhoneShortest; ++i)
+    if ((phone_class(text[i]) & kPhoneBody) == 0) return false;
+  return true;
+}
+
+#ifdef __SSE2__
+constexpr size_t kBlock = 16;
+
+__m128i load_block(std::string_view text, size_t at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+}
+
+// The bytes from `low` to `high`: moved so that `low` becomes the smallest
+// signed byte, the range is what lies below the moved `high + 1`.
+__m128i in_range(__m128i bytes, int low, int high) {
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - low));
+  const __m128i past_high = _mm_set1_epi8(static_cast<char>(0x80 + high - low + 1));
+  return _mm_cmplt_epi8(_mm_add_epi8(bytes, shift), past_high);
+}
+
+__m128i equal_to(__m128i bytes, char byte) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte)); }
+
+unsigned bits_of(__m128i mask) { return static_cast<unsigned>(_mm_movemask_epi8(mask)); }
+
+unsigned digit_bits(std::string_view text, size_t at) {
+  return bits_of(in_range(load_block(text, at), '0', '9'));
+}
+
+// The phone body: digits, tab to carriage return, blank, ( ) - and .
+unsigned phone_body_bits(std::string_view text, size_t at) {
+  const __m128i bytes = load_block(text, at);
+  __m128i body = _mm_or_si128(in_range(bytes, '0', '9'), in_range(bytes, '\t', '\r'));
+  body = _mm_or_si128(body, _mm_or_si128(equal_to(bytes, ' '), in_range(bytes, '(', ')')));
+  body = _mm_or_si128(body, in_range(bytes, '-', '.'));
+  return bits_of(body);
+}
+
+unsigned byte_bits(std::string_view text, size_t at, char byte) {
+  return bits_of(equal_to(load_block(text, at), byte));
+}
+#endif
+
+// The first digit at or after `i` that starts a run of at least the
+// shortest match's length of phone-body bytes, or the size. No other digit
+// can start a match, and most digits of a text (in dates, times, counters,
+// short numbers) start no such run, so whole blocks are passed at once.
+size_t next_phone_start(std::string_view text, size_t i) {
+#ifdef __SSE2__
+  static_assert(kPhoneShortest == 8, "the run test below halves eight bytes three times");
+  for (; i + 2 * kBlock <= text.size(); i += kBlock) {
+    const unsigned digits = digit_bits(text, i);
+    if (digits == 0) continue;
+    const uint32_t body = phone_body_bits(text, i) | (phone_body_bits(text, i + kBlock) << kBlock);
+    // Bit j: bytes j to j + 7 are all body bytes.
+    uint32_t runs = body & (body >> 1);
+    runs &= runs >> 2;
+    runs &= runs >> 4;
+    if (unsigned starts = runs & digits) return i + static_cast<size_t>(std::countr_zero(starts));
+  }
+#endif
+  for (; i < text.size(); ++i)
+    if (starts_phone_run(text, i)) return i;
+  return text.size();
+}
+
+// The first hyphen at or after `i` with another hyphen `gap` bytes after
+// it, or the size.
+size_t next_hyphen_pair(std::string_view text, size_t i, size_t gap) {
+#ifdef __SSE2__
+  for (; i + gap + kBlock <= text.size(); i += kBlock) {
+    if (unsigned bits = byte_bits(text, i, '-') & byte_bits(text, i + gap, '-'))
+      return i + static_cast<size_t>(std::countr_zero(bits));
+  }
+#endif
+  for (; i + gap < text.size(); ++i) {
+    if (text[i] == '-' && text[i + gap] == '-') return i;
+  }
+  return text.size();
+}
+
+bool all_digits(std::string_view text, size_t start, size_t count) {
+  for (size_t i = start; i < start + count; ++i)
+    if (!is_digit(text[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+// A start position decides everything: a plus sign there is taken, then an
+// opening parenthesis, and the next character must be a digit; giving either
+// back leaves a '+' or '(' where the digit is wanted, so nothing else can
+// match from that start. The match therefore hangs on its first digit, and
+// the leftmost match belongs to the first digit whose body succeeds; its
+// start is the earliest of "+(", "+" or "(" right before that digit that
+// lies at or after `from`.
+std::optional<Span> next_phone_match(std::string_view text, size_t from) {
+  const size_t n = text.size();
+  size_t first = from;
+  while (true) {
+    first = next_phone_start(text, first);
+    if (first >= n) return std::nullopt;
+    const size_t body = first + 1;
+    const size_t earliest_last = body + kPhoneBodyMin;
+    const size_t limit = std::min(n, body + kPhoneBodyMax + 1);
+    size_t end = 0;
+    size_t i = body;
+    for (; i < limit; ++i) {
+      const uint8_t kind = phone_class(text[i]);
+      if ((kind & kPhoneBody) == 0) break;
+      if ((kind & kPhoneDigit) != 0 && i >= earliest_last) end = i + 1;
+    }
+    if (end != 0) {
+      size_t start = first;
+      if (start > from && (text[start - 1] == '(' || text[start - 1] == '+')) {
+        --start;
+        if (text[start] == '(' && start > from && text[start - 1] == '+') --start;
+      }
+      return Span{start, end};
+    }
+    // A run too short for this digit is too short for every digit inside it.
+    first = i <= earliest_last ? i : first + 1;
+  }
+}
+
+std::optional<Span> next_ssn_match(std::string_view text, size_t from) {
+  const size_t n = text.size();
+  constexpr size_t kHyphenGap = kSsnSecondHyphen - kSsnFirstHyphen;
+  for (size_t hyphen = from + kSsnFirstHyphen;; ++hyphen) {
+    hyphen = next_hyphen_pair(text, hyphen, kHyphenGap);
+    if (hyphen >= n) return std::nullopt;
+    const size_t start = hyphen - kSsnFirstHyphen;
+    const size_t end = start + kSsnLength;
+    if (end <= n && (start == 0 || !is_word(text[start - 1])) && (end == n || !is_word(text[end])) &&
+        all_digits(text, start, kSsnFirstHyphen) && all_digits(text, hyphen + 1, kHyphenGap - 1) &&
+        all_digits(text, start + kSsnSecondHyphen + 1, kSsnLength - kSsnSecondHyphen - 1)) {
+      return Span{start, end};
+    }
+  }
+}
+
+// Separators are not digits, so each digit group of a match is a maximal
+// run: the text matches exactly when it is three runs joined by single
+// separators with the lengths of one of the two branches.
+bool is_whole_date(std::string_view text) {
+  size_t lengths[kDateGroups] = {};
+  size_t i = 0;
+  for (size_t group = 0; group < kDateGroups; ++group) {
+    if (group > 0) {
+      if (i >= text.size() || !is_date_separator(text[i])) return false;
+      ++i;
+    }
+    const size_t start = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    lengths[group] = i - start;
+  }
+  if (i != text.size()) return false;
+  auto is_short = [](size_t length) { return length >= 1 && length <= kDateShortMax; };
+  return (lengths[0] == kDateYearDigits && is_short(lengths[1]) && is_short(lengths[2])) ||
+         (is_short(lengths[0]) && is_short(lengths[1]) && lengths[2] == kDateYearDigits);
+}
+
+std::string_view trim_ascii_space(std::string_view text) {
+  size_t start = 0;
+  size_t end = text.size();
+  while (start < end && is_space(text[start])) ++start;
+  while (end > start && is_space(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
+
+}  // namespace fenx

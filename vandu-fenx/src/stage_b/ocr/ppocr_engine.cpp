@@ -1,0 +1,155 @@
+#include "stage_b/ocr/ppocr_engine.h"
+
+#include <algorithm>
+
+#include "image/decoded_image.h"
+#include "image/pixel_layout.h"
+#include "image/resize.h"
+#include "models/onnx_runtime.h"
+#include "models/registry.h"
+#include "platform/files.h"
+#include "stage_b/ocr/ppocr_boxes.h"
+#include "stage_b/ocr/ppocr_lines.h"
+#include "util/unicode_space.h"
+
+namespace fenx {
+
+namespace {
+
+constexpr uint64_t kPpOcrThreads = 2;
+constexpr const char* kDetectorFile = "ppocrv6-det.onnx";
+constexpr const char* kRecogniserFile = "ppocrv6-rec.onnx";
+constexpr const char* kKeysFile = "ppocrv6-keys.txt";
+constexpr const char* kInputName = "x";
+constexpr uint32_t kRecognitionHeight = 48;
+constexpr int64_t kRgbPlanes = 3;
+
+// Planar red, green, blue, each sample scaled from 0..255 to -1..1.
+std::vector<float> planar_input(const DecodedImage& rgb) {
+  const size_t plane = static_cast<size_t>(rgb.width) * rgb.height;
+  std::vector<float> values(plane * kRgbPlanes);
+  for (size_t p = 0; p < plane; ++p)
+    for (size_t c = 0; c < kRgbPlanes; ++c)
+      values[c * plane + p] = (static_cast<float>(rgb.pixels[p * kRgbPlanes + c]) / 255.0f - 0.5f) * 2.0f;
+  return values;
+}
+
+DecodedImage crop(const DecodedImage& rgb, const TextBox& box) {
+  const uint32_t left = std::min(box.left, rgb.width), top = std::min(box.top, rgb.height);
+  const uint32_t width = std::min(box.width, rgb.width - left),
+                 height = std::min(box.height, rgb.height - top);
+  DecodedImage out;
+  out.width = width;
+  out.height = height;
+  out.layout = PixelLayout::rgb8;
+  out.pixels.resize(static_cast<size_t>(width) * height * kRgbPlanes);
+  const size_t row_bytes = static_cast<size_t>(width) * kRgbPlanes;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* from =
+        rgb.pixels.data() + ((static_cast<size_t>(top) + y) * rgb.width + left) * kRgbPlanes;
+    std::copy(from, from + row_bytes, out.pixels.begin() + static_cast<ptrdiff_t>(y * row_bytes));
+  }
+  return out;
+}
+
+std::string shape_text(const std::vector<int64_t>& shape) {
+  std::string text = "[";
+  for (size_t i = 0; i < shape.size(); ++i) text += (i ? ", " : "") + std::to_string(shape[i]);
+  return text + "]";
+}
+
+// Output 0 of a run on one input tensor named "x".
+Result<F32Tensor> run_on(InferenceSession& session, const DecodedImage& rgb) {
+  auto outputs =
+      session.run({InputTensor::f32(kInputName, {1, kRgbPlanes, rgb.height, rgb.width}, planar_input(rgb))});
+  if (!outputs.ok()) return std::move(outputs).take_error();
+  if (outputs->empty()) return make_error("the model returned no output");
+  return extract_f32_tensor(outputs->front());
+}
+
+// Dimension i of a shape as a count, when the shape has it and it is not negative.
+bool dimension(const std::vector<int64_t>& shape, size_t i, size_t& out) {
+  if (shape.size() <= i || shape[i] < 0) return false;
+  out = static_cast<size_t>(shape[i]);
+  return true;
+}
+
+Result<std::vector<TextBox>> detect(PpOcrEngine& engine, const DecodedImage& rgb) {
+  const DetectorInputSize size = detector_input_size(rgb.width, rgb.height);
+  auto map = run_on(engine.detector, resize_image(rgb, size.width, size.height, ResizeFilter::triangle));
+  if (!map.ok()) return std::move(map).take_error();
+  size_t rows = 0, columns = 0;
+  if (map->shape.size() < 4 || !dimension(map->shape, 2, rows) || !dimension(map->shape, 3, columns) ||
+      (columns != 0 && map->data.size() / columns < rows))
+    return make_error("detector output of unexpected shape " + shape_text(map->shape));
+  return find_text_boxes(map->data.data(), rows, columns, rgb.width, rgb.height);
+}
+
+Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line) {
+  const uint32_t width = recognition_width(line.width, line.height);
+  auto scores =
+      run_on(engine.recogniser, resize_image(line, width, kRecognitionHeight, ResizeFilter::triangle));
+  if (!scores.ok()) return std::move(scores).take_error();
+  size_t steps = 0, classes = 0;
+  if (scores->shape.size() < 3 || !dimension(scores->shape, 1, steps) ||
+      !dimension(scores->shape, 2, classes) || (classes != 0 && scores->data.size() / classes < steps))
+    return make_error("recogniser output of unexpected shape " + shape_text(scores->shape));
+  return ctc_decode(scores->data.data(), steps, classes, engine.keys);
+}
+
+}  // namespace
+
+Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path) {
+  return build_session(model_path, kPpOcrThreads);
+}
+
+Result<PpOcrEngine> load_ppocr(const std::filesystem::path& models_folder) {
+  if (auto failed = onnxruntime_error(models_folder)) return make_error(*failed);
+  auto detector = build_ppocr_session(models_folder / kDetectorFile);
+  if (!detector.ok()) return std::move(detector).take_error();
+  auto recogniser = build_ppocr_session(models_folder / kRecogniserFile);
+  if (!recogniser.ok()) return std::move(recogniser).take_error();
+  const std::filesystem::path keys_path = models_folder / kKeysFile;
+  auto keys = read_file_bytes(keys_path);
+  if (!keys.ok()) return make_error("load " + display_path(keys_path) + ": " + keys.error());
+  if (!is_valid_utf8(*keys))
+    return make_error("load " + display_path(keys_path) + ": stream did not contain valid UTF-8");
+  return PpOcrEngine{std::move(*detector), std::move(*recogniser), split_keys(*keys),
+                     model_spec(kPpOcrModel).id};
+}
+
+Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image) {
+  DecodedImage converted;
+  if (image.layout != PixelLayout::rgb8) converted = convert_layout(image, PixelLayout::rgb8);
+  const DecodedImage& rgb = image.layout == PixelLayout::rgb8 ? image : converted;
+  if (rgb.width == 0 || rgb.height == 0) return OcrResult{};
+
+  auto boxes = detect(engine, rgb);
+  if (!boxes.ok()) return std::move(boxes).take_error();
+
+  std::vector<PlacedLine> lines;
+  uint64_t covered = 0;
+  for (const TextBox& box : *boxes) {
+    const DecodedImage line_image = crop(rgb, box);
+    if (line_image.width == 0 || line_image.height == 0) continue;
+    auto line = recognize_line(engine, line_image);
+    if (!line.ok()) return std::move(line).take_error();
+    if (!line_kept(*line)) continue;
+    covered += static_cast<uint64_t>(box.width) * box.height;
+    lines.push_back({static_cast<int32_t>(box.top), static_cast<int32_t>(box.left), std::move(line->text)});
+  }
+
+  sort_reading_order(lines);
+  OcrResult result;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) result.text.push_back('\n');
+    result.text += lines[i].text;
+  }
+  result.word_count = count_words(result.text);
+  const uint64_t area = std::max<uint64_t>(static_cast<uint64_t>(rgb.width) * rgb.height, 1);
+  result.coverage =
+      static_cast<float>(std::clamp(static_cast<double>(covered) / static_cast<double>(area), 0.0, 1.0));
+  return result;
+}
+
+}  // namespace fenx

@@ -1,0 +1,60 @@
+#pragma once
+// The fallback OCR engine: Tesseract with its English model
+// ("eng.traineddata" in the models folder). It needs no ONNX Runtime, so OCR
+// works wherever the model file is present.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "record/learned_stages.h"
+#include "util/result.h"
+
+namespace fenx {
+
+struct TesseractModule;
+
+// A started engine, owned by the OCR front end for the whole command.
+class OcrsEngine {
+ public:
+  OcrsEngine(OcrsEngine&& other) noexcept;
+  OcrsEngine& operator=(OcrsEngine&& other) noexcept;
+  OcrsEngine(const OcrsEngine&) = delete;
+  OcrsEngine& operator=(const OcrsEngine&) = delete;
+  ~OcrsEngine();
+
+  const std::string& model_id() const { return model_id_; }
+
+ private:
+  friend Result<OcrsEngine> load_ocrs(const std::filesystem::path&);
+  friend Result<OcrResult> run_ocrs(OcrsEngine&, const DecodedImage&);
+  OcrsEngine(const TesseractModule* module, void* engine, std::string model_id)
+      : module_(module), engine_(engine), model_id_(std::move(model_id)) {}
+
+  const TesseractModule* module_ = nullptr;
+  void* engine_ = nullptr;
+  std::string model_id_;
+};
+
+// Reads the model file ("load {path}: {reason}") and starts the engine with
+// the library's defaults ("ocr engine: {reason}" when the engine library
+// cannot be loaded).
+Result<OcrsEngine> load_ocrs(const std::filesystem::path& models_folder);
+
+// Text, word-box count and coverage of one image, before the front end's
+// too-little-text rule. Errors name the failed step: "ocr input: …",
+// "ocr prepare: …", "ocr detect: …", "ocr recognize: …".
+Result<OcrResult> run_ocrs(OcrsEngine& engine, const DecodedImage& image);
+
+struct WordBoxSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// The result from what the engine returned: blank lines dropped (kept lines
+// as they are, less the line break the engine ends each line with), joined
+// with "\n"; every detected word box counts as a word and adds its area.
+OcrResult assemble_ocrs_result(const std::vector<std::string>& lines, const std::vector<WordBoxSize>& boxes,
+                               uint32_t image_width, uint32_t image_height);
+
+}  // namespace fenx

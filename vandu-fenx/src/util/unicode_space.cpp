@@ -1,0 +1,148 @@
+#include "util/unicode_space.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace fenx {
+
+namespace {
+// Decodes one scalar at text[i]; returns its length or 0 when invalid.
+size_t decode(std::string_view text, size_t i, char32_t& out) {
+  auto b = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+  uint8_t c = b(i);
+  size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > text.size()) return 0;
+  if (len == 1) {
+    out = c;
+    return 1;
+  }
+  char32_t v = c & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (b(i + k) & 0x3F);
+  }
+  static const char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (v < kMin[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  out = v;
+  return len;
+}
+}  // namespace
+
+bool is_valid_utf8(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  for (size_t i = 0; i < text.size();) {
+    // Runs of ASCII, which most texts are made of, are passed eight bytes at a time.
+    uint64_t word;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & kHighBits) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    char32_t c;
+    size_t n = decode(text, i, c);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+bool is_unicode_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+std::string_view trim_unicode_space(std::string_view text) {
+  if (!is_valid_utf8(text)) return text;
+  size_t start = 0;
+  while (start < text.size()) {
+    char32_t c;
+    size_t n = decode(text, start, c);
+    if (!is_unicode_space(c)) break;
+    start += n;
+  }
+  size_t end = text.size();
+  while (end > start) {
+    size_t back = end - 1;
+    while (back > start && (static_cast<uint8_t>(text[back]) & 0xC0) == 0x80) --back;
+    char32_t c;
+    decode(text, back, c);
+    if (!is_unicode_space(c)) break;
+    end = back;
+  }
+  return text.substr(start, end - start);
+}
+
+std::string_view trim_unicode_space_start(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    char32_t c;
+    size_t n = decode(text, start, c);
+    if (n == 0 || !is_unicode_space(c)) break;
+    start += n;
+  }
+  return text.substr(start);
+}
+
+namespace {
+// Length of the longest prefix of text[i..] that could start a valid
+// sequence but does not complete one (at least 1).
+size_t invalid_subpart_length(std::string_view text, size_t i) {
+  auto b = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+  uint8_t c = b(i);
+  size_t len = (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 1;
+  if (len == 1 || i + 1 >= text.size()) return 1;
+  uint8_t lo = 0x80, hi = 0xBF;
+  if (c == 0xE0) lo = 0xA0;
+  if (c == 0xED) hi = 0x9F;
+  if (c == 0xF0) lo = 0x90;
+  if (c == 0xF4) hi = 0x8F;
+  size_t k = 1;
+  if (b(i + 1) < lo || b(i + 1) > hi) return 1;
+  ++k;
+  while (k < len && i + k < text.size() && (b(i + k) & 0xC0) == 0x80) ++k;
+  return k;
+}
+}  // namespace
+
+std::string decode_utf8_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t c;
+    size_t n = decode(bytes, i, c);
+    if (n > 0) {
+      out.append(bytes.substr(i, n));
+      i += n;
+    } else {
+      out += "\uFFFD";
+      i += invalid_subpart_length(bytes, i);
+    }
+  }
+  return out;
+}
+
+bool is_blank(std::string_view text) { return trim_unicode_space(text).empty(); }
+
+size_t scalar_count(std::string_view text) {
+  size_t n = 0;
+  for (char c : text)
+    if ((static_cast<uint8_t>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string_view first_scalars(std::string_view text, size_t n) {
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) {
+      if (n == 0) break;
+      --n;
+    }
+  }
+  return text.substr(0, i);
+}
+
+}  // namespace fenx

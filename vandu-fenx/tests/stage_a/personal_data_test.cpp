@@ -1,0 +1,90 @@
+#include "stage_a/personal_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Found {
+  std::string type;
+  uint64_t start;
+  uint64_t end;
+  std::string masked;
+  bool operator==(const Found&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Found& f) {
+  return out << f.type << "[" << f.start << "," << f.end << "] " << f.masked;
+}
+
+std::vector<Found> found_in(const std::string& text) {
+  std::vector<Found> out;
+  for (const auto& e : fenx::detect_pii(text)) out.push_back({e.type, e.start, e.end, e.value_masked});
+  return out;
+}
+
+TEST(DetectPii, Table) {
+  struct Case {
+    const char* text;
+    std::vector<Found> expected;
+  } cases[] = {
+      {"", {}},
+      // The match keeps the blank after the last group: the boundary is before "ok".
+      {"card 4111 1111 1111 1111 ok", {{"CREDIT_CARD", 5, 25, "•••• •••• •••• 1111"}}},
+      {"4111 1111 1111 1111", {{"CREDIT_CARD", 0, 19, "•••• •••• •••• 1111"}}},
+      // One digit changed: Luhn fails, and 16 digits are too many for a phone.
+      {"card 4111 1111 1111 1112 ok", {}},
+      // The match runs over the blank into the expiry; Luhn on 18 digits fails
+      // and the rejected match hides the card.
+      {"4111 1111 1111 1111 12/25", {}},
+      // The card match ends with the blank and a digit follows.
+      {"4111111111111111 12345", {}},
+      {"ssn 123-45-6789", {{"US_SSN", 4, 15, "•••-••-6789"}}},
+      {"GB82WEST12345698765432", {{"IBAN", 0, 22, "GB••••5432"}}},
+      {"v 1.2.3.4", {{"IP_ADDRESS", 2, 9, "1.2.•••.•••"}}},
+      {"192.168.01.1", {}},
+      {"call 555.123.4567", {}},
+      {"2024-01-15", {}},
+      {"15.01.2024", {}},
+      {"123456789012", {{"PHONE", 0, 12, "••••••••••12"}}},
+      {"+1 (555) 123-4567", {{"PHONE", 0, 17, "•••••••••67"}}},
+      {"Contact me at jane.doe@example.com or +1 (555) 123-4567",
+       {{"EMAIL", 14, 34, "j•••@•••.com"}, {"PHONE", 38, 55, "•••••••••67"}}},
+      // Offsets are bytes: "é" takes two.
+      {"é 10.0.0.1", {{"IP_ADDRESS", 3, 11, "10.0.•••.•••"}}},
+      // Sorted by position although the card detector runs first.
+      {"mail a.b@mail.example.org card 4111111111111111",
+       {{"EMAIL", 5, 25, "a•••@•••.org"}, {"CREDIT_CARD", 31, 47, "•••• •••• •••• 1111"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(found_in(c.text), c.expected) << c.text;
+}
+
+TEST(DetectPii, LowerCaseIbanIsNotAnIban) {
+  for (const auto& e : fenx::detect_pii("gb82west12345698765432")) EXPECT_NE(e.type, "IBAN");
+  ASSERT_EQ(fenx::detect_pii("x GB82WEST12345698765432").size(), 1u);
+}
+
+TEST(DetectPii, RawValuesNeverAppearInMasks) {
+  std::string text =
+      "4111 1111 1111 1111, 123-45-6789, GB82WEST12345698765432, jane.doe@example.com, +44 20 7946 0958";
+  auto entities = fenx::detect_pii(text);
+  ASSERT_EQ(entities.size(), 5u);
+  for (const auto& e : entities) {
+    std::string raw = text.substr(e.start, e.end - e.start);
+    EXPECT_EQ(e.value_masked.find(raw), std::string::npos) << e.type;
+    EXPECT_NE(e.value_masked.find("•"), std::string::npos) << e.type;
+  }
+}
+
+TEST(HasSensitivePii, IpAddressesAndSecretsDoNotCount) {
+  auto entity = [](std::string type) { return fenx::Entity{std::move(type), "x", 0, 1}; };
+  EXPECT_FALSE(fenx::has_sensitive_pii({}));
+  EXPECT_FALSE(fenx::has_sensitive_pii({entity("IP_ADDRESS"), entity("SECRET")}));
+  for (const char* type : {"IBAN", "EMAIL", "PHONE", "US_SSN", "CREDIT_CARD"}) {
+    EXPECT_TRUE(fenx::has_sensitive_pii({entity("IP_ADDRESS"), entity(type)})) << type;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "stage_b/ocr/ocr_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../../models/model_files.h"
+#include "models/registry.h"
+#include "ocr_fixtures.h"
+#include "ppocr_models.h"
+#include "temp_dir.h"
+
+namespace fenx {
+namespace {
+
+using testsupport::TempDir;
+
+TEST(KeepEnoughText, FewerThanThreeLettersOrDigitsIsNoText) {
+  const std::pair<const char*, bool> cases[] = {
+      {"A-1", false},   {"  ..  ", false},   {"", false},   {"é ß", false},
+      {"AB1", true},    {"a-b-c", true},     {"é1ß", true}, {"١٢٣", true},  // Arabic-Indic digits
+      {"日本語", true}, {"-- 12 --", false},
+  };
+  for (auto [text, kept] : cases) {
+    const OcrResult r = keep_enough_text({text, 7, 0.25f});
+    if (kept) {
+      EXPECT_EQ(r.text, text);
+      EXPECT_EQ(r.word_count, 7u);
+      EXPECT_EQ(r.coverage, 0.25f);
+    } else {
+      EXPECT_EQ(r.text, "") << text;
+      EXPECT_EQ(r.word_count, 0u) << text;
+      EXPECT_EQ(r.coverage, 0.0f) << text;
+    }
+  }
+}
+
+class LoadOcr : public ::testing::Test {
+ protected:
+  void plant_fallback() {
+    std::filesystem::copy_file(TESSERACT_ENG_MODEL, models.path() / "eng.traineddata");
+  }
+
+  // Loads with the real engines, capturing what goes to standard error.
+  Result<std::unique_ptr<OcrEngine>> load(std::string& err) {
+    ::testing::internal::CaptureStderr();
+    auto engine = load_ocr(models.path());
+    err = ::testing::internal::GetCapturedStderr();
+    return engine;
+  }
+
+  TempDir models;
+  TempDir work;
+};
+
+TEST_F(LoadOcr, WithoutPpOcrFilesTheFallbackLoadsSilently) {
+  plant_fallback();
+  std::string err;
+  auto engine = load(err);
+  ASSERT_TRUE(engine.ok()) << engine.error();
+  EXPECT_EQ(err, "");
+  EXPECT_EQ((*engine)->model_id(), "tesseract-5-eng");
+
+  // Too little text reads as none; a page of text comes through unchanged.
+  testing::TextPage tiny{{"A-1"}};
+  auto none = (*engine)->run_ocr(testing::render_text_image(work, tiny));
+  ASSERT_TRUE(none.ok()) << none.error();
+  EXPECT_EQ(none->text, "");
+  EXPECT_EQ(none->word_count, 0u);
+  EXPECT_EQ(none->coverage, 0.0f);
+  auto page = (*engine)->run_ocr(testing::render_text_image(work, testing::receipt_page()));
+  ASSERT_TRUE(page.ok()) << page.error();
+  EXPECT_EQ(page->text, "Subtotal 12.50\nTotal 13.10\nThank you for shopping");
+}
+
+TEST_F(LoadOcr, BrokenPpOcrFilesFallBackWithANotice) {
+  testing::plant_spec(models.path(), model_spec(kPpOcrModel));
+  plant_fallback();
+  std::string err;
+  auto engine = load(err);
+  ASSERT_TRUE(engine.ok()) << engine.error();
+  EXPECT_EQ((*engine)->model_id(), "tesseract-5-eng");
+  const std::string det = (models.path() / "ppocrv6-det.onnx").string();
+  EXPECT_EQ(err.rfind("PP-OCRv6 load failed, falling back to ocrs: load " + det + ": ", 0), 0u) << err;
+  EXPECT_EQ(err.back(), '\n');
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
+TEST_F(LoadOcr, NoEngineGivesTheFallbacksError) {
+  std::string err;
+  auto engine = load(err);
+  ASSERT_FALSE(engine.ok());
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(engine.error(), "load " + (models.path() / "eng.traineddata").string() +
+                                ": No such file or directory (os error 2)");
+}
+
+TEST_F(LoadOcr, PrefersPpOcrWhenItLoads) {
+  if (!testing::ocr_models_cached()) GTEST_SKIP() << "PP-OCR test models absent (run make setup)";
+  testing::plant_ppocr_models(models.path());
+  plant_fallback();
+  std::string err;
+  auto engine = load(err);
+  ASSERT_TRUE(engine.ok()) << engine.error();
+  EXPECT_EQ(err, "");
+  EXPECT_EQ((*engine)->model_id(), "ppocrv6-mobile@small");
+  auto none = (*engine)->run_ocr(testing::blank_image(64, 64));
+  ASSERT_TRUE(none.ok()) << none.error();
+  EXPECT_EQ(none->text, "");
+}
+
+// The engine choice itself, with stand-in loaders: PP-OCR is tried only
+// when its files are present, and its failure always leads to the fallback.
+TEST(LoadOcrChoice, TriesPpOcrOnlyWhenPresent) {
+  for (bool present : {false, true}) {
+    std::vector<std::string> calls;
+    OcrEngineLoaders loaders{[&](const std::filesystem::path&) { return present; },
+                             [&](const std::filesystem::path&) -> Result<PpOcrEngine> {
+                               calls.push_back("ppocr");
+                               return make_error("onnxruntime library not found at x");
+                             },
+                             [&](const std::filesystem::path&) -> Result<OcrsEngine> {
+                               calls.push_back("fallback");
+                               return make_error("ocr engine: gone");
+                             }};
+    ::testing::internal::CaptureStderr();
+    auto engine = load_ocr("models", loaders);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(engine.ok());
+    EXPECT_EQ(engine.error(), "ocr engine: gone");
+    if (present) {
+      EXPECT_EQ(calls, (std::vector<std::string>{"ppocr", "fallback"}));
+      EXPECT_EQ(err, "PP-OCRv6 load failed, falling back to ocrs: onnxruntime library not found at x\n");
+    } else {
+      EXPECT_EQ(calls, (std::vector<std::string>{"fallback"}));
+      EXPECT_EQ(err, "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fenx

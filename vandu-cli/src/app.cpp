@@ -8,6 +8,7 @@
 
 #include "commands/commands.h"
 #include "platform/std_streams.h"
+#include "terminal_text.h"
 
 namespace vandu {
 namespace {
@@ -64,7 +65,7 @@ OutputMode choose_output_mode(const cli::GlobalArgs& globals) {
 }
 
 std::string error_report(const Error& error, OutputMode mode) {
-  if (!is_json_mode(mode)) return "error: " + error.display() + "\n";
+  if (!is_json_mode(mode)) return "error: " + terminal_safe_body(error.display()) + "\n";
   nlohmann::ordered_json body;
   body["code"] = error.exit_status();
   body["message"] = error.display();

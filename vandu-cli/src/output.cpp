@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/std_streams.h"
+#include "terminal_text.h"
 #include "text.h"
 
 namespace vandu {
@@ -99,7 +100,8 @@ nlohmann::json item_json_value(const Vandu& item) { return item_members<nlohmann
 
 Status print_item_json(const Vandu& item) { return print_json(item_json_pretty(item)); }
 
-Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now) {
+Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now,
+                   const std::vector<std::string>& short_ids) {
   std::string text;
   switch (mode) {
     case OutputMode::Json: {
@@ -115,24 +117,39 @@ Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now
       break;
     case OutputMode::Human:
       if (items.empty()) text = NO_MATCHES;
-      for (const Vandu& item : items) text += item_list_line(item, now) + "\n";
+      for (std::size_t i = 0; i < items.size(); ++i)
+        text += item_list_line(items[i], i < short_ids.size() ? short_ids[i] : items[i].uid, now) + "\n";
       break;
   }
   return write_stdout(text);
 }
 
-std::string item_list_line(const Vandu& item, int64_t now) {
+std::string item_list_line(const Vandu& item, std::string_view short_id, int64_t now) {
   std::string line = item.promoted ? std::string(PROMOTED_STAR) : std::string(" ");
-  line += " " + truncate_chars(item.uid, SHORT_ID_CHARS);
+  line += " " + terminal_safe(short_id);
   line += "  " + pad_left(age_text(age_seconds(now, item.created_at)), AGE_WIDTH);
-  line += "  " + pad_right(item.kind, KIND_WIDTH);
-  line += "  " + display_title(item);
+  line += "  " + pad_right(terminal_safe(item.kind), KIND_WIDTH);
+  line += "  " + terminal_safe(display_title(item));
   const std::vector<std::string> tags = visible_tags(item);
   if (!tags.empty()) {
-    line += "  #" + tags.front();
-    for (std::size_t i = 1; i < tags.size(); ++i) line += " #" + tags[i];
+    line += "  #" + terminal_safe(tags.front());
+    for (std::size_t i = 1; i < tags.size(); ++i) line += " #" + terminal_safe(tags[i]);
   }
   return line;
+}
+
+Status print_skipped(OutputMode mode, const std::vector<SkippedRow>& skipped) {
+  std::string text;
+  for (const SkippedRow& row : skipped) {
+    const std::string message = "skipping vandu " + row.uid + ": " + row.reason;
+    if (is_json_mode(mode)) {
+      text +=
+          compact_json(nlohmann::ordered_json{{"warning", {{"message", message}, {"uid", row.uid}}}}) + "\n";
+    } else {
+      text += "warning: " + terminal_safe(message) + "\n";
+    }
+  }
+  return write_stderr(text);
 }
 
 int64_t age_seconds(int64_t now, int64_t created_at) {

@@ -15,6 +15,7 @@
 #include "error.h"
 #include "run_context.h"
 #include "vandu_item.h"
+#include "vault_reads.h"
 
 namespace vandu {
 
@@ -37,10 +38,18 @@ Status print_item_json(const Vandu& item);
 
 // A result list by mode: JSON {count, items}; NDJSON one compact item a line;
 // quiet one uid a line; human one list line per item or "(no matches)".
-Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now);
+// `short_ids` holds each item's short id for the human form (short_ids.h);
+// an item without one shows its whole uid.
+Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now,
+                   const std::vector<std::string>& short_ids);
 
-// The human list line (without the line feed).
-std::string item_list_line(const Vandu& item, int64_t now);
+// The human list line (without the line feed); stored texts are made terminal-safe.
+std::string item_list_line(const Vandu& item, std::string_view short_id, int64_t now);
+
+// One warning a line on standard error for each row left out of a result:
+// "warning: skipping vandu {uid}: {reason}", or in the JSON modes the compact
+// object {"warning":{"message":...,"uid":...}}.
+Status print_skipped(OutputMode mode, const std::vector<SkippedRow>& skipped);
 // now - created_at, held at the int64 limits where the difference leaves them.
 int64_t age_seconds(int64_t now, int64_t created_at);
 // "now", "42s", "5m", "3h", "2d" for an age of now - created_at seconds.

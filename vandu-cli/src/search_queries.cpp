@@ -193,14 +193,20 @@ SearchPlan plan_search(const SearchRequest& request) {
   return plan;
 }
 
-Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& request) {
+Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& request,
+                                        std::vector<SkippedRow>* skipped) {
   const SearchPlan plan = plan_search(request);
   if (!plan.primary) return std::vector<Vandu>();
-  auto items = query_items(db, plan.primary->sql, plan.primary->values);
+  std::vector<SkippedRow> primary_skipped;
+  auto items = query_items(db, plan.primary->sql, plan.primary->values, skipped ? &primary_skipped : nullptr);
   // A full-text failure (query syntax, a missing or damaged index, an
-  // unreadable row) is not the user's concern: the plain scan answers.
-  if (items.ok() || !plan.fallback) return items;
-  return query_items(db, plan.fallback->sql, plan.fallback->values);
+  // unreadable row when rows are not skipped) is not the user's concern:
+  // the plain scan answers.
+  if (items.ok() || !plan.fallback) {
+    if (skipped != nullptr) skipped->insert(skipped->end(), primary_skipped.begin(), primary_skipped.end());
+    return items;
+  }
+  return query_items(db, plan.fallback->sql, plan.fallback->values, skipped);
 }
 
 Status register_text_fold(sqlite3* db) {

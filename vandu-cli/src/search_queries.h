@@ -25,6 +25,7 @@
 #include "run_context.h"
 #include "vandu_item.h"
 #include "vault_db.h"
+#include "vault_reads.h"
 
 namespace vandu {
 
@@ -65,7 +66,10 @@ QueryWords split_query(std::string_view query);
 // characters are removed and pieces left empty are dropped.
 std::vector<std::string> fts_terms(std::string_view lowered_text);
 SearchPlan plan_search(const SearchRequest& request);
-Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& request);
+// With `skipped`, a row that cannot be read as an item is left out and
+// recorded there; without it, such a row fails the statement that read it.
+Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& request,
+                                        std::vector<SkippedRow>* skipped = nullptr);
 
 // Installs TEXT_FOLD_FUNCTION(text) on `db`: NULL stays NULL, anything else
 // is read as text and lower-cased like the query side.

@@ -1,9 +1,7 @@
 #include "text.h"
 
 namespace vandu {
-namespace {
 
-// Length in bytes of the well-formed UTF-8 sequence starting at text[i], or 0.
 std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
@@ -29,6 +27,8 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
     if ((byte(i + k) & 0xC0) != 0x80) return 0;
   return length;
 }
+
+namespace {
 
 // Bytes taken by the character at text[i]; an invalid byte counts alone.
 std::size_t char_length(std::string_view text, std::size_t i) {

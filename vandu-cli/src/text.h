@@ -20,6 +20,10 @@ std::string truncate_chars(std::string_view text, std::size_t n);
 // Number of characters in `text` (invalid bytes count one each).
 std::size_t char_count(std::string_view text);
 
+// Length in bytes of the well-formed UTF-8 sequence that starts at text[i],
+// or 0 when none does (an invalid or cut sequence).
+std::size_t utf8_sequence_length(std::string_view text, std::size_t i);
+
 // True when `text` is well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool is_valid_utf8(std::string_view text);
 

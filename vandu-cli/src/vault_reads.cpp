@@ -140,8 +140,8 @@ Result<Vandu> item_from_row(const Statement& row) {
   return item;
 }
 
-Result<std::vector<Vandu>> query_items(VaultDb& db, std::string_view sql,
-                                       const std::vector<SqlValue>& values) {
+Result<std::vector<Vandu>> query_items(VaultDb& db, std::string_view sql, const std::vector<SqlValue>& values,
+                                       std::vector<SkippedRow>* skipped) {
   auto stmt = db.prepare(sql);
   if (!stmt) return std::move(stmt).take_error();
   if (Status bound = stmt->bind_all(values); !bound) return std::move(bound).take_error();
@@ -151,8 +151,13 @@ Result<std::vector<Vandu>> query_items(VaultDb& db, std::string_view sql,
     if (!row) return std::move(row).take_error();
     if (!*row) return items;
     auto item = item_from_row(*stmt);
-    if (!item) return std::move(item).take_error();
-    items.push_back(std::move(*item));
+    if (item) {
+      items.push_back(std::move(*item));
+    } else if (skipped != nullptr) {
+      skipped->push_back({stmt->column_text(0), item.error().display()});
+    } else {
+      return std::move(item).take_error();
+    }
   }
 }
 
@@ -180,6 +185,15 @@ Result<std::vector<std::string>> uid_prefix_matches(VaultDb& db, const std::stri
     if (!*uid) return type_error(*stmt, 0);
     uids.push_back(std::move(**uid));
   }
+}
+
+Result<int64_t> count_prefix_matches(VaultDb& db, const std::string& prefix) {
+  auto stmt = db.prepare("SELECT COUNT(*) FROM vandus WHERE uid LIKE ?1 ESCAPE '\\'");
+  if (!stmt) return std::move(stmt).take_error();
+  if (Status bound = stmt->bind(1, escape_like(prefix) + "%"); !bound) return std::move(bound).take_error();
+  auto row = stmt->step();
+  if (!row) return std::move(row).take_error();
+  return *row ? stmt->column_int64(0) : 0;
 }
 
 Result<int64_t> count_items(VaultDb& db) { return single_integer(db, "SELECT COUNT(*) FROM vandus"); }

@@ -30,10 +30,17 @@ inline constexpr int64_t UID_PREFIX_LIMIT = 50;
 // must be INTEGER, `uid` TEXT, other texts TEXT or NULL and valid UTF-8.
 Result<Vandu> item_from_row(const Statement& row);
 
+// A row that could not be read as an item, and why.
+struct SkippedRow {
+  std::string uid;  // the row's uid column as text ("" when NULL)
+  std::string reason;
+};
+
 // Prepares `sql` through the statement cache, binds `values` in order and
-// maps every row; stops at the first error.
-Result<std::vector<Vandu>> query_items(VaultDb& db, std::string_view sql,
-                                       const std::vector<SqlValue>& values);
+// maps every row. A row that breaks the reading rules fails the query, or,
+// when `skipped` is given, is left out and recorded there.
+Result<std::vector<Vandu>> query_items(VaultDb& db, std::string_view sql, const std::vector<SqlValue>& values,
+                                       std::vector<SkippedRow>* skipped = nullptr);
 
 // The item whose uid is exactly `uid`, or none.
 Result<std::optional<Vandu>> get_item(VaultDb& db, const std::string& uid);
@@ -41,6 +48,9 @@ Result<std::optional<Vandu>> get_item(VaultDb& db, const std::string& uid);
 // Uids beginning with `prefix` (ASCII case ignored), ascending, at most
 // `limit`. "%", "_" and "\" in the prefix match only themselves.
 Result<std::vector<std::string>> uid_prefix_matches(VaultDb& db, const std::string& prefix, int64_t limit);
+
+// How many uids begin with `prefix`, under the same rules.
+Result<int64_t> count_prefix_matches(VaultDb& db, const std::string& prefix);
 
 Result<int64_t> count_items(VaultDb& db);
 Result<int64_t> count_pending(VaultDb& db);

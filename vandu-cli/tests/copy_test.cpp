@@ -122,7 +122,8 @@ class CopyTest : public ::testing::Test {
 TEST_F(CopyTest, WritesTheOsc52RequestToTheTerminalOnly) {
   const auto result = run_on_terminal(run_, {"copy", "0190f3c2-a"});
   ASSERT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(result.out, "copied 0190f3c2 to the clipboard\n");
+  // Three uids share "0190f3c2-": the shortest prefix that picks this one.
+  EXPECT_EQ(result.out, "copied 0190f3c2-a to the clipboard\n");
   EXPECT_EQ(result.terminal, "\x1b]52;c;" + base64_encode(TEXT) + "\x07");
   // The payload, checked against an encoding made by hand.
   EXPECT_EQ(base64_encode("\xF0\x9F\x98\x80"), "8J+YgA==");
@@ -132,7 +133,7 @@ TEST_F(CopyTest, FileNameIsCopiedAndDryRunStillCopies) {
   const auto result = run_on_terminal(run_, {"--dry-run", "copy", "0190f3c2-b"});
   ASSERT_EQ(result.status, 0) << result.out;
   EXPECT_EQ(result.terminal, "\x1b]52;c;" + base64_encode("report.pdf") + "\x07");
-  EXPECT_EQ(result.out, "copied 0190f3c2 to the clipboard\n");
+  EXPECT_EQ(result.out, "copied 0190f3c2-b to the clipboard\n");
   const auto json = run_on_terminal(run_, {"--json", "copy", UID});
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.out, "");

@@ -45,9 +45,9 @@ TEST(AgeText, AgesOfExtremeTimesSaturate) {
   Vandu v = item("u");
   v.created_at = MIN;
   v.title = "t";
-  EXPECT_EQ(item_list_line(v, NOW), "  u  106751991167300d  string  t");
+  EXPECT_EQ(item_list_line(v, v.uid, NOW), "  u  106751991167300d  string  t");
   v.created_at = MAX;
-  EXPECT_EQ(item_list_line(v, NOW), "  u    now  string  t");
+  EXPECT_EQ(item_list_line(v, v.uid, NOW), "  u    now  string  t");
 }
 
 TEST(ListLine, PromotedStringItem) {
@@ -55,7 +55,7 @@ TEST(ListLine, PromotedStringItem) {
   v.promoted = true;
   v.created_at = NOW - 90;
   v.title = "Hello";
-  EXPECT_EQ(item_list_line(v, NOW), "\xE2\x98\x85 0190f3c2     1m  string  Hello");
+  EXPECT_EQ(item_list_line(v, "0190f3c2", NOW), "\xE2\x98\x85 0190f3c2     1m  string  Hello");
 }
 
 TEST(ListLine, FileItemWithTagsAndSecretHidden) {
@@ -65,18 +65,18 @@ TEST(ListLine, FileItemWithTagsAndSecretHidden) {
   v.filename = "report.pdf";
   v.user_tags = {"work"};
   v.tags = {"document", "secret"};
-  EXPECT_EQ(item_list_line(v, NOW), "  0190f3c2     3d  file    report.pdf  #work #document");
+  EXPECT_EQ(item_list_line(v, "0190f3c2", NOW), "  0190f3c2     3d  file    report.pdf  #work #document");
 }
 
 TEST(ListLine, LongKindShiftsAndPaddingCountsCharacters) {
   Vandu v = item("\xC3\xA9\xC3\xA9");
   v.kind = "textblob";
   v.content = "x";
-  EXPECT_EQ(item_list_line(v, NOW), "  \xC3\xA9\xC3\xA9    now  textblob  x");
+  EXPECT_EQ(item_list_line(v, v.uid, NOW), "  \xC3\xA9\xC3\xA9    now  textblob  x");
   Vandu accented = item("u");
   accented.kind = "\xC3\xA9t\xC3\xA9";  // three characters, five bytes
   accented.title = "t";
-  EXPECT_EQ(item_list_line(accented, NOW), "  u    now  \xC3\xA9t\xC3\xA9     t");
+  EXPECT_EQ(item_list_line(accented, accented.uid, NOW), "  u    now  \xC3\xA9t\xC3\xA9     t");
 }
 
 TEST(DisplayTitle, FirstPresentFieldFirstLine) {

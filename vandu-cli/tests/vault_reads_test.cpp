@@ -181,7 +181,8 @@ TEST_F(VaultTest, ResolveUid) {
   auto ambiguous = resolve_uid(db, "p");
   ASSERT_FALSE(ambiguous.ok());
   EXPECT_EQ(ambiguous.error().exit_status(), 2);
-  EXPECT_EQ(ambiguous.error().display(), "'p' matches 50 vandus; use a longer id");
+  // The true number of matches, past the 50 uids the lookup reads.
+  EXPECT_EQ(ambiguous.error().display(), "'p' matches 60 vandus; use a longer id");
 
   auto none = resolve_uid(db, "zz");
   ASSERT_FALSE(none.ok());

@@ -4,7 +4,8 @@
 #include "commands/mutation.h"
 #include "platform/clipboard.h"
 #include "platform/std_streams.h"
-#include "text.h"
+#include "short_ids.h"
+#include "terminal_text.h"
 
 namespace vandu {
 
@@ -17,7 +18,9 @@ Status cmd_copy(UidArg args, const RunContext& ctx) {
   if (!text) return exit_error(EXIT_FAILURE, "nothing copyable on this vandu (no text)");
   if (Status copied = set_clipboard_text(*text); !copied) return copied;
   if (is_json_mode(ctx.mode)) return {};
-  return write_stdout("copied " + truncate_chars(item->uid, SHORT_ID_CHARS) + " to the clipboard\n");
+  auto shown = short_id(*db, item->uid);
+  if (!shown) return std::move(shown).take_error();
+  return write_stdout("copied " + terminal_safe(*shown) + " to the clipboard\n");
 }
 
 }  // namespace vandu

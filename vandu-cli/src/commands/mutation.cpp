@@ -5,7 +5,8 @@
 #include "commands/read_commands.h"
 #include "output.h"
 #include "platform/std_streams.h"
-#include "text.h"
+#include "short_ids.h"
+#include "terminal_text.h"
 #include "vault_reads.h"
 
 namespace vandu {
@@ -21,7 +22,9 @@ Result<Vandu> fetch_item(VaultDb& db, const std::string& uid_arg) {
 
 Status commit_mutation(VaultDb& db, bool dry_run, OutputMode mode, const Vandu& item, const std::string& op,
                        nlohmann::json details, ListColumns keep_stored) {
-  const std::string short_id = truncate_chars(item.uid, SHORT_ID_CHARS);
+  auto shown = vandu::short_id(db, item.uid);
+  if (!shown) return std::move(shown).take_error();
+  const std::string short_id = terminal_safe(*shown);
   if (dry_run) {
     write_dry_run_notice(mode, op + " " + short_id);
   } else if (Status saved = save_item(db, item, item.have_blob, {.keep_stored = keep_stored}); !saved) {

@@ -4,6 +4,7 @@
 #include "commands/commands.h"
 #include "output.h"
 #include "platform/std_streams.h"
+#include "terminal_text.h"
 #include "vault_reads.h"
 
 namespace vandu {
@@ -20,7 +21,14 @@ std::string joined(const std::vector<std::string>& list, std::string_view separa
 
 void add_line(std::string& block, std::string_view label, std::string_view value) {
   block += label;
-  block += value;
+  block += terminal_safe(value);
+  block += '\n';
+}
+
+// Notes and contents are bodies: their own line breaks and tabs stay.
+void add_body_line(std::string& block, std::string_view label, std::string_view value) {
+  block += label;
+  block += terminal_safe_body(value);
   block += '\n';
 }
 
@@ -34,8 +42,11 @@ Result<std::string> resolve_uid(VaultDb& db, const std::string& arg) {
   if (!matches) return std::move(matches).take_error();
   if (matches->size() == 1) return std::move(matches->front());
   if (matches->empty()) return exit_error(EXIT_NOT_FOUND, "no vandu matching '" + arg + "'");
+  // The lookup stops early; the message gives every match, so the user knows how far off the prefix is.
+  auto count = count_prefix_matches(db, arg);
+  if (!count) return std::move(count).take_error();
   return exit_error(EXIT_USAGE,
-                    "'" + arg + "' matches " + std::to_string(matches->size()) + " vandus; use a longer id");
+                    "'" + arg + "' matches " + std::to_string(*count) + " vandus; use a longer id");
 }
 
 Result<Vandu> resolve_item(VaultDb& db, const std::string& arg) {
@@ -58,13 +69,14 @@ std::string item_human_block(const Vandu& item) {
   if (item.filename) add_line(block, "filename: ", *item.filename);
   if (!item.user_tags.empty()) add_line(block, "tags:     ", joined(item.user_tags, ", "));
   if (!item.tags.empty()) add_line(block, "auto:     ", joined(item.tags, ", "));
-  if (item.note) add_line(block, "note:     ", *item.note);
+  if (item.note) add_body_line(block, "note:     ", *item.note);
   if (!item.attachments.empty()) {
     block += "attachments:\n";
     for (const Attachment& a : item.attachments)
-      block += "  " + a.name + "  (" + std::to_string(a.size) + " bytes)  [" + a.id + "]\n";
+      block += "  " + terminal_safe(a.name) + "  (" + std::to_string(a.size) + " bytes)  [" +
+               terminal_safe(a.id) + "]\n";
   }
-  if (item.content) block += "\n" + *item.content + "\n";
+  if (item.content) block += "\n" + terminal_safe_body(*item.content) + "\n";
   return block;
 }
 
@@ -87,9 +99,11 @@ Status cmd_tags(const RunContext& ctx) {
     return print_json(nlohmann::json{{"machine", counts->machine}, {"user", counts->user}});
   }
   std::string text = "Your tags:\n";
-  for (const auto& [tag, count] : counts->user) text += "  #" + tag + "  (" + std::to_string(count) + ")\n";
+  for (const auto& [tag, count] : counts->user)
+    text += "  #" + terminal_safe(tag) + "  (" + std::to_string(count) + ")\n";
   text += "\nAuto tags:\n";
-  for (const auto& [tag, count] : counts->machine) text += "  " + tag + "  (" + std::to_string(count) + ")\n";
+  for (const auto& [tag, count] : counts->machine)
+    text += "  " + terminal_safe(tag) + "  (" + std::to_string(count) + ")\n";
   return write_stdout(text);
 }
 

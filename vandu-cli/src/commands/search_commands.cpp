@@ -5,6 +5,7 @@
 #include "dates.h"
 #include "output.h"
 #include "search_queries.h"
+#include "short_ids.h"
 #include "unicode_case.h"
 
 namespace vandu {
@@ -24,10 +25,19 @@ int64_t clamp_to_signed(uint64_t value) {
 // A limit of 0 shows one item.
 int64_t page_limit(uint64_t limit) { return clamp_to_signed(std::max<uint64_t>(limit, 1)); }
 
+// One unreadable row does not hide the others: it is left out with a warning.
 Status search_and_print(VaultDb& db, const SearchRequest& request, const RunContext& ctx) {
-  auto items = search_items(db, request);
+  std::vector<SkippedRow> skipped;
+  auto items = search_items(db, request, &skipped);
   if (!items) return std::move(items).take_error();
-  return print_items(ctx.mode, *items, now_epoch_seconds());
+  if (Status warned = print_skipped(ctx.mode, skipped); !warned) return warned;
+  std::vector<std::string> shown;
+  if (ctx.mode == OutputMode::Human) {
+    auto ids = short_ids(db, *items);
+    if (!ids) return std::move(ids).take_error();
+    shown = std::move(*ids);
+  }
+  return print_items(ctx.mode, *items, now_epoch_seconds(), shown);
 }
 
 }  // namespace

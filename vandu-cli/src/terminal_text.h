@@ -1,0 +1,25 @@
+#pragma once
+// Stored text on its way to a person's terminal. The vault is written by
+// other programs and by whatever was copied, so a title or a body may hold
+// escape sequences that would move the cursor, clear the screen or set the
+// clipboard. Human output passes every stored text through here: each
+// control character (C0, DEL, C1) is shown as "\x" and two hexadecimal
+// digits instead of reaching the terminal. JSON output is left as it is; its
+// own escaping already keeps C0 out, and its reader is a program.
+//
+//   line += terminal_safe(item.title);         // one-line fields
+//   block += terminal_safe_body(*item.content); // bodies keep their line breaks
+#include <string>
+#include <string_view>
+
+namespace vandu {
+
+// Every control character made visible, tab and line feed included.
+std::string terminal_safe(std::string_view text);
+
+// For a body printed over several lines: tab, line feed and a carriage
+// return directly before a line feed (a CRLF line end, harmless once the
+// line ends) stay; every other control character is made visible.
+std::string terminal_safe_body(std::string_view text);
+
+}  // namespace vandu

@@ -81,6 +81,12 @@ int app_main(int argc, char** argv) {
   std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   cli::ParseOutcome outcome = cli::parse_command_line(words);
   if (const auto* early = std::get_if<cli::ParseExit>(&outcome)) {
+    // A usage error under --json or --ndjson is the same JSON error object as any other error.
+    const OutputMode asked = choose_output_mode(cli::requested_globals(words));
+    if (!early->message.empty() && is_json_mode(asked)) {
+      write_stderr(error_report(exit_error(early->status, early->message), asked)).ok();
+      return early->status;
+    }
     (early->to_stdout ? write_stdout(early->text) : write_stderr(early->text)).ok();
     return early->status;
   }

@@ -80,8 +80,12 @@ std::string pretty_json(const nlohmann::ordered_json& value) { return dump(value
 std::string compact_json(const nlohmann::json& value) { return dump(value, -1); }
 std::string compact_json(const nlohmann::ordered_json& value) { return dump(value, -1); }
 
-Status print_json(const nlohmann::json& value) { return write_stdout(pretty_json(value) + "\n"); }
-Status print_json(const nlohmann::ordered_json& value) { return write_stdout(pretty_json(value) + "\n"); }
+Status print_json(OutputMode mode, const nlohmann::json& value) {
+  return write_stdout((mode == OutputMode::Ndjson ? compact_json(value) : pretty_json(value)) + "\n");
+}
+Status print_json(OutputMode mode, const nlohmann::ordered_json& value) {
+  return write_stdout((mode == OutputMode::Ndjson ? compact_json(value) : pretty_json(value)) + "\n");
+}
 
 nlohmann::ordered_json attachment_json(const Attachment& attachment) {
   nlohmann::ordered_json object;
@@ -98,7 +102,9 @@ nlohmann::ordered_json item_json_pretty(const Vandu& item) {
 
 nlohmann::json item_json_value(const Vandu& item) { return item_members<nlohmann::json>(item); }
 
-Status print_item_json(const Vandu& item) { return print_json(item_json_pretty(item)); }
+Status print_item_json(OutputMode mode, const Vandu& item) {
+  return print_json(mode, item_json_pretty(item));
+}
 
 Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now,
                    const std::vector<std::string>& short_ids) {
@@ -107,7 +113,7 @@ Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now
     case OutputMode::Json: {
       nlohmann::json list = nlohmann::json::array();
       for (const Vandu& item : items) list.push_back(item_json_value(item));
-      return print_json(nlohmann::json{{"count", items.size()}, {"items", std::move(list)}});
+      return print_json(mode, nlohmann::json{{"count", items.size()}, {"items", std::move(list)}});
     }
     case OutputMode::Ndjson:
       for (const Vandu& item : items) text += compact_json(item_json_value(item)) + "\n";

@@ -4,8 +4,8 @@
 // layout are `nlohmann::ordered_json` (declaration order). Pretty JSON indents
 // by two blanks; non-ASCII text is written as UTF-8 unescaped.
 //
-//   print_json(nlohmann::json{{"installed", false}});   // any command's JSON result
-//   print_item_json(item);                              // `get` in the JSON modes
+//   print_json(ctx.mode, nlohmann::json{{"installed", false}});  // any command's JSON result
+//   print_item_json(ctx.mode, item);                             // `get` in the JSON modes
 //   print_items(ctx.mode, items, now_epoch_seconds());   // `search` and `list`
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -19,9 +19,11 @@
 
 namespace vandu {
 
-// Pretty form plus a line feed on standard output.
-Status print_json(const nlohmann::json& value);
-Status print_json(const nlohmann::ordered_json& value);
+// A JSON result and a line feed on standard output: the pretty form in the
+// JSON mode, one compact line in the NDJSON mode (so that every line of an
+// NDJSON stream is one object).
+Status print_json(OutputMode mode, const nlohmann::json& value);
+Status print_json(OutputMode mode, const nlohmann::ordered_json& value);
 std::string pretty_json(const nlohmann::json& value);
 std::string pretty_json(const nlohmann::ordered_json& value);
 std::string compact_json(const nlohmann::json& value);
@@ -34,7 +36,7 @@ nlohmann::ordered_json item_json_pretty(const Vandu& item);
 nlohmann::json item_json_value(const Vandu& item);
 // An attachment with the keys id, name, mime (when present), size.
 nlohmann::ordered_json attachment_json(const Attachment& attachment);
-Status print_item_json(const Vandu& item);
+Status print_item_json(OutputMode mode, const Vandu& item);
 
 // A result list by mode: JSON {count, items}; NDJSON one compact item a line;
 // quiet one uid a line; human one list line per item or "(no matches)".

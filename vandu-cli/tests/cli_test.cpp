@@ -201,11 +201,12 @@ TEST(Program, NoArgumentsPrintsHelpOnStandardErrorWithStatus2) {
   EXPECT_NE(r.err.find("Usage: vandu [OPTIONS] <COMMAND>"), std::string::npos);
 }
 
-TEST(Program, JsonAloneIsAPlainUsageError) {
+TEST(Program, JsonAloneIsAUsageErrorInJson) {
   testing::VanduRun vandu;
   const auto r = vandu({"--json"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.err.starts_with("error: ")) << r.err;
+  EXPECT_TRUE(r.err.starts_with("{\"error\":{\"code\":2,\"message\":\"'vandu' requires a subcommand"))
+      << r.err;
   EXPECT_EQ(r.out, "");
 }
 

@@ -69,7 +69,7 @@ TEST(Get, MinimalHumanBlockHasOnlyTheFixedLines) {
             "uid:      x1\nkind:     string\ncreated:  1700000000\nupdated:  1700000000\nvault:    false\n");
 }
 
-TEST(Get, JsonIsThePrettyFormInBothJsonModes) {
+TEST(Get, JsonIsThePrettyFormAndNdjsonItsCompactLine) {
   VanduRun vandu;
   VaultFixture vault(vandu.app_dir());
   vault.insert({.uid = "u2",
@@ -92,11 +92,13 @@ TEST(Get, JsonIsThePrettyFormInBothJsonModes) {
       "  ],\n"
       "  \"content\": \"h\xC3\xA9llo\\n\\\"q\\\"\\u0001\"\n"
       "}\n";
-  for (const char* mode : {"--json", "--ndjson"}) {
-    const auto r = vandu({mode, "get", "u2"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, expected) << mode;
-  }
+  const auto r = vandu({"--json", "get", "u2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(vandu({"--ndjson", "get", "u2"}).out,
+            "{\"uid\":\"u2\",\"created_at\":1700000000,\"updated_at\":1700000000,\"kind\":\"string\","
+            "\"source\":\"clipboard\",\"promoted\":false,\"byte_size\":5,\"have_blob\":false,\"tags\":[],"
+            "\"user_tags\":[\"a\"],\"content\":\"h\xC3\xA9llo\\n\\\"q\\\"\\u0001\"}\n");
 }
 
 TEST(Get, JsonKeepsColumnOrderWithEveryField) {
@@ -208,10 +210,12 @@ TEST(Tags, HumanAndJsonForms) {
   const auto human = vandu({"tags"});
   EXPECT_EQ(human.status, 0);
   EXPECT_EQ(human.out, "Your tags:\n  #Ops  (1)\n  #ops  (1)\n\nAuto tags:\n  a  (2)\n  b  (1)\n");
-  const auto json = vandu({"--ndjson", "tags"});
+  const auto json = vandu({"--json", "tags"});
   EXPECT_EQ(json.out,
             "{\n  \"machine\": {\n    \"a\": 2,\n    \"b\": 1\n  },\n  \"user\": {\n    \"Ops\": 1,\n    "
             "\"ops\": 1\n  }\n}\n");
+  EXPECT_EQ(vandu({"--ndjson", "tags"}).out,
+            "{\"machine\":{\"a\":2,\"b\":1},\"user\":{\"Ops\":1,\"ops\":1}}\n");
 }
 
 TEST(Tags, EmptyVault) {

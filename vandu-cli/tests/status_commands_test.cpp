@@ -1,6 +1,8 @@
 // status and where end to end.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "vandu_run.h"
 #include "vault_fixture.h"
 
@@ -24,8 +26,8 @@ TEST(Status, NotInstalled) {
   EXPECT_EQ(human.out, "Vandu app: not installed (no local vault found).\nData dir checked: " +
                            vandu.app_dir().string() + "\n");
   EXPECT_EQ(human.err, "");
-  for (const char* mode : {"--json", "--ndjson"})
-    EXPECT_EQ(vandu({mode, "status"}).out, "{\n  \"installed\": false\n}\n");
+  EXPECT_EQ(vandu({"--json", "status"}).out, "{\n  \"installed\": false\n}\n");
+  EXPECT_EQ(vandu({"--ndjson", "status"}).out, "{\"installed\":false}\n");
   // -q wins over --json.
   EXPECT_EQ(vandu({"-q", "--json", "status"}).out, human.out);
   EXPECT_FALSE(std::filesystem::exists(vandu.app_dir() / "vandus.db"));
@@ -87,7 +89,7 @@ TEST(Where, FiveLinesWhetherOrNotInstalled) {
                            "/blobs\",\n  \"cli_state_dir\": \"" + state + "\",\n  \"db\": \"" + app +
                            "/vandus.db\",\n  \"installed\": true\n}\n";
   EXPECT_EQ(vandu({"--json", "where"}).out, json);
-  EXPECT_EQ(vandu({"--ndjson", "where"}).out, json);
+  EXPECT_EQ(vandu({"--ndjson", "where"}).out, nlohmann::json::parse(json).dump() + "\n");
   EXPECT_FALSE(std::filesystem::exists(vandu.state_dir()));
 }
 

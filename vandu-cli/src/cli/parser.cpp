@@ -220,7 +220,7 @@ class Parser {
   }
 
   ParseExit fail(const std::string& message) const {
-    return ParseExit{USAGE_STATUS, false, usage_error(message, command_)};
+    return ParseExit{USAGE_STATUS, false, usage_error(message, command_), message};
   }
   void set_fail(const std::string& message) { exit_ = fail(message); }
 
@@ -265,6 +265,27 @@ void ParsedArgs::set_flag(std::string_view id) { values_[std::string(id)]; }
 bool ParsedArgs::has(std::string_view id) const { return values_.find(id) != values_.end(); }
 
 ParseOutcome parse_command_line(const std::vector<std::string>& words) { return Parser(words).run(); }
+
+GlobalArgs requested_globals(const std::vector<std::string>& words) {
+  GlobalArgs globals;
+  const std::pair<std::string_view, bool*> flags[] = {
+      {"--json", &globals.json}, {"--ndjson", &globals.ndjson}, {"--quiet", &globals.quiet}};
+  for (const std::string& word : words) {
+    if (word == "--") break;
+    for (const auto& [name, field] : flags)
+      if (word == name) *field = true;
+    // A cluster of short global flags, such as -vq.
+    if (word.size() > 1 && word[0] == '-' && word[1] != '-' && word.find('q') != std::string::npos) {
+      const bool all_global = std::all_of(word.begin() + 1, word.end(), [](char letter) {
+        const auto globals_list = global_options();
+        return std::any_of(globals_list.begin(), globals_list.end(),
+                           [letter](const ArgSpec& arg) { return arg.short_name == letter; });
+      });
+      if (all_global) globals.quiet = true;
+    }
+  }
+  return globals;
+}
 
 std::optional<uint64_t> parse_unsigned_size(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);

@@ -58,13 +58,18 @@ struct ParsedCli {
 struct ParseExit {
   int status = 0;
   bool to_stdout = false;
-  std::string text;
+  std::string text;     // what the parser prints
+  std::string message;  // a usage error's own message, without usage and hint ("" otherwise)
 };
 
 using ParseOutcome = std::variant<ParsedCli, ParseExit>;
 
 // `words` excludes the program name.
 ParseOutcome parse_command_line(const std::vector<std::string>& words);
+
+// The global flags among `words` (up to a lone "--"), read without parsing,
+// so that a usage error can still be reported in the output mode asked for.
+GlobalArgs requested_globals(const std::vector<std::string>& words);
 
 // Reads an unsigned size: decimal digits with an optional leading "+".
 std::optional<uint64_t> parse_unsigned_size(std::string_view text);

@@ -52,7 +52,7 @@ Status print_rm_report(OutputMode mode, const std::vector<std::string>& removed)
     nlohmann::ordered_json report;
     report["removed"] = removed;
     report["trash_dir"] = shown;
-    return print_json(report);
+    return print_json(mode, report);
   }
   return write_stdout("deleted " + std::to_string(removed.size()) + " vandu(s); backups in " + shown + "\n");
 }
@@ -103,7 +103,7 @@ Status cmd_purge(PurgeArgs args, const RunContext& ctx) {
   }
   if (Status deleted = delete_item(*db, *uid, now_epoch_seconds()); !deleted) return deleted;
   append_audit("purge", *uid, nlohmann::json{{"trash", false}}, false);
-  if (is_json_mode(ctx.mode)) return print_json(nlohmann::json{{"purged", *uid}});
+  if (is_json_mode(ctx.mode)) return print_json(ctx.mode, nlohmann::json{{"purged", *uid}});
   return write_stdout("purged " + *uid + " (permanent)\n");
 }
 
@@ -136,7 +136,7 @@ Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
   }
   append_audit("tag-rm", tag, nlohmann::json{{"changed", changed}}, ctx.dry_run);
   if (is_json_mode(ctx.mode))
-    return print_json(nlohmann::json{{"changed", changed}, {"dry_run", ctx.dry_run}, {"tag", tag}});
+    return print_json(ctx.mode, nlohmann::json{{"changed", changed}, {"dry_run", ctx.dry_run}, {"tag", tag}});
   return write_stdout("removed #" + tag + " from " + std::to_string(changed) + " vandu(s)\n");
 }
 

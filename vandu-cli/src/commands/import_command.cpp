@@ -78,7 +78,7 @@ std::optional<NewText> line_item(const nlohmann::json& value) {
 }
 
 Status print_imported(OutputMode mode, const std::vector<std::string>& uids) {
-  if (is_json_mode(mode)) return print_json(nlohmann::json{{"added", uids.size()}, {"uids", uids}});
+  if (is_json_mode(mode)) return print_json(mode, nlohmann::json{{"added", uids.size()}, {"uids", uids}});
   return write_stdout("imported " + std::to_string(uids.size()) + " vandus\n");
 }
 

@@ -32,7 +32,8 @@ Status commit_mutation(VaultDb& db, bool dry_run, OutputMode mode, const Vandu& 
   }
   append_audit(op, item.uid, std::move(details), dry_run);
   if (is_json_mode(mode))
-    return print_json(nlohmann::json{{"dry_run", dry_run}, {"ok", true}, {"op", op}, {"uid", item.uid}});
+    return print_json(mode,
+                      nlohmann::json{{"dry_run", dry_run}, {"ok", true}, {"op", op}, {"uid", item.uid}});
   if (dry_run) return {};
   return write_stdout(op + ": " + short_id + "\n");
 }

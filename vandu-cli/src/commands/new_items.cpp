@@ -52,7 +52,7 @@ void write_dry_run_notice(OutputMode mode, std::string_view description) {
 }
 
 Status print_added(OutputMode mode, const std::vector<std::string>& uids) {
-  if (is_json_mode(mode)) return print_json(nlohmann::json{{"uids", uids}});
+  if (is_json_mode(mode)) return print_json(mode, nlohmann::json{{"uids", uids}});
   std::string text;
   for (const std::string& uid : uids) text += (mode == OutputMode::Quiet ? "" : "added ") + uid + "\n";
   return write_stdout(text);

@@ -86,7 +86,7 @@ Status cmd_get(GetArgs args, const RunContext& ctx) {
   auto item = resolve_item(*db, args.uid);
   if (!item) return std::move(item).take_error();
   if (args.raw) return write_stdout(item->content.value_or(std::string()));
-  if (is_json_mode(ctx.mode)) return print_item_json(*item);
+  if (is_json_mode(ctx.mode)) return print_item_json(ctx.mode, *item);
   return write_stdout(item_human_block(*item));
 }
 
@@ -96,7 +96,7 @@ Status cmd_tags(const RunContext& ctx) {
   auto counts = tag_counts(*db);
   if (!counts) return std::move(counts).take_error();
   if (is_json_mode(ctx.mode)) {
-    return print_json(nlohmann::json{{"machine", counts->machine}, {"user", counts->user}});
+    return print_json(ctx.mode, nlohmann::json{{"machine", counts->machine}, {"user", counts->user}});
   }
   std::string text = "Your tags:\n";
   for (const auto& [tag, count] : counts->user)

@@ -55,7 +55,7 @@ Status cmd_skill(SkillArgs args, const RunContext& ctx) {
     nlohmann::ordered_json report;
     report["installed"] = true;
     report["path"] = path_text;
-    return print_json(report);
+    return print_json(ctx.mode, report);
   }
   return write_stdout("Installed the vandu skill to " + path_text +
                       "\nStart a new agent session to pick it up.\n");

@@ -10,7 +10,7 @@ namespace vandu {
 Status cmd_status(const RunContext& ctx) {
   const bool json = is_json_mode(ctx.mode);
   if (!db_exists()) {
-    if (json) return print_json(nlohmann::json{{"installed", false}});
+    if (json) return print_json(ctx.mode, nlohmann::json{{"installed", false}});
     if (Status s = write_stdout("Vandu app: not installed (no local vault found).\n"); !s) return s;
     auto dir = app_dir();
     if (!dir) return std::move(dir).take_error();
@@ -27,11 +27,11 @@ Status cmd_status(const RunContext& ctx) {
   if (!pending) return std::move(pending).take_error();
 
   if (json) {
-    return print_json(nlohmann::json{{"installed", true},
-                                     {"vandus", *items},
-                                     {"vault", totals->promoted},
-                                     {"bytes", totals->bytes},
-                                     {"pending_sync", *pending}});
+    return print_json(ctx.mode, nlohmann::json{{"installed", true},
+                                               {"vandus", *items},
+                                               {"vault", totals->promoted},
+                                               {"bytes", totals->bytes},
+                                               {"pending_sync", *pending}});
   }
   std::string text = "Vandu app: installed\n";
   text += "Local:     " + std::to_string(*items) + " vandus (" + std::to_string(totals->promoted) +
@@ -48,11 +48,11 @@ Status cmd_where(const RunContext& ctx) {
     if (!dir) return std::move(dir).take_error();
     auto state = state_dir();
     if (!state) return std::move(state).take_error();
-    return print_json(nlohmann::json{{"app_data_dir", display_path(*dir)},
-                                     {"db", display_path(*dir / DB_FILE_NAME)},
-                                     {"blobs", display_path(*dir / BLOBS_DIR_NAME)},
-                                     {"cli_state_dir", display_path(*state)},
-                                     {"installed", installed}});
+    return print_json(ctx.mode, nlohmann::json{{"app_data_dir", display_path(*dir)},
+                                               {"db", display_path(*dir / DB_FILE_NAME)},
+                                               {"blobs", display_path(*dir / BLOBS_DIR_NAME)},
+                                               {"cli_state_dir", display_path(*state)},
+                                               {"installed", installed}});
   }
   // Each line is printed as soon as its value is known, so a later failure keeps the earlier lines.
   using PathGetter = Result<std::filesystem::path> (*)();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fts_rank.h"
 #include "unicode_case.h"
 #include "vault_reads.h"
 
@@ -9,6 +10,10 @@ namespace vandu {
 namespace {
 
 constexpr std::string_view TAG_PREFIX = "tag:";
+// More ranked rows than this on one page (a deep page, a long run of equal
+// ranks) are left to the full-text statement; also keeps the bound values
+// well under SQLite's limit.
+constexpr std::size_t MAX_RANKED_ROWS = 5000;
 // Characters that FTS5 reads as query syntax; removed from every search word.
 constexpr std::string_view FTS_SYNTAX_CHARS = "\"()*:^";
 
@@ -91,6 +96,24 @@ std::string and_filters(const Filters& filters) {
 void append_page(std::vector<SqlValue>& values, const SearchRequest& request) {
   values.emplace_back(request.limit);
   values.emplace_back(request.offset);
+}
+
+// The first `count` ranked index rows joined to their items, in the
+// full-text statement's order; the page values follow.
+SqlQuery ranked_rows_query(const std::vector<RankedRow>& rows, std::size_t count) {
+  SqlQuery query;
+  std::string list;
+  for (std::size_t i = 0; i < count; ++i) {
+    list += i == 0 ? "(?, ?)" : ", (?, ?)";
+    query.values.emplace_back(rows[i].fts_rowid);
+    query.values.emplace_back(rows[i].score);
+  }
+  // CROSS JOIN keeps the few ranked rows as the outer loop.
+  query.sql = "WITH ranked(fts_rowid, score) AS (VALUES " + list + ") SELECT " + std::string(ITEM_COLUMNS) +
+              " FROM ranked CROSS JOIN vandus_fts ON vandus_fts.rowid = ranked.fts_rowid"
+              " CROSS JOIN vandus r ON r.uid = vandus_fts.uid"
+              " ORDER BY ranked.score, r.created_at DESC, r.uid DESC LIMIT ? OFFSET ?";
+  return query;
 }
 
 std::string by_date_statement(std::string_view where, SortOrder sort) {
@@ -190,13 +213,62 @@ SearchPlan plan_search(const SearchRequest& request) {
   }
   plan.primary = full_text_query(request, filters, joined(terms, " "));
   plan.fallback = like_scan_query(request, filters, lowered);
+  if (request.sort == SortOrder::Relevance && filters.clauses.empty())
+    plan.ranked = RankedSearch{joined(terms, " "), terms};
   return plan;
+}
+
+// The full-text statement's page from the ranked index rows: the best
+// offset + limit rows by rank and every row tied with the last of them, joined
+// to their items and ordered as the statement orders. A row outside them
+// ranks strictly worse than all of them, so it could not be on the page,
+// unless some of them have no item (the join drops them): then more rows are
+// taken. None: too many rows to join (a deep page, a long run of equal
+// ranks), the caller runs the statement instead.
+Result<std::optional<std::vector<Vandu>>> ranked_search_page(VaultDb& db, const SearchRequest& request,
+                                                             const RankedSearch& search,
+                                                             std::vector<SkippedRow>* skipped) {
+  using Page = std::optional<std::vector<Vandu>>;
+  auto ranked = rank_matches(db, search.match, search.terms);
+  if (!ranked) return std::move(ranked).take_error();
+  std::vector<RankedRow>& rows = ranked->rows;
+  if (rows.empty()) return Page(std::vector<Vandu>());
+
+  const uint64_t wanted = static_cast<uint64_t>(std::max<int64_t>(request.offset, 0)) +
+                          static_cast<uint64_t>(std::max<int64_t>(request.limit, 1));
+  std::size_t take = static_cast<std::size_t>(std::min<uint64_t>(wanted, rows.size()));
+  const auto better = [](const RankedRow& a, const RankedRow& b) { return a.score < b.score; };
+  for (;;) {
+    // The best `take` rows to the front, in no order (the statement orders
+    // them), then every further row tied with the worst of them.
+    std::nth_element(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(take - 1), rows.end(), better);
+    const double edge = rows[take - 1].score;
+    const auto tied_end = std::partition(rows.begin() + static_cast<std::ptrdiff_t>(take), rows.end(),
+                                         [edge](const RankedRow& row) { return row.score <= edge; });
+    const auto end = static_cast<std::size_t>(tied_end - rows.begin());
+    if (end > MAX_RANKED_ROWS) return Page();
+    SqlQuery query = ranked_rows_query(rows, end);
+    append_page(query.values, request);
+    std::vector<SkippedRow> page_skipped;
+    auto items = query_items(db, query.sql, query.values, skipped != nullptr ? &page_skipped : nullptr);
+    if (!items) return std::move(items).take_error();
+    const uint64_t read = items->size() + page_skipped.size();
+    if (read >= static_cast<uint64_t>(request.limit) || end == rows.size()) {
+      if (skipped != nullptr) skipped->insert(skipped->end(), page_skipped.begin(), page_skipped.end());
+      return Page(std::move(*items));
+    }
+    take = std::min(rows.size(), 2 * end);
+  }
 }
 
 Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& request,
                                         std::vector<SkippedRow>* skipped) {
   const SearchPlan plan = plan_search(request);
   if (!plan.primary) return std::vector<Vandu>();
+  if (plan.ranked) {
+    auto page = ranked_search_page(db, request, *plan.ranked, skipped);
+    if (page.ok() && page->has_value()) return std::move(**page);
+  }
   std::vector<SkippedRow> primary_skipped;
   auto items = query_items(db, plan.primary->sql, plan.primary->values, skipped ? &primary_skipped : nullptr);
   // A full-text failure (query syntax, a missing or damaged index, an

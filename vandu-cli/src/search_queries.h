@@ -45,11 +45,22 @@ struct SqlQuery {
   std::vector<SqlValue> values;
 };
 
+// A relevance search without filters, which can be ranked inside the index
+// (fts_rank.h): the match expression and its terms.
+struct RankedSearch {
+  std::string match;
+  std::vector<std::string> terms;
+};
+
 // What a request runs. No primary statement means the empty result with no
 // statement run; a fallback is present only beside the full-text statement.
+// With `ranked`, the page is first assembled from the index's ranking, which
+// gives the full-text statement's rows in its order; the statement runs only
+// when that cannot be done.
 struct SearchPlan {
   std::optional<SqlQuery> primary;
   std::optional<SqlQuery> fallback;
+  std::optional<RankedSearch> ranked;
 };
 
 // The query split into tag filters (lower-cased, in order, repeats kept)
@@ -66,6 +77,13 @@ QueryWords split_query(std::string_view query);
 // characters are removed and pieces left empty are dropped.
 std::vector<std::string> fts_terms(std::string_view lowered_text);
 SearchPlan plan_search(const SearchRequest& request);
+// The page of a ranked search (SearchPlan::ranked): the full-text
+// statement's rows for `request` in its order, assembled from the index's
+// ranking. None when that would join too many rows; an error when the index
+// cannot be ranked (no row sizes, no FTS5); either way the statement answers.
+Result<std::optional<std::vector<Vandu>>> ranked_search_page(VaultDb& db, const SearchRequest& request,
+                                                             const RankedSearch& search,
+                                                             std::vector<SkippedRow>* skipped = nullptr);
 // With `skipped`, a row that cannot be read as an item is left out and
 // recorded there; without it, such a row fails the statement that read it.
 Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& request,

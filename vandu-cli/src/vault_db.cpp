@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "folders.h"
+#include "fts_rank.h"
 #include "search_queries.h"
 
 namespace vandu {
@@ -62,6 +63,8 @@ Status Statement::bind(int index, const SqlValue& value) {
   int rc = SQLITE_OK;
   if (const auto* number = std::get_if<int64_t>(&value)) {
     rc = sqlite3_bind_int64(box_->stmt, index, *number);
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    rc = sqlite3_bind_double(box_->stmt, index, *real);
   } else if (const auto* text = std::get_if<std::string>(&value)) {
     rc = sqlite3_bind_text64(box_->stmt, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   } else {
@@ -112,6 +115,8 @@ Result<VaultDb> VaultDb::open_path(const std::filesystem::path& path) {
   if (rc != SQLITE_OK) return sqlite_error(handle).context("opening " + display_path(path));
   sqlite3_busy_timeout(handle, BUSY_TIMEOUT_MS);
   if (Status fold = register_text_fold(handle); !fold) return std::move(fold).take_error();
+  // Without it, search keeps to the full-text statement.
+  register_rank_function(handle).ok();
   // A file that is no SQLite database fails here; an empty file opens as an
   // empty database, which has no item table.
   auto probe = db.prepare(TABLE_PROBE);

@@ -49,9 +49,12 @@ TEST(Ndjson, EveryJsonResultIsOneCompactLine) {
     EXPECT_EQ(compact.out.find('\n'), compact.out.size() - 1) << args[0] << ": " << compact.out;
     const auto value = nlohmann::ordered_json::parse(compact.out);
     EXPECT_EQ(compact.out, value.dump() + "\n") << args[0];
-    if (args[0] != "--dry-run" || args[1] == "tag" || args[1] == "edit" || args[1] == "promote" ||
-        args[1] == "tag-rm")
+    // The dry runs of add, import and rm make new uids or notices on each run.
+    const bool repeatable = args[0] != "--dry-run" || args[1] == "tag" || args[1] == "edit" ||
+                            args[1] == "promote" || args[1] == "tag-rm";
+    if (repeatable) {
       EXPECT_EQ(value, nlohmann::ordered_json::parse(pretty.out)) << args[0];
+    }
   }
 }
 

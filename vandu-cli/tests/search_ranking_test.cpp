@@ -1,0 +1,158 @@
+// Ranking inside the full-text index gives exactly the rows and the order of
+// the full-text statement: the same bm25 scores, the same ties broken by
+// creation time and uid, the same rows dropped or doubled by the join, on a
+// vault of texts cut from this machine's licence and manual pages (English,
+// German, French, Russian, Japanese).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "fts_rank.h"
+#include "search_queries.h"
+#include "temp_dir.h"
+#include "vault_fixture.h"
+#include "vault_reads.h"
+
+namespace vandu {
+namespace {
+
+using testing::VaultFixture;
+
+constexpr int ITEMS = 2500;
+
+std::vector<std::string> corpus_lines() {
+  std::ifstream file(std::string(VANDU_TEST_DATA) + "/search_corpus.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// At most `bytes` bytes of `text`, never cutting a character.
+std::string first_characters(const std::string& text, std::size_t bytes) {
+  std::size_t cut = std::min(bytes, text.size());
+  while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
+}
+
+class SearchRanking : public ::testing::Test {
+ protected:
+  SearchRanking() : fixture_(temp_.path() / "app") {
+    const std::vector<std::string> lines = corpus_lines();
+    std::mt19937 random(20261215);
+    fixture_.exec("BEGIN");
+    for (int i = 0; i < ITEMS; ++i) {
+      // Whole lines, often repeated (equal texts rank equally) and often
+      // made in one second (equal ranks then fall to the uid).
+      std::string content = lines[random() % lines.size()];
+      if (random() % 3 == 0) content += " " + lines[random() % lines.size()];
+      const std::string uid =
+          "01a279cb-" + std::to_string(1000000 + random() % 9000000) + "-" + std::to_string(i);
+      testing::FixtureRow row{.uid = uid,
+                              .created_at = int64_t{1700000000 + static_cast<int64_t>(random() % 40)},
+                              .content = content};
+      if (random() % 4 == 0) row.title = first_characters(lines[random() % lines.size()], 40);
+      if (random() % 5 == 0) row.user_tags = std::string(R"(["software","notes"])");
+      fixture_.insert(row);
+    }
+    // Index rows the join drops (no item) or doubles (a second row for one item).
+    fixture_.exec(
+        "INSERT INTO vandus_fts (uid, body, tags) VALUES ('gone-1', 'the program the license', '')");
+    fixture_.exec("INSERT INTO vandus_fts (uid, body, tags) VALUES ('gone-2', 'the the the', '')");
+    fixture_.exec(
+        "INSERT INTO vandus_fts (uid, body, tags) SELECT uid, 'the software license program', '' FROM vandus "
+        "ORDER BY uid LIMIT 3");
+    fixture_.exec("COMMIT");
+  }
+
+  VaultDb open() {
+    auto db = VaultDb::open_path(fixture_.db_path());
+    if (!db) throw std::runtime_error(db.error().display());
+    return std::move(*db);
+  }
+
+  static std::vector<std::string> uids(const std::vector<Vandu>& items) {
+    std::vector<std::string> out;
+    for (const Vandu& item : items) out.push_back(item.uid);
+    return out;
+  }
+
+  testsupport::TempDir temp_;
+  VaultFixture fixture_;
+};
+
+const char* const QUERIES[] = {"the",           "of",     "License",     "software",   "a",
+                               "free software", "the of", "program the", "passwd",     "Passwort",
+                               "mot",           "пароль", "справочной",  "マニュアル", "keyword"};
+
+TEST_F(SearchRanking, ScoresAreTheIndexOwnBm25) {
+  VaultDb db = open();
+  for (const char* query : QUERIES) {
+    const SearchPlan plan = plan_search({.query = query});
+    ASSERT_TRUE(plan.ranked) << query;
+    auto ranked = rank_matches(db, plan.ranked->match, plan.ranked->terms);
+    ASSERT_TRUE(ranked.ok()) << query << ": " << ranked.error().display();
+    std::map<int64_t, double> builtin;
+    auto stmt =
+        db.prepare("SELECT rowid, bm25(vandus_fts, 10.0, 5.0) FROM vandus_fts WHERE vandus_fts MATCH ?1");
+    ASSERT_TRUE(stmt.ok());
+    ASSERT_TRUE(stmt->bind(1, plan.ranked->match).ok());
+    while (*stmt->step()) builtin[stmt->column_int64(0)] = sqlite3_column_double(stmt->raw(), 1);
+    ASSERT_EQ(ranked->rows.size(), builtin.size()) << query;
+    EXPECT_GT(builtin.size(), 0u) << query;
+    for (const RankedRow& row : ranked->rows) EXPECT_EQ(row.score, builtin[row.fts_rowid]) << query;
+  }
+}
+
+TEST_F(SearchRanking, PagesAreTheFullTextStatementRowsInItsOrder) {
+  VaultDb db = open();
+  const std::pair<int64_t, int64_t> pages[] = {{50, 0}, {7, 13}, {1, 0}, {20, 2490}, {3000, 0}, {50, 100000}};
+  for (const char* query : QUERIES) {
+    for (const auto& [limit, offset] : pages) {
+      const SearchRequest request{.query = query, .limit = limit, .offset = offset};
+      const SearchPlan plan = plan_search(request);
+      auto statement = query_items(db, plan.primary->sql, plan.primary->values);
+      ASSERT_TRUE(statement.ok()) << statement.error().display();
+      auto page = ranked_search_page(db, request, *plan.ranked);
+      ASSERT_TRUE(page.ok()) << page.error().display();
+      ASSERT_TRUE(page->has_value()) << query << " " << limit << " " << offset;
+      EXPECT_EQ(uids(**page), uids(*statement)) << query << " limit " << limit << " offset " << offset;
+      auto searched = search_items(db, request);
+      ASSERT_TRUE(searched.ok());
+      EXPECT_EQ(uids(*searched), uids(*statement)) << query;
+    }
+  }
+}
+
+TEST_F(SearchRanking, OnlyUnfilteredRelevanceSearchesAreRankedInTheIndex) {
+  EXPECT_TRUE(plan_search({.query = "the"}).ranked);
+  EXPECT_FALSE(plan_search({.query = "the", .vault = true}).ranked);
+  EXPECT_FALSE(plan_search({.query = "the tag:x"}).ranked);
+  EXPECT_FALSE(plan_search({.query = "the", .after = 1}).ranked);
+  EXPECT_FALSE(plan_search({.query = "the", .sort = SortOrder::Newest}).ranked);
+  EXPECT_FALSE(plan_search({.query = ""}).ranked);
+}
+
+TEST_F(SearchRanking, WithoutRowSizesTheStatementAnswers) {
+  // An index made with columnsize=0 keeps no row sizes: bm25 counts the
+  // tokens itself, and the ranking inside the index gives way to the statement.
+  fixture_.exec("CREATE TABLE kept AS SELECT uid, body, tags FROM vandus_fts");
+  fixture_.exec("DROP TABLE vandus_fts");
+  fixture_.exec("CREATE VIRTUAL TABLE vandus_fts USING fts5(uid UNINDEXED, body, tags, columnsize=0)");
+  fixture_.exec("INSERT INTO vandus_fts (uid, body, tags) SELECT uid, body, tags FROM kept");
+  VaultDb db = open();
+  const SearchRequest request{.query = "the", .limit = 10, .offset = 5};
+  const SearchPlan plan = plan_search(request);
+  EXPECT_FALSE(ranked_search_page(db, request, *plan.ranked).ok());
+  auto statement = query_items(db, plan.primary->sql, plan.primary->values);
+  ASSERT_TRUE(statement.ok()) << statement.error().display();
+  auto items = search_items(db, request);
+  ASSERT_TRUE(items.ok()) << items.error().display();
+  EXPECT_EQ(items->size(), 10u);
+  EXPECT_EQ(uids(*items), uids(*statement));
+}
+
+}  // namespace
+}  // namespace vandu

@@ -13,7 +13,8 @@ PACKAGES=(
   libpcre2-dev libonig-dev libutf8proc-dev
   librust-blake3-dev b3sum
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
-  libtesseract-dev tesseract-ocr-eng
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr
+  fonts-dejavu-core fonts-liberation fonts-noto-core python3-pil
   libfmt-dev libhowardhinnant-date-dev nlohmann-json3-dev
   zsh fish
   python3 python3-onnx python3-numpy

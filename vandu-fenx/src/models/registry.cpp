@@ -50,7 +50,10 @@ const std::vector<SpecRow>& registry_rows() {
        "ocr",
        "ppocrv6-mobile@small",
        "Apache-2.0 (PaddleOCR)",
-       {{"ppocrv6-det.onnx", 5'000'000}, {"ppocrv6-rec.onnx", 15'000'000}, {"ppocrv6-keys.txt", 50'000}}},
+       // Just under the small PP-OCRv4 files (4,745,517, 10,822,323 and
+       // 26,249 bytes): a file that short is no model; truncation is the
+       // download's length check's to catch.
+       {{"ppocrv6-det.onnx", 4'500'000}, {"ppocrv6-rec.onnx", 10'000'000}, {"ppocrv6-keys.txt", 25'000}}},
       {kFallbackOcrModel,
        "ocr",
        "tesseract-5-eng",

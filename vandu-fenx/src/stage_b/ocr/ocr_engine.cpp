@@ -1,6 +1,8 @@
 #include "stage_b/ocr/ocr_engine.h"
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <variant>
 
 #include "extraction/tidy_text.h"
@@ -21,6 +23,19 @@ class LoadedOcrEngine : public OcrEngine {
   const std::string& model_id() const override { return model_id_; }
 
   Result<OcrResult> run_ocr(const DecodedImage& image) override {
+    // Whatever goes wrong inside an engine is this image's error, never the
+    // end of the process.
+    try {
+      return read_image(image);
+    } catch (const std::bad_alloc&) {
+      return make_error("out of memory");
+    } catch (const std::exception& e) {
+      return make_error(e.what());
+    }
+  }
+
+ private:
+  Result<OcrResult> read_image(const DecodedImage& image) {
     auto read = std::visit(
         [&](auto& engine) -> Result<OcrResult> {
           if constexpr (std::is_same_v<std::decay_t<decltype(engine)>, PpOcrEngine>)
@@ -33,7 +48,6 @@ class LoadedOcrEngine : public OcrEngine {
     return keep_enough_text(std::move(*read));
   }
 
- private:
   std::string model_id_;
   std::variant<PpOcrEngine, OcrsEngine> engine_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace fenx {
@@ -16,9 +17,8 @@ constexpr float kClosingShare = 0.012f;
 constexpr size_t kMinClosingRadius = 2;
 // A component must span more than this many cells each way.
 constexpr size_t kMinComponentCells = 3;
-// Padding around a box, as shares of its height.
-constexpr float kVerticalPadShare = 0.3f;
-constexpr float kHorizontalPadShare = 0.1f;
+// A kept component's mean probability over its own cells.
+constexpr float kMinBoxScore = 0.6f;
 
 uint32_t detector_side(float scale, uint32_t side) {
   const auto scaled = static_cast<uint32_t>(std::trunc(scale * static_cast<float>(side)));
@@ -26,23 +26,84 @@ uint32_t detector_side(float scale, uint32_t side) {
   return (at_least + kDetectorSideStep - 1) / kDetectorSideStep * kDetectorSideStep;
 }
 
-int64_t trunc_product(float a, float b) { return static_cast<int64_t>(std::trunc(a * b)); }
+// Cell indices of each 8-connected component, in the order its first cell is
+// met scanning row by row.
+std::vector<std::vector<size_t>> component_cells(const CellMask& mask, size_t rows, size_t columns) {
+  std::vector<std::vector<size_t>> components;
+  std::vector<uint8_t> seen(mask.size(), 0);
+  std::vector<size_t> pending;
+  for (size_t start = 0; start < mask.size(); ++start) {
+    if (!mask[start] || seen[start]) continue;
+    std::vector<size_t>& cells = components.emplace_back();
+    seen[start] = 1;
+    pending.push_back(start);
+    while (!pending.empty()) {
+      const size_t cell = pending.back();
+      pending.pop_back();
+      cells.push_back(cell);
+      const size_t y = cell / columns, x = cell % columns;
+      for (size_t ny = y > 0 ? y - 1 : 0; ny <= std::min(rows - 1, y + 1); ++ny) {
+        for (size_t nx = x > 0 ? x - 1 : 0; nx <= std::min(columns - 1, x + 1); ++nx) {
+          const size_t next = ny * columns + nx;
+          if (mask[next] && !seen[next]) {
+            seen[next] = 1;
+            pending.push_back(next);
+          }
+        }
+      }
+    }
+  }
+  return components;
+}
 
-std::optional<TextBox> to_image_box(const CellBox& cells, float sx, float sy, uint32_t image_width,
-                                    uint32_t image_height) {
-  const auto h = static_cast<float>(cells.y1 - cells.y0 + 1);
-  // Both pads follow the box's height: text lines are wider than tall.
-  const int64_t pad_y = static_cast<int64_t>(std::trunc(h * kVerticalPadShare * sy));
-  const int64_t pad_x = static_cast<int64_t>(std::trunc(h * kHorizontalPadShare * sy));
-  const int64_t left = std::max<int64_t>(trunc_product(static_cast<float>(cells.x0), sx) - pad_x, 0);
-  const int64_t top = std::max<int64_t>(trunc_product(static_cast<float>(cells.y0), sy) - pad_y, 0);
-  const int64_t right =
-      std::min<int64_t>(trunc_product(static_cast<float>(cells.x1 + 1), sx) + pad_x, image_width);
-  const int64_t bottom =
-      std::min<int64_t>(trunc_product(static_cast<float>(cells.y1 + 1), sy) + pad_y, image_height);
-  if (left >= right || top >= bottom) return std::nullopt;
-  return TextBox{static_cast<uint32_t>(left), static_cast<uint32_t>(top), static_cast<uint32_t>(right - left),
-                 static_cast<uint32_t>(bottom - top)};
+CellBox bounding_cells(const std::vector<size_t>& cells, size_t columns) {
+  CellBox box{cells[0] % columns, cells[0] / columns, cells[0] % columns, cells[0] / columns};
+  for (size_t cell : cells) {
+    const size_t y = cell / columns, x = cell % columns;
+    box.x0 = std::min(box.x0, x);
+    box.x1 = std::max(box.x1, x);
+    box.y0 = std::min(box.y0, y);
+    box.y1 = std::max(box.y1, y);
+  }
+  return box;
+}
+
+// The outline of a component in source pixels: the outer corners of the
+// first and last cell of each of its rows, which hold its convex hull.
+std::vector<Point> outline(const std::vector<size_t>& cells, const CellBox& box, size_t columns, float sx,
+                           float sy) {
+  const size_t rows = box.y1 - box.y0 + 1;
+  std::vector<size_t> first(rows, SIZE_MAX), last(rows, 0);
+  for (size_t cell : cells) {
+    const size_t row = cell / columns - box.y0, x = cell % columns;
+    first[row] = std::min(first[row], x);
+    last[row] = std::max(last[row], x);
+  }
+  std::vector<Point> points;
+  for (size_t row = 0; row < rows; ++row) {
+    if (first[row] == SIZE_MAX) continue;
+    const auto top = static_cast<float>(box.y0 + row) * sy,
+               bottom = static_cast<float>(box.y0 + row + 1) * sy;
+    const auto left = static_cast<float>(first[row]) * sx, right = static_cast<float>(last[row] + 1) * sx;
+    points.insert(points.end(), {{left, top}, {left, bottom}, {right, top}, {right, bottom}});
+  }
+  return points;
+}
+
+TextBox upright_bounds(const RotatedRect& rect, uint32_t image_width, uint32_t image_height) {
+  float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (const Point& p : corners(rect)) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  const auto clamp_to = [](float v, uint32_t limit) {
+    return static_cast<uint32_t>(std::clamp(v, 0.0f, static_cast<float>(limit)));
+  };
+  const uint32_t x0 = clamp_to(std::floor(left), image_width), x1 = clamp_to(std::ceil(right), image_width);
+  const uint32_t y0 = clamp_to(std::floor(top), image_height), y1 = clamp_to(std::ceil(bottom), image_height);
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace
@@ -77,40 +138,15 @@ size_t closing_radius(size_t map_columns) {
 
 std::vector<CellBox> mask_components(const CellMask& mask, size_t rows, size_t columns) {
   std::vector<CellBox> boxes;
-  std::vector<uint8_t> seen(mask.size(), 0);
-  std::vector<size_t> pending;
-  for (size_t start = 0; start < mask.size(); ++start) {
-    if (!mask[start] || seen[start]) continue;
-    CellBox box{start % columns, start / columns, start % columns, start / columns};
-    seen[start] = 1;
-    pending.push_back(start);
-    while (!pending.empty()) {
-      const size_t cell = pending.back();
-      pending.pop_back();
-      const size_t y = cell / columns, x = cell % columns;
-      box.x0 = std::min(box.x0, x);
-      box.x1 = std::max(box.x1, x);
-      box.y0 = std::min(box.y0, y);
-      box.y1 = std::max(box.y1, y);
-      for (size_t ny = y > 0 ? y - 1 : 0; ny <= std::min(rows - 1, y + 1); ++ny) {
-        for (size_t nx = x > 0 ? x - 1 : 0; nx <= std::min(columns - 1, x + 1); ++nx) {
-          const size_t next = ny * columns + nx;
-          if (mask[next] && !seen[next]) {
-            seen[next] = 1;
-            pending.push_back(next);
-          }
-        }
-      }
-    }
-    boxes.push_back(box);
-  }
+  for (const auto& cells : component_cells(mask, rows, columns))
+    boxes.push_back(bounding_cells(cells, columns));
   return boxes;
 }
 
-std::vector<TextBox> find_text_boxes(const float* probabilities, size_t map_rows, size_t map_columns,
-                                     uint32_t image_width, uint32_t image_height) {
-  std::vector<TextBox> boxes;
-  if (map_rows == 0 || map_columns == 0) return boxes;
+std::vector<TextRegion> find_text_regions(const float* probabilities, size_t map_rows, size_t map_columns,
+                                          uint32_t image_width, uint32_t image_height) {
+  std::vector<TextRegion> regions;
+  if (map_rows == 0 || map_columns == 0) return regions;
   CellMask mask(map_rows * map_columns);
   for (size_t i = 0; i < mask.size(); ++i) mask[i] = probabilities[i] > kOnProbability ? 1 : 0;
   // Closing along rows joins the letters and words of one line; rows are
@@ -120,12 +156,25 @@ std::vector<TextBox> find_text_boxes(const float* probabilities, size_t map_rows
                                       map_rows, map_columns, radius, MaskPass::erode);
   const float sx = static_cast<float>(image_width) / static_cast<float>(map_columns);
   const float sy = static_cast<float>(image_height) / static_cast<float>(map_rows);
-  for (const CellBox& cells : mask_components(closed, map_rows, map_columns)) {
-    if (cells.x1 - cells.x0 + 1 <= kMinComponentCells || cells.y1 - cells.y0 + 1 <= kMinComponentCells)
-      continue;
-    if (auto box = to_image_box(cells, sx, sy, image_width, image_height)) boxes.push_back(*box);
+  for (const auto& cells : component_cells(closed, map_rows, map_columns)) {
+    const CellBox box = bounding_cells(cells, map_columns);
+    if (box.x1 - box.x0 + 1 <= kMinComponentCells || box.y1 - box.y0 + 1 <= kMinComponentCells) continue;
+    // The score counts the cells the detector itself found, not the gaps
+    // the closing filled.
+    double sum = 0.0;
+    size_t found = 0;
+    for (size_t cell : cells)
+      if (mask[cell]) {
+        sum += probabilities[cell];
+        ++found;
+      }
+    if (found == 0 || sum / static_cast<double>(found) < kMinBoxScore) continue;
+    const RotatedRect rect = unclip(min_area_rect(outline(cells, box, map_columns, sx, sy)), kUnclipRatio);
+    const TextBox bounds = upright_bounds(rect, image_width, image_height);
+    if (bounds.width == 0 || bounds.height == 0) continue;
+    regions.push_back({rect, bounds});
   }
-  return boxes;
+  return regions;
 }
 
 }  // namespace fenx

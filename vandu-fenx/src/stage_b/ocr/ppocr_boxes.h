@@ -1,11 +1,13 @@
 #pragma once
-// The PP-OCR detector's geometry: the size of its input, and the text boxes
-// read off its probability map (threshold, row closing, 8-connected
-// components, mapped back to source pixels with padding). All arithmetic on
-// positions is in 32-bit floats with truncation, as the models expect.
+// The PP-OCR detector's geometry: the size of its input, and the text
+// regions read off its probability map (threshold, row closing, 8-connected
+// components, each component's smallest rotated rectangle in source pixels,
+// grown back by the DB method's offset).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "stage_b/ocr/ppocr_geometry.h"
 
 namespace fenx {
 
@@ -44,9 +46,21 @@ struct TextBox {
   uint32_t left = 0, top = 0, width = 0, height = 0;
 };
 
-// Every text box of a probability map of map_rows x map_columns values (row
-// by row) for an image of the given size.
-std::vector<TextBox> find_text_boxes(const float* probabilities, size_t map_rows, size_t map_columns,
-                                     uint32_t image_width, uint32_t image_height);
+// One detected text line: its rotated rectangle in source pixels and the
+// upright box around it, clamped to the image.
+struct TextRegion {
+  RotatedRect rect;
+  TextBox bounds;
+};
+
+// The detector's text regions are shrunk kernels of the lines; this ratio
+// grows them back (the offset is area x ratio / perimeter).
+inline constexpr float kUnclipRatio = 1.5f;
+
+// Every text region of a probability map of map_rows x map_columns values
+// (row by row) for an image of the given size. Components whose mean
+// probability is below 0.6 are noise and dropped.
+std::vector<TextRegion> find_text_regions(const float* probabilities, size_t map_rows, size_t map_columns,
+                                          uint32_t image_width, uint32_t image_height);
 
 }  // namespace fenx

@@ -9,7 +9,9 @@
 #include "models/registry.h"
 #include "platform/files.h"
 #include "stage_b/ocr/ppocr_boxes.h"
+#include "stage_b/ocr/ppocr_geometry.h"
 #include "stage_b/ocr/ppocr_lines.h"
+#include "stage_b/ocr/reading_order.h"
 #include "util/unicode_space.h"
 
 namespace fenx {
@@ -24,32 +26,32 @@ constexpr const char* kInputName = "x";
 constexpr uint32_t kRecognitionHeight = 48;
 constexpr int64_t kRgbPlanes = 3;
 
-// Planar red, green, blue, each sample scaled from 0..255 to -1..1.
-std::vector<float> planar_input(const DecodedImage& rgb) {
+// How one model wants its samples: three planes, plane i holding source
+// channel channel[i] (red, green, blue = 0, 1, 2), each 0..255 value v given
+// as (v / 255 - mean[i]) / deviation[i].
+struct Normalisation {
+  float mean[kRgbPlanes];
+  float deviation[kRgbPlanes];
+  size_t channel[kRgbPlanes] = {0, 1, 2};
+};
+
+// The recogniser is trained on samples scaled to -1..1.
+constexpr Normalisation kRecogniserInput = {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}};
+// The detector is trained on images in blue, green, red plane order,
+// normalised by the ImageNet means and deviations; measured on the small
+// PP-OCRv4 detector this finds more of the text than -1..1 scaling does.
+constexpr Normalisation kDetectorInput = {{0.485f, 0.456f, 0.406f}, {0.229f, 0.224f, 0.225f}, {2, 1, 0}};
+
+std::vector<float> planar_input(const DecodedImage& rgb, const Normalisation& norm) {
   const size_t plane = static_cast<size_t>(rgb.width) * rgb.height;
   std::vector<float> values(plane * kRgbPlanes);
-  for (size_t p = 0; p < plane; ++p)
-    for (size_t c = 0; c < kRgbPlanes; ++c)
-      values[c * plane + p] = (static_cast<float>(rgb.pixels[p * kRgbPlanes + c]) / 255.0f - 0.5f) * 2.0f;
-  return values;
-}
-
-DecodedImage crop(const DecodedImage& rgb, const TextBox& box) {
-  const uint32_t left = std::min(box.left, rgb.width), top = std::min(box.top, rgb.height);
-  const uint32_t width = std::min(box.width, rgb.width - left),
-                 height = std::min(box.height, rgb.height - top);
-  DecodedImage out;
-  out.width = width;
-  out.height = height;
-  out.layout = PixelLayout::rgb8;
-  out.pixels.resize(static_cast<size_t>(width) * height * kRgbPlanes);
-  const size_t row_bytes = static_cast<size_t>(width) * kRgbPlanes;
-  for (uint32_t y = 0; y < height; ++y) {
-    const uint8_t* from =
-        rgb.pixels.data() + ((static_cast<size_t>(top) + y) * rgb.width + left) * kRgbPlanes;
-    std::copy(from, from + row_bytes, out.pixels.begin() + static_cast<ptrdiff_t>(y * row_bytes));
+  for (size_t c = 0; c < kRgbPlanes; ++c) {
+    const float scale = 1.0f / (255.0f * norm.deviation[c]), offset = norm.mean[c] / norm.deviation[c];
+    float* to = values.data() + c * plane;
+    for (size_t p = 0; p < plane; ++p)
+      to[p] = static_cast<float>(rgb.pixels[p * kRgbPlanes + norm.channel[c]]) * scale - offset;
   }
-  return out;
+  return values;
 }
 
 std::string shape_text(const std::vector<int64_t>& shape) {
@@ -59,9 +61,9 @@ std::string shape_text(const std::vector<int64_t>& shape) {
 }
 
 // Output 0 of a run on one input tensor named "x".
-Result<F32Tensor> run_on(InferenceSession& session, const DecodedImage& rgb) {
-  auto outputs =
-      session.run({InputTensor::f32(kInputName, {1, kRgbPlanes, rgb.height, rgb.width}, planar_input(rgb))});
+Result<F32Tensor> run_on(InferenceSession& session, const DecodedImage& rgb, const Normalisation& norm) {
+  auto outputs = session.run(
+      {InputTensor::f32(kInputName, {1, kRgbPlanes, rgb.height, rgb.width}, planar_input(rgb, norm))});
   if (!outputs.ok()) return std::move(outputs).take_error();
   if (outputs->empty()) return make_error("the model returned no output");
   return extract_f32_tensor(outputs->front());
@@ -74,21 +76,23 @@ bool dimension(const std::vector<int64_t>& shape, size_t i, size_t& out) {
   return true;
 }
 
-Result<std::vector<TextBox>> detect(PpOcrEngine& engine, const DecodedImage& rgb) {
+Result<std::vector<TextRegion>> detect(PpOcrEngine& engine, const DecodedImage& rgb) {
   const DetectorInputSize size = detector_input_size(rgb.width, rgb.height);
-  auto map = run_on(engine.detector, resize_image(rgb, size.width, size.height, ResizeFilter::triangle));
+  auto map = run_on(engine.detector, resize_image(rgb, size.width, size.height, ResizeFilter::triangle),
+                    kDetectorInput);
   if (!map.ok()) return std::move(map).take_error();
   size_t rows = 0, columns = 0;
   if (map->shape.size() < 4 || !dimension(map->shape, 2, rows) || !dimension(map->shape, 3, columns) ||
       (columns != 0 && map->data.size() / columns < rows))
     return make_error("detector output of unexpected shape " + shape_text(map->shape));
-  return find_text_boxes(map->data.data(), rows, columns, rgb.width, rgb.height);
+  return find_text_regions(map->data.data(), rows, columns, rgb.width, rgb.height);
 }
 
 Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line) {
   const uint32_t width = recognition_width(line.width, line.height);
   auto scores =
-      run_on(engine.recogniser, resize_image(line, width, kRecognitionHeight, ResizeFilter::triangle));
+      run_on(engine.recogniser, resize_image(line, width, kRecognitionHeight, ResizeFilter::triangle),
+             kRecogniserInput);
   if (!scores.ok()) return std::move(scores).take_error();
   size_t steps = 0, classes = 0;
   if (scores->shape.size() < 3 || !dimension(scores->shape, 1, steps) ||
@@ -128,15 +132,16 @@ Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image
   if (!boxes.ok()) return std::move(boxes).take_error();
 
   std::vector<PlacedLine> lines;
-  uint64_t covered = 0;
-  for (const TextBox& box : *boxes) {
-    const DecodedImage line_image = crop(rgb, box);
+  double covered = 0.0;
+  for (const TextRegion& region : *boxes) {
+    // Rotated lines are turned upright before they are read.
+    const DecodedImage line_image = straightened_crop(rgb, region.rect);
     if (line_image.width == 0 || line_image.height == 0) continue;
     auto line = recognize_line(engine, line_image);
     if (!line.ok()) return std::move(line).take_error();
     if (!line_kept(*line)) continue;
-    covered += static_cast<uint64_t>(box.width) * box.height;
-    lines.push_back({static_cast<int32_t>(box.top), static_cast<int32_t>(box.left), std::move(line->text)});
+    covered += static_cast<double>(region.rect.width) * region.rect.height;
+    lines.push_back({region, std::move(line->text)});
   }
 
   sort_reading_order(lines);
@@ -147,8 +152,7 @@ Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image
   }
   result.word_count = count_words(result.text);
   const uint64_t area = std::max<uint64_t>(static_cast<uint64_t>(rgb.width) * rgb.height, 1);
-  result.coverage =
-      static_cast<float>(std::clamp(static_cast<double>(covered) / static_cast<double>(area), 0.0, 1.0));
+  result.coverage = static_cast<float>(std::clamp(covered / static_cast<double>(area), 0.0, 1.0));
   return result;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 #include "tokenizer/unicode_chars.h"
@@ -16,8 +15,11 @@ constexpr float kRecognitionHeight = 48.0f;
 constexpr uint32_t kMinRecognitionWidth = 8;
 constexpr uint32_t kMaxRecognitionWidth = 2400;
 constexpr size_t kBlankClass = 0;
-constexpr int64_t kSameRowPixels = 25;
 constexpr float kMinLineScore = 0.5f;
+// The recogniser, trained mostly on text without spaces, often lets a word
+// gap go as blanks; its space score still rises there (to 0.05 and more,
+// against at most 0.02 within a word), which marks the gap.
+constexpr float kSpaceEvidence = 0.04f;
 
 // The first class with the highest score; NaN scores never win.
 std::optional<size_t> best_class(const float* scores, size_t classes) {
@@ -29,27 +31,11 @@ std::optional<size_t> best_class(const float* scores, size_t classes) {
   return best;
 }
 
-bool reads_before(const PlacedLine& a, const PlacedLine& b) {
-  const int64_t apart = std::llabs(static_cast<int64_t>(b.top) - a.top);
-  return apart < kSameRowPixels ? a.left < b.left : a.top < b.top;
-}
-
-// A bottom-up merge sort: stable, and well defined even though the row test
-// above is not transitive (which std::stable_sort does not allow).
-void merge_sort(std::vector<PlacedLine>& lines) {
-  std::vector<PlacedLine> buffer(lines.size());
-  for (size_t width = 1; width < lines.size(); width *= 2) {
-    for (size_t start = 0; start < lines.size(); start += 2 * width) {
-      const size_t mid = std::min(start + width, lines.size());
-      const size_t end = std::min(start + 2 * width, lines.size());
-      size_t i = start, j = mid, out = start;
-      while (i < mid && j < end)
-        buffer[out++] = std::move(reads_before(lines[j], lines[i]) ? lines[j++] : lines[i++]);
-      while (i < mid) buffer[out++] = std::move(lines[i++]);
-      while (j < end) buffer[out++] = std::move(lines[j++]);
-    }
-    lines.swap(buffer);
-  }
+// The class whose key is a single space, when the keys have one.
+std::optional<size_t> space_class(const std::vector<std::string>& keys, size_t classes) {
+  for (size_t c = std::min(keys.size(), classes); c-- > 1;)
+    if (keys[c] == " ") return c;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -82,13 +68,22 @@ DecodedLine ctc_decode(const float* scores, size_t steps, size_t classes,
   float sum = 0.0f;
   size_t emitted = 0;
   std::optional<size_t> previous;
+  const std::optional<size_t> space = space_class(keys, classes);
+  // The strongest space score since the last emitted character.
+  float space_since = 0.0f;
   for (size_t t = 0; t < steps; ++t) {
     const float* step = scores + t * classes;
     const std::optional<size_t> found = best_class(step, classes);
     if (found && *found != kBlankClass && found != previous && *found < keys.size()) {
+      if (space && *found != *space && emitted > 0 && space_since >= kSpaceEvidence && !line.text.empty() &&
+          line.text.back() != ' ')
+        line.text += ' ';
       line.text += keys[*found];
       sum += std::clamp(step[*found], 0.0f, 1.0f);
       ++emitted;
+      space_since = 0.0f;
+    } else if (space && !std::isnan(step[*space])) {
+      space_since = std::max(space_since, step[*space]);
     }
     // Blanks count as the previous class too, so that a blank between two
     // equal classes lets the second one through.
@@ -99,8 +94,6 @@ DecodedLine ctc_decode(const float* scores, size_t steps, size_t classes,
 }
 
 bool line_kept(const DecodedLine& line) { return line.mean_score >= kMinLineScore && !is_blank(line.text); }
-
-void sort_reading_order(std::vector<PlacedLine>& lines) { merge_sort(lines); }
 
 uint32_t count_words(std::string_view text) {
   uint32_t words = 0;

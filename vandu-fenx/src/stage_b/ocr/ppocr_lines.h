@@ -1,7 +1,6 @@
 #pragma once
 // The PP-OCR recogniser's side: the keys list, the width a line crop is
-// scaled to, greedy CTC decoding of the class scores, and the reading order
-// of the recognised lines.
+// scaled to, and greedy CTC decoding of the class scores.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,22 +24,13 @@ struct DecodedLine {
 
 // Greedy CTC over steps x classes scores (row by row): the best class of each
 // step, blanks and repeats of the previous step's class skipped, classes
-// without a key skipped.
+// without a key skipped. A word gap that the model leaves as blanks while
+// its space class scores at least 0.04 there becomes one space.
 DecodedLine ctc_decode(const float* scores, size_t steps, size_t classes,
                        const std::vector<std::string>& keys);
 
 // Weak lines (mean below 0.5) and blank ones are dropped.
 bool line_kept(const DecodedLine& line);
-
-struct PlacedLine {
-  int32_t top = 0;
-  int32_t left = 0;
-  std::string text;
-};
-
-// Reading order, stable: lines whose tops differ by less than 25 pixels form
-// one row, read left to right; rows go top to bottom.
-void sort_reading_order(std::vector<PlacedLine>& lines);
 
 // Whitespace-separated words.
 uint32_t count_words(std::string_view text);

@@ -92,65 +92,87 @@ std::vector<std::pair<size_t, size_t>> block(size_t x0, size_t y0, size_t w, siz
   return cells;
 }
 
-TEST(FindTextBoxes, OnlyBlobsOfAtLeastFourByFourCells) {
+TEST(FindTextRegions, OnlyBlobsOfAtLeastFourByFourCells) {
   struct Case {
     size_t w, h, boxes;
   };
   const Case cases[] = {{3, 3, 0}, {3, 10, 0}, {10, 3, 0}, {4, 4, 1}, {4, 12, 1}};
   for (const Case& c : cases) {
     const auto map = map_with(32, 32, block(10, 10, c.w, c.h));
-    EXPECT_EQ(find_text_boxes(map.data(), 32, 32, 32, 32).size(), c.boxes) << c.w << "x" << c.h;
+    EXPECT_EQ(find_text_regions(map.data(), 32, 32, 32, 32).size(), c.boxes) << c.w << "x" << c.h;
   }
 }
 
-TEST(FindTextBoxes, ClosesGapsOfUpToTwiceTheRadiusAlongRowsOnly) {
+TEST(FindTextRegions, ClosesGapsOfUpToTwiceTheRadiusAlongRowsOnly) {
   // 100 columns: radius 2, so gaps of up to 4 cells close.
   for (size_t gap : {1u, 4u, 5u}) {
     auto cells = block(10, 10, 6, 5);
     for (auto cell : block(16 + gap, 10, 6, 5)) cells.push_back(cell);
     const auto map = map_with(40, 100, cells);
-    EXPECT_EQ(find_text_boxes(map.data(), 40, 100, 100, 40).size(), gap <= 4 ? 1u : 2u) << gap;
+    EXPECT_EQ(find_text_regions(map.data(), 40, 100, 100, 40).size(), gap <= 4 ? 1u : 2u) << gap;
   }
   // A one-cell gap between rows stays open.
   auto cells = block(10, 10, 8, 4);
   for (auto cell : block(10, 15, 8, 4)) cells.push_back(cell);
   const auto map = map_with(40, 100, cells);
-  EXPECT_EQ(find_text_boxes(map.data(), 40, 100, 100, 40).size(), 2u);
+  EXPECT_EQ(find_text_regions(map.data(), 40, 100, 100, 40).size(), 2u);
 }
 
-TEST(FindTextBoxes, MapsCellsToPaddedImagePixels) {
+std::vector<uint32_t> bounds_of(const TextRegion& region) {
+  return {region.bounds.left, region.bounds.top, region.bounds.width, region.bounds.height};
+}
+
+TEST(FindTextRegions, GrowsEachKernelByAreaTimesRatioOverPerimeter) {
   struct Case {
     size_t x0, y0, w, h;
     uint32_t image_w, image_h;
-    TextBox want;
+    std::vector<uint32_t> want;
   };
   const Case cases[] = {
-      // sx = sy = 2, box height 6 cells: pad_y = trunc(6 * 0.3 * 2) = 3,
-      // pad_x = trunc(6 * 0.1 * 2) = 1.
-      {4, 10, 10, 6, 64, 64, {7, 17, 22, 18}},
-      // Padding stops at the image's edges.
-      {0, 0, 6, 6, 64, 64, {0, 0, 13, 15}},
-      {26, 26, 6, 6, 64, 64, {51, 49, 13, 15}},
-      // sx = 1.5, sy = 0.5 with height 10: pad_y = trunc(1.5) = 1, pad_x = trunc(0.5) = 0.
-      {6, 4, 4, 10, 48, 16, {9, 1, 6, 7}},
-      // A blob within the closing radius of the edge grows to it: the erosion's
-      // window is clamped there, so the dilated cells stay on.
-      {2, 4, 4, 10, 48, 16, {0, 1, 9, 7}},
+      // Twice the map's scale: a 20 x 12 pixel kernel centred at (18, 26)
+      // grows by 240 x 1.5 / 64 = 5.625 on every side.
+      {4, 10, 10, 6, 64, 64, {2, 14, 32, 24}},
+      // The growth stops at the image's edges: 12 x 12 grows by 4.5.
+      {0, 0, 6, 6, 64, 64, {0, 0, 17, 17}},
+      {26, 26, 6, 6, 64, 64, {47, 47, 17, 17}},
   };
   for (const Case& c : cases) {
     const auto map = map_with(32, 32, block(c.x0, c.y0, c.w, c.h));
-    const auto boxes = find_text_boxes(map.data(), 32, 32, c.image_w, c.image_h);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ((std::vector<uint32_t>{boxes[0].left, boxes[0].top, boxes[0].width, boxes[0].height}),
-              (std::vector<uint32_t>{c.want.left, c.want.top, c.want.width, c.want.height}))
-        << c.x0 << "," << c.y0;
+    const auto regions = find_text_regions(map.data(), 32, 32, c.image_w, c.image_h);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(bounds_of(regions[0]), c.want) << c.x0 << "," << c.y0;
+    EXPECT_FLOAT_EQ(regions[0].rect.angle, 0.0f);
   }
 }
 
-TEST(FindTextBoxes, EmptyMapsGiveNoBoxes) {
+TEST(FindTextRegions, WeakComponentsAreNoText) {
+  // Above the 0.3 that switches a cell on, below the 0.6 a region needs.
+  std::vector<float> map(32 * 32, 0.0f);
+  for (auto [y, x] : block(4, 4, 12, 6)) map[y * 32 + x] = 0.55f;
+  EXPECT_TRUE(find_text_regions(map.data(), 32, 32, 32, 32).empty());
+  for (auto [y, x] : block(4, 4, 12, 6)) map[y * 32 + x] = 0.65f;
+  EXPECT_EQ(find_text_regions(map.data(), 32, 32, 32, 32).size(), 1u);
+}
+
+TEST(FindTextRegions, ASlantedLineGetsARotatedRectangle) {
+  // A band five cells thick that climbs one cell every seven: about 8 degrees.
+  std::vector<std::pair<size_t, size_t>> cells;
+  for (size_t x = 4; x < 60; ++x)
+    for (size_t y = 0; y < 5; ++y) cells.push_back({20 + y + (x - 4) / 7, x});
+  const auto map = map_with(64, 64, cells);
+  const auto regions = find_text_regions(map.data(), 64, 64, 64, 64);
+  ASSERT_EQ(regions.size(), 1u);
+  const RotatedRect& rect = regions[0].rect;
+  EXPECT_NEAR(rect.angle * 180.0f / 3.14159265f, 8.1f, 1.5f);
+  // Upright, the same band would need a box about 13 cells high.
+  EXPECT_LT(rect.height, 0.75f * static_cast<float>(regions[0].bounds.height));
+  EXPECT_GT(rect.width, 56.0f);
+}
+
+TEST(FindTextRegions, EmptyMapsGiveNoBoxes) {
   const std::vector<float> none(32 * 32, 0.0f);
-  EXPECT_TRUE(find_text_boxes(none.data(), 32, 32, 32, 32).empty());
-  EXPECT_TRUE(find_text_boxes(nullptr, 0, 0, 32, 32).empty());
+  EXPECT_TRUE(find_text_regions(none.data(), 32, 32, 32, 32).empty());
+  EXPECT_TRUE(find_text_regions(nullptr, 0, 0, 32, 32).empty());
 }
 
 }  // namespace

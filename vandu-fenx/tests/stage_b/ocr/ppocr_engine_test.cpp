@@ -46,8 +46,8 @@ TEST_F(PpOcrEngineTest, ReadsRenderedLinesInReadingOrder) {
   auto engine = load_ppocr(models.path());
   ASSERT_TRUE(engine.ok()) << engine.error();
   EXPECT_EQ(engine->model_id, "ppocrv6-mobile@small");
-  // The blank, 6623 keys, the space, and the padding's empty entries.
-  EXPECT_GT(engine->keys.size(), 6625u);
+  // The blank, 6623 keys and the space.
+  EXPECT_EQ(engine->keys.size(), 6625u);
   EXPECT_EQ(engine->keys[6624], " ");
 
   const DecodedImage image = testing::render_text_image(work, testing::receipt_page());

@@ -59,6 +59,28 @@ TEST(CtcDecode, CollapsesRepeatsUnlessABlankSeparatesThem) {
   }
 }
 
+TEST(CtcDecode, ARisingSpaceScoreInAGapBecomesOneSpace) {
+  const std::vector<std::string> keys = {"", "a", "b", " "};
+  struct Case {
+    float space_in_gap;
+    std::string text;
+  };
+  // The blanks between a and b carry this much of the space class.
+  const Case cases[] = {{0.0f, "ab"}, {0.03f, "ab"}, {0.04f, "a b"}, {0.3f, "a b"}};
+  for (const Case& c : cases) {
+    std::vector<float> scores = steps_of({1, 0, 0, 2}, keys.size());
+    scores[2 * keys.size() + 3] = c.space_in_gap;
+    const DecodedLine line = ctc_decode(scores.data(), 4, keys.size(), keys);
+    EXPECT_EQ(line.text, c.text) << c.space_in_gap;
+    // The inferred space is no emitted character: the mean stays the letters'.
+    EXPECT_FLOAT_EQ(line.mean_score, 0.9f);
+  }
+  // A space the model emits itself is not doubled.
+  std::vector<float> emitted = steps_of({1, 0, 3, 0, 2}, keys.size());
+  emitted[1 * keys.size() + 3] = 0.2f;
+  EXPECT_EQ(ctc_decode(emitted.data(), 5, keys.size(), keys).text, "a b");
+}
+
 TEST(CtcDecode, SkipsClassesWithoutKeysButRemembersThem) {
   // Class 4 has no key: nothing is emitted, yet it separates the two a's.
   const std::vector<std::string> keys = {"", "a", "b"};
@@ -87,28 +109,6 @@ TEST(LineKept, NeedsAMeanOfHalfAndSomeText) {
   EXPECT_TRUE(line_kept({"ok", 0.5f}));
   EXPECT_FALSE(line_kept({" \t\u3000", 0.99f}));
   EXPECT_TRUE(line_kept({" x ", 0.7f}));
-}
-
-std::vector<std::string> texts(const std::vector<PlacedLine>& lines) {
-  std::vector<std::string> out;
-  for (const PlacedLine& line : lines) out.push_back(line.text);
-  return out;
-}
-
-TEST(SortReadingOrder, RowsWithinTwentyFivePixelsReadLeftToRight) {
-  std::vector<PlacedLine> near = {{124, 300, "right"}, {100, 10, "left"}};
-  sort_reading_order(near);
-  EXPECT_EQ(texts(near), (std::vector<std::string>{"left", "right"}));
-
-  std::vector<PlacedLine> apart = {{125, 10, "lower"}, {100, 300, "upper"}};
-  sort_reading_order(apart);
-  EXPECT_EQ(texts(apart), (std::vector<std::string>{"upper", "lower"}));
-
-  std::vector<PlacedLine> page = {{300, 5, "e"}, {40, 200, "b"}, {50, 400, "c"},
-                                  {38, 10, "a"}, {120, 0, "d"},  {40, 200, "b2"}};
-  sort_reading_order(page);
-  // Equal lines keep their order.
-  EXPECT_EQ(texts(page), (std::vector<std::string>{"a", "b", "b2", "c", "d", "e"}));
 }
 
 TEST(CountWords, SplitsAtUnicodeWhiteSpace) {

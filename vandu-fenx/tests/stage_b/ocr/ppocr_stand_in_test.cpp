@@ -70,9 +70,10 @@ TEST_F(PpOcrStandIns, EachBarIsALineDecodedAgainstTheKeys) {
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(result->text, c.text);
     EXPECT_EQ(result->word_count, c.words);
-    // Each bar of 8 rows gains trunc(8 x 0.3) = 2 rows above and below and
-    // trunc(8 x 0.1) = 0 columns: two boxes of 20 x 12 in 64 x 64.
-    EXPECT_FLOAT_EQ(result->coverage, 2.0f * 20 * 12 / (64 * 64));
+    // Each 20 x 8 bar grows by area x 1.5 / perimeter = 160 x 1.5 / 56 on
+    // every side: two regions of 28.57 x 16.57 in 64 x 64.
+    const float grow = 2.0f * 160.0f * 1.5f / 56.0f;
+    EXPECT_NEAR(result->coverage, 2.0f * (20 + grow) * (8 + grow) / (64 * 64), 1e-5);
   }
 }
 
@@ -80,10 +81,10 @@ TEST_F(PpOcrStandIns, OutputsOfTheWrongShapeEndTheRead) {
   auto detector = read("flat", "fixed", "blank\nA\nB");
   ASSERT_FALSE(detector.ok());
   EXPECT_EQ(detector.error(), "detector output of unexpected shape [1, 12288]");
-  // Each 20 x 12 crop goes in at 80 x 48.
+  // Each crop of 29 x 17 (the grown region, rounded) goes in at 82 x 48.
   auto recogniser = read("dark", "flat", "blank\nA\nB");
   ASSERT_FALSE(recogniser.ok());
-  EXPECT_EQ(recogniser.error(), "recogniser output of unexpected shape [1, 11520]");
+  EXPECT_EQ(recogniser.error(), "recogniser output of unexpected shape [1, 11808]");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "bin/serve_classify.h"
 
+#include <new>
+
 #include "bin/serve_lines.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
@@ -9,6 +11,8 @@
 namespace fenx {
 
 namespace {
+
+constexpr std::string_view kRequestOutOfMemory = "request: Cannot allocate memory (os error 12)";
 
 std::string error_object(std::string_view message) {
   std::string out = "{\"error\":";
@@ -49,13 +53,24 @@ std::string answer_classify_request(Pipeline& pipeline, const std::string& line)
     if (!record.ok()) return error_object(record.error());
     return write_record_compact(*record);
   }
-  if (request->text) return write_record_compact(classify_string(pipeline, std::move(*request->text)));
+  if (request->text) {
+    auto record = classify_text(pipeline, std::move(*request->text));
+    if (!record.ok()) return error_object(record.error());
+    return write_record_compact(*record);
+  }
   return error_object("request needs `text` or `path`");
 }
 
 Status serve_classify(Pipeline& pipeline, std::FILE* in, std::FILE* out) {
   return serve_lines(in, out, [&pipeline](const std::string& line) -> Result<std::string> {
-    return answer_classify_request(pipeline, line);
+    // The item's own work turns running out of memory into its error; this
+    // catches what is left (reading the request, rendering the record), so
+    // that one request never ends the loop.
+    try {
+      return answer_classify_request(pipeline, line);
+    } catch (const std::bad_alloc&) {
+      return error_object(kRequestOutOfMemory);
+    }
   });
 }
 

@@ -14,8 +14,9 @@ namespace fenx {
 // with that error.
 using LineAnswer = std::function<Result<std::string>(const std::string& line)>;
 
-// Ends with success at end of input, and quietly when the answers can no
-// longer be written (the reader has gone away).
+// Ends with success at end of input, and quietly when the reader has closed
+// the pipe; any other failure to write an answer ends it with
+// "write standard output: {system message}".
 Status serve_lines(std::FILE* in, std::FILE* out, const LineAnswer& answer);
 
 }  // namespace fenx

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "extraction/compound_file.h"
+#include "extraction/text_encoding.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 
@@ -143,6 +145,83 @@ bool mpeg_audio_frame(std::string_view b) {
   return sync && layer_known && rate_known;
 }
 
+uint32_t be32(std::string_view b, size_t at) {
+  return (static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 16) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 8) | static_cast<uint8_t>(b[at + 3]);
+}
+
+// ---- header checks for magics that a text may begin with ----
+//
+// "ID3", "OggS", "GIF89a" and the like are plain words, so a note that starts
+// with one is no audio file or image. These checks read the fields that the
+// format puts right after its magic.
+
+// ID3v2: major version 2 to 4, a revision, flags, and a size of four
+// seven-bit bytes.
+bool id3_header(std::string_view b) {
+  constexpr size_t kHeader = 10;
+  if (b.size() < kHeader) return false;
+  const uint8_t major = static_cast<uint8_t>(b[3]);
+  if (major < 2 || major > 4 || static_cast<uint8_t>(b[4]) == 0xFF) return false;
+  for (size_t i = 6; i < kHeader; ++i) {
+    if ((static_cast<uint8_t>(b[i]) & 0x80) != 0) return false;
+  }
+  return true;
+}
+
+// An Ogg page: stream structure version 0 and header-type flags below 8.
+bool ogg_page(std::string_view b) {
+  constexpr size_t kPageHeader = 27;
+  return b.size() >= kPageHeader && b[4] == '\0' && static_cast<uint8_t>(b[5]) < 8;
+}
+
+// FLAC: the first metadata block is STREAMINFO, 34 bytes long.
+bool flac_stream(std::string_view b) {
+  constexpr std::string_view kStreamInfoLength = "\0\0\x22"sv;
+  return b.size() >= 8 && (static_cast<uint8_t>(b[4]) & 0x7F) == 0 && has_at(b, 5, kStreamInfoLength);
+}
+
+// GIF: the screen descriptor and its colour table are followed by an
+// extension, an image descriptor or the trailer.
+bool gif_header(std::string_view b) {
+  constexpr size_t kScreenEnd = 13;
+  if (b.size() <= kScreenEnd) return false;
+  const uint8_t packed = static_cast<uint8_t>(b[10]);
+  const size_t table = (packed & 0x80) != 0 ? size_t{3} << ((packed & 0x07) + 1) : 0;
+  if (b.size() <= kScreenEnd + table) return false;
+  const char next = b[kScreenEnd + table];
+  return next == '!' || next == ',' || next == ';';
+}
+
+// QOI: width and height not zero, 3 or 4 channels, colour space 0 or 1.
+bool qoi_header(std::string_view b) {
+  constexpr size_t kHeader = 14;
+  if (b.size() < kHeader || be32(b, 4) == 0 || be32(b, 8) == 0) return false;
+  return (b[12] == 3 || b[12] == 4) && (b[13] == 0 || b[13] == 1);
+}
+
+// Farbfeld has no compression: the size follows from width and height.
+bool farbfeld_header(std::string_view b) {
+  constexpr size_t kHeader = 16;
+  constexpr uint64_t kPixelBytes = 8;
+  if (b.size() < kHeader) return false;
+  const uint64_t pixels = uint64_t{be32(b, 8)} * be32(b, 12);
+  return pixels != 0 && pixels * kPixelBytes == b.size() - kHeader;
+}
+
+// DDS: a 124-byte header whose pixel-format block is 32 bytes long.
+bool dds_header(std::string_view b) {
+  constexpr size_t kHeaderEnd = 128;
+  constexpr uint32_t kHeaderSize = 124;
+  constexpr uint32_t kPixelFormatSize = 32;
+  return b.size() >= kHeaderEnd && le32(b, 4) == kHeaderSize && le32(b, 76) == kPixelFormatSize;
+}
+
+// A magic that a text may start with counts only when its header checks
+// out, or when the content could not be a text anyway.
+bool reads_as_text(std::string_view b) { return b.find('\0') == std::string_view::npos && is_valid_utf8(b); }
+
 std::optional<std::string> riff_mime(std::string_view b) {
   if (has_at(b, 8, "WEBP"sv)) return "image/webp";
   if (has_at(b, 8, "WAVE"sv)) return "audio/x-wav";
@@ -212,6 +291,9 @@ struct Signature {
   std::string_view magic;
   std::string_view mime;
   bool (*confirm)(std::string_view) = nullptr;
+  // When set, a failed check rules the format out only for content that
+  // reads as text; damaged files of the format keep their type.
+  bool yields_to_text = false;
 };
 
 // First match wins; longer and more specific magics come before shorter ones
@@ -219,19 +301,19 @@ struct Signature {
 constexpr std::array<Signature, 45> kSignatures = {{
     {0, "\xFF\xD8\xFF"sv, "image/jpeg"},
     {0, "\x89PNG\r\n\x1A\n"sv, "image/png"},
-    {0, "GIF87a"sv, "image/gif"},
-    {0, "GIF89a"sv, "image/gif"},
+    {0, "GIF87a"sv, "image/gif", gif_header, true},
+    {0, "GIF89a"sv, "image/gif", gif_header, true},
     {0, "II*\0"sv, "image/tiff"},
     {0, "MM\0*"sv, "image/tiff"},
     {0, "II+\0"sv, "image/tiff"},
     {0, "BM"sv, "image/bmp", bmp_header},
     {0, "\0\0\1\0"sv, "image/x-icon", ico_header},
-    {0, "DDS "sv, "image/vnd.ms-dds"},
+    {0, "DDS "sv, "image/vnd.ms-dds", dds_header, true},
     {0, "#?RADIANCE\n"sv, "image/vnd.radiance"},
     {0, "#?RGBE\n"sv, "image/vnd.radiance"},
     {0, "\x76\x2F\x31\x01"sv, "image/x-exr"},
-    {0, "farbfeld"sv, "image/x-farbfeld"},
-    {0, "qoif"sv, "image/qoi"},
+    {0, "farbfeld"sv, "image/x-farbfeld", farbfeld_header, true},
+    {0, "qoif"sv, "image/qoi", qoi_header, true},
     {0, "\xFF\x0A"sv, "image/jxl"},
     {0, "\0\0\0\x0CJXL \r\n\x87\n"sv, "image/jxl"},
     {0, "8BPS"sv, "image/vnd.adobe.photoshop"},
@@ -249,9 +331,9 @@ constexpr std::array<Signature, 45> kSignatures = {{
     {0, "Rar!\x1A\x07"sv, "application/vnd.rar"},
     {0, "BZh"sv, "application/x-bzip2", bzip2_header},
     {0, "7z\xBC\xAF\x27\x1C"sv, "application/x-7z-compressed"},
-    {0, "ID3"sv, "audio/mpeg"},
-    {0, "fLaC"sv, "audio/x-flac"},
-    {0, "OggS"sv, "audio/ogg"},
+    {0, "ID3"sv, "audio/mpeg", id3_header, true},
+    {0, "fLaC"sv, "audio/x-flac", flac_stream, true},
+    {0, "OggS"sv, "audio/ogg", ogg_page, true},
     {0, "MThd"sv, "audio/midi"},
     {0, "#!AMR"sv, "audio/amr"},
     {0, "\xFF"sv, "audio/mpeg", mpeg_audio_frame},
@@ -289,6 +371,8 @@ constexpr std::array<LateSignature, 5> kLateSignatures = {{
 
 std::optional<std::string> sniff_mime(std::string_view bytes) {
   if (bytes.empty()) return std::nullopt;
+  // A UTF-16 text's mark, FF FE, would otherwise pass for an MPEG audio frame.
+  if (utf16_text_order(bytes)) return std::nullopt;
   if (is_compound_file(bytes)) return compound_file_mime(bytes);
   if (has_at(bytes, 0, "RIFF"sv)) {
     if (auto mime = riff_mime(bytes)) return mime;
@@ -300,7 +384,9 @@ std::optional<std::string> sniff_mime(std::string_view bytes) {
   }
   for (const Signature& signature : kSignatures) {
     if (!has_at(bytes, signature.offset, signature.magic)) continue;
-    if (signature.confirm != nullptr && !signature.confirm(bytes)) continue;
+    if (signature.confirm != nullptr && !signature.confirm(bytes)) {
+      if (!signature.yields_to_text || reads_as_text(bytes)) continue;
+    }
     return std::string(signature.mime);
   }
   if (pnm_header(bytes)) return std::string(pnm_mime(bytes[1]));

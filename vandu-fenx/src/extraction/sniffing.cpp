@@ -3,6 +3,7 @@
 #include <array>
 
 #include "extraction/mime_sniffer.h"
+#include "extraction/text_encoding.h"
 #include "extraction/zip_reader.h"
 #include "util/unicode_space.h"
 
@@ -80,6 +81,8 @@ SniffResult without_vote(FileKind kind, std::string mime) {
 SniffResult sniff_kind(std::string_view bytes) {
   std::optional<std::string> mime = sniff_mime(bytes);
   if (!mime) {
+    // Converted to UTF-8 by the text road (decode_file_text).
+    if (utf16_text_order(bytes)) return without_vote(FileKind::Text, std::string(kMimeText));
     bool binary = bytes.find('\0') != std::string_view::npos || !is_valid_utf8(bytes);
     if (binary) return with_vote(kUnknownBinaryVote, std::nullopt);
     return without_vote(FileKind::Text, std::string(kMimeText));

@@ -1,12 +1,15 @@
 #include "pipeline/item_pipeline.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 
 #include "extraction/html_text.h"
 #include "extraction/mime_sniffer.h"
 #include "extraction/office_text.h"
 #include "extraction/pdf_text.h"
 #include "extraction/sniffing.h"
+#include "extraction/text_encoding.h"
 #include "pipeline/fusion.h"
 #include "pipeline/image_road.h"
 #include "pipeline/item_context.h"
@@ -19,6 +22,7 @@
 #include "taxonomy/tag_slugs.h"
 #include "util/blake3_hash.h"
 #include "util/stage_timer.h"
+#include "util/system_error_text.h"
 #include "util/unicode_space.h"
 
 namespace fenx {
@@ -30,6 +34,8 @@ constexpr float kOwnWeight = 1.0f;
 constexpr float kFallbackScore = 0.35f;
 // An image borrows the vault tags of text categories scored at least this.
 constexpr float kBorrowedTagScore = 0.25f;
+// What a text item's error names in place of a path.
+constexpr std::string_view kTextItemName = "classify text";
 
 void run_own_text(Pipeline& pipeline, std::string text, ItemContext& ctx) {
   process_text(pipeline, text, kOwnWeight, true, ctx);
@@ -44,7 +50,7 @@ bool starts_as_html(std::string_view text) {
 }
 
 void run_text_file(Pipeline& pipeline, std::string_view bytes, ItemContext& ctx) {
-  std::string text = decode_utf8_lossy(bytes);
+  std::string text = decode_file_text(bytes);
   if (starts_as_html(text)) {
     StageTimer clock;
     auto extracted = html_to_text(text);
@@ -194,31 +200,45 @@ ClassificationRecord classify_item(Pipeline& pipeline, const ItemInput& input) {
 
 Result<ClassificationRecord> classify_path(Pipeline& pipeline, const std::filesystem::path& path,
                                            PathKind kind) {
-  auto read = read_file_bytes(path);
-  if (!read.ok()) return make_error("read " + display_path(path) + ": " + read.error());
-  std::string bytes = std::move(read.value());
-  SourceKind source = SourceKind::file;
-  switch (kind) {
-    case PathKind::automatic: {
-      auto mime = sniff_mime(bytes);
-      source = mime && mime->rfind("image/", 0) == 0 ? SourceKind::image : SourceKind::file;
-      break;
+  // One item that does not fit in memory must not end the process: the
+  // resident loop still has the next request to answer.
+  try {
+    auto read = read_item_file(path, kMaxItemFileBytes);
+    if (!read.ok()) return make_error("read " + display_path(path) + ": " + read.error());
+    std::string bytes = std::move(read.value());
+    SourceKind source = SourceKind::file;
+    switch (kind) {
+      case PathKind::automatic: {
+        auto mime = sniff_mime(bytes);
+        source = mime && mime->rfind("image/", 0) == 0 ? SourceKind::image : SourceKind::file;
+        break;
+      }
+      case PathKind::string:
+        source = SourceKind::string;
+        break;
+      case PathKind::image:
+        source = SourceKind::image;
+        break;
+      case PathKind::file:
+        source = SourceKind::file;
+        break;
     }
-    case PathKind::string:
-      source = SourceKind::string;
-      break;
-    case PathKind::image:
-      source = SourceKind::image;
-      break;
-    case PathKind::file:
-      source = SourceKind::file;
-      break;
+    return classify_item(pipeline, ItemInput{std::move(bytes), source});
+  } catch (const std::bad_alloc&) {
+    return make_error("read " + display_path(path) + ": " + system_error_text(ENOMEM));
   }
-  return classify_item(pipeline, ItemInput{std::move(bytes), source});
 }
 
 ClassificationRecord classify_string(Pipeline& pipeline, std::string text) {
   return classify_item(pipeline, ItemInput{std::move(text), SourceKind::string});
+}
+
+Result<ClassificationRecord> classify_text(Pipeline& pipeline, std::string text) {
+  try {
+    return classify_string(pipeline, std::move(text));
+  } catch (const std::bad_alloc&) {
+    return make_error(std::string(kTextItemName) + ": " + system_error_text(ENOMEM));
+  }
 }
 
 }  // namespace fenx

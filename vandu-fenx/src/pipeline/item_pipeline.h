@@ -2,6 +2,7 @@
 // One item in, one ClassificationRecord out: the road for the item's kind,
 // the labeler, fusion, then labels, vault tags, masking, preview, model
 // names, identity and time. Classifying never fails; only reading a path can.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -25,10 +26,22 @@ PathKind path_kind_from_text(std::string_view text);
 
 ClassificationRecord classify_item(Pipeline& pipeline, const ItemInput& input);
 
-// "read {path}: {system message}" when the file cannot be read.
+// The largest file an item may be (256.0 MB). Every stage holds its item
+// in memory whole, some of them more than once, so a bigger file is refused
+// rather than read in part: an item's identity is the digest of all of it.
+inline constexpr size_t kMaxItemFileBytes = 256'000'000;
+
+// "read {path}: {message}" when the file cannot be read: a system error, a
+// path with a NUL byte, anything but a regular file, a file larger than
+// kMaxItemFileBytes, or "Cannot allocate memory (os error 12)" when the
+// item's work runs out of memory.
 Result<ClassificationRecord> classify_path(Pipeline& pipeline, const std::filesystem::path& path,
                                            PathKind kind);
 
 ClassificationRecord classify_string(Pipeline& pipeline, std::string text);
+
+// classify_string for callers that go on after a failed item: running out
+// of memory becomes "classify text: Cannot allocate memory (os error 12)".
+Result<ClassificationRecord> classify_text(Pipeline& pipeline, std::string text);
 
 }  // namespace fenx

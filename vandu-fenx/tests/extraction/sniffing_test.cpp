@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "../fixtures/compound_fixtures.h"
@@ -33,9 +35,47 @@ std::string elf_header() {
          std::string(57, '\0');
 }
 
+std::string data_file(const std::string& name) {
+  std::ifstream in(std::string(FENX_TEST_DATA_DIR) + "/text_encodings/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+SniffCase text_case(const char* name, std::string bytes) {
+  return {name, std::move(bytes), FileKind::Text, "text/plain", nullptr, 0, nullptr};
+}
+
+SniffCase audio_case(const char* name, std::string bytes, const char* mime) {
+  return {name, std::move(bytes), FileKind::Binary, mime, "file_binary", 0.9f, "magic:binary"};
+}
+
 std::vector<SniffCase> sniff_cases() {
   const std::string docx_mime(kMimeDocx);
   return {
+      text_case("utf-16le text with a mark", data_file("man-db-thanks.utf16le.txt")),
+      text_case("utf-16be text with a mark", data_file("man-db-thanks.utf16be.txt")),
+      // Texts that begin with a format's magic word.
+      text_case("text starting GIF89a", "GIF89a is an image format"),
+      text_case("text starting GIF87a", "GIF87a came first, in 1987.\n"),
+      text_case("text starting ID3", "ID3 tags hold the title of a song"),
+      text_case("text starting OggS", "OggS marks the start of every Ogg page"),
+      text_case("text starting fLaC", "fLaC: the first four bytes of a FLAC stream"),
+      text_case("text starting qoif", "qoif is the magic of the Quite OK Image Format"),
+      text_case("text starting farbfeld", "farbfeld is a lossless image format"),
+      text_case("text starting DDS", "DDS files hold DirectX textures"),
+      {"truncated gif", std::string("GIF89a\x04\0\x03", 9), FileKind::Image, "image/gif", nullptr, 0,
+       nullptr},
+      audio_case("ogg page", "OggS" + std::string(1, '\0') + "\x02" + std::string(40, '\0'), "audio/ogg"),
+      audio_case("flac stream", "fLaC\x80" + std::string("\0\0\x22", 3) + std::string(34, '\0'),
+                 "audio/x-flac"),
+      audio_case("damaged flac", "fLaC\x07\xFF" + std::string(10, '\0'), "audio/x-flac"),
+      // Binary data whose first bytes look like a UTF-16 mark.
+      {"mark before a NUL unit",
+       std::string("\xFF\xFE"
+                   "ab\0\0cd",
+                   8),
+       FileKind::Binary, std::nullopt, "file_binary", 0.7f, "magic:unknown_binary"},
       {"empty", "", FileKind::Text, "text/plain", nullptr, 0, nullptr},
       {"plain text", "Meeting notes: buy milk.\n", FileKind::Text, "text/plain", nullptr, 0, nullptr},
       {"json", R"({"key": [1, 2, 3], "name": "value"})", FileKind::Text, "text/plain", nullptr, 0, nullptr},
@@ -119,6 +159,15 @@ TEST(SniffMime, KnowsEveryDecodableImageFormat) {
     ASSERT_TRUE(mime.has_value());
     EXPECT_TRUE(mime->starts_with("image/")) << *mime;
   }
+}
+
+TEST(SniffMime, AMagicWordAtTheStartOfATextIsNoFormat) {
+  for (const char* text : {"GIF89a is an image format", "ID3 tag", "OggS page", "fLaC stream", "qoif image",
+                           "farbfeld image", "DDS texture"}) {
+    EXPECT_EQ(sniff_mime(text), std::nullopt) << text;
+  }
+  // What a UTF-16 mark and a capital letter would be to an audio sniffer.
+  EXPECT_EQ(sniff_mime(data_file("man-db-thanks.utf16le.txt")), std::nullopt);
 }
 
 TEST(CompoundFile, FollowsTheDirectoryChainAcrossSectors) {

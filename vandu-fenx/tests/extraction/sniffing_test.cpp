@@ -70,12 +70,13 @@ std::vector<SniffCase> sniff_cases() {
       audio_case("flac stream", "fLaC\x80" + std::string("\0\0\x22", 3) + std::string(34, '\0'),
                  "audio/x-flac"),
       audio_case("damaged flac", "fLaC\x07\xFF" + std::string(10, '\0'), "audio/x-flac"),
-      // Binary data whose first bytes look like a UTF-16 mark.
-      {"mark before a NUL unit",
-       std::string("\xFF\xFE"
-                   "ab\0\0cd",
-                   8),
-       FileKind::Binary, std::nullopt, "file_binary", 0.7f, "magic:unknown_binary"},
+      // Binary data that starts like a UTF-16 mark is no text: here its
+      // bytes make an MPEG audio frame header.
+      audio_case("mark before a NUL unit",
+                 std::string("\xFF\xFE"
+                             "ab\0\0cd",
+                             8),
+                 "audio/mpeg"),
       {"empty", "", FileKind::Text, "text/plain", nullptr, 0, nullptr},
       {"plain text", "Meeting notes: buy milk.\n", FileKind::Text, "text/plain", nullptr, 0, nullptr},
       {"json", R"({"key": [1, 2, 3], "name": "value"})", FileKind::Text, "text/plain", nullptr, 0, nullptr},

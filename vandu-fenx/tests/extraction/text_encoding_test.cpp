@@ -53,8 +53,9 @@ TEST(DecodeFileText, OnlyWellFormedUtf16CountsAsText) {
                    "a\0b",
                    5),
        std::nullopt,
-       "\xEF\xBF\xBD\xEF\xBF\xBD"
-       "a\0b"},
+       std::string("\xEF\xBF\xBD\xEF\xBF\xBD"
+                   "a\0b",
+                   9)},
       {"U+0000 unit",
        std::string("\xFF\xFE"
                    "a\0\0\0",

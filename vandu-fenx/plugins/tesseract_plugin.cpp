@@ -162,6 +162,10 @@ __attribute__((visibility("default"))) void* fenx_ocr_open(const char* model, si
       *error = copy_text("not a usable Tesseract model for language " + std::string(language));
       return nullptr;
     }
+    // The library's own page layout analysis, as its command-line program
+    // uses it: columns are found and read whole. The API's default takes
+    // the page as a single block and reads across columns line by line.
+    engine->api.SetPageSegMode(tesseract::PSM_AUTO);
     return engine.release();
   } catch (const std::exception& e) {
     *error = copy_text(e.what());

@@ -104,5 +104,24 @@ TEST_F(OcrClassifyE2e, PpOcrReadsTheReceiptWhenItLoads) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
 }
 
+// Screen sizes such as 1280 x 720 once made the resizing abort the process.
+TEST_F(OcrClassifyE2e, PpOcrPrintsARecordForA1280x720Screenshot) {
+  if (!testing::ocr_models_cached()) GTEST_SKIP() << "PP-OCR test models absent (run make setup)";
+  testing::plant_ppocr_models(home.models());
+  testsupport::ProgramRun render;
+  render.executable = SYSTEM_PYTHON;
+  render.args = {std::string(FENX_TESTS_DIR) + "/stage_b/ocr/render_ocr_set.py",
+                 (work.path() / "set").string()};
+  render.feed_stdin = false;
+  ASSERT_EQ(testsupport::run_program(render).status, 0);
+  image_path = (work.path() / "set" / "ui_screen_1280x720.png").string();
+  const auto r = classify(ORT_TEST_LIBRARY);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json record = json::parse(r.out);
+  EXPECT_EQ(record["model_versions"]["ocr"], "ppocrv6-mobile@small");
+  const std::string text = record["extracted_text"];
+  EXPECT_NE(text.find("Subject: Invoice INV-2041 for October"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace fenx

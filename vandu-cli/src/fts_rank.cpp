@@ -21,11 +21,7 @@ constexpr double SMALLEST_IDF = 1e-6;
 
 constexpr std::string_view COLLECT_SQL =
     "SELECT vandu_rank_terms(vandus_fts, ?2) FROM vandus_fts WHERE vandus_fts MATCH ?1";
-constexpr std::string_view COUNT_SQL = "SELECT COUNT(*) FROM vandus_fts WHERE vandus_fts MATCH ?1";
 constexpr std::string_view SIZES_SQL = "SELECT id, sz FROM vandus_fts_docsize";
-constexpr std::string_view SIZE_SQL = "SELECT sz FROM vandus_fts_docsize WHERE id = ?1";
-// Below this share of the table's rows, one lookup per row beats reading the whole size table.
-constexpr int64_t SCAN_SIZES_ABOVE_ONE_IN = 8;
 
 // What the auxiliary function gathers over one statement.
 struct Collector {
@@ -34,6 +30,7 @@ struct Collector {
   int columns = 0;
   sqlite3_int64 table_rows = 0;
   sqlite3_int64 table_tokens = 0;
+  std::vector<sqlite3_int64> phrase_rows;  // rows of the whole table holding each phrase
   std::vector<int64_t> rowids;
   std::vector<double> frequencies;  // rowids.size() x phrases, weighted by column
 };
@@ -41,6 +38,13 @@ struct Collector {
 double column_weight(int column) {
   constexpr int WEIGHTED = static_cast<int>(std::size(COLUMN_WEIGHTS));
   return column >= 0 && column < WEIGHTED ? COLUMN_WEIGHTS[column] : OTHER_COLUMN_WEIGHT;
+}
+
+int count_row(const Fts5ExtensionApi* api, Fts5Context* fts, void* rows) {
+  (void)api;
+  (void)fts;
+  ++*static_cast<sqlite3_int64*>(rows);
+  return SQLITE_OK;
 }
 
 void collect_row(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int count,
@@ -58,6 +62,10 @@ void collect_row(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context*
     collector->columns = api->xColumnCount(fts);
     rc = api->xRowCount(fts, &collector->table_rows);
     if (rc == SQLITE_OK) rc = api->xColumnTotalSize(fts, -1, &collector->table_tokens);
+    // As bm25 does, each phrase counted once per statement by the index itself.
+    collector->phrase_rows.assign(static_cast<std::size_t>(collector->phrases), 0);
+    for (int i = 0; rc == SQLITE_OK && collector->phrases > 1 && i < collector->phrases; ++i)
+      rc = api->xQueryPhrase(fts, i, &collector->phrase_rows[static_cast<std::size_t>(i)], count_row);
     collector->have_table_stats = true;
   }
   int instances = 0;
@@ -96,15 +104,6 @@ bool total_tokens(const unsigned char* bytes, std::size_t size, int columns, int
   return true;
 }
 
-Result<int64_t> single_count(VaultDb& db, const std::string& match) {
-  auto stmt = db.prepare(COUNT_SQL);
-  if (!stmt) return std::move(stmt).take_error();
-  if (Status bound = stmt->bind(1, match); !bound) return std::move(bound).take_error();
-  auto row = stmt->step();
-  if (!row) return std::move(row).take_error();
-  return *row ? stmt->column_int64(0) : 0;
-}
-
 Status collect(VaultDb& db, const std::string& match, Collector& collector) {
   auto stmt = db.prepare(COLLECT_SQL);
   if (!stmt) return std::move(stmt).take_error();
@@ -116,7 +115,8 @@ Status collect(VaultDb& db, const std::string& match, Collector& collector) {
 
 Error corrupt_sizes() { return Error("the full-text index has no usable row size"); }
 
-// Tokens of every collected row, in collected order.
+// Tokens of every collected row, in collected order, from one pass over the
+// size table: one lookup per row costs more, even for a few thousand rows.
 Result<std::vector<int64_t>> row_sizes(VaultDb& db, const Collector& collector) {
   std::vector<int64_t> sizes(collector.rowids.size());
   const auto read = [&](const Statement& stmt, int column, int64_t& total) {
@@ -124,20 +124,6 @@ Result<std::vector<int64_t>> row_sizes(VaultDb& db, const Collector& collector) 
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt.raw(), column));
     return total_tokens(bytes, size, collector.columns, total);
   };
-  const bool scan =
-      static_cast<int64_t>(collector.rowids.size()) * SCAN_SIZES_ABOVE_ONE_IN > collector.table_rows;
-  if (!scan) {
-    auto stmt = db.prepare(SIZE_SQL);
-    if (!stmt) return std::move(stmt).take_error();
-    for (std::size_t i = 0; i < collector.rowids.size(); ++i) {
-      if (Status bound = stmt->bind(1, collector.rowids[i]); !bound) return std::move(bound).take_error();
-      auto row = stmt->step();
-      if (!row) return std::move(row).take_error();
-      if (!*row || !read(*stmt, 0, sizes[i])) return corrupt_sizes();
-      sqlite3_reset(stmt->raw());
-    }
-    return sizes;
-  }
   std::unordered_map<int64_t, std::size_t> wanted;
   wanted.reserve(collector.rowids.size());
   for (std::size_t i = 0; i < collector.rowids.size(); ++i) wanted.emplace(collector.rowids[i], i);
@@ -187,12 +173,8 @@ Result<RankedMatches> rank_matches(VaultDb& db, const std::string& match,
   // Rows holding each phrase: for a one-phrase query, exactly the rows matched.
   std::vector<double> idf(phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
-    int64_t hits = static_cast<int64_t>(collector.rowids.size());
-    if (phrases.size() > 1) {
-      auto counted = single_count(db, phrases[i]);
-      if (!counted) return std::move(counted).take_error();
-      hits = *counted;
-    }
+    const int64_t hits =
+        phrases.size() > 1 ? collector.phrase_rows[i] : static_cast<int64_t>(collector.rowids.size());
     const double rows = static_cast<double>(collector.table_rows);
     double value = std::log((rows - static_cast<double>(hits) + 0.5) / (static_cast<double>(hits) + 0.5));
     if (value <= 0.0) value = SMALLEST_IDF;

@@ -97,7 +97,8 @@ int app_main(int argc, char** argv) {
   Status status = dispatch(parsed, ctx);
   Status flushed = flush_stdout();
   if (status.ok() && !flushed.ok()) status = std::move(flushed);
-  if (status.ok()) return EXIT_OK;
+  // A reader that stopped early took what it wanted; that is no failure.
+  if (status.ok() || stdout_reader_closed()) return EXIT_OK;
   write_stderr(error_report(status.error(), ctx.mode)).ok();
   return status.error().exit_status();
 }

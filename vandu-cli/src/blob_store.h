@@ -9,7 +9,8 @@
 namespace vandu {
 
 // Writes `bytes` to blobs/<blob_key>, creating the folder (with parents) and
-// replacing a file of that name. Errors: the data-folder message, "creating
+// replacing a file of that name. A new folder is made 0700 and a new file
+// 0600, as the other private state is. Errors: the data-folder message, "creating
 // {folder}" or "writing {file}" around the system's error.
 Status store_blob(const std::string& blob_key, std::string_view bytes);
 

@@ -30,7 +30,11 @@ std::string fold(std::string_view column) {
   return std::string(TEXT_FOLD_FUNCTION) + "(" + std::string(column) + ")";
 }
 
-std::string tag_clause() { return "(" + fold("r.tags") + " LIKE ? OR " + fold("r.user_tags") + " LIKE ?)"; }
+std::string tag_match(std::string_view column) {
+  return std::string(TAG_MATCH_FUNCTION) + "(" + std::string(column) + ", ?)";
+}
+
+std::string tag_clause() { return "(" + tag_match("r.tags") + " OR " + tag_match("r.user_tags") + ")"; }
 
 std::string like_scan_clause() {
   static constexpr std::string_view COLUMNS[] = {"r.content", "r.title", "r.preview", "r.filename"};
@@ -166,6 +170,39 @@ void fold_function(sqlite3_context* context, int, sqlite3_value** arguments) {
   sqlite3_result_text64(context, lowered.data(), lowered.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+std::string_view value_text(sqlite3_value* value) {
+  const auto* bytes = sqlite3_value_text(value);
+  if (bytes == nullptr) return {};
+  return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
+
+void tag_match_function(sqlite3_context* context, int, sqlite3_value** arguments) {
+  if (sqlite3_value_type(arguments[0]) == SQLITE_NULL || sqlite3_value_type(arguments[1]) == SQLITE_NULL) {
+    sqlite3_result_int(context, 0);
+    return;
+  }
+  const std::string pattern(value_text(arguments[1]));
+  // No escape character: "%" and "_" in a tag filter stay wildcards, as in LIKE.
+  constexpr unsigned NO_ESCAPE = 0;
+  for (const std::string& tag : parse_string_list(std::string(value_text(arguments[0])))) {
+    if (sqlite3_strlike(pattern.c_str(), unicode_lower(tag).c_str(), NO_ESCAPE) == 0) {
+      sqlite3_result_int(context, 1);
+      return;
+    }
+  }
+  sqlite3_result_int(context, 0);
+}
+
+Status register_function(sqlite3* db, std::string_view name, int arguments,
+                         void (*function)(sqlite3_context*, int, sqlite3_value**)) {
+  constexpr int FLAGS = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  if (sqlite3_create_function_v2(db, std::string(name).c_str(), arguments, FLAGS, nullptr, function, nullptr,
+                                 nullptr, nullptr) != SQLITE_OK) {
+    return Error(sqlite3_errmsg(db));
+  }
+  return {};
+}
+
 }  // namespace
 
 QueryWords split_query(std::string_view query) {
@@ -281,14 +318,9 @@ Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& reques
   return query_items(db, plan.fallback->sql, plan.fallback->values, skipped);
 }
 
-Status register_text_fold(sqlite3* db) {
-  const std::string name(TEXT_FOLD_FUNCTION);
-  constexpr int FLAGS = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-  if (sqlite3_create_function_v2(db, name.c_str(), 1, FLAGS, nullptr, fold_function, nullptr, nullptr,
-                                 nullptr) != SQLITE_OK) {
-    return Error(sqlite3_errmsg(db));
-  }
-  return {};
+Status register_search_functions(sqlite3* db) {
+  if (Status fold = register_function(db, TEXT_FOLD_FUNCTION, 1, fold_function); !fold) return fold;
+  return register_function(db, TAG_MATCH_FUNCTION, 2, tag_match_function);
 }
 
 }  // namespace vandu

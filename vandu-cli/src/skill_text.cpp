@@ -68,7 +68,7 @@ Writes land in the app's local vault and are queued for sync; the running app up
 
 ## Deletion is locked by default (important)
 
-`vandu rm`, `vandu tag-rm` and `vandu purge` refuse with exit code 6 unless the user has granted the capability. **Do not enable deletion on your own**: never set `VANDU_ALLOW_DELETE`, never pass `--allow-delete` on your own initiative and never edit the config. When the user explicitly asks for a deletion and confirms it, the safe path is `vandu rm <uid> --allow-delete`: it keeps a local trash backup and leaves a tombstone that the app syncs. `vandu purge <uid> --hard` is permanent, with no backup; use it only on an explicit, unambiguous instruction.
+`vandu rm`, `vandu tag-rm` and `vandu purge` refuse with exit code 6 unless the user has granted the capability. **Do not enable deletion on your own**: never set `VANDU_ALLOW_DELETE`, never pass `--allow-delete` on your own initiative and never edit the config. When the user explicitly asks for a deletion and confirms it, the safe path is `vandu rm <uid> --allow-delete --yes`: it keeps a local trash backup and leaves a tombstone that the app syncs. Your shell is not an interactive terminal, so without `--yes` the command refuses (exit 6) instead of asking; pass `--yes` only after the user has confirmed in the conversation, and preview first with `vandu --dry-run rm <uid> --allow-delete --yes`. `vandu purge <uid> --hard --yes` is permanent, with no backup; use it only on an explicit, unambiguous instruction.
 
 ## Tips for agents
 

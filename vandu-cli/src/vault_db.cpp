@@ -114,7 +114,8 @@ Result<VaultDb> VaultDb::open_path(const std::filesystem::path& path) {
   VaultDb db(handle);
   if (rc != SQLITE_OK) return sqlite_error(handle).context("opening " + display_path(path));
   sqlite3_busy_timeout(handle, BUSY_TIMEOUT_MS);
-  if (Status fold = register_text_fold(handle); !fold) return std::move(fold).take_error();
+  if (Status functions = register_search_functions(handle); !functions)
+    return std::move(functions).take_error();
   // Without it, search keeps to the full-text statement.
   register_rank_function(handle).ok();
   // A file that is no SQLite database fails here; an empty file opens as an

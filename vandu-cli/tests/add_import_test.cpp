@@ -20,10 +20,13 @@ using Rows = std::vector<std::vector<std::string>>;
 
 const std::regex UUID7_FORM("[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
 
-std::string added_uid(const std::string& out) {
-  EXPECT_TRUE(out.starts_with("added ")) << out;
-  return out.size() > 7 ? out.substr(6, out.size() - 7) : std::string();
+std::string uid_after(const std::string& out, const std::string& prefix) {
+  EXPECT_TRUE(out.starts_with(prefix)) << out;
+  return out.size() > prefix.size() + 1 ? out.substr(prefix.size(), out.size() - prefix.size() - 1)
+                                        : std::string();
 }
+
+std::string added_uid(const std::string& out) { return uid_after(out, "added "); }
 
 std::vector<nlohmann::json> audit_lines(const VanduRun& run) {
   std::vector<nlohmann::json> lines;
@@ -82,13 +85,35 @@ TEST_F(AddTest, StateFolderAndAuditLogArePrivate) {
   EXPECT_EQ(mode_of(run_.state_dir() / "audit.log"), 0600u);
 }
 
+// Tags lose the "#" they are shown with, so that tag and tag-rm can remove them.
+// Blobs hold the user's files: private whatever the umask, like the trash.
+TEST_F(AddTest, BlobFolderAndFilesArePrivate) {
+  std::ofstream(run_.root() / "one.txt") << "1";
+  std::ofstream(run_.root() / "two.txt") << "22";
+  for (const char* umask : {"000", "022"}) {
+    std::filesystem::remove_all(run_.app_dir() / "blobs");
+    testsupport::ProgramRun program{
+        .executable = "/bin/sh",
+        .args = {"-c", std::string("umask ") + umask + "; exec \"$0\" -q add --file one.txt; ", VANDU_EXE}};
+    program.env = run_.env;
+    program.working_dir = run_.root().string();
+    ASSERT_EQ(testsupport::run_program(program).status, 0) << umask;
+    program.args[1] = std::string("umask ") + umask + "; exec \"$0\" -q add --file one.txt --file two.txt";
+    ASSERT_EQ(testsupport::run_program(program).status, 0) << umask;
+    EXPECT_EQ(mode_of(run_.app_dir() / "blobs"), 0700u) << umask;
+    for (const auto& row : vault_.rows("SELECT blob_key FROM vandus"))
+      EXPECT_EQ(mode_of(run_.app_dir() / "blobs" / row.at(0)), 0600u) << umask;
+    vault_.exec("DELETE FROM vandus");
+  }
+}
+
 TEST_F(AddTest, TextFieldsAreStoredAsTyped) {
   const auto result = run_({"add", "--title=", "--tag", "a", "--tag", "a", "--tag", "A", "--tag=", "--tag",
                             "#h", "--note", "n", "--vault", "\n\n  hello  \r\nsecond"});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string uid = added_uid(result.out);
   EXPECT_EQ(vault_.rows("SELECT preview, byte_size, user_tags, title, note, promoted FROM vandus"),
-            (Rows{{"hello", "19", R"(["a","A","#h"])", "", "n", "1"}}));
+            (Rows{{"hello", "19", R"(["a","A","h"])", "", "n", "1"}}));
   EXPECT_EQ(item_column(uid, "content"), "\n\n  hello  \r\nsecond");
 
   std::string long_line(300, 'x');
@@ -195,7 +220,7 @@ TEST_F(AddTest, DryRunWritesOnlyTheAuditLine) {
     const auto result = run_(c.args);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, c.notice);
-    const std::string uid = added_uid(result.out);
+    const std::string uid = uid_after(result.out, "[dry-run] would add ");
     const auto lines = audit_lines(run_);
     ASSERT_EQ(lines.size(), line + 1);
     EXPECT_EQ(lines[line]["details"], c.details);
@@ -205,6 +230,10 @@ TEST_F(AddTest, DryRunWritesOnlyTheAuditLine) {
   }
   const auto json = run_({"--dry-run", "--json", "add", "quiet"});
   EXPECT_EQ(json.err, "");
+  EXPECT_EQ(nlohmann::json::parse(json.out)["dry_run"], true);
+  const auto quiet = run_({"--dry-run", "-q", "add", "quiet"});
+  EXPECT_EQ(quiet.err, "[dry-run] would add a 5-byte text vandu\n");
+  EXPECT_TRUE(std::regex_match(quiet.out, std::regex("[0-9a-f-]{36}\n"))) << quiet.out;
   for (const char* table : {"vandus", "vandus_fts", "vandus_tri", "pending_ops"})
     EXPECT_EQ(vault_.count(table), 0);
   EXPECT_FALSE(std::filesystem::exists(run_.app_dir() / "blobs"));

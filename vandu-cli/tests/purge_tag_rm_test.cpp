@@ -159,7 +159,7 @@ TEST_F(TagRmTest, DryRunCountsAndSavesNothing) {
   EXPECT_EQ(result.out, "{\n  \"changed\": 2,\n  \"dry_run\": true,\n  \"tag\": \"Ops\"\n}\n");
   EXPECT_EQ(result.err, "");
   const auto human = run_({"--dry-run", "tag-rm", "Ops"});
-  EXPECT_EQ(human.out, "removed #Ops from 2 vandu(s)\n");
+  EXPECT_EQ(human.out, "[dry-run] would remove #Ops from 2 vandu(s)\n");
   EXPECT_EQ(human.err, "");
   EXPECT_EQ(vault_.count("pending_ops"), 0);
   EXPECT_EQ(*vault_.text(std::string("SELECT user_tags FROM vandus WHERE uid = '") + UID_D + "'"),

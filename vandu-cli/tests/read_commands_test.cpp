@@ -138,7 +138,8 @@ TEST(Get, RawPrintsOnlyTheContentInEveryMode) {
   EXPECT_EQ(empty.out, "");
 }
 
-TEST(Get, ClosedPipeEndsWithAStatusNotASignal) {
+// A reader that has what it wants and closes the pipe is no failure.
+TEST(Get, ClosedPipeEndsQuietly) {
   VanduRun vandu;
   VaultFixture vault(vandu.app_dir());
   vault.insert({.uid = "big", .content = std::string(1 << 20, 'z')});
@@ -149,8 +150,8 @@ TEST(Get, ClosedPipeEndsWithAStatusNotASignal) {
               VANDU_EXE};
   run.env = vandu.env;
   const auto r = testsupport::run_program(run);
-  EXPECT_EQ(r.out, "1\n");
-  EXPECT_NE(r.err.find("error: "), std::string::npos);
+  EXPECT_EQ(r.out, "0\n");
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(Get, ErrorsInJsonModeLeaveStandardOutputEmpty) {

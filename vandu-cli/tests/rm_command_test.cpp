@@ -131,8 +131,8 @@ TEST_F(RmTest, DeletesAfterTheBackupAndQueuesOnlyTheTombstone) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const std::string trash_text = trash().string();
-  EXPECT_EQ(result.out, "{\n  \"removed\": [\n    \"" + std::string(UID_A) + "\"\n  ],\n  \"trash_dir\": \"" +
-                            trash_text + "\"\n}\n");
+  EXPECT_EQ(result.out, "{\n  \"dry_run\": false,\n  \"removed\": [\n    \"" + std::string(UID_A) +
+                            "\"\n  ],\n  \"trash_dir\": \"" + trash_text + "\"\n}\n");
 
   const auto backup = trash() / (std::string(UID_A) + ".json");
   ASSERT_TRUE(std::filesystem::exists(backup));
@@ -200,20 +200,42 @@ TEST_F(RmTest, ExplicitFlagFromAFileIsNonInteractive) {
   EXPECT_EQ(rows_of("vandus", UID_A), 0);
 }
 
-TEST_F(RmTest, StopsAtAMissingUidAfterFinishingTheEarlierOnes) {
+// Every uid is resolved before anything is deleted: an error means nothing
+// was deleted, backed up or audited.
+TEST_F(RmTest, AnyUidThatDoesNotResolveDeletesNothing) {
   run_.env["VANDU_ALLOW_DELETE"] = "1";
-  const auto result = run_({"rm", UID_A, "0190ffff"});
-  EXPECT_EQ(result.status, 4);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "error: no vandu matching '0190ffff'\n");
-  EXPECT_EQ(rows_of("vandus", UID_A), 0);
-  EXPECT_TRUE(std::filesystem::exists(trash() / (std::string(UID_A) + ".json")));
-  ASSERT_EQ(audit_lines(run_).size(), 1U);
+  vault_.insert({.uid = "0190f3c2-cccc-7000-8000-000000000003"});
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"rm", UID_A, "0190ffff"}, 4, "error: no vandu matching '0190ffff'\n"},
+      {{"rm", UID_B, UID_A, "0190f3c2"}, 2, "error: '0190f3c2' matches 3 vandus; use a longer id\n"},
+      {{"--dry-run", "rm", UID_A, "0190ffff"}, 4, "error: no vandu matching '0190ffff'\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = run_(c.args);
+    EXPECT_EQ(result.status, c.status) << c.args.back();
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+  expect_item_intact(UID_A);
   expect_item_intact(UID_B);
-  // The same uid twice: the second finds nothing.
-  const auto twice = run_({"rm", UID_B, UID_B});
-  EXPECT_EQ(twice.status, 4);
+  EXPECT_EQ(vault_.count("pending_ops"), 0);
+  EXPECT_FALSE(std::filesystem::exists(run_.state_dir()));
+}
+
+TEST_F(RmTest, AnItemNamedTwiceIsDeletedOnce) {
+  run_.env["VANDU_ALLOW_DELETE"] = "1";
+  const auto result = run_({"--json", "rm", UID_B, "0190f3c2-bb", UID_B});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(nlohmann::json::parse(result.out)["removed"], (nlohmann::json{UID_B}));
   EXPECT_EQ(rows_of("vandus", UID_B), 0);
+  EXPECT_EQ(vault_.rows("SELECT uid, op FROM pending_ops"),
+            (std::vector<std::vector<std::string>>{{UID_B, "delete"}}));
+  EXPECT_EQ(audit_lines(run_).size(), 1U);
+  expect_item_intact(UID_A);
 }
 
 TEST_F(RmTest, DryRunResolvesAuditsAndChangesNothing) {
@@ -223,10 +245,11 @@ TEST_F(RmTest, DryRunResolvesAuditsAndChangesNothing) {
   EXPECT_EQ(result.err, std::string("[dry-run] would delete ") + UID_B +
                             " (with local trash backup)\n[dry-run] would delete " + UID_A +
                             " (with local trash backup)\n");
-  EXPECT_EQ(result.out, "deleted 2 vandu(s); backups in " + trash().string() + "\n");
+  EXPECT_EQ(result.out, "[dry-run] would delete 2 vandu(s); backups would go to " + trash().string() + "\n");
   const auto json = run_({"--dry-run", "--ndjson", "rm", UID_A});
   EXPECT_EQ(json.err, "");
   EXPECT_EQ(nlohmann::json::parse(json.out)["removed"], (nlohmann::json{UID_A}));
+  EXPECT_EQ(nlohmann::json::parse(json.out)["dry_run"], true);
   expect_item_intact(UID_A);
   expect_item_intact(UID_B);
   EXPECT_EQ(vault_.count("pending_ops"), 0);
@@ -268,6 +291,22 @@ TEST_F(RmTest, AFailedDeletionLeavesTheItemAsItWas) {
   // The backup of the item whose deletion failed stays; no audit line.
   EXPECT_TRUE(std::filesystem::exists(trash() / (std::string(UID_A) + ".json")));
   EXPECT_TRUE(audit_lines(run_).empty());
+}
+
+// Every backup is written before the first deletion: a backup that fails
+// for a later uid keeps the earlier items too.
+TEST(RmUnsafeUid, ABackupThatFailsForALaterUidDeletesNothing) {
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  vault.insert({.uid = UID_A, .content = std::string("first")});
+  vault.insert({.uid = "a/b", .content = std::string("unsafe")});
+  run.env["VANDU_ALLOW_DELETE"] = "1";
+  const auto result = run({"rm", UID_A, "a/b"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "error: refusing to back up uid 'a/b': not a plain file name\n");
+  EXPECT_EQ(vault.count("vandus"), 2);
+  EXPECT_EQ(vault.count("pending_ops"), 0);
+  EXPECT_FALSE(std::filesystem::exists(run.state_dir() / "audit.log"));
 }
 
 TEST(RmUnsafeUid, AUidThatIsNotAPlainFileNameIsNeverBackedUpOrDeleted) {

@@ -105,10 +105,9 @@ TEST(PlanSearch, SyntaxOnlyTextRunsNothingOrTheTagOnlyStatement) {
   const SearchPlan tagged = plan_search({.query = "*** tag:X", .limit = 10});
   ASSERT_TRUE(tagged.primary);
   EXPECT_FALSE(tagged.fallback);
-  EXPECT_EQ(
-      tagged.primary->sql,
-      select_from(" FROM vandus r WHERE (unicode_lower(r.tags) LIKE ? OR unicode_lower(r.user_tags) LIKE ?)"
-                  " ORDER BY r.created_at DESC, r.uid DESC LIMIT ? OFFSET ?"));
+  EXPECT_EQ(tagged.primary->sql,
+            select_from(" FROM vandus r WHERE (tag_list_like(r.tags, ?) OR tag_list_like(r.user_tags, ?))"
+                        " ORDER BY r.created_at DESC, r.uid DESC LIMIT ? OFFSET ?"));
   EXPECT_EQ(tagged.primary->values, (std::vector<SqlValue>{"%x%", "%x%", int64_t{10}, int64_t{0}}));
 }
 
@@ -118,8 +117,8 @@ TEST(PlanSearch, FullTextStatementBindsMatchTagsDatesAndPage) {
   ASSERT_TRUE(plan.primary && plan.fallback);
   const std::string filters =
       " AND r.promoted = 1"
-      " AND (unicode_lower(r.tags) LIKE ? OR unicode_lower(r.user_tags) LIKE ?)"
-      " AND (unicode_lower(r.tags) LIKE ? OR unicode_lower(r.user_tags) LIKE ?)"
+      " AND (tag_list_like(r.tags, ?) OR tag_list_like(r.user_tags, ?))"
+      " AND (tag_list_like(r.tags, ?) OR tag_list_like(r.user_tags, ?))"
       " AND r.created_at >= ? AND r.created_at < ?";
   EXPECT_EQ(plan.primary->sql,
             select_from(" FROM vandus_fts JOIN vandus r ON r.uid = vandus_fts.uid\n"

@@ -6,6 +6,7 @@
 
 #include "skill_text.h"
 #include "vandu_run.h"
+#include "vault_fixture.h"
 
 namespace vandu {
 namespace {
@@ -36,6 +37,35 @@ TEST(SkillText, CrlfLinesAndTheOutline) {
   // The documented tag example must be one the command line accepts.
   EXPECT_NE(text.find("vandu tag <uid> +ops -- -draft"), std::string::npos);
   EXPECT_EQ(text.find("+ops -draft"), std::string::npos);
+}
+
+// The deletion commands the text shows, run as an agent runs them: with no
+// terminal on standard input. Each must do what the text says it does.
+TEST(SkillText, ItsDeletionCommandsWorkWithoutATerminal) {
+  const std::string text(skill_text());
+  const std::string uid = "0190f3c2-aaaa-7000-8000-000000000001";
+  const struct {
+    std::string shown;  // the command as the text shows it, between backquotes
+    bool deletes;       // whether it removes the item
+  } commands[] = {
+      {"vandu --dry-run rm <uid> --allow-delete --yes", false},
+      {"vandu rm <uid> --allow-delete --yes", true},
+      {"vandu purge <uid> --hard --yes", true},
+  };
+  for (const auto& command : commands) {
+    ASSERT_NE(text.find("`" + command.shown + "`"), std::string::npos) << command.shown;
+    VanduRun vandu;
+    testing::VaultFixture vault(vandu.app_dir());
+    vault.insert({.uid = uid, .content = std::string("to delete")});
+    std::vector<std::string> args;
+    std::istringstream words(command.shown.substr(std::string("vandu ").size()));
+    for (std::string word; words >> word;) args.push_back(word == "<uid>" ? uid : word);
+    testsupport::ProgramRun program{.executable = VANDU_EXE, .args = args, .feed_stdin = false};
+    program.env = vandu.env;
+    const auto result = testsupport::run_program(program);
+    EXPECT_EQ(result.status, 0) << command.shown << ": " << result.err;
+    EXPECT_EQ(vault.count("vandus"), command.deletes ? 0 : 1) << command.shown;
+  }
 }
 
 TEST(Skill, PrintsTheTextInEveryMode) {

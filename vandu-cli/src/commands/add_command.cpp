@@ -10,6 +10,7 @@
 #include "file_io.h"
 #include "folders.h"
 #include "output.h"
+#include "tag_input.h"
 #include "unicode_space.h"
 #include "uuid7.h"
 #include "vault_writes.h"
@@ -53,8 +54,7 @@ Vandu new_file_item(const AddArgs& args, std::string uid, int64_t now) {
   item.updated_at = now;
   item.promoted = args.vault;
   item.have_blob = true;
-  item.user_tags = args.tag;
-  dedup_tags(item.user_tags);
+  item.user_tags = normalize_tags(args.tag);
   item.title = args.title;
   item.note = args.note;
   return item;
@@ -85,7 +85,7 @@ Status add_text(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
     return saved;
   }
   append_audit(std::string(ADD_OP), item.uid, {{"bytes", item.byte_size}, {"kind", "string"}}, ctx.dry_run);
-  return print_added(ctx.mode, {item.uid});
+  return print_added(ctx.mode, {item.uid}, ctx.dry_run);
 }
 
 Status add_file(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
@@ -104,7 +104,7 @@ Status add_file(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
     details["kind"] = "file";
   }
   append_audit(std::string(ADD_OP), item.uid, std::move(details), ctx.dry_run);
-  return print_added(ctx.mode, {item.uid});
+  return print_added(ctx.mode, {item.uid}, ctx.dry_run);
 }
 
 Status add_bundle(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
@@ -129,7 +129,7 @@ Status add_bundle(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
   }
   append_audit(std::string(ADD_OP), item.uid,
                {{"attachments", static_cast<int64_t>(args.file.size())}, {"bytes", total}}, ctx.dry_run);
-  return print_added(ctx.mode, {item.uid});
+  return print_added(ctx.mode, {item.uid}, ctx.dry_run);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The destructive commands: rm, tag-rm, purge. Each decides its grant before
-// the vault is opened, so a refusal changes nothing and audits nothing. Every
-// item is its own transaction: when a command fails part-way, the items done
+// the vault is opened, so a refusal changes nothing and audits nothing. `rm`
+// resolves every uid and writes every backup before it deletes anything, so
+// a bad uid or an unwritable trash leaves the vault as it was. Every item is
+// its own transaction: when a database write fails part-way, the items done
 // before stay done, with their backups and audit lines.
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -18,6 +20,7 @@
 #include "output.h"
 #include "platform/std_streams.h"
 #include "search_queries.h"
+#include "tag_input.h"
 #include "trash.h"
 #include "vault_db.h"
 #include "vault_writes.h"
@@ -44,17 +47,40 @@ bool erase_tag(std::vector<std::string>& tags, const std::string& tag) {
   return found;
 }
 
-Status print_rm_report(OutputMode mode, const std::vector<std::string>& removed) {
+Status print_rm_report(const RunContext& ctx, const std::vector<std::string>& removed) {
   auto trash = trash_dir();
   if (!trash) return std::move(trash).take_error();
   const std::string shown = display_path(*trash);
-  if (is_json_mode(mode)) {
+  if (is_json_mode(ctx.mode)) {
     nlohmann::ordered_json report;
+    report["dry_run"] = ctx.dry_run;
     report["removed"] = removed;
     report["trash_dir"] = shown;
-    return print_json(mode, report);
+    return print_json(ctx.mode, report);
   }
-  return write_stdout("deleted " + std::to_string(removed.size()) + " vandu(s); backups in " + shown + "\n");
+  const std::string count = std::to_string(removed.size());
+  if (ctx.dry_run)
+    return write_stdout(dry_run_line("delete " + count + " vandu(s); backups would go to " + shown));
+  return write_stdout("deleted " + count + " vandu(s); backups in " + shown + "\n");
+}
+
+// Every named item, fetched before anything changes; an item named twice
+// (by its uid and a prefix, say) appears once, where it was first named.
+Result<std::vector<Vandu>> fetch_distinct_items(VaultDb& db, const std::vector<std::string>& uid_args) {
+  std::vector<Vandu> items;
+  for (const std::string& uid_arg : uid_args) {
+    auto item = fetch_item(db, uid_arg);
+    if (!item) return std::move(item).take_error();
+    const auto same_uid = [&](const Vandu& kept) { return kept.uid == item->uid; };
+    if (std::none_of(items.begin(), items.end(), same_uid)) items.push_back(std::move(*item));
+  }
+  return items;
+}
+
+std::vector<std::string> uids_of(const std::vector<Vandu>& items) {
+  std::vector<std::string> uids;
+  for (const Vandu& item : items) uids.push_back(item.uid);
+  return uids;
 }
 
 }  // namespace
@@ -68,23 +94,24 @@ Status cmd_rm(RmArgs args, const RunContext& ctx) {
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
 
-  std::vector<std::string> removed;
-  for (const std::string& uid_arg : args.uids) {
-    auto item = fetch_item(*db, uid_arg);
-    if (!item) return std::move(item).take_error();
-    const std::string& uid = item->uid;
-    if (ctx.dry_run) {
-      write_dry_run_notice(ctx.mode, "delete " + uid + " (with local trash backup)");
-      append_audit("rm", uid, nlohmann::json::object(), true);
-    } else {
-      // The backup comes first: an item whose backup failed is not deleted.
-      if (Status backed_up = write_trash_backup(*item); !backed_up) return backed_up;
-      if (Status deleted = delete_item(*db, uid, now_epoch_seconds()); !deleted) return deleted;
-      append_audit("rm", uid, nlohmann::json{{"trash", true}}, false);
+  auto items = fetch_distinct_items(*db, args.uids);
+  if (!items) return std::move(items).take_error();
+  if (ctx.dry_run) {
+    for (const Vandu& item : *items) {
+      write_dry_run_notice(ctx.mode, "delete " + item.uid + " (with local trash backup)");
+      append_audit("rm", item.uid, nlohmann::json::object(), true);
     }
-    removed.push_back(uid);
+    return print_rm_report(ctx, uids_of(*items));
   }
-  return print_rm_report(ctx.mode, removed);
+  // Every backup comes first: an item whose backup failed is not deleted,
+  // and neither is any other item of the run.
+  for (const Vandu& item : *items)
+    if (Status backed_up = write_trash_backup(item); !backed_up) return backed_up;
+  for (const Vandu& item : *items) {
+    if (Status deleted = delete_item(*db, item.uid, now_epoch_seconds()); !deleted) return deleted;
+    append_audit("rm", item.uid, nlohmann::json{{"trash", true}}, false);
+  }
+  return print_rm_report(ctx, uids_of(*items));
 }
 
 Status cmd_purge(PurgeArgs args, const RunContext& ctx) {
@@ -113,7 +140,7 @@ Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
 
-  const std::string tag = args.tag.substr(std::min(args.tag.find_first_not_of('#'), args.tag.size()));
+  const std::string tag = normalize_tag(args.tag);
   const SearchRequest request{.query = std::string(TAG_QUERY_PREFIX) + tag,
                               .vault = false,
                               .limit = TAG_RM_CANDIDATE_LIMIT,
@@ -137,7 +164,9 @@ Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
   append_audit("tag-rm", tag, nlohmann::json{{"changed", changed}}, ctx.dry_run);
   if (is_json_mode(ctx.mode))
     return print_json(ctx.mode, nlohmann::json{{"changed", changed}, {"dry_run", ctx.dry_run}, {"tag", tag}});
-  return write_stdout("removed #" + tag + " from " + std::to_string(changed) + " vandu(s)\n");
+  const std::string report = "#" + tag + " from " + std::to_string(changed) + " vandu(s)";
+  if (ctx.dry_run) return write_stdout(dry_run_line("remove " + report));
+  return write_stdout("removed " + report + "\n");
 }
 
 }  // namespace vandu

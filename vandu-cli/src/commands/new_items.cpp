@@ -4,11 +4,17 @@
 
 #include "output.h"
 #include "platform/std_streams.h"
+#include "tag_input.h"
 #include "text.h"
 #include "unicode_space.h"
 #include "uuid7.h"
 
 namespace vandu {
+namespace {
+
+constexpr std::string_view DRY_RUN_PREFIX = "[dry-run] would ";
+
+}  // namespace
 
 Result<std::string> read_stdin_text() {
   auto bytes = read_stdin();
@@ -36,8 +42,7 @@ Vandu new_text_item(NewText text, int64_t now) {
   item.updated_at = now;
   item.promoted = text.promoted;
   item.byte_size = static_cast<int64_t>(text.content.size());
-  item.user_tags = std::move(text.user_tags);
-  dedup_tags(item.user_tags);
+  item.user_tags = normalize_tags(text.user_tags);
   item.title = std::move(text.title);
   item.note = std::move(text.note);
   item.preview = text_preview(text.content);
@@ -45,17 +50,36 @@ Vandu new_text_item(NewText text, int64_t now) {
   return item;
 }
 
+std::string dry_run_line(std::string_view description) {
+  return std::string(DRY_RUN_PREFIX) + std::string(description) + "\n";
+}
+
 void write_dry_run_notice(OutputMode mode, std::string_view description) {
   if (is_json_mode(mode)) return;
   // A notice that cannot reach the error stream has nowhere else to go.
-  write_stderr("[dry-run] would " + std::string(description) + "\n").ok();
+  write_stderr(dry_run_line(description)).ok();
 }
 
-Status print_added(OutputMode mode, const std::vector<std::string>& uids) {
-  if (is_json_mode(mode)) return print_json(mode, nlohmann::json{{"uids", uids}});
-  std::string text;
-  for (const std::string& uid : uids) text += (mode == OutputMode::Quiet ? "" : "added ") + uid + "\n";
-  return write_stdout(text);
+Status print_added(OutputMode mode, const std::vector<std::string>& uids, bool dry_run) {
+  Status printed;
+  if (is_json_mode(mode)) {
+    printed = print_json(mode, nlohmann::json{{"dry_run", dry_run}, {"uids", uids}});
+  } else {
+    std::string text;
+    for (const std::string& uid : uids) {
+      if (mode == OutputMode::Quiet)
+        text += uid + "\n";
+      else
+        text += dry_run ? dry_run_line("add " + uid) : "added " + uid + "\n";
+    }
+    printed = write_stdout(text);
+  }
+  if (printed) printed = flush_stdout();
+  if (printed || dry_run) return printed;
+  std::string saved;
+  for (const std::string& uid : uids) saved += (saved.empty() ? "" : ", ") + uid;
+  return std::move(printed).take_error().context("saved vandu " + saved +
+                                                 ", but the report could not be written");
 }
 
 }  // namespace vandu

@@ -6,6 +6,7 @@
 #include "output.h"
 #include "search_queries.h"
 #include "short_ids.h"
+#include "tag_input.h"
 #include "unicode_case.h"
 
 namespace vandu {
@@ -46,11 +47,7 @@ Status cmd_search(SearchArgs args, const RunContext& ctx) {
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
   std::string query = args.query.value_or(std::string());
-  for (const std::string& tag : args.tag) {
-    const std::size_t hashes = tag.find_first_not_of('#');
-    query += TAG_WORD_PREFIX;
-    if (hashes != std::string::npos) query += tag.substr(hashes);
-  }
+  for (const std::string& tag : args.tag) query += std::string(TAG_WORD_PREFIX) + normalize_tag(tag);
   auto after = parse_date(args.after);
   if (!after) return std::move(after).take_error();
   auto before = parse_date(args.before);

@@ -4,6 +4,7 @@
 #include "commands/mutation.h"
 #include "commands/tag_specs.h"
 #include "output.h"
+#include "tag_input.h"
 #include "unicode_space.h"
 
 namespace vandu {
@@ -15,7 +16,7 @@ std::vector<std::string> split_tag_list(std::string_view text) {
   std::vector<std::string> tags;
   while (true) {
     const std::size_t comma = text.find(SET_TAGS_SEPARATOR);
-    tags.emplace_back(trim_unicode_space(text.substr(0, comma)));
+    tags.push_back(normalize_tag(trim_unicode_space(text.substr(0, comma))));
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }

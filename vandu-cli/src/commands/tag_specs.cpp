@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "tag_input.h"
 #include "vandu_item.h"
 
 namespace vandu {
@@ -22,9 +23,9 @@ std::vector<std::string> apply_tag_specs(const std::vector<std::string>& current
   for (const std::string& spec : specs) {
     std::string_view word = spec;
     if (word.starts_with('-')) {
-      removals.emplace_back(drop_leading(word.substr(1), '#'));
-    } else if (const auto tag = drop_leading(drop_leading(word, '+'), '#'); !tag.empty()) {
-      additions.emplace_back(tag);
+      removals.push_back(normalize_tag(word.substr(1)));
+    } else if (std::string tag = normalize_tag(drop_leading(word, '+')); !tag.empty()) {
+      additions.push_back(std::move(tag));
     }
   }
   std::vector<std::string> result;

@@ -11,6 +11,9 @@ namespace vandu {
 
 Status write_stdout(std::string_view bytes);
 Status flush_stdout();
+// Whether a write to standard output has failed because its reader closed
+// the pipe (`vandu -q list | head -1`): nobody is left to read a report.
+bool stdout_reader_closed();
 // Unbuffered; errors of the error stream itself are dropped by callers.
 Status write_stderr(std::string_view bytes);
 // The whole of standard input as bytes.

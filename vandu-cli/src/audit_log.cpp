@@ -50,15 +50,23 @@ std::string audit_line(const AuditRecord& record) {
 }
 
 void append_audit(const std::string& op, const std::string& uid, nlohmann::json details, bool dry_run) {
-  if (!ensure_state_dir()) return;
+  std::vector<AuditEntry> entries;
+  entries.push_back(AuditEntry{uid, std::move(details)});
+  append_audit_entries(op, std::move(entries), dry_run);
+}
+
+void append_audit_entries(const std::string& op, std::vector<AuditEntry> entries, bool dry_run) {
+  if (entries.empty() || !ensure_state_dir()) return;
   const auto log = audit_log_path();
   if (!log) return;
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
-  AuditRecord record{std::move(details), dry_run, op,
-                     format_audit_time(now.tv_sec, static_cast<uint32_t>(now.tv_nsec)), uid};
-  // Losing the line is the documented outcome of a failed write.
-  append_private(*log, audit_line(record)).ok();
+  const std::string ts = format_audit_time(now.tv_sec, static_cast<uint32_t>(now.tv_nsec));
+  std::string lines;
+  for (AuditEntry& entry : entries)
+    lines += audit_line(AuditRecord{std::move(entry.details), dry_run, op, ts, std::move(entry.uid)});
+  // Losing the lines is the documented outcome of a failed write.
+  append_private(*log, lines).ok();
 }
 
 }  // namespace vandu

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace vandu {
 
@@ -36,5 +37,16 @@ std::string format_audit_time(int64_t seconds, uint32_t nanoseconds);
 // cannot be made or a log that cannot be written loses the line silently,
 // and the command's outcome stays as it is. `details` must be an object.
 void append_audit(const std::string& op, const std::string& uid, nlohmann::json details, bool dry_run);
+
+// One entry of a run of changes with the same op.
+struct AuditEntry {
+  std::string uid;
+  nlohmann::json details = nlohmann::json::object();
+};
+
+// Appends one line per entry, all in a single write, as append_audit does
+// for one: the lines of a batch of changes committed together reach the
+// log together.
+void append_audit_entries(const std::string& op, std::vector<AuditEntry> entries, bool dry_run);
 
 }  // namespace vandu

@@ -204,21 +204,33 @@ Status enqueue_push(VaultDb& db, const std::string& uid, int64_t queued_at) {
   return queue_op(db, uid, OP_PUSH, queued_at);
 }
 
+namespace {
+
+// The item's row, its index rows and its queued push, inside an open transaction.
+Status write_item(VaultDb& db, const Vandu& item, bool have_blob, const StoredLists& kept, bool new_uid) {
+  const IndexTexts texts = index_texts(item);
+  if (Status s = run_statement(db, upsert_text(db.has_rich()), upsert_values(item, have_blob, kept)); !s)
+    return s;
+  if (!new_uid)
+    if (Status s = run_statement(db, DELETE_FTS, {uid_value(item.uid)}); !s) return s;
+  if (Status s = run_statement(db, INSERT_FTS, {item.uid, texts.body, texts.tags}); !s) return s;
+  if (!new_uid)
+    if (Status s = run_statement(db, DELETE_TRI, {uid_value(item.uid)}); !s) return s;
+  if (Status s = run_statement(db, INSERT_TRI, {item.uid, texts.second_body}); !s) return s;
+  return enqueue_push(db, item.uid, item.updated_at);
+}
+
+}  // namespace
+
 Status save_item(VaultDb& db, const Vandu& item, bool have_blob, const SaveOptions& options) {
   auto kept = unreadable_stored_lists(db, item.uid, options.keep_stored);
   if (!kept) return std::move(kept).take_error();
-  const IndexTexts texts = index_texts(item);
-  return with_transaction(db, [&]() -> Status {
-    if (Status s = run_statement(db, upsert_text(db.has_rich()), upsert_values(item, have_blob, *kept)); !s)
-      return s;
-    if (!options.new_uid)
-      if (Status s = run_statement(db, DELETE_FTS, {uid_value(item.uid)}); !s) return s;
-    if (Status s = run_statement(db, INSERT_FTS, {item.uid, texts.body, texts.tags}); !s) return s;
-    if (!options.new_uid)
-      if (Status s = run_statement(db, DELETE_TRI, {uid_value(item.uid)}); !s) return s;
-    if (Status s = run_statement(db, INSERT_TRI, {item.uid, texts.second_body}); !s) return s;
-    return enqueue_push(db, item.uid, item.updated_at);
-  });
+  return with_transaction(
+      db, [&]() -> Status { return write_item(db, item, have_blob, *kept, options.new_uid); });
+}
+
+Status write_new_item(VaultDb& db, const Vandu& item, bool have_blob) {
+  return write_item(db, item, have_blob, StoredLists{}, true);
 }
 
 Status delete_item(VaultDb& db, const std::string& uid, int64_t queued_at) {

@@ -48,6 +48,12 @@ struct SaveOptions {
 // update also sets `rich` to NULL where the table has that column.
 Status save_item(VaultDb& db, const Vandu& item, bool have_blob, const SaveOptions& options = {});
 
+// save_item's writes for an item whose uid this process just made, inside a
+// transaction the caller has begun and will commit or roll back: several new
+// items then share one commit, each still whole with its index rows and its
+// queued push.
+Status write_new_item(VaultDb& db, const Vandu& item, bool have_blob);
+
 // Queues a push for `uid` (one row per uid and op; queuing again moves
 // queued_at) and clears its push rejections. Runs inside the caller's open
 // transaction.

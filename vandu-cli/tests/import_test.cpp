@@ -2,6 +2,7 @@
 // lines staying saved, and the dry run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -66,22 +67,89 @@ TEST_F(ImportTest, AnInvalidLineKeepsTheItemsBeforeIt) {
       "{\"content\":\"1\"}\n{\"content\":\"2\"}\n{\"content\":\"3\"}\n{\"content\":\n{\"content\":\"5\"}\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_TRUE(result.err.starts_with("error: line 4: invalid JSON: ")) << result.err;
+  EXPECT_TRUE(
+      result.err.starts_with("error: import stopped at line 4; 3 vandus from the lines before it "
+                             "were saved: line 4: invalid JSON: "))
+      << result.err;
   EXPECT_EQ(vault_.rows("SELECT content FROM vandus ORDER BY uid"), (Rows{{"1"}, {"2"}, {"3"}}));
   EXPECT_EQ(vault_.count("pending_ops"), 3);
   EXPECT_EQ(audit_count(run_), 3u);
   const auto trailing = run_({"import", "-"}, "{\"content\":\"x\"} junk\n");
-  EXPECT_TRUE(trailing.err.starts_with("error: line 1: invalid JSON: ")) << trailing.err;
+  EXPECT_TRUE(
+      trailing.err.starts_with("error: import stopped at line 1; 0 vandus from the lines before it were "
+                               "saved: line 1: invalid JSON: "))
+      << trailing.err;
 }
 
 TEST_F(ImportTest, DryRunCountsButWritesNothing) {
   const auto result = run_({"--dry-run", "import", "-"}, FIVE_LINES);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "imported 2 vandus\n");
+  EXPECT_EQ(result.out, "[dry-run] would import 2 vandus\n");
   EXPECT_EQ(result.err, "");
+  const auto json = run_({"--dry-run", "--json", "import", "-"}, FIVE_LINES);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const auto printed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(printed["dry_run"], true);
+  EXPECT_EQ(printed["added"], 2);
+  const auto stopped = run_({"--dry-run", "import", "-"}, "{\"content\":\"1\"}\nnot json\n");
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_TRUE(
+      stopped.err.starts_with("error: import stopped at line 2; nothing was saved (dry run): line 2: "))
+      << stopped.err;
   for (const char* table : {"vandus", "vandus_fts", "vandus_tri", "pending_ops"})
     EXPECT_EQ(vault_.count(table), 0);
   EXPECT_FALSE(std::filesystem::exists(run_.state_dir() / "audit.log"));
+}
+
+TEST(ImportFailedSave, NamesTheLineAndSavesNothingOfIt) {
+  VanduRun run;
+  VaultFixture vault(run.app_dir(), testing::FixtureSchema{.tri = false});
+  const auto result = run({"import", "-"}, "\n{\"content\":\"a\"}\n{\"content\":\"b\"}\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "error: import stopped at line 2; 0 vandus from the lines before it were saved: no such table: "
+            "vandus_tri\n");
+  EXPECT_EQ(vault.count("vandus"), 0);
+  EXPECT_EQ(vault.count("pending_ops"), 0);
+  EXPECT_EQ(audit_count(run), 0u);
+}
+
+// However an import is stopped, every item in the vault is whole: its row,
+// its index rows, its queued push and its audit line, and nothing else.
+TEST(ImportStopped, AKillLeavesOnlyWholeItems) {
+  constexpr int LINES = 20000;
+  for (const char* signal_name : {"TERM", "INT"}) {
+    VanduRun run;
+    VaultFixture vault(run.app_dir());
+    {
+      std::ofstream lines(run.root() / "big.ndjson");
+      for (int i = 0; i < LINES; ++i) lines << "{\"content\":\"line " << i << " of the import\"}\n";
+    }
+    testsupport::ProgramRun program;
+    program.executable = "/bin/bash";
+    program.args = {"-c",
+                    // Job control, so that the background import does not ignore SIGINT.
+                    std::string("set -m; \"$0\" import \"$1\" & pid=$!; sleep 0.3; kill -") + signal_name +
+                        " $pid; wait $pid; echo $?",
+                    VANDU_EXE, (run.root() / "big.ndjson").string()};
+    program.env = run.env;
+    const auto result = testsupport::run_program(program);
+    EXPECT_NE(result.out, "0\n") << signal_name << ": the import ended before the signal";
+    const int64_t items = vault.count("vandus");
+    EXPECT_LT(items, LINES) << signal_name;
+    for (const char* table : {"vandus_fts", "vandus_tri", "pending_ops"})
+      EXPECT_EQ(vault.count(table), items) << signal_name << " " << table;
+    EXPECT_EQ(*vault.integer("SELECT COUNT(*) FROM vandus r JOIN pending_ops p ON p.uid = r.uid"), items);
+    std::vector<std::string> audited;
+    std::ifstream log(run.state_dir() / "audit.log");
+    for (std::string line; std::getline(log, line);)
+      audited.push_back(nlohmann::json::parse(line)["uid"].get<std::string>());
+    std::vector<std::string> stored;
+    for (const auto& row : vault.rows("SELECT uid FROM vandus ORDER BY uid")) stored.push_back(row.at(0));
+    std::sort(audited.begin(), audited.end());
+    EXPECT_EQ(audited, stored) << signal_name;
+  }
 }
 
 TEST_F(ImportTest, EmptyInputAndUnreadableFiles) {

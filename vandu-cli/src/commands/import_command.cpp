@@ -1,10 +1,12 @@
 // import: one text item for every usable NDJSON line of a file or of
-// standard input. Each line is saved in its own transaction, so the items of
-// earlier lines stay saved, queued and audited when a later line fails.
+// standard input, written in short batches (commands/import_batches.h). When
+// a line is bad, everything before it is committed first, and the error names
+// the line and how many items were saved, so that a fixed file can be
+// imported again from that line without duplicates.
 #include <nlohmann/json.hpp>
 
-#include "audit_log.h"
 #include "commands/commands.h"
+#include "commands/import_batches.h"
 #include "commands/new_items.h"
 #include "file_io.h"
 #include "output.h"
@@ -17,7 +19,6 @@ namespace vandu {
 namespace {
 
 constexpr std::string_view STDIN_ARGUMENT = "-";
-constexpr std::string_view IMPORT_OP = "import";
 constexpr std::string_view PARSER_MESSAGE_PREFIX = "[json.exception.";
 
 Result<std::string> read_import_input(const std::string& argument) {
@@ -77,9 +78,21 @@ std::optional<NewText> line_item(const nlohmann::json& value) {
   return text;
 }
 
-Status print_imported(OutputMode mode, const std::vector<std::string>& uids) {
-  if (is_json_mode(mode)) return print_json(mode, nlohmann::json{{"added", uids.size()}, {"uids", uids}});
-  return write_stdout("imported " + std::to_string(uids.size()) + " vandus\n");
+Status print_imported(const RunContext& ctx, const std::vector<std::string>& uids) {
+  if (is_json_mode(ctx.mode))
+    return print_json(ctx.mode,
+                      nlohmann::json{{"added", uids.size()}, {"dry_run", ctx.dry_run}, {"uids", uids}});
+  const std::string count = std::to_string(uids.size());
+  if (ctx.dry_run) return write_stdout(dry_run_line("import " + count + " vandus"));
+  return write_stdout("imported " + count + " vandus\n");
+}
+
+// The error of a run that stopped: where, and what is in the vault from it.
+Error stopped_at(Error cause, std::size_t line, std::size_t saved, bool dry_run) {
+  const std::string where = "import stopped at line " + std::to_string(line);
+  if (dry_run) return std::move(cause).context(where + "; nothing was saved (dry run)");
+  return std::move(cause).context(where + "; " + std::to_string(saved) +
+                                  " vandus from the lines before it were saved");
 }
 
 }  // namespace
@@ -89,6 +102,10 @@ Status cmd_import(ImportArgs args, const RunContext& ctx) {
   if (!db) return std::move(db).take_error();
   auto input = read_import_input(args.file);
   if (!input) return std::move(input).take_error();
+  ImportBatches batches(*db);
+  const auto stop = [&](Error cause, std::size_t line) {
+    return stopped_at(std::move(cause), batches.first_unsaved_line(line), batches.saved(), ctx.dry_run);
+  };
   std::vector<std::string> uids;
   std::string_view rest = *input;
   for (std::size_t number = 1;; ++number) {
@@ -96,20 +113,26 @@ Status cmd_import(ImportArgs args, const RunContext& ctx) {
     const std::string_view line = trim_unicode_space(rest.substr(0, feed));
     if (!line.empty()) {
       auto value = parse_line(line, number);
-      if (!value) return std::move(value).take_error();
+      if (!value) {
+        // Everything before the bad line is kept: its batch commits first.
+        if (Status committed = batches.commit(); !committed)
+          return stop(std::move(committed).take_error(), number);
+        return stop(std::move(value).take_error(), number);
+      }
       if (auto text = line_item(*value)) {
         const Vandu item = new_text_item(std::move(*text), now_epoch_seconds());
-        if (!ctx.dry_run) {
-          if (Status saved = save_item(*db, item, false, {.new_uid = true}); !saved) return saved;
-          append_audit(std::string(IMPORT_OP), item.uid, {{"bytes", item.byte_size}}, false);
-        }
+        if (!ctx.dry_run)
+          if (Status saved = batches.add(item, number); !saved)
+            return stop(std::move(saved).take_error(), number);
         uids.push_back(item.uid);
       }
     }
     if (feed == std::string_view::npos) break;
     rest.remove_prefix(feed + 1);
   }
-  return print_imported(ctx.mode, uids);
+  if (Status committed = batches.commit(); !committed)
+    return stop(std::move(committed).take_error(), 0);  // the rolled-back batch names its first line
+  return print_imported(ctx, uids);
 }
 
 }  // namespace vandu

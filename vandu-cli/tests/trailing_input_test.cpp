@@ -24,7 +24,10 @@ TEST(ImportInput, ANulByteAfterTheValueIsAnInvalidLine) {
     const auto result = run({"import", "-"}, line);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(result.err.starts_with("error: line 1: invalid JSON")) << result.err;
+    EXPECT_TRUE(
+        result.err.starts_with("error: import stopped at line 1; 0 vandus from the lines before it were "
+                               "saved: line 1: invalid JSON"))
+        << result.err;
   }
   EXPECT_EQ(vault.count("vandus"), 0);
   // The same line without the NUL and its garbage is a good line.

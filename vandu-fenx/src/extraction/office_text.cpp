@@ -22,14 +22,24 @@ bool holds_text(std::string_view name) {
          name.ends_with(kSlideSuffix);
 }
 
-// Paragraph ends become line breaks and run ends blanks, so that the markup
-// stripped afterwards leaves words apart.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kBreaks = {{
+// Paragraph ends become line breaks. A paragraph's text runs join as they
+// are: an editor splits a word or a token into runs wherever its formatting,
+// spell checking or revision marks change, so a blank between runs would
+// break them apart. Tab and break elements inside a run and a shared
+// string's end stand between words and become blanks. Tab stops
+// (<w:tabs>, <w:tab w:val=...>) are paragraph properties, not text, and
+// are left to the markup stripping.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kBreaks = {{
     {"</w:p>", "\n"},
     {"</a:p>", "\n"},
-    {"</w:t>", " "},
-    {"</a:t>", " "},
-    {"</t>", " "},
+    {"<w:tab/>", " "},
+    {"<w:br/>", " "},
+    {"<w:br ", " <w:br "},
+    {"<w:cr/>", " "},
+    {"<a:br/>", " "},
+    {"<a:br>", " "},
+    {"<a:br ", " <a:br "},
+    {"</si>", " "},
 }};
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {

@@ -101,10 +101,9 @@ const std::vector<GateRow>& gate_rows() {
       {R"((?i)\b(?:verification|auth(?:entication)?|one[- ]?time|2fa|login|security)\s+code\b\D{0,20}(\d{4,8})\b|\b(?:code|otp|passcode)\s*(?:is|:)\s*(\d{4,8})\b)",
        {"codeis", "otpis"},
        {"code", "otp", "passcode"}},
-      {R"((?i)\b(api[_-]?key|apikey|secret[_-]?key|client[_-]?secret|access[_-]?key|secret|token|passwd|password|auth)\b["']?\s*[:=]\s*["']?([A-Za-z0-9+/=_.\-]{12,}))",
-       {},
-       {"api_key", "api-key", "apikey", "secret_key", "secret-key", "secretkey", "client_secret",
-        "client-secret", "clientsecret", "access_key", "access-key", "accesskey", "secret", "token", "passwd",
+      // The key word may end a longer name, so it is needed anywhere, not as a word.
+      {R"((?i)(api[_-]?key|apikey|secret[_-]?key|client[_-]?secret|access[_-]?key|secret|token|passwd|password|auth)\b["']?\s*[:=]\s*["']?([A-Za-z0-9+/=_.\-@#$!&%*^~?]{12,}))",
+       {"api_key", "api-key", "apikey", "secret", "access_key", "access-key", "accesskey", "token", "passwd",
         "password", "auth"}},
       {R"((?m)^#{1,6} \S)", {"# "}},
       {R"(\[[^\]]+\]\([^)]+\))", {"]("}},
@@ -149,7 +148,7 @@ const std::vector<GateRow>& gate_rows() {
        {"ghp_", "gho_", "ghu_", "ghs_", "ghr_", "github_pat_"}},
       {R"(\bglpat-[A-Za-z0-9_-]{20,}\b)", {"glpat-"}},
       {R"(\bxox[baprs]-[A-Za-z0-9-]{10,}\b)", {"xoxb-", "xoxa-", "xoxp-", "xoxr-", "xoxs-"}},
-      {R"(\b[sr]?[sp]k_(live|test)_[A-Za-z0-9]{16,}\b)", {"k_live_", "k_test_"}},
+      {R"(\b[sr]?[spr]k_(live|test)_[A-Za-z0-9]{16,}\b)", {"k_live_", "k_test_"}},
       {R"(\bAIza[0-9A-Za-z_-]{35}\b)", {"AIza"}},
       {R"(\bsk-ant-[A-Za-z0-9_-]{20,}\b)", {"sk-ant-"}},
       {R"(\bsk-(proj-)?[A-Za-z0-9]{20,}T3BlbkFJ[A-Za-z0-9]{20,}\b)", {"T3BlbkFJ"}},
@@ -157,8 +156,16 @@ const std::vector<GateRow>& gate_rows() {
       {R"(\bSG\.[A-Za-z0-9_-]{16,32}\.[A-Za-z0-9_-]{16,64}\b)", {"SG."}},
       {R"(\bSK[0-9a-f]{32}\b)", {"SK"}},
       {R"(\beyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]*)", {"eyJ"}},
-      {R"(-----BEGIN[A-Z ]*PRIVATE KEY-----(?:(?s:.*?)-----END[A-Z ]*PRIVATE KEY-----|(?s:.*)))",
-       {"-----BEGIN"}},
+      {R"(-----BEGIN[A-Z ]*PRIVATE KEY-----)", {"-----BEGIN"}},
+
+      // Secrets found by their surroundings.
+      {R"((?i)\bbearer[ \t]+([A-Za-z0-9._~+/\-]{12,}=*))", {"bearer"}},
+      {R"((?i)\bbasic[ \t]+([A-Za-z0-9+/]{8,}={0,2}))", {"basic"}},
+      {R"((?i)\b[a-z][a-z0-9+.\-]*://[^\s:/?#@"'<>]*:([^\s/?#"'<>]+)@[^\s/?#@"'<>:])", {"://"}},
+      {R"((?i)\b(?:mysql|mysqldump|mysqladmin|mysqlimport|mysqlcheck|mysqlshow|mysqlpump|mysqlsh|mariadb|mariadb-dump|mariadb-admin)\b[^\n]{0,200}?[ \t](?-i:-p)["']?([^\s"']+)|--pass(?:word)?(?:=|[ \t]+)["']?([^\s"']+))",
+       {"mysql", "mariadb", "--pass"}},
+      {R"re((?i)(?:passwd|password|passphrase|pwd|\bpass|_pass)\b["']?\s*(?:=>|[:=])\s*(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'|([^\s"'`;,<>(){}\[\]]+)))re",
+       {"pass", "pwd"}},
 
       // Code-language patterns.
       {R"(\bdef \w+\()", {"def "}},

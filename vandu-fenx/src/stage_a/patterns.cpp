@@ -45,8 +45,10 @@ constexpr NamedPatternRow kNamedPatterns[] = {
      R"((?i)\b(?:verification|auth(?:entication)?|one[- ]?time|2fa|login|security)\s+code\b\D{0,20}(\d{4,8})\b|\b(?:code|otp|passcode)\s*(?:is|:)\s*(\d{4,8})\b)"},
     {PatternName::ASSIGNED_SECRET,
      // The value run is open-ended (not capped at 128 characters) so that a
-     // long secret is covered whole when it is masked.
-     R"((?i)\b(api[_-]?key|apikey|secret[_-]?key|client[_-]?secret|access[_-]?key|secret|token|passwd|password|auth)\b["']?\s*[:=]\s*["']?([A-Za-z0-9+/=_.\-]{12,}))"},
+     // long secret is covered whole when it is masked, and takes the
+     // punctuation passwords hold. The key word may end a longer name
+     // (AWS_SECRET_ACCESS_KEY, GITHUB_TOKEN): no word boundary before it.
+     R"((?i)(api[_-]?key|apikey|secret[_-]?key|client[_-]?secret|access[_-]?key|secret|token|passwd|password|auth)\b["']?\s*[:=]\s*["']?([A-Za-z0-9+/=_.\-@#$!&%*^~?]{12,}))"},
     {PatternName::TOKEN_SHAPE, R"(^[A-Za-z0-9+/=_.\-]{20,128}$)"},
     {PatternName::WINDOWS_PATH, R"(^(?:[A-Za-z]:[\\/]|\\\\\w)[^<>:"|?*\n]*$)"},
     {PatternName::UNIX_PATH, R"(^(/|~/)[^ \n]+$)"},

@@ -1,5 +1,7 @@
 #include "stage_a/redaction.h"
 
+#include <algorithm>
+
 #include "util/unicode_space.h"
 
 namespace fenx {
@@ -11,7 +13,10 @@ constexpr std::string_view kEllipsis = "…";
 }  // namespace
 
 std::string secret_mask(std::string_view matched_text, std::string_view detector_name) {
-  std::string mask(first_scalars(matched_text, kMaskVisibleCharacters));
+  // Only a published prefix may stay readable: the first characters of a
+  // password or an assigned key are secret bytes themselves.
+  const size_t visible = std::min(kMaskVisibleCharacters, secret_public_characters(detector_name));
+  std::string mask(first_scalars(matched_text, visible));
   mask += kMaskBullets;
   mask += " [";
   mask += detector_name;

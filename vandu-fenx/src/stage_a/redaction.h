@@ -9,7 +9,9 @@
 
 namespace fenx {
 
-// Replaces each usable match by its mask "{first four characters}•••• [{detector}]".
+// Replaces each usable match by its mask "{first characters}•••• [{detector}]",
+// showing at most four characters and only those of the detector's
+// published prefix (secret_public_characters).
 // `matches` are in start order; a match that starts inside an earlier masked
 // span, or ends past the text, is skipped. Text outside the masks is copied
 // byte for byte.

@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 #include "stage_a/patterns.h"
+#include "stage_a/secrets_context.h"
+#include "stage_a/secrets_pem.h"
+#include "stage_a/secrets_values.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/validators.h"
 
@@ -29,38 +32,46 @@ struct DetectorRow {
   std::string_view kind;
   const char* pattern;
   double min_entropy;
+  // How many leading characters of a finding the service's published shape
+  // fixes (its prefix): a mask may show them without showing any secret byte.
+  size_t public_characters;
 };
 
 // Vendor prefixes are the ones each service documents for its credentials.
+// Stripe's restricted keys (rk_) grant API access as its secret keys do.
 constexpr DetectorRow kDetectorRows[] = {
-    {"aws_access_key", kApiKey, R"(\b(A3T[A-Z0-9]|AKIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA|ASIA)[0-9A-Z]{16}\b)",
-     0},
-    {"github_token", kApiKey, R"(\b(gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})\b)", 0},
-    {"gitlab_pat", kApiKey, R"(\bglpat-[A-Za-z0-9_-]{20,}\b)", 0},
-    {"slack_token", kApiKey, R"(\bxox[baprs]-[A-Za-z0-9-]{10,}\b)", 0},
-    {"stripe_key", kApiKey, R"(\b[sr]?[sp]k_(live|test)_[A-Za-z0-9]{16,}\b)", 0},
-    {"google_api_key", kApiKey, R"(\bAIza[0-9A-Za-z_-]{35}\b)", 0},
-    {"anthropic_key", kApiKey, R"(\bsk-ant-[A-Za-z0-9_-]{20,}\b)", 0},
-    {"openai_key", kApiKey, R"(\bsk-(proj-)?[A-Za-z0-9]{20,}T3BlbkFJ[A-Za-z0-9]{20,}\b)", 0},
-    {"npm_token", kApiKey, R"(\bnpm_[A-Za-z0-9]{36}\b)", 0},
-    {"sendgrid_key", kApiKey, R"(\bSG\.[A-Za-z0-9_-]{16,32}\.[A-Za-z0-9_-]{16,64}\b)", 0},
-    {"twilio_key", kApiKey, R"(\bSK[0-9a-f]{32}\b)", 0},
-    {"jwt", kSecretOther, R"(\beyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]*)", kJwtMinEntropy},
-    // The whole block, from its BEGIN line through the next END line of a
-    // private key (or to the end of the text when none follows), so that
-    // masking hides the key body and not just the header.
-    {"private_key_pem", kSecretOther,
-     R"(-----BEGIN[A-Z ]*PRIVATE KEY-----(?:(?s:.*?)-----END[A-Z ]*PRIVATE KEY-----|(?s:.*)))", 0},
+    {"aws_access_key", kApiKey, R"(\b(A3T[A-Z0-9]|AKIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA|ASIA)[0-9A-Z]{16}\b)", 0,
+     4},
+    {"github_token", kApiKey, R"(\b(gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})\b)", 0, 4},
+    {"gitlab_pat", kApiKey, R"(\bglpat-[A-Za-z0-9_-]{20,}\b)", 0, 4},
+    {"slack_token", kApiKey, R"(\bxox[baprs]-[A-Za-z0-9-]{10,}\b)", 0, 4},
+    {"stripe_key", kApiKey, R"(\b[sr]?[spr]k_(live|test)_[A-Za-z0-9]{16,}\b)", 0, 4},
+    {"google_api_key", kApiKey, R"(\bAIza[0-9A-Za-z_-]{35}\b)", 0, 4},
+    {"anthropic_key", kApiKey, R"(\bsk-ant-[A-Za-z0-9_-]{20,}\b)", 0, 4},
+    {"openai_key", kApiKey, R"(\bsk-(proj-)?[A-Za-z0-9]{20,}T3BlbkFJ[A-Za-z0-9]{20,}\b)", 0, 3},
+    {"npm_token", kApiKey, R"(\bnpm_[A-Za-z0-9]{36}\b)", 0, 4},
+    {"sendgrid_key", kApiKey, R"(\bSG\.[A-Za-z0-9_-]{16,32}\.[A-Za-z0-9_-]{16,64}\b)", 0, 3},
+    {"twilio_key", kApiKey, R"(\bSK[0-9a-f]{32}\b)", 0, 2},
+    {"jwt", kSecretOther, R"(\beyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]*)", kJwtMinEntropy, 3},
+    // The opening line only: the block's extent is found line by line (see
+    // secrets_pem.h), which no backtracking limit can cut short.
+    {"private_key_pem", kSecretOther, R"(-----BEGIN[A-Z ]*PRIVATE KEY-----)", 0, 4},
 };
 
-bool has_ascii_digit_and_letter(std::string_view text) {
-  bool digit = false;
-  bool letter = false;
-  for (char c : text) {
-    digit = digit || (c >= '0' && c <= '9');
-    letter = letter || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+constexpr std::string_view kPrivateKeyRow = "private_key_pem";
+
+// A query string's next parameter ("&user=bob") ends an assigned value.
+Span before_next_parameter(std::string_view text, Span value) {
+  for (size_t i = value.start + 1; i < value.end; ++i) {
+    if (text[i] != '&') continue;
+    size_t k = i + 1;
+    auto is_name_char = [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    while (k < value.end && is_name_char(text[k])) ++k;
+    if (k > i + 1 && k < value.end && text[k] == '=') return Span{value.start, i};
   }
-  return digit && letter;
+  return value;
 }
 
 bool starts_inside_any(const std::vector<SecretMatch>& found, uint64_t start) {
@@ -71,7 +82,7 @@ bool starts_inside_any(const std::vector<SecretMatch>& found, uint64_t start) {
 bool is_whole_text_token(const TextScan& scan) {
   std::string_view u = scan.trimmed();
   if (!scan.matches(PatternName::TOKEN_SHAPE, scan.trimmed_subject())) return false;
-  if (!has_ascii_digit_and_letter(u)) return false;
+  if (!has_ascii_digit_and_letter(u) || is_sample_token(u)) return false;
   if (!(byte_entropy(u) > kTokenMinEntropy)) return false;
   for (PatternName excluded :
        {PatternName::UUID, PatternName::ETH_ADDRESS, PatternName::BTC_ADDRESS, PatternName::UPS_TRACKING}) {
@@ -120,6 +131,21 @@ const Regex& jwt_pattern() {
   return pattern;
 }
 
+size_t secret_public_characters(std::string_view detector_name) {
+  for (const DetectorRow& row : kDetectorRows) {
+    if (row.name == detector_name) return row.public_characters;
+  }
+  for (std::string_view hidden :
+       {std::string_view("assigned_secret"), std::string_view("high_entropy_token")}) {
+    if (hidden == detector_name) return 0;
+  }
+  for (const ContextSecretDetector& row : CONTEXT_SECRET_DETECTORS()) {
+    if (row.name == detector_name) return 0;
+  }
+  if (password_assignment_detector().name == detector_name) return 0;
+  return kUnknownDetectorPublicCharacters;
+}
+
 double byte_entropy(std::string_view bytes) {
   if (bytes.empty()) return 0.0;
   std::array<size_t, 256> counts{};
@@ -143,24 +169,43 @@ std::vector<SecretMatch> detect_secrets(const TextScan& scan) {
   for (size_t i = 0; i < rows.size(); ++i) {
     const SecretDetector& row = rows[i];
     if (!scan.may_match(*detector_gates()[i], scan.whole())) continue;
+    const bool block = row.name == kPrivateKeyRow;
     row.pattern.for_each(scan.whole(), [&](const RegexMatch& m) {
-      if (row.min_entropy > 0 && byte_entropy(m.span().of(text)) < row.min_entropy) return true;
+      std::string_view bytes = m.span().of(text);
+      if (row.min_entropy > 0 && byte_entropy(bytes) < row.min_entropy) return true;
+      if (!block && is_sample_token(bytes)) return true;
+      const uint64_t end = block ? pem_block_end(text, m.end()) : m.end();
       found.push_back(
-          SecretMatch{std::string(row.name), std::string(row.kind), m.start(), m.end(), row.confidence});
+          SecretMatch{std::string(row.name), std::string(row.kind), m.start(), end, row.confidence});
       return true;
     });
   }
 
+  auto add_context_findings = [&](const ContextSecretDetector& row) {
+    if (!scan.may_match(gate_for(row.pattern.pattern()), scan.whole())) return;
+    row.pattern.for_each(scan.whole(), [&](const RegexMatch& m) {
+      Span value = before_next_parameter(text, context_value_span(m));
+      if (value.empty() || !row.check(text, value) || starts_inside_any(found, value.start)) return true;
+      found.push_back(
+          SecretMatch{std::string(row.name), std::string(row.kind), value.start, value.end, row.confidence});
+      return true;
+    });
+  };
+  for (const ContextSecretDetector& row : CONTEXT_SECRET_DETECTORS()) add_context_findings(row);
+
   scan.for_each(PatternName::ASSIGNED_SECRET, scan.whole(), [&](const RegexMatch& m) {
-    Span value = m.group(2).value_or(Span{});
+    Span value = before_next_parameter(text, m.group(2).value_or(Span{}));
     std::string_view bytes = value.of(text);
     if (value.empty() || !has_ascii_digit_and_letter(bytes)) return true;
     if (!(byte_entropy(bytes) > kAssignedMinEntropy)) return true;
+    if (is_placeholder_value(bytes)) return true;
     if (starts_inside_any(found, value.start)) return true;
     found.push_back(
         SecretMatch{"assigned_secret", std::string(kApiKey), value.start, value.end, kAssignedConfidence});
     return true;
   });
+
+  add_context_findings(password_assignment_detector());
 
   if (found.empty()) {
     std::string_view u = scan.trimmed();

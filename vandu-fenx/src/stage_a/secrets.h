@@ -1,7 +1,12 @@
 #pragma once
 // Credential detection: well-known service tokens by their published shapes,
-// JSON Web Tokens, PEM private-key blocks, values assigned to key words such
-// as `password`, and a text that is one random-looking token as a whole.
+// JSON Web Tokens, PEM private-key blocks, secrets known by their
+// surroundings (Authorization headers, passwords in URLs and on command
+// lines, see secrets_context.h), values assigned to key words such as
+// `password`, and a text that is one random-looking token as a whole.
+// Documented example keys, placeholders and environment look-ups are not
+// secrets and are not reported.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +41,13 @@ const std::vector<SecretDetector>& SECRET_DETECTORS();
 
 // The `jwt` row's pattern, also used on its own (without the entropy test).
 const Regex& jwt_pattern();
+
+// How many leading characters of a finding by this detector a mask may show:
+// the service's published prefix, which holds no secret byte. Detectors that
+// find a value by its surroundings (a key word, a header, a URL) show none.
+// A name no detector has keeps the general rule of four characters.
+inline constexpr size_t kUnknownDetectorPublicCharacters = 4;
+size_t secret_public_characters(std::string_view detector_name);
 
 // Shannon entropy in bits per byte (0..8) of the bytes; 0 for no bytes.
 double byte_entropy(std::string_view bytes);

@@ -18,6 +18,39 @@ TEST(OfficeText, WordParagraphsBecomeLines) {
   EXPECT_EQ(*text, "First paragraph text\nSecond paragraph text");
 }
 
+// Word splits a paragraph into runs wherever formatting, spell checking or
+// revision marks change, also inside a word or a token.
+TEST(OfficeText, RunsOfOneParagraphJoinAndTabsAndBreaksAreBlanks) {
+  const std::string body =
+      R"(<w:document><w:body>)"
+      R"(<w:p><w:pPr><w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs></w:pPr>)"
+      R"(<w:r><w:t>Hel</w:t></w:r><w:proofErr w:type="spellStart"/><w:r><w:rPr><w:b/></w:rPr><w:t>lo</w:t></w:r>)"
+      R"(<w:r><w:t xml:space="preserve"> world</w:t></w:r></w:p>)"
+      R"(<w:p><w:r><w:t>Name</w:t><w:tab/><w:t>Value</w:t><w:br/><w:t>next</w:t>)"
+      R"(<w:br w:type="page"/><w:t>page</w:t><w:cr/><w:t>end</w:t></w:r></w:p>)"
+      R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell one</w:t></w:r></w:p></w:tc>)"
+      R"(<w:tc><w:p><w:r><w:t>cell two</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)"
+      R"(</w:body></w:document>)";
+  auto text = office_text(fixtures::build_zip({stored("word/document.xml", body)}));
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, "Hello world\nName Value next page end\ncell one\ncell two");
+}
+
+TEST(OfficeText, SlideRunsJoinAndSharedStringRunsJoin) {
+  std::string slide =
+      "<p:sld><p:txBody><a:p><a:r><a:t>Quar</a:t></a:r><a:r><a:t>terly</a:t></a:r><a:br/>"
+      "<a:r><a:t>results</a:t></a:r></a:p></p:txBody></p:sld>";
+  auto text = office_text(fixtures::build_zip({stored("ppt/slides/slide1.xml", slide)}));
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, "Quarterly results");
+
+  std::string strings =
+      "<sst><si><r><t>Rech</t></r><r><rPr><b/></rPr><t>nung</t></r></si><si><t>Kunde</t></si></sst>";
+  text = office_text(fixtures::build_zip({stored("xl/sharedStrings.xml", strings)}));
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, "Rechnung Kunde");
+}
+
 TEST(OfficeText, SlidesComeInStoredOrder) {
   std::string bytes = fixtures::build_zip({
       stored("ppt/presentation.xml", "<p:presentation/>"),

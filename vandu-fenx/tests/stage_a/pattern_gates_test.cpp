@@ -20,6 +20,7 @@
 #include "stage_a/personal_data.h"
 #include "stage_a/rule_hits.h"
 #include "stage_a/secrets.h"
+#include "stage_a/secrets_context.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/text_tags.h"
 #include "stage_a/trim.h"
@@ -39,6 +40,8 @@ std::vector<const fenx::Regex*> all_patterns() {
   for (int i = 0; i <= static_cast<int>(fenx::PatternName::STACK_TRACE); ++i)
     patterns.push_back(&fenx::named_pattern(static_cast<fenx::PatternName>(i)));
   for (const auto& row : fenx::SECRET_DETECTORS()) patterns.push_back(&row.pattern);
+  for (const auto& row : fenx::CONTEXT_SECRET_DETECTORS()) patterns.push_back(&row.pattern);
+  patterns.push_back(&fenx::password_assignment_detector().pattern);
   for (const auto& language : fenx::CODE_LANGUAGES())
     for (const auto& p : language.patterns) patterns.push_back(&p);
   for (const fenx::Regex* p : fenx::pii_detector_patterns()) patterns.push_back(p);

@@ -25,6 +25,31 @@ TEST(RedactText, MasksKeepFourCharactersAndTheDetectorName) {
   EXPECT_EQ(fenx::redact_text(text, {secret_at(4, 30, "github_token")}), "key=ghp_•••• [github_token] end");
 }
 
+// Only a published prefix may stay readable; a value found by its key word
+// or its surroundings shows none of its characters.
+TEST(RedactText, MasksShowNoMoreThanThePublishedPrefix) {
+  struct Case {
+    std::string text;
+    std::string name;
+    std::string masked;
+  };
+  const Case cases[] = {
+      {"S3cret!pass", "password_assignment", "•••• [password_assignment]"},
+      {"hunter2Xk9pLm4Q", "assigned_secret", "•••• [assigned_secret]"},
+      {"q7Hn2xK9vB4mZ1pW8rT3yL6cF0dJ5sGa2eUo9iXk", "high_entropy_token", "•••• [high_entropy_token]"},
+      {"8f3kQ2mZ9xLp4TbV7wYc1Rn", "bearer_token", "•••• [bearer_token]"},
+      {"s3cr3t", "url_password", "•••• [url_password]"},
+      {"SKa1b2c3d4", "twilio_key", "SK•••• [twilio_key]"},
+      {"SG.abc.def", "sendgrid_key", "SG.•••• [sendgrid_key]"},
+      {"eyJhbGciOi", "jwt", "eyJ•••• [jwt]"},
+      {"-----BEGIN X PRIVATE KEY-----", "private_key_pem", "----•••• [private_key_pem]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fenx::redact_text(c.text, {secret_at(0, c.text.size(), c.name)}), c.masked) << c.name;
+    EXPECT_EQ(fenx::secret_mask(c.text, c.name), c.masked) << c.name;
+  }
+}
+
 TEST(RedactText, OverlappingAndOverrunningMatchesAreSkipped) {
   std::string text = "aaaaaaaa bbbbbbbb cccc";
   auto masked = fenx::redact_text(text, {secret_at(0, 8, "one"), secret_at(4, 12, "overlap"),

@@ -45,8 +45,10 @@ TEST(Secrets, EachDetectorRowFindsItsFixtureAndNotItsNearMiss) {
   };
   const std::string pem_body = "MIIEowIBAAKCAQEAx1\nq2w3e4r5t6y7u8\n";
   const Row rows[] = {
-      {"aws_access_key", join({"AK", "IA", "IOSFODNN7EXAMPLE"}), join({"AK", "IA", "IOSFODNN7EXAMPL"})},
-      {"aws_access_key", join({"A3", "TX", "IOSFODNN7EXAMPLE"}), join({"AK", "IA", "iosfodnn7example"})},
+      {"aws_access_key", join({"AK", "IA", "Q3R7ZK2M9WX4TB6N"}), join({"AK", "IA", "Q3R7ZK2M9WX4TB6"})},
+      {"aws_access_key", join({"A3", "TX", "Q3R7ZK2M9WX4TB6N"}), join({"AK", "IA", "q3r7zk2m9wx4tb6n"})},
+      // AWS's documented example key is no credential.
+      {"aws_access_key", join({"AK", "IA", "Q3R7ZK2M9WX4TB6N"}), join({"AK", "IA", "IOSFODNN7EXAMPLE"})},
       {"github_token", kGithub, join({"gh", "x_", kAlnum36})},
       {"github_token", join({"github", "_pat_", "11ABCDEFG0123456789_abcdefXYZ"}),
        join({"github", "_pat_", "short_1"})},
@@ -55,7 +57,11 @@ TEST(Secrets, EachDetectorRowFindsItsFixtureAndNotItsNearMiss) {
       {"slack_token", join({"xo", "xb-", "1234567890-abcdefABCD"}),
        join({"xo", "xz-", "1234567890-abcdefABCD"})},
       {"stripe_key", join({"sk", "_live_", "4eC39HqLyjWDarjtT1zdp7dc"}),
-       join({"rk", "_live_", "4eC39HqLyjWDarjtT1zdp7dc"})},
+       join({"ak", "_live_", "4eC39HqLyjWDarjtT1zdp7dc"})},
+      // Restricted keys grant API access like secret keys.
+      {"stripe_key", join({"rk", "_live_", "51H8vQeLkd02Zx7Yp3Wq9Rt"}),
+       join({"rk", "_live_", "xxxxxxxxxxxxxxxxxxxxxxxx"})},
+      {"stripe_key", join({"rk", "_test_", "51H8vQeLkd02Zx7Yp3Wq9Rt"}), join({"rk", "_test_", "51H8vQeLkd"})},
       {"stripe_key", join({"pk", "_test_", "TYooMQauvdEDq54NiTphI7jx"}),
        join({"sk", "_prod_", "TYooMQauvdEDq54NiTphI7jx"})},
       {"google_api_key", join({"AI", "za", "SyA1bC2dE3fG4hI5jK6lM7nO8pQ9rS0tU1v"}),
@@ -89,26 +95,63 @@ TEST(Secrets, EachDetectorRowFindsItsFixtureAndNotItsNearMiss) {
   }
 }
 
-TEST(Secrets, PemBlockIsCoveredThroughItsEndLineOrToTheEndOfTheText) {
-  const std::string block = join(
-      {"-----BEGIN RSA ", "PRIVATE KEY-----\nMIIEowIBAAKCAQEA\nq2w3e4r5\n", "-----END RSA PRIVATE KEY-----"});
-  const std::string text = "key:\n" + block + "\ntrailing words";
-  auto found = detect_secrets(text);
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(text.substr(found[0].start, found[0].end - found[0].start), block);
-
-  const std::string cut =
-      "key:\n" + join({"-----BEGIN OPENSSH ", "PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEA\nAAAA"});
-  found = detect_secrets(cut);
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].start, 5u);
-  EXPECT_EQ(found[0].end, cut.size());
+TEST(Secrets, PemBlockRunsThroughItsEndLineOrItsBodysLastLine) {
+  const std::string header = join({"-----BEGIN RSA ", "PRIVATE KEY-----"});
+  const std::string block = header + "\nMIIEowIBAAKCAQEA\nq2w3e4r5\n-----END RSA PRIVATE KEY-----";
+  struct Case {
+    std::string text;
+    std::string covered;  // the finding's text
+  };
+  const std::string cut = join({"-----BEGIN OPENSSH ", "PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEA\nAAAA"});
+  const std::string encrypted = header +
+                                "\nProc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC,3F17F5316E2BAC89\n\n"
+                                "MIIEowIBAAKCAQEA\n-----END RSA PRIVATE KEY-----";
+  const std::string escaped = header + "\\nMIIEowIBAAKCAQEA\\nq2w3e4r5\\n-----END RSA PRIVATE KEY-----";
+  const std::string indented =
+      header + "\n    MIIEowIBAAKCAQEA\n    q2w3e4r5\n    -----END RSA PRIVATE KEY-----";
+  const std::string flattened = header + " MIIEowIBAAKCAQEAq2w3e4r5 -----END RSA PRIVATE KEY-----";
+  const Case cases[] = {
+      {"key:\n" + block + "\ntrailing words", block},
+      {"key:\n" + block + "\r\nmore", block},
+      // Without an END line the block ends with the body.
+      {"key:\n" + cut, cut},
+      {header + "\nMIIEowIBAAKCAQEA\nq2w3e4r5\nThat was the key, do not share it.\nBye",
+       header + "\nMIIEowIBAAKCAQEA\nq2w3e4r5"},
+      // A page that only mentions the opening line keeps the rest of its text.
+      {"Files that begin with " + header + " must be kept safe.\nSecond line", header},
+      {"The header is\n" + header + "\nand the footer follows it.", header},
+      {encrypted, encrypted},
+      {"{\"private_key\": \"" + escaped + "\\n\", \"client_email\": \"a@b.iam\"}", escaped},
+      {"tls:\n  key: |\n    " + indented + "\n  cert: x", indented},
+      {flattened + " end", flattened},
+  };
+  for (const Case& c : cases) {
+    auto found = detect_secrets(c.text);
+    ASSERT_EQ(names_in(found), std::vector<std::string>{"private_key_pem"}) << c.text;
+    EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.covered) << c.text;
+  }
 
   const std::string two = block + "\n\n" + block;
-  found = detect_secrets(two);
+  auto found = detect_secrets(two);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].end, block.size());
   EXPECT_EQ(found[1].start, block.size() + 2);
+}
+
+// The block is walked line by line, so neither a long body nor a long text
+// after an unterminated key defeats it.
+TEST(Secrets, PemBlockIsFoundWhateverTheTextsSize) {
+  const std::string header = join({"-----BEGIN ", "PRIVATE KEY-----"});
+  std::string body;
+  for (int i = 0; i < 4000; ++i) body += "MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7VJTUt9Us8cKj\n";
+  std::string prose;
+  while (prose.size() < 12'000'000)
+    prose += "Plain words of a long report follow the key, line after line.\n";
+  const std::string text = header + "\n" + body + prose;
+  auto found = detect_secrets(text);
+  ASSERT_EQ(names_in(found), std::vector<std::string>{"private_key_pem"});
+  EXPECT_EQ(found[0].start, 0u);
+  EXPECT_EQ(found[0].end, header.size() + 1 + body.size() - 1);  // through the body's last line
 }
 
 TEST(Secrets, JwtNeedsEntropy) {
@@ -140,10 +183,10 @@ TEST(Secrets, Assignments) {
       {"PASSWORD: \"s3cr3tP4ssw0rdXY\"", "s3cr3tP4ssw0rdXY"},
       {"Api-Key='AbC123xyZ789qwe'", "AbC123xyZ789qwe"},
       {"client_secret: " + long_value + " end", long_value},  // a long value is covered whole
-      {"password = Ab1cd3fgh9", ""},                          // 10 characters
+      {"api_key = Ab1cd3fgh9", ""},                           // 10 characters
       {"password = abcdefghijklmnop", ""},                    // no digit
       {"password = 1234567890123456", ""},                    // no letter
-      {"password = aaaaaaaa1111", ""},                        // low entropy
+      {"api_key = aaaaaaaa1111", ""},                         // low entropy
       {"passwords = hunter2Xk9pLm4Q", ""},                    // not the key word
   };
   for (const Case& c : cases) {
@@ -156,6 +199,90 @@ TEST(Secrets, Assignments) {
     EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.value);
     EXPECT_EQ(found[0].kind, "api_key");
     EXPECT_FLOAT_EQ(found[0].confidence, 0.95f);
+  }
+}
+
+// Secrets known by their surroundings: each is found with its own detector
+// and the span covers the value alone.
+TEST(Secrets, SecretsFoundByTheirSurroundings) {
+  struct Case {
+    std::string text;
+    std::string name;
+    std::string value;
+  };
+  const std::string aws_secret = "wJalrXUtnFEMI/K7MDENG/bPxRfiCY9q2LmZ4KtW";
+  const Case cases[] = {
+      {"export AWS_SECRET_ACCESS_KEY=" + aws_secret, "assigned_secret", aws_secret},
+      {"GITHUB_TOKEN=Zq8mP2xL9vR4tK7wY3n", "assigned_secret", "Zq8mP2xL9vR4tK7wY3n"},
+      {"DB_PASSWORD=S3cret!pass", "password_assignment", "S3cret!pass"},
+      {"export PGPASSWORD='Pg#2026xyz'", "password_assignment", "Pg#2026xyz"},
+      {"{\"password\": \"@dm1n!2026\"}", "password_assignment", "@dm1n!2026"},
+      {"password: #Hash99word", "password_assignment", "#Hash99word"},
+      {"password = $ecretPa55", "password_assignment", "$ecretPa55"},
+      {"pass=!bang1234", "password_assignment", "!bang1234"},
+      {"MYSQL_PWD=&amp9Tree", "password_assignment", "&amp9Tree"},
+      {"'password' => 'Php!Secret7'", "password_assignment", "Php!Secret7"},
+      {"password = \"correct horse 42\"", "password_assignment", "correct horse 42"},
+      {"secret_key = 'K9#mZ2$qL7@xW4!pR8&v'", "assigned_secret", "K9#mZ2$qL7@xW4!pR8&v"},
+      {"GET /api?token=Zq8mP2xL9vR4tK7w&user=bob", "assigned_secret", "Zq8mP2xL9vR4tK7w"},
+      {"Authorization: Bearer 8f3kQ2mZ9xLp4TbV7wYc1Rn", "bearer_token", "8f3kQ2mZ9xLp4TbV7wYc1Rn"},
+      {"curl -H 'authorization: bearer ya29.a0AfH6SMB3x9-Lq_2' x", "bearer_token", "ya29.a0AfH6SMB3x9-Lq_2"},
+      {"Authorization: Basic " + std::string("YWRtaW46UzNjcmV0IQ=="), "basic_auth", "YWRtaW46UzNjcmV0IQ=="},
+      {"postgres://app:s3cr3t@10.0.0.5:5432/prod", "url_password", "s3cr3t"},
+      {"see https://user:password@host/ now", "url_password", "password"},
+      {"redis://:R3d1s!pw@cache:6379/0", "url_password", "R3d1s!pw"},
+      {"mongodb+srv://svc:p@ss@word9@cluster0.mongodb.net/db", "url_password", "p@ss@word9"},
+      {"mysql -u root -pS3cret! prod", "cli_password", "S3cret!"},
+      {"mysqldump -h db -uroot -p'My$ql2026' app > dump.sql", "cli_password", "My$ql2026"},
+      {"psql --password=Zx9!wq2Lm host", "cli_password", "Zx9!wq2Lm"},
+      {"tool --password Zx9!wq2Lm --verbose", "cli_password", "Zx9!wq2Lm"},
+      {"Server=db;Database=app;User Id=sa;Password=Sql$erver1;", "password_assignment", "Sql$erver1"},
+      {"\u00fcber: Passwort egal, password=Gr\u00fc\u00df3!x und mehr", "password_assignment",
+       "Gr\u00fc\u00df3!x"},
+  };
+  for (const Case& c : cases) {
+    auto found = detect_secrets(c.text);
+    ASSERT_EQ(names_in(found), std::vector<std::string>{c.name}) << c.text;
+    EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.value) << c.text;
+  }
+}
+
+TEST(Secrets, PlaceholdersLookUpsAndDocumentedExamplesAreNoSecrets) {
+  const std::string never[] = {
+      "export AWS_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY",
+      "export AWS_ACCESS_KEY_ID=" + join({"AK", "IA", "IOSFODNN7EXAMPLE"}),
+      "DB_PASSWORD=${DB_PASSWORD}",
+      "export PGPASSWORD=$PGPASSWORD",
+      "password: {{ vault_db_password }}",
+      "password = os.environ.get(\"DB_PASSWORD\")",
+      "password = getpass.getpass()",
+      "password=request.form['password']",
+      "self.password = config.db.password",
+      "password: ********",
+      "password: <your-password>",
+      "\"password\": \"your_password_here\"",
+      "password=changeme123",
+      "password: required",
+      "Forgot password? Reset it here.",
+      "PWD=/home/bob/projects",
+      "Authorization: Bearer $ACCESS_TOKEN",
+      "Authorization: Bearer <token>",
+      "Authorization: Bearer ${API_TOKEN}",
+      "Authorization: Bearer YOUR_ACCESS_TOKEN",
+      "Basic authentication is configured",
+      "Authorization: Basic <base64>",
+      "postgres://app:${DB_PASS}@db:5432/prod",
+      "https://example.com:8443/path@x",
+      "git@github.com:org/repo.git",
+      "mysql -u root -p prod",
+      "mysql -u root -p",
+      "mysql -h db -P3306 -u app",
+      "token=" + join({"sk", "_test_", "xxxxxxxxxxxxxxxxxxxxxxxx"}),
+      "password: string;",
+      "def login(user, password=None):",
+  };
+  for (const std::string& text : never) {
+    EXPECT_EQ(names_in(detect_secrets(text)), std::vector<std::string>{}) << text;
   }
 }
 

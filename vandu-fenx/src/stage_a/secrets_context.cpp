@@ -1,0 +1,126 @@
+#include "stage_a/secrets_context.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "stage_a/secrets_values.h"
+
+namespace fenx {
+
+namespace {
+
+constexpr std::string_view kApiKey = "api_key";
+constexpr std::string_view kSecretOther = "secret_other";
+
+constexpr float kHeaderConfidence = 0.95f;
+constexpr float kUrlConfidence = 0.95f;
+constexpr float kPasswordConfidence = 0.9f;
+
+std::string_view value_of(std::string_view text, Span value) { return value.of(text); }
+
+// A value directly followed by "(" or "[" is code that calls or indexes
+// something to get the secret, not the secret.
+bool is_followed_by_call(std::string_view text, Span value) {
+  return value.end < text.size() && (text[value.end] == '(' || text[value.end] == '[');
+}
+
+// "/home/bob", "~/keys", "./secret.txt", "C:\...": where a secret is kept,
+// or (for PWD) the working folder.
+bool is_path(std::string_view value) {
+  if (value.starts_with("/") || value.starts_with("~/") || value.starts_with("./") ||
+      value.starts_with("../"))
+    return true;
+  return value.size() >= 3 &&
+         ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z')) && value[1] == ':' &&
+         (value[2] == '\\' || value[2] == '/');
+}
+
+bool check_bearer(std::string_view text, Span value) {
+  std::string_view v = value_of(text, value);
+  return has_ascii_digit_and_letter(v) && !is_placeholder_value(v);
+}
+
+bool check_basic(std::string_view text, Span value) { return is_basic_credentials(value_of(text, value)); }
+
+bool check_url_password(std::string_view text, Span value) {
+  return !is_placeholder_value(value_of(text, value));
+}
+
+bool check_cli_password(std::string_view text, Span value) {
+  std::string_view v = value_of(text, value);
+  return !v.starts_with("-") && looks_like_password(v) && !is_placeholder_value(v) && !is_path(v);
+}
+
+bool check_password(std::string_view text, Span value) {
+  std::string_view v = value_of(text, value);
+  return looks_like_password(v) && !is_placeholder_value(v) && !is_path(v) &&
+         !is_followed_by_call(text, value);
+}
+
+struct Row {
+  std::string_view name;
+  std::string_view kind;
+  const char* pattern;
+  SecretValueCheck check;
+  float confidence;
+};
+
+// The Authorization header's schemes are matched without case, as HTTP
+// reads them. A URL's password runs to the last "@" of its authority, so a
+// password holding "@" is covered whole. The command-line forms are the
+// "-p" of the MySQL and MariaDB clients (joined to its value; a "-p" alone
+// asks for the password) and the "--password" option of any program.
+constexpr Row kRows[] = {
+    {"bearer_token", kApiKey, R"((?i)\bbearer[ \t]+([A-Za-z0-9._~+/\-]{12,}=*))", check_bearer,
+     kHeaderConfidence},
+    {"basic_auth", kSecretOther, R"((?i)\bbasic[ \t]+([A-Za-z0-9+/]{8,}={0,2}))", check_basic,
+     kHeaderConfidence},
+    {"url_password", kSecretOther,
+     R"((?i)\b[a-z][a-z0-9+.\-]*://[^\s:/?#@"'<>]*:([^\s/?#"'<>]+)@[^\s/?#@"'<>:])", check_url_password,
+     kUrlConfidence},
+    {"cli_password", kSecretOther,
+     R"((?i)\b(?:mysql|mysqldump|mysqladmin|mysqlimport|mysqlcheck|mysqlshow|mysqlpump|mysqlsh|mariadb|mariadb-dump|mariadb-admin)\b[^\n]{0,200}?[ \t](?-i:-p)["']?([^\s"']+)|--pass(?:word)?(?:=|[ \t]+)["']?([^\s"']+))",
+     check_cli_password, kPasswordConfidence},
+};
+
+// A key word that names a password, also at the end of a longer name
+// (DB_PASSWORD, PGPASSWORD, mysql_pwd); a quoted value may hold blanks.
+constexpr Row kPasswordRow = {
+    "password_assignment", kSecretOther,
+    R"re((?i)(?:passwd|password|passphrase|pwd|\bpass|_pass)\b["']?\s*(?:=>|[:=])\s*(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'|([^\s"'`;,<>(){}\[\]]+)))re",
+    check_password, kPasswordConfidence};
+
+ContextSecretDetector compile_row(const Row& row) {
+  auto regex = Regex::compile(row.pattern);
+  if (!regex) {
+    std::fprintf(stderr, "internal error: secret pattern %s does not compile: %s\n", row.pattern,
+                 regex.error().c_str());
+    std::abort();
+  }
+  return ContextSecretDetector{row.name, row.kind, std::move(regex).value(), row.check, row.confidence};
+}
+
+}  // namespace
+
+const std::vector<ContextSecretDetector>& CONTEXT_SECRET_DETECTORS() {
+  static const std::vector<ContextSecretDetector> rows = [] {
+    std::vector<ContextSecretDetector> compiled;
+    for (const Row& row : kRows) compiled.push_back(compile_row(row));
+    return compiled;
+  }();
+  return rows;
+}
+
+const ContextSecretDetector& password_assignment_detector() {
+  static const ContextSecretDetector row = compile_row(kPasswordRow);
+  return row;
+}
+
+Span context_value_span(const RegexMatch& match) {
+  for (size_t i = 1; i <= RegexMatch::kKeptGroups; ++i) {
+    if (std::optional<Span> group = match.group(i)) return *group;
+  }
+  return match.span();
+}
+
+}  // namespace fenx

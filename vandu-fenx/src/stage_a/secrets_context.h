@@ -1,0 +1,34 @@
+#pragma once
+// Secrets that have no shape of their own and are found by what surrounds
+// them: the credentials of an HTTP Authorization header, the password in a
+// URL or connection string, a password on a command line, and a password
+// assigned to a key word. Each row names the detector shown in masks, the
+// category it votes for, and the test its value must pass.
+#include <string_view>
+#include <vector>
+
+#include "util/regex_engine.h"
+
+namespace fenx {
+
+// A row's test of the value span found by its pattern in `text`.
+using SecretValueCheck = bool (*)(std::string_view text, Span value);
+
+struct ContextSecretDetector {
+  std::string_view name;
+  std::string_view kind;
+  Regex pattern;  // the value is the first capture group that took part
+  SecretValueCheck check;
+  float confidence = 0.0f;
+};
+
+// The rows searched before the key-word assignments, in order.
+const std::vector<ContextSecretDetector>& CONTEXT_SECRET_DETECTORS();
+// The password assignment, searched after the key-word assignments so that
+// those keep the values they find.
+const ContextSecretDetector& password_assignment_detector();
+
+// The value span of a match of a context row: its first group that took part.
+Span context_value_span(const RegexMatch& match);
+
+}  // namespace fenx

@@ -1,0 +1,134 @@
+#include "stage_a/secrets_pem.h"
+
+#include <algorithm>
+
+namespace fenx {
+
+namespace {
+
+constexpr std::string_view kEndMarker = "-----END";
+constexpr std::string_view kLabelEnd = "PRIVATE KEY-----";
+constexpr std::string_view kEscapedLineFeed = "\\n";
+constexpr std::string_view kEscapedCarriageReturn = "\\r";
+// A line of Base64 words separated by blanks (a key flattened onto one line)
+// needs one word this long; shorter words are more likely prose.
+constexpr size_t kMinFlattenedWord = 16;
+
+bool is_base64_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+         c == '=';
+}
+
+// Indentation, carriage returns, the quotes and commas of a string literal
+// written over several lines.
+bool is_line_padding(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '"' || c == '\'' || c == ',';
+}
+
+std::string_view trim_padding(std::string_view line) {
+  while (true) {
+    size_t before = line.size();
+    while (!line.empty() && is_line_padding(line.front())) line.remove_prefix(1);
+    while (!line.empty() && is_line_padding(line.back())) line.remove_suffix(1);
+    if (line.ends_with(kEscapedCarriageReturn)) line.remove_suffix(kEscapedCarriageReturn.size());
+    if (line.size() == before) return line;
+  }
+}
+
+struct Line {
+  size_t start = 0;
+  size_t end = 0;   // before the line break
+  size_t next = 0;  // after it; 0 when the text ends here
+};
+
+Line line_at(std::string_view text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '\n') return {from, i, i + 1};
+    if (text[i] == '\\' && text.substr(i, kEscapedLineFeed.size()) == kEscapedLineFeed)
+      return {from, i, i + kEscapedLineFeed.size()};
+  }
+  return {from, text.size(), 0};
+}
+
+bool is_base64_run(std::string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), is_base64_char);
+}
+
+// Base64 alone, or Base64 words with blanks between them, one of them long.
+bool is_body_line(std::string_view line) {
+  if (is_base64_run(line)) return true;
+  bool long_word = false;
+  size_t start = 0;
+  while (start < line.size()) {
+    size_t blank = line.find(' ', start);
+    std::string_view word =
+        line.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start);
+    if (!word.empty()) {
+      if (!is_base64_run(word)) return false;
+      long_word = long_word || word.size() >= kMinFlattenedWord;
+    }
+    if (blank == std::string_view::npos) break;
+    start = blank + 1;
+  }
+  return long_word;
+}
+
+// "Proc-Type: 4,ENCRYPTED", "DEK-Info: ...": a name, a colon and a blank.
+bool is_header_field(std::string_view line) {
+  size_t colon = line.find(": ");
+  if (colon == std::string_view::npos || colon == 0) return false;
+  if (!((line[0] >= 'A' && line[0] <= 'Z') || (line[0] >= 'a' && line[0] <= 'z'))) return false;
+  return std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+  });
+}
+
+// The offset in `line` just past an END line that starts at `marker`, or 0.
+size_t end_line_close(std::string_view line, size_t marker) {
+  size_t label = line.find(kLabelEnd, marker + kEndMarker.size());
+  if (label == std::string_view::npos) return 0;
+  for (size_t i = marker + kEndMarker.size(); i < label; ++i) {
+    if (!((line[i] >= 'A' && line[i] <= 'Z') || line[i] == ' ')) return 0;
+  }
+  return label + kLabelEnd.size();
+}
+
+}  // namespace
+
+size_t pem_block_end(std::string_view text, size_t header_end) {
+  size_t end = header_end;
+  bool first_line = true;  // the rest of the opening line
+  bool body_seen = false;
+  bool fields_seen = false;
+  size_t from = header_end;
+  while (true) {
+    Line line = line_at(text, from);
+    std::string_view trimmed = trim_padding(text.substr(line.start, line.end - line.start));
+    const size_t trimmed_at = static_cast<size_t>(trimmed.data() - text.data());
+    size_t marker = trimmed.find(kEndMarker);
+    if (marker != std::string_view::npos) {
+      std::string_view before = trimmed.substr(0, marker);
+      size_t close = end_line_close(trimmed, marker);
+      bool body_before = before.empty() || is_body_line(trim_padding(before));
+      return close != 0 && body_before ? trimmed_at + close : end;
+    }
+    if (trimmed.empty()) {
+      // Only the opening line's own end, and the blank line that follows an
+      // encrypted key's header fields, may be empty inside a block.
+      if (!first_line && !(fields_seen && !body_seen)) return end;
+    } else if (is_body_line(trimmed)) {
+      body_seen = true;
+      end = trimmed_at + trimmed.size();
+    } else if (!first_line && !body_seen && is_header_field(trimmed)) {
+      fields_seen = true;
+      end = trimmed_at + trimmed.size();
+    } else {
+      return end;
+    }
+    if (line.next == 0) return end;
+    from = line.next;
+    first_line = false;
+  }
+}
+
+}  // namespace fenx

@@ -1,0 +1,191 @@
+#include "stage_a/secrets_values.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "util/unicode_space.h"
+
+namespace fenx {
+
+namespace {
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_identifier_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool contains_caseless(std::string_view text, std::string_view word) {
+  if (word.size() > text.size()) return false;
+  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < word.size() && lower(text[i + k]) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
+bool is_identifier(std::string_view text) {
+  return !text.empty() && !is_ascii_digit(text[0]) &&
+         std::all_of(text.begin(), text.end(), is_identifier_char);
+}
+
+// Words that mark a value as something to be filled in (lower case).
+constexpr std::array<std::string_view, 14> kPlaceholderWords = {
+    "your_",     "your-",       "yourpass", "yourtoken",  "yourkey",   "yoursecret", "changeme",
+    "change_me", "placeholder", "redacted", "replace_me", "replaceme", "dummy",      "insert_",
+};
+
+// Where code reads a secret from its environment rather than holding it.
+constexpr std::array<std::string_view, 6> kLookupMarkers = {
+    "os.environ", "process.env", "getenv", "ENV[", "System.getenv", "$env:",
+};
+
+// Characters that stand for hidden or not yet written characters.
+bool is_mask_char(char c) {
+  return c == 'x' || c == 'X' || c == '*' || c == '#' || c == '.' || c == '-' || c == '_' || c == '?';
+}
+constexpr std::string_view kBullet = "•";
+// This many mask characters in a row make a value a placeholder; a random
+// secret holds such a run by chance almost never.
+constexpr size_t kMaskRun = 4;
+
+bool has_mask_run(std::string_view value) {
+  size_t run = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    bool masking = c == 'x' || c == 'X' || c == '*';
+    run = !masking ? 0 : (i > 0 && value[i - 1] == c ? run + 1 : 1);
+    if (run >= kMaskRun) return true;
+  }
+  return value.find(std::string(kBullet) + std::string(kBullet)) != std::string_view::npos;
+}
+
+// `$NAME` with a name in one letter case, `${...}`, `$(...)`, `%NAME%` and
+// template braces: the value is looked up when the text is used.
+bool is_lookup(std::string_view value) {
+  if (value.find("${") != std::string_view::npos || value.find("{{") != std::string_view::npos ||
+      value.find("$(") != std::string_view::npos)
+    return true;
+  if (value.size() >= 3 && value.front() == '%' && value.back() == '%' &&
+      is_identifier(value.substr(1, value.size() - 2)))
+    return true;
+  if (value.front() == '$') {
+    std::string_view name = value.substr(1);
+    if (!is_identifier(name)) return false;
+    bool upper = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    bool lower_case = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    return !(upper && lower_case);  // a mixed-case run after "$" is more likely a password
+  }
+  for (std::string_view marker : kLookupMarkers) {
+    if (value.find(marker) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// `config.db.password`, `self.password`, `settings.SECRET_KEY`: a dotted
+// path of names in code. Names in code rarely hold digits; random tokens
+// with a dot (ya29.a0Af...) almost always do.
+bool is_dotted_name(std::string_view value) {
+  if (std::any_of(value.begin(), value.end(), is_ascii_digit)) return false;
+  size_t parts = 0;
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t dot = value.find('.', start);
+    std::string_view part =
+        value.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (!is_identifier(part)) return false;
+    ++parts;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return parts >= 2;
+}
+
+int base64_value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (is_ascii_digit(c)) return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+}  // namespace
+
+bool has_ascii_digit_and_letter(std::string_view text) {
+  bool digit = false;
+  bool letter = false;
+  for (char c : text) {
+    digit = digit || is_ascii_digit(c);
+    letter = letter || is_ascii_letter(c);
+  }
+  return digit && letter;
+}
+
+bool is_documented_example(std::string_view value) { return contains_caseless(value, "example"); }
+
+namespace {
+bool has_placeholder_word(std::string_view value) {
+  return std::any_of(kPlaceholderWords.begin(), kPlaceholderWords.end(),
+                     [&](std::string_view word) { return contains_caseless(value, word); });
+}
+}  // namespace
+
+bool is_sample_token(std::string_view token) {
+  return is_documented_example(token) || has_mask_run(token) || has_placeholder_word(token);
+}
+
+bool is_placeholder_value(std::string_view value) {
+  if (value.empty()) return true;
+  if (value.front() == '<' || value.back() == '>') return true;
+  if (std::all_of(value.begin(), value.end(), is_mask_char)) return true;
+  if (has_mask_run(value) || is_lookup(value) || is_dotted_name(value) || is_documented_example(value))
+    return true;
+  return has_placeholder_word(value);
+}
+
+bool looks_like_password(std::string_view value) {
+  if (scalar_count(value) < kMinPasswordChars) return false;
+  bool letter = false;
+  bool digit_or_symbol = false;
+  for (char c : value) {
+    // Bytes of characters outside ASCII belong to letters of other scripts.
+    bool other_script = static_cast<unsigned char>(c) >= 0x80;
+    letter = letter || is_ascii_letter(c) || other_script;
+    digit_or_symbol = digit_or_symbol || (!is_ascii_letter(c) && !other_script);
+  }
+  return letter && digit_or_symbol;
+}
+
+bool is_basic_credentials(std::string_view base64) {
+  while (!base64.empty() && base64.back() == '=') base64.remove_suffix(1);
+  // Four characters carry three bytes; a lone character in the last group
+  // carries none, so such a length is not Base64.
+  constexpr size_t kGroup = 4;
+  if (base64.empty() || base64.size() % kGroup == 1) return false;
+  std::string decoded;
+  uint32_t bits = 0;
+  int held = 0;
+  for (char c : base64) {
+    int v = base64_value(c);
+    if (v < 0) return false;
+    bits = (bits << 6) | static_cast<uint32_t>(v);
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      decoded.push_back(static_cast<char>((bits >> held) & 0xFFu));
+    }
+  }
+  if (!is_valid_utf8(decoded)) return false;
+  bool printable = std::all_of(decoded.begin(), decoded.end(), [](char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u != 0x7F;
+  });
+  size_t colon = decoded.find(':');
+  return printable && colon != std::string::npos && colon > 0 && colon + 1 < decoded.size();
+}
+
+}  // namespace fenx

@@ -10,6 +10,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view kUserTaxonomyTowerNotice =
+    "custom taxonomy.json detected \u2014 fetching the MobileCLIP2 text tower to embed its prompts\n";
+constexpr std::string_view kBuiltinTaxonomyTowerNotice =
+    "this build has no baked prompt bank \u2014 fetching the MobileCLIP2 text tower to embed the built-in "
+    "taxonomy's prompts once\n";
+
 Status create_folder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -60,7 +66,9 @@ Status download_core_models(const fs::path& folder, std::ostream& log) {
   for (const ModelSpec& spec : core_model_specs())
     if (Status fetched = fetch_model(folder, spec, log); !fetched) return fetched;
   if (needs_text_tower(folder)) {
-    log << "custom taxonomy.json detected \u2014 fetching the MobileCLIP2 text tower to embed its prompts\n";
+    std::error_code ec;
+    log << (fs::exists(folder / kUserTaxonomyFile, ec) ? kUserTaxonomyTowerNotice
+                                                       : kBuiltinTaxonomyTowerNotice);
     log.flush();
     if (Status fetched = fetch_model(folder, model_spec(kImageTextTower), log); !fetched) return fetched;
   }

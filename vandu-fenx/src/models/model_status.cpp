@@ -35,6 +35,10 @@ std::vector<ModelStatus> model_status_rows(const fs::path& folder) {
                   std::string(kRuntimeLicence), file_size_of(measured_runtime_library(folder)).value_or(0),
                   onnxruntime_present(folder)});
   for (const ModelSpec& spec : core_model_specs()) rows.push_back(spec_status(folder, spec));
+  // The text tower belongs to the install only while the taxonomy in force
+  // needs its prompts embedded; then a missing tower is as missing as a core
+  // model, and the same rows decide the first-run download.
+  if (text_tower_wanted(folder)) rows.push_back(spec_status(folder, model_spec(kImageTextTower)));
   return rows;
 }
 

@@ -16,7 +16,8 @@ struct ModelStatus {
   bool complete = false;
 };
 
-// The runtime row, then one row per core model in core order.
+// The runtime row, then one row per core model in core order, then the
+// image text tower's row while the taxonomy in force wants it.
 std::vector<ModelStatus> model_status_rows(const std::filesystem::path& folder);
 ModelStatus labeler_status(const std::filesystem::path& folder);
 

@@ -80,8 +80,8 @@ std::vector<PruneCandidate> prune_models(const fs::path& folder, bool deep, bool
       for (const ModelFile& file : model_spec(kFallbackImageModel).files) pruner.prune(file.name, kRedundant);
     if (spec_present(folder, model_spec(kTextModel)))
       for (const ModelFile& file : model_spec(kFallbackTextModel).files) pruner.prune(file.name, kRedundant);
-    std::error_code ec;
-    if (!fs::exists(folder / kUserTaxonomyFile, ec)) pruner.prune(kTextTowerFile, kRedundant);
+    // Without a baked prompt bank even the built-in taxonomy needs the tower.
+    if (!text_tower_wanted(folder)) pruner.prune(kTextTowerFile, kRedundant);
   }
   return pruner.take();
 }

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "models/prompt_asset.h"
 #include "platform/process.h"
 
 namespace fenx {
@@ -188,10 +189,13 @@ bool onnxruntime_present(const fs::path& folder) {
   return library_usable(folder / kOnnxRuntimeLibrary) || exe_onnxruntime_path().has_value();
 }
 
-bool needs_text_tower(const fs::path& folder) {
+bool text_tower_wanted(const fs::path& folder) {
   std::error_code ec;
-  if (!fs::exists(folder / kUserTaxonomyFile, ec)) return false;
-  return !file_complete(folder, model_spec(kImageTextTower).files.front());
+  return fs::exists(folder / kUserTaxonomyFile, ec) || builtin_prompt_asset().empty();
+}
+
+bool needs_text_tower(const fs::path& folder) {
+  return text_tower_wanted(folder) && !file_complete(folder, model_spec(kImageTextTower).files.front());
 }
 
 }  // namespace fenx

@@ -75,7 +75,11 @@ bool ppocr_present(const std::filesystem::path& folder);
 // The runtime library beside the running executable, when it is usable.
 std::optional<std::filesystem::path> exe_onnxruntime_path();
 bool onnxruntime_present(const std::filesystem::path& folder);
-// A user taxonomy whose image prompts need the (missing) text tower.
+// Whether the taxonomy in force may need its image prompts embedded by the
+// text tower: a user taxonomy.json has prompts no baked bank knows, and a
+// build without a baked prompt bank knows none, not even the built-in ones.
+bool text_tower_wanted(const std::filesystem::path& folder);
+// The tower is wanted and its file is missing or too small.
 bool needs_text_tower(const std::filesystem::path& folder);
 
 }  // namespace fenx

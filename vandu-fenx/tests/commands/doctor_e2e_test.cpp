@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fenx_home.h"
+#include "models/prompt_asset.h"
 
 namespace fenx {
 namespace {
@@ -22,7 +23,10 @@ std::string header(const FenxHome& home) {
          "  embeddinggemma-300m      MISSING\n"
          "  mobileclip2-s2           MISSING\n"
          "  ppocrv6-mobile           MISSING\n"
-         "  tesseract-eng            MISSING\n";
+         "  tesseract-eng            MISSING\n" +
+         // A build without a baked prompt bank needs the text tower for the
+         // built-in taxonomy too.
+         std::string(builtin_prompt_asset().empty() ? "  mobileclip2-s2-text      MISSING\n" : "");
 }
 
 std::string runtime_warning(const FenxHome& home) {

@@ -6,6 +6,7 @@
 
 #include "https_server.h"
 #include "model_files.h"
+#include "models/prompt_asset.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 
@@ -37,9 +38,11 @@ class DownloadsTest : public ::testing::Test {
 
   std::string url(const std::string& name) const { return server_->url("/vandu-fenx/v1/" + name); }
 
-  // A models folder where every core entry and the runtime are complete.
+  // A models folder where every core entry and the runtime are complete, and
+  // the text tower when the built-in taxonomy wants it.
   void fill_core() {
     for (const ModelSpec& spec : core_model_specs()) testing::plant_spec(models_, spec);
+    if (text_tower_wanted(models_)) testing::plant_spec(models_, model_spec(kImageTextTower));
     fs::create_symlink(ORT_TEST_LIBRARY, models_ / "libonnxruntime.so.1");
   }
 
@@ -117,11 +120,26 @@ TEST_F(DownloadsTest, FolderThatCannotBeCreated) {
   EXPECT_EQ(fetch_onnxruntime(folder, log_).error(), status.error());
 }
 
-TEST_F(DownloadsTest, CoreDownloadFetchesTheTextTowerOnlyForAUserTaxonomy) {
+TEST_F(DownloadsTest, CoreDownloadFetchesTheTextTowerOnlyWhenTheTaxonomyNeedsIt) {
   serve({});
   fill_core();
-  ASSERT_TRUE(download_core_models(models_, log_));
-  EXPECT_EQ(log_.str(), "");
+  if (builtin_prompt_asset().empty()) {
+    // Nothing baked: the built-in taxonomy's prompts need the tower too.
+    ASSERT_TRUE(download_core_models(models_, log_));
+    EXPECT_EQ(log_.str(), "");
+    fs::remove(models_ / kTextTowerFile);
+    Status builtin = download_core_models(models_, log_);
+    ASSERT_FALSE(builtin);
+    EXPECT_EQ(log_.str(),
+              "this build has no baked prompt bank \u2014 fetching the MobileCLIP2 text tower to embed the "
+              "built-in taxonomy's prompts once\n"
+              "downloading mobileclip2-s2.text.onnx \u2026\n");
+    EXPECT_EQ(builtin.error(), "download " + url("mobileclip2-s2.text.onnx") + ": http status: 404");
+    log_.str("");
+  } else {
+    ASSERT_TRUE(download_core_models(models_, log_));
+    EXPECT_EQ(log_.str(), "");
+  }
 
   testing::plant_file(models_ / "taxonomy.json", 2);
   Status status = download_core_models(models_, log_);

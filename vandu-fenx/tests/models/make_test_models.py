@@ -10,6 +10,9 @@ Run with Debian's python3 (python3-onnx): IR version 8, opset 17.
   make_test_models.py mixed OUT_DIR MODEL_NAME
       inputs x (float32, [n]) and ids (int64, [n]);
       outputs sum = x + float(ids) and ids_out = ids.
+  make_test_models.py declared OUT_DIR MODEL_NAME
+      inputs x (float16, [n, 2]) and ids (int64, [1, n]); outputs ids_out = ids
+      (listed first) and doubled = 2 * float32(x) ([n, 2]).
 """
 import os
 import sys
@@ -69,7 +72,23 @@ def mixed(out_dir, model_name):
     onnx.save_model(finish(graph), os.path.join(out_dir, model_name))
 
 
-COMMANDS = {"external": external, "half": half, "mixed": mixed}
+def declared(out_dir, model_name):
+    two = numpy_helper.from_array(np.array(2.0, dtype=np.float32), name="two")
+    graph = helper.make_graph(
+        [helper.make_node("Cast", ["x"], ["x_f"], to=TensorProto.FLOAT),
+         helper.make_node("Mul", ["x_f", "two"], ["doubled"]),
+         helper.make_node("Identity", ["ids"], ["ids_out"])],
+        "declared_types",
+        [helper.make_tensor_value_info("x", TensorProto.FLOAT16, ["n", 2]),
+         helper.make_tensor_value_info("ids", TensorProto.INT64, [1, "n"])],
+        [helper.make_tensor_value_info("ids_out", TensorProto.INT64, [1, "n"]),
+         helper.make_tensor_value_info("doubled", TensorProto.FLOAT, ["n", 2])],
+        initializer=[two],
+    )
+    onnx.save_model(finish(graph), os.path.join(out_dir, model_name))
+
+
+COMMANDS = {"external": external, "half": half, "mixed": mixed, "declared": declared}
 
 if __name__ == "__main__":
     COMMANDS[sys.argv[1]](*sys.argv[2:])

@@ -5,6 +5,7 @@
 
 #include "https_server.h"
 #include "model_files.h"
+#include "models/prompt_asset.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
@@ -41,13 +42,19 @@ const char* const kEmptyStatusRows =
     "  mobileclip2-s2           image-zeroshot                   0.0 MB  MISSING  [Apple ASCL / MIT "
     "(open_clip)]\n"
     "  ppocrv6-mobile           ocr                              0.0 MB  MISSING  [Apache-2.0 (PaddleOCR)]\n"
-    "  tesseract-eng            ocr                              0.0 MB  MISSING  [Apache-2.0 (Tesseract)]\n"
+    "  tesseract-eng            ocr                              0.0 MB  MISSING  [Apache-2.0 (Tesseract)]\n";
+// Shown while the taxonomy in force needs its prompts embedded.
+const char* const kTextTowerRow =
+    "  mobileclip2-s2-text      image-prompt-encoder             0.0 MB  MISSING  [Apple ASCL / MIT "
+    "(open_clip)]\n";
+const char* const kLabelerRow =
     "  qwen3.5-0.8b             vision-language (labeling)       0.0 MB  optional  [Apache-2.0]\n";
 
 TEST_F(ModelsCommandTest, StatusOfAMissingFolderWritesNothing) {
   ProgramResult r = fenx({"models", "status"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "model cache: " + models_.string() + "\n" + kEmptyStatusRows);
+  EXPECT_EQ(r.out, "model cache: " + models_.string() + "\n" + kEmptyStatusRows +
+                       (builtin_prompt_asset().empty() ? kTextTowerRow : "") + kLabelerRow);
   EXPECT_EQ(r.err, "");
   EXPECT_FALSE(fs::exists(models_));
 }
@@ -172,7 +179,8 @@ TEST_F(ModelsDownloadTest, FillsTheFolderAndASecondRunOnlyConfirms) {
        std::vector<std::pair<std::string, uint64_t>>{{"model_quantized.onnx_data", 250'000'000},
                                                      {"embeddinggemma-300m.tokenizer.json", 10'000'000},
                                                      {"mobileclip2-s2.vision.onnx", 60'000'000},
-                                                     {"ppocrv6-rec.onnx", 15'000'000}})
+                                                     {"ppocrv6-rec.onnx", 15'000'000},
+                                                     {"mobileclip2-s2.text.onnx", 200'000'000}})
     testing::plant_file(models_ / name, size);
 
   ProgramResult first = fenx({"models", "download"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model_files.h"
+#include "models/prompt_asset.h"
 #include "temp_dir.h"
 
 namespace fenx {
@@ -65,11 +66,14 @@ TEST(PruneModels, DeepPruneRemovesFallbacksOnlyWhenThePreferredModelIsComplete) 
   plant_spec(dir.path(), model_spec(kFallbackImageModel));
   plant_spec(dir.path(), model_spec(kFallbackTextModel));
   plant_file(dir.path() / "mobileclip2-s2.text.onnx", 123);
-  // Preferred models incomplete: only the unused text tower goes.
+  // Preferred models incomplete: only the text tower goes, when no taxonomy
+  // wants it (a build without a baked prompt bank wants it for the built-in one).
   plant_spec(dir.path(), model_spec(kImageModel));
   plant_file(dir.path() / "mobileclip2-s2.tokenizer.json", 999'999);
   EXPECT_EQ(names_of(prune_models(dir.path(), true, true)),
-            (std::vector<std::string>{"mobileclip2-s2.text.onnx:redundant:123"}));
+            builtin_prompt_asset().empty()
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{"mobileclip2-s2.text.onnx:redundant:123"});
   // Without --deep nothing of it is touched.
   EXPECT_TRUE(prune_models(dir.path(), false, false).empty());
 

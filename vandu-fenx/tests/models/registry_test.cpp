@@ -6,6 +6,7 @@
 #include "models/model_status.h"
 #include "models/models_dir.h"
 #include "models/pipeline_options.h"
+#include "models/prompt_asset.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 
@@ -85,14 +86,20 @@ TEST(ModelRegistry, PreferredModelsAndTheirFallbacks) {
   EXPECT_TRUE(ppocr_present(dir.path()));
 }
 
-TEST(ModelRegistry, TextTowerIsNeededOnlyForAUserTaxonomy) {
+// A user taxonomy always wants the tower; the built-in one only when the
+// build carries no baked prompt bank for it.
+TEST(ModelRegistry, TextTowerIsNeededForAUserTaxonomyOrAnUnbakedBuiltInOne) {
+  const bool baked = !builtin_prompt_asset().empty();
   testsupport::TempDir dir;
-  EXPECT_FALSE(needs_text_tower(dir.path()));
-  plant_file(dir.path() / "mobileclip2-s2.text.onnx", 10);
-  EXPECT_FALSE(needs_text_tower(dir.path()));
+  EXPECT_EQ(text_tower_wanted(dir.path()), !baked);
+  EXPECT_EQ(needs_text_tower(dir.path()), !baked);
+  plant_file(dir.path() / "mobileclip2-s2.text.onnx", 199'999'999);
+  EXPECT_EQ(needs_text_tower(dir.path()), !baked);
   dir.write("taxonomy.json", "{}");
+  EXPECT_TRUE(text_tower_wanted(dir.path()));
   EXPECT_TRUE(needs_text_tower(dir.path()));
   plant_file(dir.path() / "mobileclip2-s2.text.onnx", 200'000'000);
+  EXPECT_TRUE(text_tower_wanted(dir.path()));
   EXPECT_FALSE(needs_text_tower(dir.path()));
 }
 
@@ -111,7 +118,13 @@ TEST(ModelRegistry, RuntimeLibraryMustBeLargerThanOneMillionBytes) {
 TEST(ModelStatusRows, EmptyFolderAndPartlyFilledEntries) {
   testsupport::TempDir dir;
   std::vector<ModelStatus> rows = model_status_rows(dir.path() / "missing");
-  ASSERT_EQ(rows.size(), 5u);
+  // The text tower's row follows the core rows while the taxonomy wants it.
+  const bool tower_row = builtin_prompt_asset().empty();
+  ASSERT_EQ(rows.size(), tower_row ? 6u : 5u);
+  if (tower_row) {
+    EXPECT_EQ(rows[5].name, "mobileclip2-s2-text");
+    EXPECT_EQ(rows[5].role, "image-prompt-encoder");
+  }
   EXPECT_EQ(rows[0].name, "onnxruntime-1.24.2");
   EXPECT_EQ(rows[0].role, "inference-runtime");
   EXPECT_EQ(rows[0].licence, "MIT");
@@ -136,6 +149,15 @@ TEST(ModelStatusRows, EmptyFolderAndPartlyFilledEntries) {
   EXPECT_FALSE(labeler.complete);
   plant_spec(dir.path(), model_spec(kLabelerModel));
   EXPECT_TRUE(labeler_status(dir.path()).complete);
+
+  // A user taxonomy brings the tower's row in whatever the build holds.
+  dir.write("taxonomy.json", "{}");
+  plant_file(dir.path() / "mobileclip2-s2.text.onnx", 200'000'000);
+  rows = model_status_rows(dir.path());
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[5].name, "mobileclip2-s2-text");
+  EXPECT_EQ(rows[5].bytes, 200'000'000u);
+  EXPECT_TRUE(rows[5].complete);
 }
 
 struct ModelsDirCase {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "models/inference_session.h"
+#include "models/prompt_asset.h"
 #include "stage_b/image/prompt_bank.h"
 #include "taxonomy/taxonomy.h"
 #include "util/result.h"
@@ -44,10 +45,6 @@ struct LoadedImageStage {
   std::string model;  // the image model's identifier
   std::variant<VisionTower, FullClip> kind;
 };
-
-// The prompt cache compiled into the program (the baked rows of the built-in
-// taxonomy); empty when the build had none, which then never fits.
-std::string_view builtin_prompt_asset();
 
 // Chooses the model with image_model_spec. `asset` stands in for the
 // built-in asset (tests hand in their own).

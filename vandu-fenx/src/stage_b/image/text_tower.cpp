@@ -18,10 +18,17 @@ namespace {
 constexpr uint32_t kTextTowerPadId = 0;
 constexpr const char* kTextTowerPadToken = "!";
 
-std::string absent_message() {
+// The advice names what really asks for the tower: the user's taxonomy, or
+// the built-in one when this build carries no baked prompt bank.
+std::string absent_message(const fs::path& models_dir) {
+  std::error_code ec;
+  if (fs::exists(models_dir / kUserTaxonomyFile, ec))
+    return std::string(kTextTowerFile) +
+           " is absent. It ships only for custom taxonomies; run `fenx models download` after overriding "
+           "taxonomy.json";
   return std::string(kTextTowerFile) +
-         " is absent. It ships only for custom taxonomies; run `fenx models download` after overriding "
-         "taxonomy.json";
+         " is absent. This build has no baked prompt bank, so the built-in taxonomy's image prompts are "
+         "embedded once with it; run `fenx models download`";
 }
 
 Result<tok::Tokenizer> load_tower_tokenizer(const fs::path& path) {
@@ -59,7 +66,7 @@ Result<PromptEmbeddings> embed_with_text_tower(const fs::path& models_dir,
                                                const std::vector<std::string>& texts) {
   const fs::path model_path = models_dir / kTextTowerFile;
   std::error_code ec;
-  if (!fs::exists(model_path, ec)) return make_error(absent_message());
+  if (!fs::exists(model_path, ec)) return make_error(absent_message(models_dir));
   auto session = build_session(model_path, kImageSessionThreads);
   if (!session) return std::move(session).take_error();
   auto tokenizer = load_tower_tokenizer(models_dir / model_spec(kImageModel).files.back().name);

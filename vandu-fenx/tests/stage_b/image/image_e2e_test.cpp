@@ -2,8 +2,12 @@
 // over the generated stand-in models.
 #include <gtest/gtest.h>
 
+#include "../../models/https_server.h"
+#include "../../models/model_files.h"
+#include "../text/text_model_files.h"
 #include "image/png_encoder.h"
 #include "image_models.h"
+#include "models/prompt_asset.h"
 #include "run_program.h"
 #include "stage_b/image/prompt_bank.h"
 #include "temp_dir.h"
@@ -20,6 +24,7 @@ class ImageE2e : public ::testing::Test {
 
   ProgramResult fenx(std::vector<std::string> args, const std::string& runtime = ORT_TEST_LIBRARY) const {
     testsupport::ProgramRun run;
+    for (const auto& [name, value] : env_) run.env[name] = value;
     run.executable = FENX_EXE;
     run.args = std::move(args);
     run.feed_stdin = false;
@@ -45,6 +50,7 @@ class ImageE2e : public ::testing::Test {
   }
 
   testsupport::TempDir home_;
+  std::map<std::string, std::optional<std::string>> env_;
 };
 
 TEST_F(ImageE2e, BakePrintsTheRecordOnStandardOutput) {
@@ -136,6 +142,82 @@ TEST_F(ImageE2e, ClassifyAPictureWithTheImageModel) {
   EXPECT_EQ(without_tags.out.find(R"("warm")"), std::string::npos) << without_tags.out;
   EXPECT_NE(without_tags.out.find(R"("dim":3,"ref":"vec:)"), std::string::npos) << without_tags.out;
   EXPECT_NE(without_tags.out.find(R"("vector":[1.0,0.0,0.0])"), std::string::npos) << without_tags.out;
+}
+
+// The install a user gets from `models download`, with the built-in taxonomy
+// (no taxonomy.json). Without a baked prompt bank the text tower belongs to
+// it: status shows it missing, download fetches it, the first classify
+// embeds the prompts and keeps them, and later runs need no tower.
+TEST_F(ImageE2e, ADefaultInstallGetsTheTextTowerItsTaxonomyNeeds) {
+  testsupport::TempDir certs;
+  ASSERT_TRUE(testing::make_test_certificates(certs.path()));
+  testing::link_onnxruntime(models());
+  testing::make_text_model("gemma", models());
+  testing::make_vision_tower(models());
+  testing::plant_spec(models(), model_spec(kPpOcrModel));
+  testing::plant_spec(models(), model_spec(kFallbackOcrModel));
+  const uint64_t tower_size = model_spec(kImageTextTower).files.front().min_size;
+  testing::make_text_tower(home_.path(), "rows", tower_size);
+  const std::string png = red_png().string();
+  const std::string tower_row =
+      "  mobileclip2-s2-text      image-prompt-encoder           0.0 MB  MISSING  [Apple ASCL / MIT "
+      "(open_clip)]\n";
+
+  if (!builtin_prompt_asset().empty()) {
+    // The baked bank serves the built-in prompts: no tower row, no tower.
+    EXPECT_EQ(fenx({"models", "status"}).out.find("mobileclip2-s2-text"), std::string::npos);
+    auto r = fenx({"classify", "--offline", "--compact", "--no-ocr", png});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(R"("stage":"B-image")"), std::string::npos) << r.out;
+    return;
+  }
+
+  auto status = fenx({"models", "status"});
+  EXPECT_NE(status.out.find(tower_row), std::string::npos) << status.out;
+  auto doctor = fenx({"doctor"});
+  EXPECT_NE(doctor.out.find("  mobileclip2-s2-text      MISSING\n"), std::string::npos) << doctor.out;
+  EXPECT_NE(doctor.out.find("run `fenx models download`"), std::string::npos) << doctor.out;
+
+  auto before = fenx({"classify", "--offline", "--compact", "--no-ocr", png});
+  ASSERT_EQ(before.status, 0) << before.err;
+  EXPECT_NE(
+      before.err.find("warning: image model unavailable: mobileclip2-s2.text.onnx is absent. This build "
+                      "has no baked prompt bank, so the built-in taxonomy's image prompts are embedded "
+                      "once with it; run `fenx models download`\n"),
+      std::string::npos)
+      << before.err;
+  EXPECT_EQ(before.err.find("taxonomy.json"), std::string::npos) << before.err;
+  EXPECT_EQ(before.out.find("B-image"), std::string::npos) << before.out;
+
+  testing::HttpsTestServer server(certs.path(),
+                                  {"mobileclip2-s2.text.onnx=@" + (home_.path() / kTextTowerFile).string()});
+  ASSERT_TRUE(server.running());
+  env_["FENX_CA_BUNDLE"] = (certs.path() / "ca.pem").string();
+  env_["FENX_MODEL_HOST"] = server.base();
+  auto download = fenx({"models", "download"});
+  ASSERT_EQ(download.status, 0) << download.err;
+  EXPECT_NE(
+      download.err.find("this build has no baked prompt bank \u2014 fetching the MobileCLIP2 text tower to "
+                        "embed the built-in taxonomy's prompts once\ndownloading mobileclip2-s2.text.onnx "
+                        "\u2026\n"),
+      std::string::npos)
+      << download.err;
+  EXPECT_EQ(fs::file_size(models() / kTextTowerFile), tower_size);
+  EXPECT_EQ(fenx({"models", "status"}).out.find("MISSING"), std::string::npos);
+
+  auto first = fenx({"classify", "--offline", "--compact", "--no-ocr", png});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err.find("image model unavailable"), std::string::npos) << first.err;
+  EXPECT_NE(first.out.find(R"("stage":"B-image")"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find(R"("img":"mobileclip2-s2@fp16-vision")"), std::string::npos) << first.out;
+  ASSERT_TRUE(fs::exists(models() / "image-prompt-cache.json"));
+
+  // The prompts are kept: the next run scores the same without the tower.
+  fs::remove(models() / kTextTowerFile);
+  auto later = fenx({"classify", "--offline", "--compact", "--no-ocr", png});
+  ASSERT_EQ(later.status, 0) << later.err;
+  EXPECT_EQ(later.err.find("image model unavailable"), std::string::npos) << later.err;
+  EXPECT_NE(later.out.find(R"("stage":"B-image")"), std::string::npos) << later.out;
 }
 
 TEST_F(ImageE2e, ClassifyWarnsWhenTheImageStageCannotLoad) {

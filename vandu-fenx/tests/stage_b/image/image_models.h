@@ -46,9 +46,12 @@ inline void make_vision_tower(const std::filesystem::path& folder) {
                           std::to_string(min_size(kImageModel, 1))});
 }
 
-// The text tower; "flat" makes one whose output has a single dimension.
-inline void make_text_tower(const std::filesystem::path& folder, const std::string& shape = "rows") {
-  run_image_model_script({"text", (folder / kTextTowerFile).string(), colour_vocab(folder).string(), shape});
+// The text tower; "flat" makes one whose output has a single dimension. A
+// pad size makes the file at least that large (sparse on disk).
+inline void make_text_tower(const std::filesystem::path& folder, const std::string& shape = "rows",
+                            uint64_t pad_size = 0) {
+  run_image_model_script({"text", (folder / kTextTowerFile).string(), colour_vocab(folder).string(), shape,
+                          std::to_string(pad_size)});
 }
 
 // clip-vit-base-patch32 complete; "no_embeds" leaves out its image_embeds output.

@@ -9,6 +9,7 @@
 
 #include "image_models.h"
 #include "models/onnx_runtime.h"
+#include "models/registry.h"
 #include "pipeline/pipeline.h"
 #include "platform/files.h"
 #include "stage_b/image/image_scoring.h"
@@ -25,6 +26,9 @@ constexpr const char* kVisionModelId = "mobileclip2-s2@fp16-vision";
 constexpr const char* kTowerAbsent =
     "mobileclip2-s2.text.onnx is absent. It ships only for custom taxonomies; run `fenx models download` "
     "after overriding taxonomy.json";
+constexpr const char* kTowerAbsentForBuiltin =
+    "mobileclip2-s2.text.onnx is absent. This build has no baked prompt bank, so the built-in taxonomy's "
+    "image prompts are embedded once with it; run `fenx models download`";
 
 DecodedImage solid_rgb(uint8_t r, uint8_t g, uint8_t b, uint32_t width = 40, uint32_t height = 30) {
   DecodedImage image;
@@ -37,7 +41,11 @@ DecodedImage solid_rgb(uint8_t r, uint8_t g, uint8_t b, uint32_t width = 40, uin
 
 class ImageStageTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(onnxruntime_error(dir()), std::nullopt); }
+  // The colour taxonomy stands for a user's taxonomy.json in the folder.
+  void SetUp() override {
+    ASSERT_EQ(onnxruntime_error(dir()), std::nullopt);
+    dir_.write("taxonomy.json", testing::kColourTaxonomyJson);
+  }
   const fs::path& dir() const { return dir_.path(); }
   fs::path cache_path() const { return dir() / kPromptCacheFile; }
   std::string fingerprint_of(const Taxonomy& taxonomy) const {
@@ -55,15 +63,28 @@ class ImageStageTest : public ::testing::Test {
   testsupport::TempDir dir_;
 };
 
-TEST(BuiltinPromptAsset, FitsTheBuiltInTaxonomyWhenTheBuildHasOne) {
+// Either the build carries a bank that fits the built-in taxonomy, or the
+// built-in taxonomy needs the text tower like a user's would.
+TEST(BuiltinPromptAsset, FitsTheBuiltInTaxonomyOrTheTowerIsNeeded) {
+  testsupport::TempDir dir;
   const std::string_view asset = builtin_prompt_asset();
-  if (asset.empty()) GTEST_SKIP() << "this build has no baked prompt asset";
+  if (asset.empty()) {
+    EXPECT_TRUE(text_tower_wanted(dir.path()));
+    EXPECT_TRUE(needs_text_tower(dir.path()));
+    testing::make_vision_tower(dir.path());
+    ASSERT_EQ(onnxruntime_error(dir.path()), std::nullopt);
+    auto loaded = load_image_stage(dir.path(), builtin_taxonomy());
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error(), kTowerAbsentForBuiltin);
+    return;
+  }
   auto cache = read_prompt_cache(asset);
   ASSERT_TRUE(cache) << "the asset does not read as a prompt cache";
   const auto bank = build_prompt_bank(builtin_taxonomy());
   EXPECT_TRUE(
       prompt_cache_fits(*cache, prompt_fingerprint(bank->prompts), kVisionModelId, bank->prompts.size()))
       << "the asset is stale: bake it again with `fenx prompts bake`";
+  EXPECT_FALSE(needs_text_tower(dir.path()));
 }
 
 TEST_F(ImageStageTest, VisionTowerEmbedsOnceCachesAndScores) {

@@ -4,9 +4,12 @@ Run with Debian's python3 (python3-onnx): IR version 8, opset 17. Every model
 works on three features, the mean of each colour plane, so a test can predict
 its answers from the colours it paints.
 
-  make_image_models.py vision OUT_PATH PAD_SIZE
+  make_image_models.py vision OUT_PATH PAD_SIZE [plain|half|two_outputs|wide]
       pixel_values [1,3,256,256] -> image_embeds [1,3]: the three plane means.
-  make_image_models.py text OUT_PATH VOCAB_JSON [flat]
+      "half" takes and gives float16; "two_outputs" lists another output
+      (row_means [1,3,256]) before image_embeds; "wide" gives [1,4], one value
+      more than the prompt rows hold.
+  make_image_models.py text OUT_PATH VOCAB_JSON [rows|flat] [PAD_SIZE]
       input_ids [N,77] -> text_embeds [N,3]: the sum of one table row per id;
       the table maps the words of VOCAB_JSON ({"word": [r, g, b]}, ids in file
       order after the four fixed ones of the tokenizer) to their colours and
@@ -89,17 +92,33 @@ def plane_means(node_out):
     return helper.make_node("ReduceMean", ["pixel_values"], [node_out], axes=[2, 3], keepdims=0)
 
 
-def vision(out_path, pad_size):
-    graph = helper.make_graph(
-        [plane_means("image_embeds")],
-        "vision_tower",
-        [helper.make_tensor_value_info("pixel_values", TensorProto.FLOAT, [1, 3, 256, 256])],
-        [helper.make_tensor_value_info("image_embeds", TensorProto.FLOAT, [1, 3])],
-    )
+def vision(out_path, pad_size, variant="plain"):
+    pixels = helper.make_tensor_value_info("pixel_values", TensorProto.FLOAT, [1, 3, 256, 256])
+    embeds = helper.make_tensor_value_info("image_embeds", TensorProto.FLOAT, [1, 3])
+    nodes = [plane_means("image_embeds")]
+    outputs = [embeds]
+    inits = []
+    if variant == "half":
+        # float16 pixels in and a float16 vector out, as fp16 exports declare.
+        pixels.type.tensor_type.elem_type = TensorProto.FLOAT16
+        embeds.type.tensor_type.elem_type = TensorProto.FLOAT16
+        nodes = [helper.make_node("Cast", ["pixel_values"], ["pixels_f"], to=TensorProto.FLOAT),
+                 helper.make_node("ReduceMean", ["pixels_f"], ["means_f"], axes=[2, 3], keepdims=0),
+                 helper.make_node("Cast", ["means_f"], ["image_embeds"], to=TensorProto.FLOAT16)]
+    elif variant == "two_outputs":
+        # Another output listed first: the column means of every row, [1, 3, 256].
+        nodes.append(helper.make_node("ReduceMean", ["pixel_values"], ["row_means"], axes=[2], keepdims=0))
+        outputs = [helper.make_tensor_value_info("row_means", TensorProto.FLOAT, [1, 3, 256]), embeds]
+    elif variant == "wide":
+        # Four values per image where the prompt rows hold three.
+        inits = [numpy_helper.from_array(np.zeros([1, 1], dtype=np.float32), name="extra")]
+        nodes = [plane_means("means"), helper.make_node("Concat", ["means", "extra"], ["image_embeds"], axis=1)]
+        embeds.type.tensor_type.shape.dim[1].dim_value = 4
+    graph = helper.make_graph(nodes, "vision_tower", [pixels], outputs, initializer=inits)
     save_padded(finish(graph), out_path, pad_size)
 
 
-def text(out_path, vocab_path, shape="rows"):
+def text(out_path, vocab_path, shape="rows", pad_size="0"):
     table = numpy_helper.from_array(word_table(read_vocab(vocab_path)), name="table")
     axes = numpy_helper.from_array(np.array([1, 2] if shape == "flat" else [1], dtype=np.int64), name="axes")
     out_shape = ["n"] if shape == "flat" else ["n", 3]
@@ -111,7 +130,7 @@ def text(out_path, vocab_path, shape="rows"):
         [helper.make_tensor_value_info("text_embeds", TensorProto.FLOAT, out_shape)],
         initializer=[table, axes],
     )
-    onnx.save_model(finish(graph), out_path)
+    save_padded(finish(graph), out_path, pad_size)
 
 
 def clip(out_path, vocab_path, pad_size, variant="with_embeds"):

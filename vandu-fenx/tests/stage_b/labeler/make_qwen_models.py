@@ -3,7 +3,7 @@
 Run with Debian's python3 (python3-onnx): IR version 8, opset 17.
 
   make_qwen_models.py OUT_DIR [--reply TEXT] [--stop ID] [--no-vision] [--full-size]
-                      [--flat-logits] [--echo]
+                      [--flat-logits] [--echo] [--recurrent-f32] [--embeds-f16] [--mask-int32]
 
 Files (the registry's names):
   qwen35-tokenizer.json  byte-level BPE: one token per byte (id = byte value),
@@ -24,6 +24,11 @@ Files (the registry's names):
       keys plus rows), the pick is "#" (id 35) instead.
       Every other row is the one-hot row of its own token id. With
       --flat-logits the logits lose their first dimension ([n, 248320]).
+      With --recurrent-f32 the recurrent states are float32 (the keys, values
+      and conv states stay float16); with --embeds-f16 inputs_embeds is
+      float16 in both the embedder's output and the decoder's input; with
+      --mask-int32 the decoder declares its attention mask int32, which the
+      labeler cannot feed.
       With --echo, REPLY is instead made of what the decoder received: at
       c = 0 the byte 64 + the sum over the run's rows of (row index + 1) x
       value 1 of the row (text rows hold 0 there, so only image features
@@ -127,23 +132,26 @@ def const(name, array):
     return numpy_helper.from_array(np.asarray(array), name=name)
 
 
-def embedder(pad):
+def embedder(pad, embeds_f16=False):
     basis = np.zeros([HIDDEN], dtype=np.float32)
     basis[0] = 1.0
     nodes = [
         helper.make_node("Cast", ["input_ids"], ["ids_f"], to=TensorProto.FLOAT),
         helper.make_node("Unsqueeze", ["ids_f", "axis2"], ["ids_col"]),
-        helper.make_node("Mul", ["ids_col", "basis"], ["inputs_embeds"]),
+        helper.make_node("Mul", ["ids_col", "basis"], ["embeds_f" if embeds_f16 else "inputs_embeds"]),
     ]
+    if embeds_f16:
+        nodes.append(helper.make_node("Cast", ["embeds_f"], ["inputs_embeds"], to=TensorProto.FLOAT16))
+    embeds_type = TensorProto.FLOAT16 if embeds_f16 else TensorProto.FLOAT
     graph = helper.make_graph(
         nodes, "embed_tokens",
         [helper.make_tensor_value_info("input_ids", TensorProto.INT64, [1, "n"])],
-        [helper.make_tensor_value_info("inputs_embeds", TensorProto.FLOAT, [1, "n", HIDDEN])],
+        [helper.make_tensor_value_info("inputs_embeds", embeds_type, [1, "n", HIDDEN])],
         initializer=[const("basis", basis), const("axis2", np.array([2], dtype=np.int64))])
     return finish(graph, pad)
 
 
-def decoder(reply_ids, pad, flat_logits, echo):
+def decoder(reply_ids, pad, flat_logits, echo, recurrent_f32=False, embeds_f16=False, mask_int32=False):
     inits = [
         const("reply_last", np.array((2 if echo else len(reply_ids) - 1), dtype=np.float32)),
         const("zero_f", np.array(0.0, dtype=np.float32)),
@@ -283,10 +291,25 @@ def decoder(reply_ids, pad, flat_logits, echo):
             outputs.append(helper.make_tensor_value_info(rec_out, TensorProto.FLOAT16, RECURRENT_SHAPE))
             add("Slice", [conv, "i1", "i4", "i2"], [f"kept_conv.{layer}"])
             add("Concat", [f"kept_conv.{layer}", "column"], [conv_out], axis=2)
-            # Half-float arithmetic is not on every CPU kernel: add in float32.
-            add("Cast", [rec], [f"rec_f.{layer}"], to=TensorProto.FLOAT)
-            add("Add", [f"rec_f.{layer}", "one_f"], [f"rec_sum.{layer}"])
-            add("Cast", [f"rec_sum.{layer}"], [rec_out], to=TensorProto.FLOAT16)
+            if recurrent_f32:
+                add("Add", [rec, "one_f"], [rec_out])
+            else:
+                # Half-float arithmetic is not on every CPU kernel: add in float32.
+                add("Cast", [rec], [f"rec_f.{layer}"], to=TensorProto.FLOAT)
+                add("Add", [f"rec_f.{layer}", "one_f"], [f"rec_sum.{layer}"])
+                add("Cast", [f"rec_sum.{layer}"], [rec_out], to=TensorProto.FLOAT16)
+    if recurrent_f32:
+        for value in inputs + outputs:
+            if "recurrent" in value.name:
+                value.type.tensor_type.elem_type = TensorProto.FLOAT
+    if embeds_f16:
+        # The graph computes in float32 on the widened rows.
+        for node in n:
+            node.input[:] = ["embeds_wide" if name == "inputs_embeds" else name for name in node.input]
+        n.insert(0, helper.make_node("Cast", ["inputs_embeds"], ["embeds_wide"], to=TensorProto.FLOAT))
+        inputs[0].type.tensor_type.elem_type = TensorProto.FLOAT16
+    if mask_int32:
+        inputs[1].type.tensor_type.elem_type = TensorProto.INT32
     graph = helper.make_graph(n, "decoder_model_merged", inputs, outputs, initializer=inits)
     return finish(graph, pad)
 
@@ -326,12 +349,18 @@ def main():
     parser.add_argument("--full-size", action="store_true")
     parser.add_argument("--flat-logits", action="store_true")
     parser.add_argument("--echo", action="store_true")
+    parser.add_argument("--recurrent-f32", action="store_true")
+    parser.add_argument("--embeds-f16", action="store_true")
+    parser.add_argument("--mask-int32", action="store_true")
     args = parser.parse_args()
     os.makedirs(args.out_dir, exist_ok=True)
     reply_ids = list(args.reply.encode("utf-8")) + [args.stop]
     pad = lambda key: FILES[key][1] if args.full_size else 0
-    write_model(args.out_dir, "embed", embedder(pad("embed")), args.full_size)
-    write_model(args.out_dir, "decoder", decoder(reply_ids, pad("decoder"), args.flat_logits, args.echo), args.full_size)
+    write_model(args.out_dir, "embed", embedder(pad("embed"), args.embeds_f16), args.full_size)
+    write_model(args.out_dir, "decoder",
+                decoder(reply_ids, pad("decoder"), args.flat_logits, args.echo, args.recurrent_f32,
+                        args.embeds_f16, args.mask_int32),
+                args.full_size)
     if not args.no_vision:
         write_model(args.out_dir, "vision", vision(pad("vision")), args.full_size)
     with open(os.path.join(args.out_dir, TOKENIZER[0]), "wb") as f:

@@ -5,12 +5,15 @@ tokenizer.json.
 Run with Debian's python3 (python3-onnx): IR version 8, opset 17.
 
   make_text_models.py gemma OUT_DIR
-      embeddinggemma-300m.int8.onnx, model_quantized.onnx_data (sparse, not
-      referenced) and embeddinggemma-300m.tokenizer.json. Outputs
-      token_embeddings [B, L, 300] and sentence_embedding [B, 300].
-  make_text_models.py bge OUT_DIR
+      embeddinggemma-300m.int8.onnx, whose weights lie in
+      model_quantized.onnx_data (extended, sparse, to the registry's size),
+      and embeddinggemma-300m.tokenizer.json. Outputs token_embeddings
+      [B, L, 300] and sentence_embedding [B, 300].
+  make_text_models.py bge OUT_DIR [plain|pooled_first|pooled_only]
       bge-small-en-v1.5.int8.onnx and bge-small-en-v1.5.tokenizer.json;
       inputs include token_type_ids; one output last_hidden_state [B, L, 384].
+      "pooled_first" lists pooler_output [B, 384] (the sum over the tokens)
+      before it; "pooled_only" has that output alone.
 
 Both models see a token with id k as the unit vector e_k. The sentence
 embedding is the sum over the tokens whose attention mask is 1, so each
@@ -61,14 +64,24 @@ def tokenizer_json(path, min_size):
         f.write(text)
 
 
-def finish(graph, path, min_size):
+def finish(graph, path, min_size, data_name=None, data_size=0):
     model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
     model.ir_version = IR_VERSION
     onnx.checker.check_model(model)
+    if data_name:
+        # The weights go into the data file beside the model, which ONNX
+        # Runtime must find by itself; the model file keeps only references.
+        onnx.save_model(model, path, save_as_external_data=True, all_tensors_to_one_file=True,
+                        location=data_name, size_threshold=0)
+        model = onnx.load(path, load_external_data=False)
     size = len(model.SerializeToString())
     if size < min_size:
         model.doc_string = "p" * (min_size - size + 16)
     onnx.save_model(model, path)
+    if data_name:
+        # Extended with zeros (sparse) to the registry's size; the weights
+        # keep their offsets at the start.
+        os.truncate(os.path.join(os.path.dirname(path), data_name), data_size)
 
 
 def one_hot_nodes(width):
@@ -99,14 +112,12 @@ def gemma(out_dir):
                                        ["batch", "tokens", GEMMA_WIDTH]),
          helper.make_tensor_value_info("sentence_embedding", TensorProto.FLOAT, ["batch", GEMMA_WIDTH])],
         initializer=inits)
-    finish(graph, os.path.join(out_dir, "embeddinggemma-300m.int8.onnx"), 400_000)
-    data = os.path.join(out_dir, "model_quantized.onnx_data")
-    open(data, "wb").close()
-    os.truncate(data, 250_000_000)
+    finish(graph, os.path.join(out_dir, "embeddinggemma-300m.int8.onnx"), 400_000,
+           "model_quantized.onnx_data", 250_000_000)
     tokenizer_json(os.path.join(out_dir, "embeddinggemma-300m.tokenizer.json"), 10_000_000)
 
 
-def bge(out_dir):
+def bge(out_dir, variant="plain"):
     nodes, inits = one_hot_nodes(BGE_HIDDEN)
     inits += [numpy_helper.from_array(np.array(10.0, dtype=np.float32), "ten"),
               numpy_helper.from_array(np.array(1000.0, dtype=np.float32), "thousand")]
@@ -119,12 +130,23 @@ def bge(out_dir):
         helper.make_node("Add", ["sum", "own"], ["partial"]),
         helper.make_node("Add", ["partial", "types_big"], ["last_hidden_state"]),
     ]
+    outputs = [helper.make_tensor_value_info("last_hidden_state", TensorProto.FLOAT,
+                                             ["batch", "tokens", BGE_HIDDEN])]
+    if variant == "pooled_first":
+        # A pooled output listed before the hidden states, as some exports do.
+        nodes.append(helper.make_node("ReduceSum", ["last_hidden_state", "axis1"], ["pooler_output"],
+                                      keepdims=0))
+        outputs.insert(0, helper.make_tensor_value_info("pooler_output", TensorProto.FLOAT,
+                                                        ["batch", BGE_HIDDEN]))
+    elif variant == "pooled_only":
+        # Only the pooled rows: no hidden states to take the first token from.
+        nodes.append(helper.make_node("ReduceSum", ["last_hidden_state", "axis1"], ["pooler_output"],
+                                      keepdims=0))
+        outputs = [helper.make_tensor_value_info("pooler_output", TensorProto.FLOAT, ["batch", BGE_HIDDEN])]
     graph = helper.make_graph(
         nodes, "bge_stand_in",
         [id_input("input_ids"), id_input("attention_mask"), id_input("token_type_ids")],
-        [helper.make_tensor_value_info("last_hidden_state", TensorProto.FLOAT,
-                                       ["batch", "tokens", BGE_HIDDEN])],
-        initializer=inits)
+        outputs, initializer=inits)
     finish(graph, os.path.join(out_dir, "bge-small-en-v1.5.int8.onnx"), 10_000_000)
     tokenizer_json(os.path.join(out_dir, "bge-small-en-v1.5.tokenizer.json"), 100_000)
 

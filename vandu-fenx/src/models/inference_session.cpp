@@ -6,6 +6,7 @@
 
 #include "models/onnx_runtime.h"
 #include "models/speed.h"
+#include "util/float16.h"
 
 namespace fenx {
 
@@ -45,11 +46,7 @@ constexpr ElementSize kElementSizes[] = {
 constexpr std::string_view kValueKindNames[] = {"unknown", "tensor",        "sequence", "map",
                                                 "opaque",  "sparse tensor", "optional"};
 
-std::string element_name(int type) {
-  for (const ElementName& e : kElementNames)
-    if (e.type == type) return std::string(e.name);
-  return "element type " + std::to_string(type);
-}
+std::string element_name(int type) { return element_type_name(type); }
 
 size_t element_size(int type) {
   for (const ElementSize& e : kElementSizes)
@@ -108,7 +105,83 @@ Result<std::vector<std::string>> session_names(ort::OrtSession* session, bool in
   return names;
 }
 
+Result<TensorDeclaration> declaration_of(ort::OrtTypeInfo* info, std::string name) {
+  const ort::OrtApi* api = ort::api();
+  TensorDeclaration declaration{std::move(name), false, ort::kElementUndefined, {}};
+  const ort::OrtTensorTypeAndShapeInfo* tensor = nullptr;
+  if (auto failed = ort::take_error(api->CastTypeInfoToTensorInfo(info, &tensor))) return make_error(*failed);
+  if (!tensor) return declaration;
+  declaration.tensor = true;
+  if (auto failed = ort::take_error(api->GetTensorElementType(tensor, &declaration.element_type)))
+    return make_error(*failed);
+  size_t rank = 0;
+  if (auto failed = ort::take_error(api->GetDimensionsCount(tensor, &rank))) return make_error(*failed);
+  declaration.shape.resize(rank);
+  if (auto failed = ort::take_error(api->GetDimensions(tensor, declaration.shape.data(), rank)))
+    return make_error(*failed);
+  return declaration;
+}
+
+// Every input's or output's declaration, in model order.
+Result<std::vector<TensorDeclaration>> session_declarations(ort::OrtSession* session, bool inputs) {
+  const ort::OrtApi* api = ort::api();
+  auto names = session_names(session, inputs);
+  if (!names) return std::move(names).take_error();
+  auto typer = inputs ? api->SessionGetInputTypeInfo : api->SessionGetOutputTypeInfo;
+  std::vector<TensorDeclaration> declarations;
+  for (size_t i = 0; i < names->size(); ++i) {
+    Owned<ort::OrtTypeInfo> info{nullptr, api->ReleaseTypeInfo};
+    if (auto failed = ort::take_error(typer(session, i, &info.ptr))) return make_error(*failed);
+    auto declaration = declaration_of(info.ptr, std::move((*names)[i]));
+    if (!declaration) return std::move(declaration).take_error();
+    declarations.push_back(std::move(*declaration));
+  }
+  return declarations;
+}
+
+const TensorDeclaration* find_declaration(const std::vector<TensorDeclaration>& declarations,
+                                          std::string_view name) {
+  for (const TensorDeclaration& d : declarations)
+    if (d.name == name) return &d;
+  return nullptr;
+}
+
+bool is_float_element(int type) { return type == ort::kElementFloat || type == ort::kElementFloat16; }
+
 }  // namespace
+
+std::string element_type_name(int type) {
+  for (const ElementName& e : kElementNames)
+    if (e.type == type) return std::string(e.name);
+  return "element type " + std::to_string(type);
+}
+
+std::string declaration_text(const TensorDeclaration& declaration) {
+  if (!declaration.tensor) return "a value that is not a tensor";
+  std::string text = element_type_name(declaration.element_type) + " [";
+  for (size_t i = 0; i < declaration.shape.size(); ++i) {
+    if (i) text += ", ";
+    text += declaration.shape[i] < 0 ? "?" : std::to_string(declaration.shape[i]);
+  }
+  return text + "]";
+}
+
+InputTensor converted_input(const InputTensor& input, TensorElement element) {
+  const int from = static_cast<int>(input.element);
+  const int to = static_cast<int>(element);
+  if (from == to || !is_float_element(from) || !is_float_element(to)) return input;
+  const size_t count = input.byte_size() / (from == ort::kElementFloat ? sizeof(float) : sizeof(uint16_t));
+  if (to == ort::kElementFloat16) {
+    std::vector<uint16_t> halves(count);
+    const auto* floats = static_cast<const float*>(input.data());
+    for (size_t i = 0; i < count; ++i) halves[i] = float_to_half(floats[i]);
+    return InputTensor::f16_moved(input.name, input.shape, std::move(halves));
+  }
+  std::vector<float> floats(count);
+  const auto* halves = static_cast<const uint16_t*>(input.data());
+  for (size_t i = 0; i < count; ++i) floats[i] = half_to_float(halves[i]);
+  return InputTensor::f32_moved(input.name, input.shape, std::move(floats));
+}
 
 InputTensor InputTensor::f32(std::string name, std::vector<int64_t> shape, const std::vector<float>& values) {
   return {std::move(name), TensorElement::f32, std::move(shape), to_bytes(values)};
@@ -173,6 +246,9 @@ InferenceSession& InferenceSession::operator=(InferenceSession&& other) noexcept
     if (session_) ort::api()->ReleaseSession(session_);
     session_ = other.session_;
     other.session_ = nullptr;
+    model_path_ = std::move(other.model_path_);
+    inputs_ = std::move(other.inputs_);
+    outputs_ = std::move(other.outputs_);
   }
   return *this;
 }
@@ -182,13 +258,23 @@ InferenceSession::~InferenceSession() {
 }
 
 std::vector<std::string> InferenceSession::input_names() const {
-  auto names = session_names(session_, true);
-  return names ? std::move(names).value() : std::vector<std::string>{};
+  std::vector<std::string> names;
+  for (const TensorDeclaration& d : inputs_) names.push_back(d.name);
+  return names;
 }
 
 std::vector<std::string> InferenceSession::output_names() const {
-  auto names = session_names(session_, false);
-  return names ? std::move(names).value() : std::vector<std::string>{};
+  std::vector<std::string> names;
+  for (const TensorDeclaration& d : outputs_) names.push_back(d.name);
+  return names;
+}
+
+const TensorDeclaration* InferenceSession::input(std::string_view name) const {
+  return find_declaration(inputs_, name);
+}
+
+const TensorDeclaration* InferenceSession::output(std::string_view name) const {
+  return find_declaration(outputs_, name);
 }
 
 Result<std::vector<SessionOutput>> InferenceSession::run(const std::vector<InputTensor>& inputs,
@@ -196,11 +282,7 @@ Result<std::vector<SessionOutput>> InferenceSession::run(const std::vector<Input
   const ort::OrtApi* api = ort::api();
   if (!api || !session_) return make_error(kNotLoaded);
   std::vector<std::string> outputs_wanted = output_names;
-  if (outputs_wanted.empty()) {
-    auto all = session_names(session_, false);
-    if (!all) return std::move(all).take_error();
-    outputs_wanted = std::move(all).value();
-  }
+  if (outputs_wanted.empty()) outputs_wanted = this->output_names();
 
   Owned<ort::OrtMemoryInfo> memory{nullptr, api->ReleaseMemoryInfo};
   if (auto failed =
@@ -217,7 +299,18 @@ Result<std::vector<SessionOutput>> InferenceSession::run(const std::vector<Input
     }
   } release_inputs{input_values};
   std::vector<const char*> input_names;
-  for (const InputTensor& input : inputs) {
+  // Inputs converted to the float width the model declares; they must stay
+  // in place until the run is over.
+  std::vector<InputTensor> converted;
+  converted.reserve(inputs.size());
+  for (const InputTensor& given : inputs) {
+    const TensorDeclaration* declared = input(given.name);
+    const bool convert = declared && declared->tensor && is_float_element(declared->element_type) &&
+                         is_float_element(static_cast<int>(given.element)) &&
+                         declared->element_type != static_cast<int>(given.element);
+    if (convert)
+      converted.push_back(converted_input(given, static_cast<TensorElement>(declared->element_type)));
+    const InputTensor& input = convert ? converted.back() : given;
     ort::OrtValue* value = nullptr;
     const int element = static_cast<int>(input.element);
     ort::OrtStatus* status = nullptr;
@@ -271,7 +364,14 @@ Result<InferenceSession> build_session(const fs::path& model_path, uint64_t intr
   ort::OrtSession* session = nullptr;
   if (auto failed = ort::take_error(api->CreateSession(*env, model_path.c_str(), options.ptr, &session)))
     return make_error("load " + shown + ": " + *failed);
-  return InferenceSession(session);
+  InferenceSession built(session, model_path);
+  auto inputs = session_declarations(session, true);
+  if (!inputs) return make_error("load " + shown + ": " + inputs.error());
+  auto outputs = session_declarations(session, false);
+  if (!outputs) return make_error("load " + shown + ": " + outputs.error());
+  built.inputs_ = std::move(*inputs);
+  built.outputs_ = std::move(*outputs);
+  return built;
 }
 
 namespace {
@@ -331,6 +431,22 @@ Result<F32Tensor> extract_f32_tensor(const SessionOutput& output) {
                       element_name(facts->element_type));
   F32Tensor tensor{facts->shape, std::vector<float>(facts->count)};
   if (facts->count > 0) std::memcpy(tensor.data.data(), facts->data, facts->count * sizeof(float));
+  return tensor;
+}
+
+Result<F32Tensor> read_float_tensor(const SessionOutput& output) {
+  auto facts = tensor_facts(output, "float32 or float16");
+  if (!facts) return std::move(facts).take_error();
+  F32Tensor tensor{facts->shape, std::vector<float>(facts->count)};
+  if (facts->element_type == ort::kElementFloat) {
+    if (facts->count > 0) std::memcpy(tensor.data.data(), facts->data, facts->count * sizeof(float));
+    return tensor;
+  }
+  if (facts->element_type != ort::kElementFloat16)
+    return make_error("tensor element type mismatch: expected float32 or float16, found " +
+                      element_name(facts->element_type));
+  const auto* halves = reinterpret_cast<const uint16_t*>(facts->data);
+  for (size_t i = 0; i < facts->count; ++i) tensor.data[i] = half_to_float(halves[i]);
   return tensor;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "models/f32_tensor.h"
@@ -27,6 +28,21 @@ struct RawTensor {
   std::vector<int64_t> shape;
   std::vector<std::byte> bytes;
 };
+
+// What a model declares about one input or output, read once when the
+// session is built: stages check it while loading and feed and read their
+// tensors by it.
+struct TensorDeclaration {
+  std::string name;
+  bool tensor = false;  // false for sequences, maps and other values
+  int element_type = ort::kElementUndefined;
+  std::vector<int64_t> shape;  // -1 where the model leaves a dimension open
+};
+
+// "float32", "float16", "int64", …
+std::string element_type_name(int type);
+// The element type and shape, e.g. "float16 [1, ?, 1024]".
+std::string declaration_text(const TensorDeclaration& declaration);
 
 // A half-float tensor copied out of an output value.
 struct F16Tensor {
@@ -87,7 +103,13 @@ class SessionOutput {
 // A session built from one model file, owned by the stage that built it.
 class InferenceSession {
  public:
-  InferenceSession(InferenceSession&& other) noexcept : session_(other.session_) { other.session_ = nullptr; }
+  InferenceSession(InferenceSession&& other) noexcept
+      : session_(other.session_),
+        model_path_(std::move(other.model_path_)),
+        inputs_(std::move(other.inputs_)),
+        outputs_(std::move(other.outputs_)) {
+    other.session_ = nullptr;
+  }
   InferenceSession& operator=(InferenceSession&& other) noexcept;
   InferenceSession(const InferenceSession&) = delete;
   InferenceSession& operator=(const InferenceSession&) = delete;
@@ -95,15 +117,27 @@ class InferenceSession {
 
   std::vector<std::string> input_names() const;
   std::vector<std::string> output_names() const;
+  const std::vector<TensorDeclaration>& inputs() const { return inputs_; }
+  const std::vector<TensorDeclaration>& outputs() const { return outputs_; }
+  // The declaration of that name, or null when the model has none.
+  const TensorDeclaration* input(std::string_view name) const;
+  const TensorDeclaration* output(std::string_view name) const;
+  const std::filesystem::path& model_path() const { return model_path_; }
 
-  // Runs the model; with no output names, every output in model order.
+  // Runs the model; with no output names, every output in model order. A
+  // float input whose declared type is the other float width (32 or 16
+  // bits) is converted on the way in.
   Result<std::vector<SessionOutput>> run(const std::vector<InputTensor>& inputs,
                                          const std::vector<std::string>& output_names = {});
 
  private:
   friend Result<InferenceSession> build_session(const std::filesystem::path&, uint64_t);
-  explicit InferenceSession(ort::OrtSession* session) : session_(session) {}
+  InferenceSession(ort::OrtSession* session, std::filesystem::path model_path)
+      : session_(session), model_path_(std::move(model_path)) {}
   ort::OrtSession* session_ = nullptr;
+  std::filesystem::path model_path_;
+  std::vector<TensorDeclaration> inputs_;
+  std::vector<TensorDeclaration> outputs_;
 };
 
 // Graph optimisation level 3 and max(threads, 1) intra-op threads (clamped
@@ -113,6 +147,14 @@ Result<InferenceSession> build_session(const std::filesystem::path& model_path, 
 
 // Copies a 32-bit float tensor out of an output value.
 Result<F32Tensor> extract_f32_tensor(const SessionOutput& output);
+
+// A float output of either width as 32-bit floats: float32 copied, float16
+// converted exactly. Any other element type is an error.
+Result<F32Tensor> read_float_tensor(const SessionOutput& output);
+
+// A float input converted to the other float width; any other tensor is
+// returned unchanged.
+InputTensor converted_input(const InputTensor& input, TensorElement element);
 
 // A half-float tensor read in place, or copied out; any other element type
 // is an error.

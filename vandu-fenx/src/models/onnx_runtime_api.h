@@ -19,6 +19,7 @@ struct OrtRunOptions;
 struct OrtMemoryInfo;
 struct OrtTensorTypeAndShapeInfo;
 struct OrtAllocator;
+struct OrtTypeInfo;
 
 // The API table version fenx is written against (release 1.24).
 inline constexpr uint32_t kApiVersion = 24;
@@ -115,8 +116,8 @@ struct OrtApi {
   OrtStatus* (*SessionGetInputCount)(const OrtSession* session, size_t* out);
   OrtStatus* (*SessionGetOutputCount)(const OrtSession* session, size_t* out);
   void* unused_session_get_overridable_initializer_count;
-  void* unused_session_get_input_type_info;
-  void* unused_session_get_output_type_info;
+  OrtStatus* (*SessionGetInputTypeInfo)(const OrtSession* session, size_t index, OrtTypeInfo** out);
+  OrtStatus* (*SessionGetOutputTypeInfo)(const OrtSession* session, size_t index, OrtTypeInfo** out);
   void* unused_session_get_overridable_initializer_type_info;
   OrtStatus* (*SessionGetInputName)(const OrtSession* session, size_t index, OrtAllocator* allocator,
                                     char** out);
@@ -142,8 +143,9 @@ struct OrtApi {
   void* unused_fill_string_tensor;
   void* unused_get_string_tensor_data_length;
   void* unused_get_string_tensor_content;
-  void* unused_cast_type_info_to_tensor_info;
-  void* unused_get_onnx_type_from_type_info;
+  // The tensor facts stay owned by the type info; null for other values.
+  OrtStatus* (*CastTypeInfoToTensorInfo)(const OrtTypeInfo* info, const OrtTensorTypeAndShapeInfo** out);
+  OrtStatus* (*GetOnnxTypeFromTypeInfo)(const OrtTypeInfo* info, int* out);
   void* unused_create_tensor_type_and_shape_info;
   void* unused_set_tensor_element_type;
   void* unused_set_dimensions;
@@ -185,7 +187,7 @@ struct OrtApi {
   void (*ReleaseSession)(OrtSession* session);
   void (*ReleaseValue)(OrtValue* value);
   void* unused_release_run_options;
-  void* unused_release_type_info;
+  void (*ReleaseTypeInfo)(OrtTypeInfo* info);
   void (*ReleaseTensorTypeAndShapeInfo)(OrtTensorTypeAndShapeInfo* info);
   void (*ReleaseSessionOptions)(OrtSessionOptions* options);
   // Later slots are not declared: fenx never reads past this point.

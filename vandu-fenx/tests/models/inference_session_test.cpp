@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "models/onnx_runtime.h"
+#include "models/tensor_needs.h"
 #include "temp_dir.h"
 #include "util/softmax.h"
 
@@ -196,6 +197,101 @@ TEST_F(InferenceSessionTest, EveryDeclaredSlotAnswersAsDocumented) {
   api->ReleaseSession(session);
   api->ReleaseSessionOptions(options);
   api->ReleaseEnv(env);
+}
+
+// What the model declares is read once at build time, and a float input is
+// fed in the width the model declares.
+TEST_F(InferenceSessionTest, DeclaredTypesAreReadAndFloatInputsConverted) {
+  make_model({"declared", dir_.path().string(), "declared.onnx"});
+  auto session = build_session(dir_.path() / "declared.onnx", 1);
+  ASSERT_TRUE(session) << session.error();
+  ASSERT_EQ(session->inputs().size(), 2u);
+  EXPECT_EQ(declaration_text(session->inputs()[0]), "float16 [?, 2]");
+  EXPECT_EQ(declaration_text(session->inputs()[1]), "int64 [1, ?]");
+  EXPECT_EQ(session->output_names(), (std::vector<std::string>{"ids_out", "doubled"}));
+  ASSERT_NE(session->output("doubled"), nullptr);
+  EXPECT_EQ(session->output("doubled")->element_type, ort::kElementFloat);
+  EXPECT_EQ(session->input("missing"), nullptr);
+  EXPECT_EQ(session->model_path(), dir_.path() / "declared.onnx");
+
+  // 0.1 is not a half: it goes in as the nearest one, 0.0999755859375.
+  auto outputs = session->run(
+      {InputTensor::f32("x", {2, 2}, {1.5f, -2.0f, 0.1f, 65504.0f}), InputTensor::i64("ids", {1, 2}, {7, 8})},
+      {"doubled"});
+  ASSERT_TRUE(outputs) << outputs.error();
+  auto doubled = read_float_tensor((*outputs)[0]);
+  ASSERT_TRUE(doubled) << doubled.error();
+  EXPECT_EQ(doubled->shape, (std::vector<int64_t>{2, 2}));
+  EXPECT_EQ(doubled->data, (std::vector<float>{3.0f, -4.0f, 0.199951171875f, 131008.0f}));
+}
+
+TEST_F(InferenceSessionTest, HalfOutputsReadAsFloatsAndOtherTypesRefused) {
+  make_model({"half", dir_.path().string(), "half.onnx"});
+  auto session = build_session(dir_.path() / "half.onnx", 1);
+  ASSERT_TRUE(session) << session.error();
+  auto outputs = session->run({InputTensor::f32("x", {2}, {1.0f, -2.0f})});
+  ASSERT_TRUE(outputs) << outputs.error();
+  auto floats = read_float_tensor((*outputs)[0]);
+  ASSERT_TRUE(floats) << floats.error();
+  EXPECT_EQ(floats->data, (std::vector<float>{1.0f, -2.0f}));
+
+  make_model({"mixed", dir_.path().string(), "mixed.onnx"});
+  auto mixed = build_session(dir_.path() / "mixed.onnx", 1);
+  ASSERT_TRUE(mixed) << mixed.error();
+  auto ids = mixed->run({InputTensor::f32("x", {1}, {1.0f}), InputTensor::i64("ids", {1}, {2})}, {"ids_out"});
+  ASSERT_TRUE(ids) << ids.error();
+  auto refused = read_float_tensor((*ids)[0]);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "tensor element type mismatch: expected float32 or float16, found int64");
+}
+
+// A declaration that a stage cannot serve names the file, the tensor, what
+// it declares and what is needed.
+TEST_F(InferenceSessionTest, TensorNeedsNameWhatDoesNotFit) {
+  make_model({"declared", dir_.path().string(), "declared.onnx"});
+  auto session = build_session(dir_.path() / "declared.onnx", 1);
+  ASSERT_TRUE(session) << session.error();
+  const std::string file = (dir_.path() / "declared.onnx").string();
+  const TensorNeed floats_n2{float_elements(), {-1, 2}};
+  EXPECT_TRUE(check_input(*session, "x", floats_n2, "the test stage"));
+  struct Case {
+    const char* name;
+    TensorNeed need;
+    bool input;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"x", TensorNeed{id_elements(), {-1, 2}}, true,
+       file + ": input `x` is declared float16 [?, 2]; the test stage needs int64 [?, 2]"},
+      {"x", TensorNeed{float_elements(), {-1, 3}}, true,
+       file + ": input `x` is declared float16 [?, 2]; the test stage needs float32 or float16 [?, 3]"},
+      {"ids", TensorNeed{id_elements(), {1, -1, -1}}, true,
+       file + ": input `ids` is declared int64 [1, ?]; the test stage needs int64 [1, ?, ?]"},
+      {"pixels", floats_n2, true,
+       file + ": no input named `pixels`; the test stage needs one of float32 or float16 [?, 2]"},
+      {"doubled", TensorNeed{float_elements(), {1, -1}, true}, false, ""},
+      {"doubled", TensorNeed{float_elements(), {-1, -1, -1}, true}, false,
+       file + ": output `doubled` is declared float32 [?, 2]; the test stage needs float32 or float16 [?, ?, "
+              "?, …]"},
+  };
+  for (const Case& c : cases) {
+    Status fits = c.input ? check_input(*session, c.name, c.need, "the test stage")
+                          : check_output(*session, c.name, c.need, "the test stage");
+    if (c.message.empty()) {
+      EXPECT_TRUE(fits) << c.name << ": " << fits.error();
+    } else {
+      ASSERT_FALSE(fits) << c.name;
+      EXPECT_EQ(fits.error(), c.message);
+    }
+  }
+
+  // By position unless the preferred name is declared.
+  EXPECT_EQ(*choose_output(*session, "doubled", floats_n2, "the test stage"), "doubled");
+  auto first = choose_output(*session, "embeds", floats_n2, "the test stage");
+  ASSERT_FALSE(first);
+  EXPECT_EQ(
+      first.error(),
+      file + ": output `ids_out` is declared int64 [1, ?]; the test stage needs float32 or float16 [?, 2]");
 }
 
 TEST(Softmax, EdgeCases) {

@@ -25,12 +25,7 @@ constexpr float kMaxVoteScore = 0.92f;
 constexpr float kAnimalOverPeopleMargin = 4.0f;
 constexpr const char* kPeopleTag = "people";
 constexpr const char* kAnimalTag = "animal";
-constexpr const char* kVisionInput = "pixel_values";
-constexpr const char* kClipIdsInput = "input_ids";
-constexpr const char* kClipMaskInput = "attention_mask";
-constexpr const char* kClipLogitsOutput = "logits_per_image";
-constexpr const char* kClipImageOutput = "image_embeds";
-constexpr size_t kPlanes = 3;
+constexpr size_t kPlanes = kImagePlanes;
 
 uint32_t round_side(float value) {
   const double rounded = std::round(static_cast<double>(value));
@@ -125,11 +120,14 @@ Result<std::vector<float>> run_vision_tower(VisionTower& tower, const DecodedIma
   auto pixels = preprocess_clip_image(image, kVisionTowerSide, kNoShift, kUnitScale);
   if (!pixels) return pixels;
   constexpr int64_t side = kVisionTowerSide;
+  // The tensor goes in as the model declares it (float32 or float16), and
+  // the output chosen at load comes out as floats either way.
   auto outputs = tower.session.run(
-      {InputTensor::f32(kVisionInput, {1, static_cast<int64_t>(kPlanes), side, side}, *pixels)});
+      {InputTensor::f32_moved(std::string(kPixelInput), {1, static_cast<int64_t>(kPlanes), side, side},
+                              std::move(*pixels))},
+      {tower.output});
   if (!outputs) return std::move(outputs).take_error();
-  if (outputs->empty()) return make_error("the vision model returned no output");
-  auto vector = extract_f32_tensor(outputs->front());
+  auto vector = read_float_tensor(outputs->front());
   if (!vector) return std::move(vector).take_error();
   scale_to_unit_length(vector->data);
   return std::move(vector->data);
@@ -145,23 +143,22 @@ Result<ClipRun> run_full_clip(FullClip& clip, const DecodedImage& image) {
   if (!pixels) return std::move(pixels).take_error();
   constexpr int64_t side = kFullClipSide;
   const std::vector<int64_t> grid = {static_cast<int64_t>(clip.rows), static_cast<int64_t>(clip.length)};
-  std::vector<std::string> wanted = {kClipLogitsOutput};
-  const std::vector<std::string> available = clip.session.output_names();
-  const bool has_image_output =
-      std::find(available.begin(), available.end(), kClipImageOutput) != available.end();
-  if (has_image_output) wanted.push_back(kClipImageOutput);
+  std::vector<std::string> wanted = {std::string(kClipLogitsOutput)};
+  const bool has_image_output = clip.session.output(kImageVectorOutput) != nullptr;
+  if (has_image_output) wanted.emplace_back(kImageVectorOutput);
   auto outputs = clip.session.run(
-      {InputTensor::i64(kClipIdsInput, grid, clip.ids),
-       InputTensor::f32(kVisionInput, {1, static_cast<int64_t>(kPlanes), side, side}, *pixels),
-       InputTensor::i64(kClipMaskInput, grid, clip.mask)},
+      {InputTensor::i64(std::string(kClipIdsInput), grid, clip.ids),
+       InputTensor::f32_moved(std::string(kPixelInput), {1, static_cast<int64_t>(kPlanes), side, side},
+                              std::move(*pixels)),
+       InputTensor::i64(std::string(kClipMaskInput), grid, clip.mask)},
       wanted);
   if (!outputs) return std::move(outputs).take_error();
-  auto logits = extract_f32_tensor(outputs->at(0));
+  auto logits = read_float_tensor(outputs->at(0));
   if (!logits) return std::move(logits).take_error();
   ClipRun run{std::move(logits->data), {}};
   // The image vector is optional: models exported without it still score.
   if (has_image_output && outputs->size() > 1) {
-    if (auto vector = extract_f32_tensor((*outputs)[1]); vector.ok())
+    if (auto vector = read_float_tensor((*outputs)[1]); vector.ok())
       run.image_vector = std::move(vector->data);
   }
   return run;

@@ -6,7 +6,9 @@
 #include <ostream>
 
 #include "models/registry.h"
+#include "models/tensor_needs.h"
 #include "platform/files.h"
+#include "stage_b/image/image_scoring.h"
 #include "stage_b/image/text_tower.h"
 #include "tokenizer/tokenizer.h"
 
@@ -15,6 +17,8 @@ namespace fenx {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view kStageName = "the image stage";
 
 // The one model kind that runs its vision tower alone.
 bool is_vision_tower(const ModelSpec& spec) { return spec.name == kImageModel; }
@@ -56,15 +60,34 @@ Result<LoadedImageStage> load_vision_tower(const fs::path& models_dir, PromptBan
                                            std::string_view asset) {
   auto session = build_session(models_dir / spec.files.front().name, kImageSessionThreads);
   if (!session) return std::move(session).take_error();
+  const TensorNeed pixels{float_elements(), {1, kImagePlanes, kVisionTowerSide, kVisionTowerSide}};
+  if (Status fits = check_input(*session, kPixelInput, pixels, kStageName); !fits)
+    return std::move(fits).take_error();
   auto rows = vision_tower_rows(models_dir, bank, spec, asset);
   if (!rows) return std::move(rows).take_error();
-  VisionTower tower{std::move(*session), rows->dim, std::move(rows->values)};
+  // The image vector is compared with the rows value by value: it must be
+  // as wide as they are.
+  const TensorNeed vector{float_elements(), {1, static_cast<int64_t>(rows->dim)}};
+  auto output = choose_output(*session, kImageVectorOutput, vector, kStageName);
+  if (!output) return std::move(output).take_error();
+  VisionTower tower{std::move(*session), std::move(*output), rows->dim, std::move(rows->values)};
   return LoadedImageStage{std::move(bank), spec.id, std::move(tower)};
+}
+
+Status check_full_clip(const InferenceSession& session) {
+  const TensorNeed ids{id_elements(), {-1, -1}};
+  const TensorNeed pixels{float_elements(), {1, kImagePlanes, kFullClipSide, kFullClipSide}};
+  const TensorNeed logits{float_elements(), {1, -1}};
+  for (std::string_view input : {kClipIdsInput, kClipMaskInput})
+    if (Status fits = check_input(session, input, ids, kStageName); !fits) return fits;
+  if (Status fits = check_input(session, kPixelInput, pixels, kStageName); !fits) return fits;
+  return check_output(session, kClipLogitsOutput, logits, kStageName);
 }
 
 Result<LoadedImageStage> load_full_clip(const fs::path& models_dir, PromptBank bank, const ModelSpec& spec) {
   auto session = build_session(models_dir / spec.files.front().name, kImageSessionThreads);
   if (!session) return std::move(session).take_error();
+  if (Status fits = check_full_clip(*session); !fits) return std::move(fits).take_error();
   const fs::path tokenizer_path = models_dir / spec.files.at(1).name;
   auto tokenizer = tok::Tokenizer::from_file(tokenizer_path.string());
   if (!tokenizer) return make_error("load " + display_path(tokenizer_path) + ": " + tokenizer.error());

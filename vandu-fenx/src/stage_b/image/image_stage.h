@@ -21,12 +21,21 @@
 namespace fenx {
 
 inline constexpr std::string_view kPromptCacheFile = "image-prompt-cache.json";
+// The tensors the image models exchange, by the names they declare.
+inline constexpr std::string_view kPixelInput = "pixel_values";
+inline constexpr std::string_view kImageVectorOutput = "image_embeds";
+inline constexpr std::string_view kClipIdsInput = "input_ids";
+inline constexpr std::string_view kClipMaskInput = "attention_mask";
+inline constexpr std::string_view kClipLogitsOutput = "logits_per_image";
+inline constexpr int64_t kImagePlanes = 3;
+
 // The id a full CLIP model's tokens are padded with (its end-of-text token).
 inline constexpr int64_t kClipFillTokenId = 49407;
 
 // Only the vision model runs per image; the rows were embedded beforehand.
 struct VisionTower {
   InferenceSession session;
+  std::string output;  // the image-vector output, checked at load
   uint64_t dim = 0;
   std::vector<float> row_embeds;  // one unit row of `dim` values per prompt row
 };

@@ -5,6 +5,7 @@
 #include "models/encoder_tensors.h"
 #include "models/inference_session.h"
 #include "models/registry.h"
+#include "models/tensor_needs.h"
 #include "platform/files.h"
 #include "tokenizer/tokenizer.h"
 
@@ -17,6 +18,10 @@ namespace {
 // The tower's tokenizer pads with "!", whose id is 0.
 constexpr uint32_t kTextTowerPadId = 0;
 constexpr const char* kTextTowerPadToken = "!";
+constexpr std::string_view kTowerIdsInput = "input_ids";
+constexpr std::string_view kTowerOutput = "text_embeds";
+constexpr std::string_view kStageName = "the image stage's text tower";
+constexpr std::string_view kUnexpectedShape = "unexpected text embed shape";
 
 // The advice names what really asks for the tower: the user's taxonomy, or
 // the built-in one when this build carries no baked prompt bank.
@@ -49,6 +54,18 @@ Result<tok::Tokenizer> load_tower_tokenizer(const fs::path& path) {
   return tokenizer;
 }
 
+// Token ids [texts, 77] in; one embedding row per text out, read by
+// position unless the tower names its output "text_embeds".
+Result<std::string> check_tower_tensors(const InferenceSession& session) {
+  const TensorNeed ids{id_elements(), {-1, static_cast<int64_t>(kClipContextTokens)}};
+  if (Status fits = check_input(session, kTowerIdsInput, ids, kStageName); !fits)
+    return std::move(fits).take_error();
+  auto output =
+      choose_output(session, kTowerOutput, TensorNeed{float_elements(), {-1, -1}, true}, kStageName);
+  if (!output) return make_error(std::string(kUnexpectedShape) + ": " + output.error());
+  return output;
+}
+
 }  // namespace
 
 void scale_rows_to_unit_length(std::vector<float>& values, size_t dim) {
@@ -69,6 +86,8 @@ Result<PromptEmbeddings> embed_with_text_tower(const fs::path& models_dir,
   if (!fs::exists(model_path, ec)) return make_error(absent_message(models_dir));
   auto session = build_session(model_path, kImageSessionThreads);
   if (!session) return std::move(session).take_error();
+  auto output = check_tower_tensors(*session);
+  if (!output) return std::move(output).take_error();
   auto tokenizer = load_tower_tokenizer(models_dir / model_spec(kImageModel).files.back().name);
   if (!tokenizer) return std::move(tokenizer).take_error();
   auto encodings = tokenizer->encode_batch(texts);
@@ -81,11 +100,12 @@ Result<PromptEmbeddings> embed_with_text_tower(const fs::path& models_dir,
     const size_t count = std::min(row_ids.size(), kClipContextTokens);
     std::copy_n(row_ids.begin(), count, ids.begin() + static_cast<ptrdiff_t>(row * kClipContextTokens));
   }
-  auto outputs = session->run({InputTensor::i64(
-      "input_ids", {static_cast<int64_t>(rows), static_cast<int64_t>(kClipContextTokens)}, ids)});
+  auto outputs = session->run(
+      {InputTensor::i64(std::string(kTowerIdsInput),
+                        {static_cast<int64_t>(rows), static_cast<int64_t>(kClipContextTokens)}, ids)},
+      {*output});
   if (!outputs) return std::move(outputs).take_error();
-  if (outputs->empty()) return make_error("the text tower returned no output");
-  auto embeds = extract_f32_tensor(outputs->front());
+  auto embeds = read_float_tensor(outputs->front());
   if (!embeds) return std::move(embeds).take_error();
   if (embeds->shape.size() < 2 || embeds->shape[1] <= 0) return make_error("unexpected text embed shape");
 

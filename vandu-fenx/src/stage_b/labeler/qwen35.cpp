@@ -5,7 +5,9 @@
 
 #include "models/onnx_runtime.h"
 #include "models/speed.h"
+#include "models/tensor_needs.h"
 #include "stage_b/labeler/qwen_decoder_run.h"
+#include "stage_b/labeler/qwen_image_input.h"
 #include "stage_b/labeler/qwen_image_rows.h"
 #include "stage_b/labeler/qwen_logits.h"
 
@@ -41,13 +43,45 @@ Result<InferenceSession> build_labeler_session(const fs::path& folder, std::stri
   return build_session(folder / file, thread_count(current_speed()));
 }
 
-// The greedy pick from the last row of a run's logits.
+// The greedy pick from the last row of a run's logits, read in place when
+// they are float16 (the registry's export) and copied when float32.
 Result<uint32_t> pick_next_token(const SessionOutput& logits_output) {
-  auto logits = view_f16_tensor(logits_output);
-  if (!logits) return std::move(logits).take_error();
-  auto row = last_logits_row(logits->shape, logits->count);
+  if (auto halves = view_f16_tensor(logits_output); halves.ok()) {
+    auto row = last_logits_row(halves->shape, halves->count);
+    if (!row) return std::move(row).take_error();
+    return pick_greedy_token(halves->data + row->offset, row->width);
+  }
+  auto floats = read_float_tensor(logits_output);
+  if (!floats) return std::move(floats).take_error();
+  auto row = last_logits_row(floats->shape, floats->data.size());
   if (!row) return std::move(row).take_error();
-  return pick_greedy_token(logits->data + row->offset, row->width);
+  return pick_greedy_token(floats->data.data() + row->offset, row->width);
+}
+
+constexpr std::string_view kStageName = "the labeler";
+
+// Token ids in and one float row of the hidden width per id out.
+Status check_embedder(const InferenceSession& embedder) {
+  if (Status fits = check_input(embedder, "input_ids", TensorNeed{id_elements(), {1, -1}}, kStageName); !fits)
+    return fits;
+  return check_output(embedder, "inputs_embeds",
+                      TensorNeed{float_elements(), {1, -1, static_cast<int64_t>(kQwenHiddenWidth)}},
+                      kStageName);
+}
+
+// Patch rows in, grid [1, 3], one feature row of the hidden width per
+// merged token out.
+Status check_vision(const InferenceSession& vision) {
+  if (Status fits =
+          check_input(vision, "pixel_values",
+                      TensorNeed{float_elements(), {-1, static_cast<int64_t>(kQwenPatchValues)}}, kStageName);
+      !fits)
+    return fits;
+  if (Status fits = check_input(vision, "image_grid_thw", TensorNeed{id_elements(), {1, 3}}, kStageName);
+      !fits)
+    return fits;
+  return check_output(vision, "image_features",
+                      TensorNeed{float_elements(), {-1, static_cast<int64_t>(kQwenHiddenWidth)}}, kStageName);
 }
 
 }  // namespace
@@ -56,19 +90,24 @@ Result<Qwen35> load_qwen35(const fs::path& models_folder, bool with_vision) {
   if (auto failed = onnxruntime_error(models_folder)) return make_error(*failed);
   auto decoder = build_labeler_session(models_folder, kDecoderFile);
   if (!decoder) return std::move(decoder).take_error();
+  auto empty_cache = declared_decoder_cache(*decoder);
+  if (!empty_cache) return std::move(empty_cache).take_error();
   auto embedder = build_labeler_session(models_folder, kEmbedderFile);
   if (!embedder) return std::move(embedder).take_error();
+  if (Status fits = check_embedder(*embedder); !fits) return std::move(fits).take_error();
   std::optional<InferenceSession> vision;
   if (with_vision) {
     auto built = build_labeler_session(models_folder, kVisionFile);
     if (!built) return std::move(built).take_error();
+    if (Status fits = check_vision(*built); !fits) return std::move(fits).take_error();
     vision.emplace(std::move(*built));
   }
   const fs::path tokenizer_path = models_folder / kTokenizerFile;
   auto tokenizer = tok::Tokenizer::from_file(tokenizer_path.string());
   if (!tokenizer) return make_error("load " + tokenizer_path.string() + ": " + tokenizer.error());
-  return Qwen35{std::move(*tokenizer), std::string(kLabelerModelId), std::move(*decoder),
-                std::move(*embedder), std::move(vision)};
+  return Qwen35{std::move(*tokenizer), std::string(kLabelerModelId),
+                std::move(*decoder),   std::move(*embedder),
+                std::move(vision),     std::move(*empty_cache)};
 }
 
 Result<std::vector<uint32_t>> tokenize_prompt(const Qwen35& model, std::string_view text) {
@@ -86,7 +125,7 @@ Result<std::vector<float>> embed_token_ids(Qwen35& model, const std::vector<uint
   auto outputs = model.embedder.run(
       {InputTensor::i64("input_ids", {1, static_cast<int64_t>(ids.size())}, wide)}, {"inputs_embeds"});
   if (!outputs) return std::move(outputs).take_error();
-  auto embeds = extract_f32_tensor(outputs->front());
+  auto embeds = read_float_tensor(outputs->front());
   if (!embeds) return std::move(embeds).take_error();
   const size_t expected = ids.size() * kQwenHiddenWidth;
   if (embeds->data.size() != expected)
@@ -102,7 +141,7 @@ Result<PrimedPrefix> prime_prefix(Qwen35& model, const std::string& prefix) {
   if (!rows) return std::move(rows).take_error();
   const size_t n = ids->size();
   const PositionIds positions = mrope_positions(*ids, {}, 0);
-  DecoderCache cache = new_decoder_cache();
+  DecoderCache cache = model.empty_cache;
   for (size_t start = 0; start < n; start += kPrimeChunk) {
     const size_t end = std::min(n, start + kPrimeChunk);
     std::vector<float> chunk(rows->begin() + static_cast<ptrdiff_t>(start * kQwenHiddenWidth),
@@ -168,7 +207,7 @@ Result<Generation> generate(Qwen35& model, std::string_view prompt, uint64_t max
     grids.push_back({image->grid_t, image->grid_h, image->grid_w});
   }
 
-  DecoderCache cache = prefix ? prefix->cache : new_decoder_cache();
+  DecoderCache cache = prefix ? prefix->cache : model.empty_cache;
   int64_t seen = prefix ? static_cast<int64_t>(prefix->token_count) : 0;
   PositionIds positions = mrope_positions(*ids, grids, prefix ? prefix->next_position : 0);
   int64_t next_position = positions.next_position;

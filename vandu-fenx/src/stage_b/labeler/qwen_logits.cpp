@@ -28,18 +28,31 @@ Result<LogitsRow> last_logits_row(const std::vector<int64_t>& shape, size_t coun
   return LogitsRow{static_cast<size_t>(rows - 1) * static_cast<size_t>(width), static_cast<size_t>(width)};
 }
 
-uint32_t pick_greedy_token(const uint16_t* logits, size_t width) {
+namespace {
+
+template <class Read>
+uint32_t pick_greedy(size_t width, Read read) {
   float best = -std::numeric_limits<float>::infinity();
   uint32_t best_index = 0;
   for (size_t i = 0; i < width; ++i) {
     // A comparison with NaN is false, so a NaN never replaces the best.
-    const float value = half_to_float(logits[i]);
+    const float value = read(i);
     if (value > best) {
       best = value;
       best_index = static_cast<uint32_t>(i);
     }
   }
   return best_index;
+}
+
+}  // namespace
+
+uint32_t pick_greedy_token(const uint16_t* logits, size_t width) {
+  return pick_greedy(width, [logits](size_t i) { return half_to_float(logits[i]); });
+}
+
+uint32_t pick_greedy_token(const float* logits, size_t width) {
+  return pick_greedy(width, [logits](size_t i) { return logits[i]; });
 }
 
 }  // namespace fenx

@@ -1,6 +1,7 @@
 #pragma once
-// Greedy scoring of the decoder's half-float logits: only the last row is
-// read, each value converted as it is read; no probabilities are formed.
+// Greedy scoring of the decoder's logits (float16 as the registry's export
+// declares them, or float32): only the last row is read, each half value
+// converted as it is read; no probabilities are formed.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,5 +27,7 @@ Result<LogitsRow> last_logits_row(const std::vector<int64_t>& shape, size_t coun
 // Index of the highest value. Ties keep the lowest index and a NaN never
 // wins; with no value above minus infinity the answer is 0.
 uint32_t pick_greedy_token(const uint16_t* logits, size_t width);
+// The same over float32 logits.
+uint32_t pick_greedy_token(const float* logits, size_t width);
 
 }  // namespace fenx

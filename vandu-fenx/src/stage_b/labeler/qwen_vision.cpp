@@ -28,7 +28,7 @@ Result<VisionFeatures> encode_image_qwen(InferenceSession* vision, const Decoded
   inputs.push_back(InputTensor::i64("image_grid_thw", {1, 3}, {1, rows, columns}));
   auto outputs = vision->run(inputs, {"image_features"});
   if (!outputs) return std::move(outputs).take_error();
-  auto features = extract_f32_tensor(outputs->front());
+  auto features = read_float_tensor(outputs->front());
   if (!features) return std::move(features).take_error();
 
   VisionFeatures out;

@@ -4,6 +4,7 @@
 
 #include "models/encoder_tensors.h"
 #include "models/onnx_runtime.h"
+#include "models/tensor_needs.h"
 #include "util/unicode_space.h"
 
 namespace fenx {
@@ -21,7 +22,35 @@ constexpr size_t kGemmaDim = 256;
 constexpr uint32_t kOtherDim = 384;
 
 constexpr std::string_view kGemmaOutput = "sentence_embedding";
+// The other model's hidden states are read by position; an export that
+// names them so is read by name, whatever it lists first.
+constexpr std::string_view kHiddenStateOutput = "last_hidden_state";
 constexpr std::string_view kTokenTypesInput = "token_type_ids";
+constexpr std::string_view kIdInputs[] = {"input_ids", "attention_mask"};
+constexpr std::string_view kStageName = "the text stage";
+
+// Token ids in, [batch, tokens]; sentence rows [batch, width] or hidden
+// states [batch, tokens, width] out, as floats of either width.
+const TensorNeed kIdsNeed{id_elements(), {-1, -1}};
+const TensorNeed kSentenceNeed{float_elements(), {-1, -1}};
+const TensorNeed kHiddenNeed{float_elements(), {-1, -1, -1}};
+
+// The declared inputs and the pooled output, checked once; the name of the
+// output to read.
+Result<std::string> check_encoder_tensors(const InferenceSession& session, bool gemma, bool token_types) {
+  for (std::string_view input : kIdInputs)
+    if (Status fits = check_input(session, input, kIdsNeed, kStageName); !fits)
+      return std::move(fits).take_error();
+  if (token_types)
+    if (Status fits = check_input(session, kTokenTypesInput, kIdsNeed, kStageName); !fits)
+      return std::move(fits).take_error();
+  if (gemma) {
+    if (Status fits = check_output(session, kGemmaOutput, kSentenceNeed, kStageName); !fits)
+      return make_error("unexpected gemma embedding shape: " + fits.error());
+    return std::string(kGemmaOutput);
+  }
+  return choose_output(session, kHiddenStateOutput, kHiddenNeed, kStageName);
+}
 
 struct Prefixes {
   std::string_view gemma;
@@ -67,15 +96,17 @@ Result<TextEncoder> load_text_encoder(const std::filesystem::path& models_folder
   truncation.stride = 0;
   if (Status s = tokenizer->set_truncation(truncation); !s) return std::move(s).take_error();
 
-  bool takes_token_types = false;
-  for (const std::string& name : session->input_names()) takes_token_types |= name == kTokenTypesInput;
+  const bool takes_token_types = session->input(kTokenTypesInput) != nullptr;
+  auto output = check_encoder_tensors(*session, gemma, takes_token_types);
+  if (!output) return std::move(output).take_error();
 
   return TextEncoder{std::move(tokenizer.value()),
                      std::move(session.value()),
                      spec.id,
                      gemma ? static_cast<uint32_t>(kGemmaDim) : kOtherDim,
                      gemma,
-                     takes_token_types};
+                     takes_token_types,
+                     std::move(*output)};
 }
 
 Result<TextEncoder> load_preferred_text_encoder(const std::filesystem::path& models_folder) {
@@ -126,21 +157,12 @@ Result<std::vector<Vector>> embed_batch(TextEncoder& encoder, const std::vector<
   const TokenBatch batch = pack_token_batch(*encodings);
   const std::vector<InputTensor> inputs = encoder_inputs(batch, encoder.takes_token_types);
 
-  Result<std::vector<Vector>> vectors = std::vector<Vector>{};
-  if (encoder.gemma) {
-    auto outputs = encoder.session.run(inputs, {std::string(kGemmaOutput)});
-    if (!outputs) return std::move(outputs).take_error();
-    auto tensor = extract_f32_tensor(outputs->front());
-    if (!tensor) return std::move(tensor).take_error();
-    vectors = pool_sentence_rows(*tensor, batch.rows, kGemmaDim);
-  } else {
-    auto outputs = encoder.session.run(inputs);
-    if (!outputs) return std::move(outputs).take_error();
-    if (outputs->empty()) return make_error("the text model has no outputs");
-    auto tensor = extract_f32_tensor(outputs->front());
-    if (!tensor) return std::move(tensor).take_error();
-    vectors = pool_first_token(*tensor, batch.rows);
-  }
+  auto outputs = encoder.session.run(inputs, {encoder.output});
+  if (!outputs) return std::move(outputs).take_error();
+  auto tensor = read_float_tensor(outputs->front());
+  if (!tensor) return std::move(tensor).take_error();
+  Result<std::vector<Vector>> vectors = encoder.gemma ? pool_sentence_rows(*tensor, batch.rows, kGemmaDim)
+                                                      : pool_first_token(*tensor, batch.rows);
   if (!vectors) return vectors;
   for (Vector& v : *vectors) scale_to_unit_length(v);
   return vectors;

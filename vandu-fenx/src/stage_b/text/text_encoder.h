@@ -25,6 +25,8 @@ struct TextEncoder {
   uint32_t dim = 0;   // 256 for the preferred model, else 384
   bool gemma = false;
   bool takes_token_types = false;
+  // The output pooled into vectors, chosen and checked at load.
+  std::string output;
 };
 
 struct QueryEncoder {

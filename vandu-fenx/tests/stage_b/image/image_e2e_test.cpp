@@ -4,6 +4,7 @@
 
 #include "../../models/https_server.h"
 #include "../../models/model_files.h"
+#include "../labeler/qwen_test_models.h"
 #include "../text/text_model_files.h"
 #include "image/png_encoder.h"
 #include "image_models.h"
@@ -160,7 +161,7 @@ TEST_F(ImageE2e, ADefaultInstallGetsTheTextTowerItsTaxonomyNeeds) {
   testing::make_text_tower(home_.path(), "rows", tower_size);
   const std::string png = red_png().string();
   const std::string tower_row =
-      "  mobileclip2-s2-text      image-prompt-encoder           0.0 MB  MISSING  [Apple ASCL / MIT "
+      "  mobileclip2-s2-text      image-prompt-encoder             0.0 MB  MISSING  [Apple ASCL / MIT "
       "(open_clip)]\n";
 
   if (!builtin_prompt_asset().empty()) {
@@ -218,6 +219,45 @@ TEST_F(ImageE2e, ADefaultInstallGetsTheTextTowerItsTaxonomyNeeds) {
   ASSERT_EQ(later.status, 0) << later.err;
   EXPECT_EQ(later.err.find("image model unavailable"), std::string::npos) << later.err;
   EXPECT_NE(later.out.find(R"("stage":"B-image")"), std::string::npos) << later.out;
+}
+
+// A model whose declarations a stage cannot serve leaves that stage out with
+// a warning that says what does not fit; the item is still classified by
+// the other stages.
+TEST_F(ImageE2e, ModelsThatDoNotFitTheirStageAreLeftOutWithTheReason) {
+  use_colour_taxonomy();
+  testing::make_text_tower(models());
+  testing::make_vision_tower(models(), "wide");
+  testing::make_text_model("bge", models(), "pooled_only");
+  ASSERT_TRUE(testing::make_qwen_test_models(models(), {"--full-size", "--mask-int32"}));
+  struct Case {
+    std::vector<std::string> args;
+    std::string warning;
+    std::string classified;  // what the other stages still put into the record
+  };
+  const std::vector<Case> cases = {
+      {{"classify", "--offline", "--compact", "--no-ocr", red_png().string()},
+       "warning: image model unavailable: " + (models() / "mobileclip2-s2.vision.onnx").string() +
+           ": output `image_embeds` is declared float32 [1, 4]; the image stage needs float32 or float16 [1, "
+           "3]\n",
+       R"("source_kind":"image")"},
+      {{"classify", "--offline", "--compact", "--no-ocr", "--text", "https://example.org/x"},
+       "warning: text model unavailable: " + (models() / "bge-small-en-v1.5.int8.onnx").string() +
+           ": output `pooler_output` is declared float32 [?, 384]; the text stage needs float32 or float16 "
+           "[?, ?, ?]\n",
+       R"("primary":"url")"},
+      {{"classify", "--offline", "--compact", "--no-ocr", "--label", "--text", "https://example.org/x"},
+       "warning: labeler unavailable: " + (models() / "qwen35-decoder-merged.q4f16.onnx").string() +
+           ": input `attention_mask` is declared int32 [1, ?]; the labeler needs int64 [1, ?]\n",
+       R"("primary":"url")"},
+  };
+  for (const Case& c : cases) {
+    auto r = fenx(c.args);
+    ASSERT_EQ(r.status, 0) << c.args.back() << ": " << r.err;
+    EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(R"("category":{"primary":")"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.classified), std::string::npos) << r.out;
+  }
 }
 
 TEST_F(ImageE2e, ClassifyWarnsWhenTheImageStageCannotLoad) {

@@ -37,11 +37,12 @@ inline uint64_t min_size(std::string_view model, size_t file) {
   return model_spec(model).files.at(file).min_size;
 }
 
-// mobileclip2-s2 complete (vision tower and tokenizer at their minimum sizes).
-inline void make_vision_tower(const std::filesystem::path& folder) {
+// mobileclip2-s2 complete (vision tower and tokenizer at their minimum sizes);
+// a variant picks another export of the tower (see the script).
+inline void make_vision_tower(const std::filesystem::path& folder, const std::string& variant = "plain") {
   const auto vocab = colour_vocab(folder).string();
-  run_image_model_script(
-      {"vision", (folder / "mobileclip2-s2.vision.onnx").string(), std::to_string(min_size(kImageModel, 0))});
+  run_image_model_script({"vision", (folder / "mobileclip2-s2.vision.onnx").string(),
+                          std::to_string(min_size(kImageModel, 0)), variant});
   run_image_model_script({"tokenizer", (folder / "mobileclip2-s2.tokenizer.json").string(), vocab,
                           std::to_string(min_size(kImageModel, 1))});
 }

@@ -202,7 +202,10 @@ TEST_F(ImageStageTest, TextTowerFailures) {
   testing::make_text_tower(dir(), "flat");
   auto flat = embed_with_text_tower(dir(), {"red", "blue"});
   ASSERT_FALSE(flat);
-  EXPECT_EQ(flat.error(), "unexpected text embed shape");
+  EXPECT_EQ(flat.error(),
+            "unexpected text embed shape: " + (dir() / kTextTowerFile).string() +
+                ": output `text_embeds` is declared float32 [?]; the image stage's text tower needs "
+                "float32 or float16 [?, ?, …]");
 
   testing::make_text_tower(dir());
   fs::remove(dir() / "mobileclip2-s2.tokenizer.json");
@@ -311,6 +314,40 @@ TEST_F(ImageStageTest, BakeReportsProgressAndAlwaysNamesTheVisionTower) {
   auto absent = bake_prompts(dir(), colour_taxonomy(), second);
   ASSERT_FALSE(absent);
   EXPECT_EQ(absent.error(), kTowerAbsent);
+}
+
+// Vision towers exported otherwise: float16 in and out, or the vector listed
+// second, score like the plain one; a vector of another width than the
+// prompt rows is refused at load.
+TEST_F(ImageStageTest, VisionTowersAreFedAndReadAsTheyDeclare) {
+  testing::make_text_tower(dir());
+  testing::make_vision_tower(dir());
+  auto plain = load_image_stage(dir(), colour_taxonomy(), "");
+  ASSERT_TRUE(plain) << plain.error();
+  auto expected = score_image(*plain, solid_rgb(200, 40, 0));
+  ASSERT_TRUE(expected) << expected.error();
+  ASSERT_FALSE(expected->votes.empty());
+
+  for (const char* variant : {"half", "two_outputs"}) {
+    testing::make_vision_tower(dir(), variant);
+    auto loaded = load_image_stage(dir(), colour_taxonomy(), "");
+    ASSERT_TRUE(loaded) << variant << ": " << loaded.error();
+    auto scores = score_image(*loaded, solid_rgb(200, 40, 0));
+    ASSERT_TRUE(scores) << variant << ": " << scores.error();
+    ASSERT_EQ(scores->votes.size(), expected->votes.size()) << variant;
+    EXPECT_EQ(scores->votes[0].category, expected->votes[0].category) << variant;
+    EXPECT_NEAR(scores->votes[0].score, expected->votes[0].score, 1e-3) << variant;
+    EXPECT_EQ(scores->tags, expected->tags) << variant;
+    ASSERT_EQ(scores->embedding.size(), 3u) << variant;
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(scores->embedding[i], expected->embedding[i], 1e-3) << variant;
+  }
+
+  testing::make_vision_tower(dir(), "wide");
+  auto wide = load_image_stage(dir(), colour_taxonomy(), "");
+  ASSERT_FALSE(wide);
+  EXPECT_EQ(wide.error(), (dir() / "mobileclip2-s2.vision.onnx").string() +
+                              ": output `image_embeds` is declared float32 [1, 4]; the image stage needs "
+                              "float32 or float16 [1, 3]");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -25,6 +26,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kLineFeed = 10;
+
+// A float16 cache tensor's values as their bit patterns.
+std::vector<uint16_t> halves_of(const CacheTensor& tensor) {
+  EXPECT_EQ(tensor.element, TensorElement::f16) << tensor.past_name;
+  std::vector<uint16_t> halves(tensor.bytes.size() / sizeof(uint16_t));
+  if (!halves.empty()) std::memcpy(halves.data(), tensor.bytes.data(), halves.size() * sizeof(uint16_t));
+  return halves;
+}
 constexpr uint32_t kImStart = 248045;
 
 TEST(QwenChatPrompt, VisionMarkersOnlyWithImageTokens) {
@@ -51,8 +60,8 @@ TEST(QwenCache, TheEmptyCacheMixesStatesAndEmptyKeys) {
       EXPECT_EQ(b.present_name, "present." + i + ".value");
       EXPECT_EQ(a.shape, (std::vector<int64_t>{1, 2, 0, 256}));
       EXPECT_EQ(b.shape, a.shape);
-      EXPECT_TRUE(a.values.empty());
-      EXPECT_TRUE(b.values.empty());
+      EXPECT_TRUE(a.bytes.empty());
+      EXPECT_TRUE(b.bytes.empty());
     } else {
       EXPECT_EQ(a.past_name, "past_conv." + i);
       EXPECT_EQ(a.present_name, "present_conv." + i);
@@ -60,8 +69,8 @@ TEST(QwenCache, TheEmptyCacheMixesStatesAndEmptyKeys) {
       EXPECT_EQ(b.present_name, "present_recurrent." + i);
       EXPECT_EQ(a.shape, (std::vector<int64_t>{1, 6144, 4}));
       EXPECT_EQ(b.shape, (std::vector<int64_t>{1, 16, 128, 128}));
-      EXPECT_EQ(a.values, std::vector<uint16_t>(24'576, 0));
-      EXPECT_EQ(b.values, std::vector<uint16_t>(262'144, 0));
+      EXPECT_EQ(halves_of(a), std::vector<uint16_t>(24'576, 0));
+      EXPECT_EQ(halves_of(b), std::vector<uint16_t>(262'144, 0));
     }
   }
 }
@@ -118,7 +127,7 @@ class QwenModelTest : public ::testing::Test {
   }
   // Value `channel` of the last column of a conv state, as a float.
   static float conv_value(const CacheTensor& conv, size_t channel, size_t column) {
-    return half_to_float(conv.values.at(channel * 4 + column));
+    return half_to_float(halves_of(conv).at(channel * 4 + column));
   }
 
   static inline testsupport::TempDir* dir_ = nullptr;
@@ -214,12 +223,12 @@ TEST_F(QwenModelTest, APrefixIsPrimedInChunksOf64) {
     EXPECT_EQ(conv_value(conv, 1, column), chunk_rows[column]);
     for (size_t row = 2; row <= 4; ++row) EXPECT_EQ(conv_value(conv, row, column), last_positions[column]);
   }
-  EXPECT_EQ(half_to_float(primed->cache[1].values.front()), 3.0f);
-  EXPECT_EQ(half_to_float(primed->cache[1].values.back()), 3.0f);
+  EXPECT_EQ(half_to_float(halves_of(primed->cache[1]).front()), 3.0f);
+  EXPECT_EQ(half_to_float(halves_of(primed->cache[1]).back()), 3.0f);
   const CacheTensor& key = primed->cache[6];
   EXPECT_EQ(key.present_name, "present.3.key");
   EXPECT_EQ(key.shape, (std::vector<int64_t>{1, 2, 130, 256}));
-  EXPECT_EQ(key.values.size(), 2u * 130 * 256);
+  EXPECT_EQ(halves_of(key).size(), 2u * 130 * 256);
   EXPECT_EQ(primed->cache[47].shape, (std::vector<int64_t>{1, 2, 130, 256}));
 }
 
@@ -262,7 +271,7 @@ TEST_F(QwenModelTest, APrimedPrefixIsReusedAndLeftUnchanged) {
   ASSERT_EQ(primed->cache.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(primed->cache[i].shape, before[i].shape);
-    EXPECT_EQ(primed->cache[i].values, before[i].values) << i;
+    EXPECT_EQ(primed->cache[i].bytes, before[i].bytes) << i;
   }
 }
 
@@ -328,17 +337,18 @@ TEST(QwenStopTokens, OnlyTheStopIdsEndTheReplyAndSpecialTokensAreKept) {
   }
 }
 
-TEST(QwenLogitsShape, LogitsWithoutThreeDimensionsEndTheGeneration) {
+TEST(QwenLogitsShape, LogitsDeclaredWithoutThreeDimensionsFailTheLoad) {
   testsupport::TempDir dir;
   ASSERT_EQ(onnxruntime_error(dir.path()), std::nullopt);
   ASSERT_TRUE(testing::make_qwen_test_models(dir.path(), {"--flat-logits", "--no-vision"}));
+  // The declaration already shows it: the model does not load.
   auto model = load_qwen35(dir.path(), false);
-  ASSERT_TRUE(model) << model.error();
-  const std::string prompt = build_chat_prompt("S", "u", 0);
-  const size_t tokens = tokenize_prompt(*model, prompt)->size();
-  auto generation = generate(*model, prompt, 60, nullptr, nullptr);
-  ASSERT_FALSE(generation);
-  EXPECT_EQ(generation.error(), "unexpected logits shape [" + std::to_string(tokens) + ", 248320]");
+  ASSERT_FALSE(model);
+  EXPECT_EQ(
+      model.error(),
+      "unexpected logits shape [?, 248320]: " + (dir.path() / "qwen35-decoder-merged.q4f16.onnx").string() +
+          ": output `logits` is declared float16 [?, 248320]; the labeler needs float32 or "
+          "float16 [1, ?, ?]");
 }
 
 // The echo stand-in replies with what its first two runs received: 64 plus
@@ -478,6 +488,61 @@ TEST(QwenTestFolder, AFullSizeFolderCountsAsDownloadedAndLoads) {
   auto generation = generate(*model, build_chat_prompt("S", "u", 0), 200, nullptr, nullptr);
   ASSERT_TRUE(generation) << generation.error();
   EXPECT_EQ(generation->text, R"({"title": "A test reply", "tags": ["alpha", "beta", "gamma"]})");
+}
+
+// Exports differ in the element types of the cache and of inputs_embeds:
+// each tensor is fed and kept in the type the networks declare, and the
+// reply is the same.
+TEST(QwenDeclaredTypes, RecurrentStatesAndEmbeddingsInTheDeclaredWidths) {
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{{"--recurrent-f32"}, {"--embeds-f16"}}) {
+    SCOPED_TRACE(options.front());
+    testsupport::TempDir dir;
+    ASSERT_EQ(onnxruntime_error(dir.path()), std::nullopt);
+    std::vector<std::string> args = {"--reply", "ok", "--no-vision"};
+    args.insert(args.end(), options.begin(), options.end());
+    ASSERT_TRUE(testing::make_qwen_test_models(dir.path(), args));
+    auto model = load_qwen35(dir.path(), false);
+    ASSERT_TRUE(model) << model.error();
+    const bool recurrent_f32 = options.front() == "--recurrent-f32";
+    EXPECT_EQ(model->empty_cache[0].element, TensorElement::f16);
+    EXPECT_EQ(model->empty_cache[1].element, recurrent_f32 ? TensorElement::f32 : TensorElement::f16);
+    EXPECT_EQ(model->empty_cache[1].bytes.size(), 262'144u * (recurrent_f32 ? 4 : 2));
+    EXPECT_EQ(model->empty_cache[6].element, TensorElement::f16);  // layer 3's keys
+
+    const std::string system = "You label things.";
+    auto primed = prime_prefix(*model, "<|im_start|>system\n" + system + "<|im_end|>\n<|im_start|>user\n");
+    ASSERT_TRUE(primed) << primed.error();
+    // One run per chunk: each recurrent state grew by one per run.
+    const CacheTensor& recurrent = primed->cache[1];
+    ASSERT_EQ(recurrent.element, model->empty_cache[1].element);
+    float first = 0;
+    if (recurrent_f32) {
+      std::memcpy(&first, recurrent.bytes.data(), sizeof first);
+    } else {
+      uint16_t half = 0;
+      std::memcpy(&half, recurrent.bytes.data(), sizeof half);
+      first = half_to_float(half);
+    }
+    EXPECT_EQ(first, 1.0f);
+
+    auto generation = generate(*model, build_chat_prompt(system, "an item", 0), 60, &*primed, nullptr);
+    ASSERT_TRUE(generation) << generation.error();
+    EXPECT_EQ(generation->text, "ok");
+  }
+}
+
+// A decoder whose declared inputs the labeler cannot feed is refused at load,
+// naming the file and the tensor.
+TEST(QwenDeclaredTypes, AnInputOfAnotherTypeFailsTheLoad) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(onnxruntime_error(dir.path()), std::nullopt);
+  ASSERT_TRUE(testing::make_qwen_test_models(dir.path(), {"--mask-int32", "--no-vision"}));
+  auto model = load_qwen35(dir.path(), false);
+  ASSERT_FALSE(model);
+  EXPECT_EQ(model.error(),
+            (dir.path() / "qwen35-decoder-merged.q4f16.onnx").string() +
+                ": input `attention_mask` is declared int32 [1, ?]; the labeler needs int64 [1, ?]");
 }
 
 }  // namespace

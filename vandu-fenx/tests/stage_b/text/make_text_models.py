@@ -72,7 +72,7 @@ def finish(graph, path, min_size, data_name=None, data_size=0):
         # The weights go into the data file beside the model, which ONNX
         # Runtime must find by itself; the model file keeps only references.
         onnx.save_model(model, path, save_as_external_data=True, all_tensors_to_one_file=True,
-                        location=data_name, size_threshold=0)
+                        location=data_name, size_threshold=1024)
         model = onnx.load(path, load_external_data=False)
     size = len(model.SerializeToString())
     if size < min_size:

@@ -207,5 +207,41 @@ TEST_F(TextEncoderTest, LoadFailuresCarryTheirCause) {
   EXPECT_GT(broken.error().size(), ("load " + tokenizer.string() + ": ").size());
 }
 
+// The weights of the preferred model live in its data file under the
+// registry's name: the model does not load without it.
+TEST_F(TextEncoderTest, ThePreferredModelReadsItsWeightsFromTheDataFile) {
+  TextEncoder encoder = load("gemma");
+  auto vectors = embed_documents(encoder, {"alpha"});
+  ASSERT_TRUE(vectors) << vectors.error();
+  fs::remove(dir_.path() / "model_quantized.onnx_data");
+  auto without = load_text_encoder(dir_.path(), model_spec(kTextModel));
+  ASSERT_FALSE(without);
+  EXPECT_EQ(
+      without.error().rfind("load " + (dir_.path() / "embeddinggemma-300m.int8.onnx").string() + ": ", 0), 0u)
+      << without.error();
+}
+
+// The hidden states are read by their name when an export lists another
+// output first, and a model without hidden states is refused at load.
+TEST_F(TextEncoderTest, TheHiddenStatesAreChosenByNameAndCheckedAtLoad) {
+  TextEncoder plain = load("bge");
+  auto expected = embed_documents(plain, {"alpha beta", "gamma"});
+  ASSERT_TRUE(expected) << expected.error();
+
+  testing::make_text_model("bge", dir_.path(), "pooled_first");
+  auto pooled_first = load_preferred_text_encoder(dir_.path());
+  ASSERT_TRUE(pooled_first) << pooled_first.error();
+  auto vectors = embed_documents(*pooled_first, {"alpha beta", "gamma"});
+  ASSERT_TRUE(vectors) << vectors.error();
+  EXPECT_EQ(*vectors, *expected);
+
+  testing::make_text_model("bge", dir_.path(), "pooled_only");
+  auto pooled_only = load_preferred_text_encoder(dir_.path());
+  ASSERT_FALSE(pooled_only);
+  EXPECT_EQ(pooled_only.error(), (dir_.path() / "bge-small-en-v1.5.int8.onnx").string() +
+                                     ": output `pooler_output` is declared float32 [?, 384]; the text stage "
+                                     "needs float32 or float16 [?, ?, ?]");
+}
+
 }  // namespace
 }  // namespace fenx

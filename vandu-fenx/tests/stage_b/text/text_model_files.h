@@ -15,11 +15,13 @@
 
 namespace fenx::testing {
 
-// "gemma" or "bge".
-inline void make_text_model(const std::string& kind, const std::filesystem::path& folder) {
+// "gemma" or "bge"; a variant picks another export of it (see the script).
+inline void make_text_model(const std::string& kind, const std::filesystem::path& folder,
+                            const std::string& variant = "") {
   std::filesystem::create_directories(folder);
   const std::string command = std::string(SYSTEM_PYTHON) + " " + FENX_TESTS_DIR +
-                              "/stage_b/text/make_text_models.py " + kind + " '" + folder.string() + "'";
+                              "/stage_b/text/make_text_models.py " + kind + " '" + folder.string() + "'" +
+                              (variant.empty() ? "" : " " + variant);
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 

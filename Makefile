@@ -1,9 +1,28 @@
 # The two entry points of the README. Both install what is missing, build
 # incrementally and are quick when nothing changed.
+#
+# `make test` runs everything CI checks: the GCC build and its tests, the
+# format check, and a clang build with the address and undefined-behaviour
+# sanitizers (which also builds the libFuzzer targets and replays their
+# corpus) and its tests. `make test-gcc` runs the first alone.
 BUILD_DIR ?= build
+CLANG_BUILD_DIR ?= build-clang
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build demo test bench clean
+# The sanitizer build optimises little and keeps no debug information: it is
+# built from scratch on every CI run, where compile time is most of the cost.
+# Stack traces still name functions (symbols and frame pointers are kept).
+SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+CLANG_FLAGS := -O1 -g0 -DNDEBUG
+# Every finding ends the run with a failure; leaks count as findings.
+ASAN_RUN_OPTIONS := detect_leaks=1
+UBSAN_RUN_OPTIONS := print_stacktrace=1:halt_on_error=1
+# Tests that check their peak memory would count the freed blocks that the
+# address sanitizer holds back to catch late uses: they run apart, with none
+# held back.
+PEAK_MEMORY_TESTS := BoundedMemory
+
+.PHONY: setup build demo test test-gcc test-clang build-clang check-format bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -17,8 +36,30 @@ build: setup $(BUILD_DIR)/CMakeCache.txt
 demo: build
 	@bash scripts/demo.sh $(BUILD_DIR)
 
-test: build
+test: test-gcc check-format test-clang
+
+test-gcc: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+check-format: setup
+	@bash scripts/check-format.sh
+
+$(CLANG_BUILD_DIR)/CMakeCache.txt:
+	@cmake -S . -B $(CLANG_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFENX_FUZZ=ON \
+		-DCMAKE_C_FLAGS_RELWITHDEBINFO="$(CLANG_FLAGS)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(CLANG_FLAGS)" \
+		-DCMAKE_C_FLAGS="$(SANITIZERS)" -DCMAKE_CXX_FLAGS="$(SANITIZERS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZERS)" \
+		-DCMAKE_MODULE_LINKER_FLAGS="$(SANITIZERS)" > /dev/null
+
+build-clang: setup $(CLANG_BUILD_DIR)/CMakeCache.txt
+	@cmake --build $(CLANG_BUILD_DIR) -j $(JOBS)
+
+test-clang: build-clang
+	@cd $(CLANG_BUILD_DIR) && ASAN_OPTIONS=$(ASAN_RUN_OPTIONS) UBSAN_OPTIONS=$(UBSAN_RUN_OPTIONS) \
+		ctest --output-on-failure -j $(JOBS) -E '$(PEAK_MEMORY_TESTS)'
+	@cd $(CLANG_BUILD_DIR) && ASAN_OPTIONS=$(ASAN_RUN_OPTIONS):quarantine_size_mb=0 UBSAN_OPTIONS=$(UBSAN_RUN_OPTIONS) \
+		ctest --output-on-failure -R '$(PEAK_MEMORY_TESTS)'
+
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(CLANG_BUILD_DIR)

@@ -4,6 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config git
+  clang libclang-rt-14-dev clang-format llvm-14
   libgtest-dev libgmock-dev
   libsqlite3-dev sqlite3
   libzip-dev libzstd-dev
@@ -15,7 +16,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libtesseract-dev tesseract-ocr-eng tesseract-ocr
   fonts-dejavu-core fonts-liberation fonts-noto-core python3-pil
-  libfmt-dev libhowardhinnant-date-dev nlohmann-json3-dev
+  nlohmann-json3-dev
   zsh fish
   python3 python3-onnx python3-numpy
 )

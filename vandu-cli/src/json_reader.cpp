@@ -1,5 +1,7 @@
 #include "json_reader.h"
 
+#include <utility>
+
 #include "text.h"
 
 namespace vandu {
@@ -57,7 +59,7 @@ class Reader {
       skip_space();
       JsonValue value;
       if (!read_value(value, depth)) return false;
-      out.members.emplace_back(std::move(key), std::move(value));
+      out.members.push_back(JsonMember{std::move(key), std::move(value)});
       skip_space();
       if (consume('}')) return true;
       if (!consume(',')) return false;

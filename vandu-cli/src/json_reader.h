@@ -8,10 +8,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace vandu {
+
+// An object member. A type of its own rather than a std::pair: a pair may
+// not be instantiated while JsonValue is still incomplete.
+struct JsonMember;
 
 struct JsonValue {
   enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
@@ -24,9 +27,14 @@ struct JsonValue {
   std::optional<uint64_t> unsigned_value;
   std::string string;
   std::vector<JsonValue> elements;
-  std::vector<std::pair<std::string, JsonValue>> members;  // in text order, repeats kept
+  std::vector<JsonMember> members;  // in text order, repeats kept
 
   bool is(Type t) const { return type == t; }
+};
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 inline constexpr std::size_t JSON_MAX_DEPTH = 128;

@@ -48,4 +48,6 @@ std::optional<std::string> pdf_text(std::string_view bytes) {
   return tidy_text(text);
 }
 
+bool pdf_reader_available() { return pdf_reader() != nullptr; }
+
 }  // namespace fenx

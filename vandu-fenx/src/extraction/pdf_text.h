@@ -11,4 +11,8 @@ namespace fenx {
 // input never ends the caller: the reader's failures all become nothing.
 std::optional<std::string> pdf_text(std::string_view bytes);
 
+// Whether the PDF reader module beside the executable was found and loaded.
+// Without it every document reads as holding no text.
+bool pdf_reader_available();
+
 }  // namespace fenx

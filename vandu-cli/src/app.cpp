@@ -2,8 +2,7 @@
 
 #include <signal.h>
 
-#include <array>
-#include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.h"
@@ -13,46 +12,49 @@
 namespace vandu {
 namespace {
 
-using Handler = std::function<Status(const cli::ParsedArgs&, const RunContext&)>;
+using Args = const cli::ParsedArgs&;
+using Ctx = const RunContext&;
+using Handler = Status (*)(Args, Ctx);
 
 struct DispatchRow {
   cli::CommandId id;
   Handler handler;
 };
 
-// In command-table order; the dispatch test checks that every command has a row.
-const std::array<DispatchRow, cli::COMMAND_COUNT>& dispatch_table() {
-  using cli::CommandId;
-  using Args = const cli::ParsedArgs&;
-  using Ctx = const RunContext&;
-  static const std::array<DispatchRow, cli::COMMAND_COUNT> table = {{
-      {CommandId::Status, [](Args, Ctx ctx) { return cmd_status(ctx); }},
-      {CommandId::Where, [](Args, Ctx ctx) { return cmd_where(ctx); }},
-      {CommandId::Skill, [](Args a, Ctx ctx) { return cmd_skill(skill_args_from(a), ctx); }},
-      {CommandId::Search, [](Args a, Ctx ctx) { return cmd_search(search_args_from(a), ctx); }},
-      {CommandId::Get, [](Args a, Ctx ctx) { return cmd_get(get_args_from(a), ctx); }},
-      {CommandId::List, [](Args a, Ctx ctx) { return cmd_list(list_args_from(a), ctx); }},
-      {CommandId::Export, [](Args a, Ctx ctx) { return cmd_export(export_args_from(a), ctx); }},
-      {CommandId::Tags, [](Args, Ctx ctx) { return cmd_tags(ctx); }},
-      {CommandId::Add, [](Args a, Ctx ctx) { return cmd_add(add_args_from(a), ctx); }},
-      {CommandId::Tag, [](Args a, Ctx ctx) { return cmd_tag(tag_args_from(a), ctx); }},
-      {CommandId::Edit, [](Args a, Ctx ctx) { return cmd_edit(edit_args_from(a), ctx); }},
-      {CommandId::Promote, [](Args a, Ctx ctx) { return cmd_promote(uid_arg_from(a), ctx, true); }},
-      {CommandId::Unpromote, [](Args a, Ctx ctx) { return cmd_promote(uid_arg_from(a), ctx, false); }},
-      {CommandId::Copy, [](Args a, Ctx ctx) { return cmd_copy(uid_arg_from(a), ctx); }},
-      {CommandId::Import, [](Args a, Ctx ctx) { return cmd_import(import_args_from(a), ctx); }},
-      {CommandId::Rm, [](Args a, Ctx ctx) { return cmd_rm(rm_args_from(a), ctx); }},
-      {CommandId::TagRm, [](Args a, Ctx ctx) { return cmd_tag_rm(tag_rm_args_from(a), ctx); }},
-      {CommandId::Purge, [](Args a, Ctx ctx) { return cmd_purge(purge_args_from(a), ctx); }},
-      {CommandId::Completions, [](Args a, Ctx) { return cmd_completions(shell_from(a)); }},
-  }};
-  return table;
+using cli::CommandId;
+
+// In command-table order, one row for every command: checked below.
+constexpr DispatchRow DISPATCH[] = {
+    {CommandId::Status, [](Args, Ctx ctx) { return cmd_status(ctx); }},
+    {CommandId::Where, [](Args, Ctx ctx) { return cmd_where(ctx); }},
+    {CommandId::Skill, [](Args a, Ctx ctx) { return cmd_skill(skill_args_from(a), ctx); }},
+    {CommandId::Search, [](Args a, Ctx ctx) { return cmd_search(search_args_from(a), ctx); }},
+    {CommandId::Get, [](Args a, Ctx ctx) { return cmd_get(get_args_from(a), ctx); }},
+    {CommandId::List, [](Args a, Ctx ctx) { return cmd_list(list_args_from(a), ctx); }},
+    {CommandId::Export, [](Args a, Ctx ctx) { return cmd_export(export_args_from(a), ctx); }},
+    {CommandId::Tags, [](Args, Ctx ctx) { return cmd_tags(ctx); }},
+    {CommandId::Add, [](Args a, Ctx ctx) { return cmd_add(add_args_from(a), ctx); }},
+    {CommandId::Tag, [](Args a, Ctx ctx) { return cmd_tag(tag_args_from(a), ctx); }},
+    {CommandId::Edit, [](Args a, Ctx ctx) { return cmd_edit(edit_args_from(a), ctx); }},
+    {CommandId::Promote, [](Args a, Ctx ctx) { return cmd_promote(uid_arg_from(a), ctx, true); }},
+    {CommandId::Unpromote, [](Args a, Ctx ctx) { return cmd_promote(uid_arg_from(a), ctx, false); }},
+    {CommandId::Copy, [](Args a, Ctx ctx) { return cmd_copy(uid_arg_from(a), ctx); }},
+    {CommandId::Import, [](Args a, Ctx ctx) { return cmd_import(import_args_from(a), ctx); }},
+    {CommandId::Rm, [](Args a, Ctx ctx) { return cmd_rm(rm_args_from(a), ctx); }},
+    {CommandId::TagRm, [](Args a, Ctx ctx) { return cmd_tag_rm(tag_rm_args_from(a), ctx); }},
+    {CommandId::Purge, [](Args a, Ctx ctx) { return cmd_purge(purge_args_from(a), ctx); }},
+    {CommandId::Completions, [](Args a, Ctx) { return cmd_completions(shell_from(a)); }},
+};
+
+constexpr bool rows_in_command_order() {
+  for (std::size_t i = 0; i < std::size(DISPATCH); ++i)
+    if (static_cast<std::size_t>(DISPATCH[i].id) != i) return false;
+  return std::size(DISPATCH) == cli::COMMAND_COUNT;
 }
+static_assert(rows_in_command_order(), "one dispatch row for every command, in command-table order");
 
 Status dispatch(const cli::ParsedCli& parsed, const RunContext& ctx) {
-  for (const DispatchRow& row : dispatch_table())
-    if (row.id == parsed.command) return row.handler(parsed.args, ctx);
-  return not_available(cli::command_spec(parsed.command).name);
+  return DISPATCH[static_cast<std::size_t>(parsed.command)].handler(parsed.args, ctx);
 }
 
 }  // namespace

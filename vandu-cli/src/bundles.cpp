@@ -34,10 +34,18 @@ std::string manifest_json(const std::vector<Attachment>& manifest) {
   return compact_json(list);
 }
 
-std::string attachment_name_for(const std::filesystem::path& source) {
-  const std::filesystem::path name = source.filename();
-  if (name.empty() || name == "." || name == "..") return std::string(FALLBACK_FILE_NAME);
+std::optional<std::string> source_file_name(const std::filesystem::path& source) {
+  std::filesystem::path path = source;
+  while (!path.empty() && path.has_relative_path() && (path.filename().empty() || path.filename() == ".")) {
+    path = path.parent_path();
+  }
+  const std::filesystem::path name = path.has_relative_path() ? path.filename() : std::filesystem::path();
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
   return display_path(name);
+}
+
+std::string attachment_name_for(const std::filesystem::path& source) {
+  return source_file_name(source).value_or(std::string(FALLBACK_FILE_NAME));
 }
 
 std::optional<BlobRange> attachment_range(const std::vector<Attachment>& manifest, std::size_t index) {

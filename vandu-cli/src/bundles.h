@@ -5,9 +5,10 @@
 // Attachment objects) gives each file's id, name and size. An item with an
 // empty manifest is a single-file item whose whole blob is the file.
 //
-// Writing a bundle (the `add` command):
+// Writing a bundle (the `add` command; saving an item writes its manifest
+// with manifest_json):
 //   Bundle bundle = build_bundle({{new_id(), attachment_name_for(path), bytes}, ...});
-//   store bundle.blob under the item's blob key; save manifest_json(bundle.manifest)
+//   store bundle.blob under the item's blob key; item.attachments = bundle.manifest
 //
 // Reading one (the `export` command):
 //   auto index = find_attachment(item.attachments, "notes.txt");
@@ -46,8 +47,13 @@ Bundle build_bundle(std::vector<BundleFile> files);
 // entry with id, name, mime (only when present) and size.
 std::string manifest_json(const std::vector<Attachment>& manifest);
 
-// The name a file added from `source` gets: the path's final component as
-// UTF-8 (invalid bytes replaced), or "file" when there is none.
+// The name of the file at `source` as typed: its last component as UTF-8
+// (invalid bytes replaced). Trailing separators and "." components do not
+// count; ".." (or nothing at all) is no name.
+std::optional<std::string> source_file_name(const std::filesystem::path& source);
+
+// The name a file added from `source` gets: its source_file_name, or "file"
+// when it has none.
 std::string attachment_name_for(const std::filesystem::path& source);
 
 struct BlobRange {

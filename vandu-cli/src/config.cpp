@@ -34,7 +34,7 @@ bool read_record(const JsonValue& value, const std::array<std::string_view, N>& 
 }
 
 bool read_capabilities(const JsonValue& value, Capabilities& out) {
-  static constexpr std::array<std::string_view, 2> NAMES = {"allow_delete", "allow_purge"};
+  static constexpr auto NAMES = std::to_array<std::string_view>({"allow_delete", "allow_purge"});
   return read_record(value, NAMES, [&](std::size_t field, const JsonValue& member) {
     if (!member.is(JsonValue::Type::Bool)) return false;
     (field == 0 ? out.allow_delete : out.allow_purge) = member.boolean;
@@ -47,7 +47,7 @@ bool read_capabilities(const JsonValue& value, Capabilities& out) {
 std::optional<Config> parse_config(std::string_view text) {
   const auto document = parse_json_strict(text);
   if (!document) return std::nullopt;
-  static constexpr std::array<std::string_view, 1> NAMES = {"capabilities"};
+  static constexpr auto NAMES = std::to_array<std::string_view>({"capabilities"});
   Config config;
   const bool ok = read_record(*document, NAMES, [&](std::size_t, const JsonValue& member) {
     return read_capabilities(member, config.capabilities);

@@ -18,7 +18,7 @@ std::optional<JsonValue> parse_array(const std::optional<std::string>& text) {
 
 std::optional<Attachment> read_attachment(const JsonValue& value) {
   if (!value.is(JsonValue::Type::Object)) return std::nullopt;
-  static constexpr std::array<std::string_view, 4> KEYS = {"id", "name", "mime", "size"};
+  static constexpr auto KEYS = std::to_array<std::string_view>({"id", "name", "mime", "size"});
   std::array<bool, KEYS.size()> seen{};
   Attachment out;
   for (const auto& [key, member] : value.members) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "bundles.h"
 #include "json_reader.h"
 
 namespace vandu {
@@ -80,14 +81,7 @@ std::string tags_json(const std::vector<std::string>& tags) {
 
 SqlValue attachments_value(const std::vector<Attachment>& attachments) {
   if (attachments.empty()) return std::monostate{};
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const Attachment& a : attachments) {
-    nlohmann::ordered_json entry = {{"id", a.id}, {"name", a.name}};
-    if (a.mime) entry["mime"] = *a.mime;
-    entry["size"] = a.size;
-    list.push_back(std::move(entry));
-  }
-  return compact_or(list, "");
+  return manifest_json(attachments);
 }
 
 bool is_empty_json_array(const std::string& text) {

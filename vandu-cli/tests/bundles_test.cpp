@@ -85,6 +85,12 @@ TEST(Bundle, AttachmentNamesComeFromTheSourcePath) {
   EXPECT_EQ(attachment_name_for("rel/x"), "x");
   EXPECT_EQ(attachment_name_for("/"), "file");
   EXPECT_EQ(attachment_name_for("dir/.."), "file");
+  // What `add` names a file typed with a trailing separator or "." step.
+  EXPECT_EQ(attachment_name_for("notes/"), "notes");
+  EXPECT_EQ(attachment_name_for("notes/./"), "notes");
+  EXPECT_EQ(source_file_name("/"), std::nullopt);
+  EXPECT_EQ(source_file_name("a/.."), std::nullopt);
+  EXPECT_EQ(source_file_name("a/b"), std::optional<std::string>("b"));
   EXPECT_EQ(attachment_name_for("bad\xFFname"), "bad\xEF\xBF\xBDname");
 }
 

@@ -218,10 +218,11 @@ TEST(Program, Version) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST(Program, StubbedCommandsFailClearly) {
+TEST(Program, GetWithoutAVaultFailsWithTheVaultStatus) {
   testing::VanduRun vandu;
   const auto r = vandu({"--json", "get", "x"});
-  EXPECT_EQ(r.status, 3);  // opening the vault comes first
+  EXPECT_EQ(r.status, 3);  // opening the vault comes before looking up the uid
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

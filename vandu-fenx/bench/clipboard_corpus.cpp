@@ -41,12 +41,12 @@ class Gen {
   std::mt19937 rng_;
 };
 
-const std::array<std::string_view, 40> kWords = {
-    "the",      "meeting",  "project", "budget",  "review",  "please",  "send",     "notes",
-    "tomorrow", "client",   "report",  "draft",   "invoice", "team",    "update",   "weekly",
-    "release",  "schedule", "travel",  "hotel",   "flight",  "address", "office",   "kitchen",
-    "garden",   "coffee",   "call",    "summary", "agenda",  "design",  "feedback", "order",
-    "deliver",  "friday",   "morning", "lunch",   "quarter", "plan",    "contract", "list"};
+const auto kWords = std::to_array<std::string_view>(
+    {"the",      "meeting",  "project", "budget",  "review",  "please",  "send",     "notes",
+     "tomorrow", "client",   "report",  "draft",   "invoice", "team",    "update",   "weekly",
+     "release",  "schedule", "travel",  "hotel",   "flight",  "address", "office",   "kitchen",
+     "garden",   "coffee",   "call",    "summary", "agenda",  "design",  "feedback", "order",
+     "deliver",  "friday",   "morning", "lunch",   "quarter", "plan",    "contract", "list"});
 
 std::string sentence(Gen& g) {
   std::string s;
@@ -90,9 +90,9 @@ size_t item_size(Gen& g) {
 }
 
 std::string url(Gen& g) {
-  static const std::array<std::string_view, 6> hosts = {"example.com",      "docs.rs",
-                                                        "news.example.org", "shop.example.net",
-                                                        "maps.example.com", "wiki.example.org"};
+  static const auto hosts =
+      std::to_array<std::string_view>({"example.com", "docs.rs", "news.example.org", "shop.example.net",
+                                       "maps.example.com", "wiki.example.org"});
   return "https://" + std::string(g.pick(hosts)) + "/" + g.alnum(g.between(3, 12)) + "/" +
          g.alnum(g.between(2, 20)) + "?id=" + g.digits(g.between(3, 9)) + "&ref=" + g.alnum(6);
 }
@@ -167,7 +167,7 @@ std::string json(Gen& g, size_t size) {
 }
 
 std::string logs(Gen& g, size_t size) {
-  static const std::array<std::string_view, 5> levels = {"INFO", "INFO", "DEBUG", "WARN", "ERROR"};
+  static const auto levels = std::to_array<std::string_view>({"INFO", "INFO", "DEBUG", "WARN", "ERROR"});
   return grow(g, size, [](Gen& gg) {
     return "2024-03-" + std::to_string(10 + gg.below(18)) + "T" + std::to_string(10 + gg.below(13)) + ":" +
            std::to_string(10 + gg.below(50)) + ":" + std::to_string(10 + gg.below(50)) + "Z " +
@@ -278,7 +278,7 @@ std::vector<CorpusItem> make_clipboard_corpus(size_t count, uint32_t seed) {
     std::string_view name;
     std::function<std::string(Gen&, size_t)> make;
   };
-  const std::array<Family, 12> families = {{
+  const auto families = std::to_array<Family>({
       {"url", [](Gen& gg, size_t) { return url(gg); }},
       {"prose", prose},
       {"python", python},
@@ -291,7 +291,7 @@ std::vector<CorpusItem> make_clipboard_corpus(size_t count, uint32_t seed) {
       {"markdown", markdown},
       {"value", [](Gen& gg, size_t) { return small_value(gg); }},
       {"secret", with_secret},
-  }};
+  });
   std::vector<CorpusItem> items;
   for (size_t i = 0; i < count; ++i) {
     const Family& family = families[i % families.size()];

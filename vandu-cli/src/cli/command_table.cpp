@@ -11,8 +11,8 @@ constexpr std::string_view LIMIT_HELP = "Max results";
 constexpr std::string_view OFFSET_HELP = "Skip this many results (pagination)";
 constexpr std::string_view GRANT_HELP = "Explicit per-invocation grant (prompts unless --yes)";
 
-constexpr std::array<std::string_view, 3> SORT_NAMES = {"relevance", "newest", "oldest"};
-constexpr std::array<std::string_view, 5> SHELL_NAMES = {"bash", "elvish", "fish", "powershell", "zsh"};
+constexpr auto SORT_NAMES = std::to_array<std::string_view>({"relevance", "newest", "oldest"});
+constexpr auto SHELL_NAMES = std::to_array<std::string_view>({"bash", "elvish", "fish", "powershell", "zsh"});
 
 constexpr ArgSpec uid_arg(std::string_view help = UID_HELP) {
   return {"uid", ArgForm::Positional, "", 0, "UID", true, "", help};
@@ -121,7 +121,7 @@ const std::array COMPLETIONS_ARGS = {
 
 // The `tag` example shows the removal after "--": a word beginning with "-"
 // before it would be read as an option and refused.
-const std::array<CommandSpec, COMMAND_COUNT> COMMANDS = {{
+const CommandSpec COMMANDS[] = {
     {CommandId::Status, "status", "Show whether the app is installed + local vault stats", NO_ARGS},
     {CommandId::Where, "where", "Print the app data dir and database path", NO_ARGS},
     {CommandId::Skill, "skill", "Print or install the agent skill for this CLI", SKILL_ARGS},
@@ -144,7 +144,8 @@ const std::array<CommandSpec, COMMAND_COUNT> COMMANDS = {{
      TAG_RM_ARGS},
     {CommandId::Purge, "purge", "Permanently purge a vandu. Requires the purge capability", PURGE_ARGS},
     {CommandId::Completions, "completions", "Generate a shell completion script", COMPLETIONS_ARGS},
-}};
+};
+static_assert(std::size(COMMANDS) == COMMAND_COUNT, "one spec for every command");
 
 }  // namespace
 

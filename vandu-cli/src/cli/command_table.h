@@ -39,7 +39,8 @@ enum class CommandId : uint8_t {
   Purge,
   Completions,
 };
-inline constexpr std::size_t COMMAND_COUNT = 19;
+// Completions is the last command.
+inline constexpr std::size_t COMMAND_COUNT = static_cast<std::size_t>(CommandId::Completions) + 1;
 
 enum class ArgForm : uint8_t {
   Positional,      // one word

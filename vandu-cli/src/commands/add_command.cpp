@@ -5,6 +5,7 @@
 
 #include "audit_log.h"
 #include "blob_store.h"
+#include "bundles.h"
 #include "commands/commands.h"
 #include "commands/new_items.h"
 #include "file_io.h"
@@ -18,7 +19,6 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view UNNAMED_FILE = "file";
 constexpr std::string_view ADD_OP = "add";
 
 struct InputFile {
@@ -27,22 +27,10 @@ struct InputFile {
   std::string bytes;
 };
 
-// The last component of the path; trailing separators and "." components do
-// not count, and ".." (or nothing at all) is no name.
-std::optional<std::string> file_name_of(const std::string& typed_path) {
-  std::filesystem::path path(typed_path);
-  while (!path.empty() && path.has_relative_path() && (path.filename().empty() || path.filename() == ".")) {
-    path = path.parent_path();
-  }
-  const std::filesystem::path name = path.has_relative_path() ? path.filename() : std::filesystem::path();
-  if (name.empty() || name == "." || name == "..") return std::nullopt;
-  return display_path(name);
-}
-
 Result<InputFile> read_input_file(const std::string& typed_path) {
   auto bytes = read_file_bytes(typed_path);
   if (!bytes) return std::move(bytes).take_error().context("reading " + typed_path);
-  return InputFile{typed_path, file_name_of(typed_path), std::move(*bytes)};
+  return InputFile{typed_path, source_file_name(typed_path), std::move(*bytes)};
 }
 
 Vandu new_file_item(const AddArgs& args, std::string uid, int64_t now) {
@@ -99,7 +87,7 @@ Status add_file(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
   } else {
     item.byte_size = size;
     item.filename = file->name;
-    item.preview = file->name.value_or(std::string(UNNAMED_FILE));
+    item.preview = file->name.value_or(std::string(FALLBACK_FILE_NAME));
     if (Status saved = store_and_save(db, item, file->bytes); !saved) return saved;
     details["kind"] = "file";
   }
@@ -109,14 +97,16 @@ Status add_file(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
 
 Status add_bundle(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
   Vandu item = new_file_item(args, new_uuid7(), now_epoch_seconds());
-  std::string blob;
+  std::vector<BundleFile> files;
   for (const std::string& path : args.file) {
     auto file = read_input_file(path);
     if (!file) return std::move(file).take_error();
-    item.attachments.push_back(Attachment{new_uuid7(), file->name.value_or(std::string(UNNAMED_FILE)),
-                                          std::nullopt, file->bytes.size()});
-    blob += file->bytes;
+    files.push_back(
+        {new_uuid7(), file->name.value_or(std::string(FALLBACK_FILE_NAME)), std::move(file->bytes)});
   }
+  Bundle bundle = build_bundle(std::move(files));
+  item.attachments = std::move(bundle.manifest);
+  const std::string& blob = bundle.blob;
   const std::string count = std::to_string(args.file.size());
   const auto total = static_cast<int64_t>(blob.size());
   if (ctx.dry_run) {

@@ -37,7 +37,4 @@ Status cmd_purge(PurgeArgs args, const RunContext& ctx);
 // Carried out by main itself: writes the completion script to standard output.
 Status cmd_completions(Shell shell);
 
-// The error of a command that this build does not carry yet.
-Error not_available(std::string_view command);
-
 }  // namespace vandu

@@ -1,5 +1,10 @@
 #include "bin/cli_definition.h"
 
+#include <string>
+
+#include "json/json_writer.h"
+#include "tags/binding_defaults.h"
+
 namespace fenx {
 
 namespace {
@@ -178,12 +183,15 @@ CommandDef rules_command_definition() {
 }
 
 CommandDef tags_command_definition() {
+  // The definition keeps views: the texts of the defaults live for the run.
+  static const std::string threshold_text = format_plain_f32(kDefaultTagThreshold);
+  static const std::string min_count_text = std::to_string(kDefaultTagMinCount);
   ArgDef threshold = option("threshold", "threshold", "THRESHOLD", ValueType::f32,
                             "Cosine at or above which two tags are the same facet");
-  threshold.default_text = "0.85";
+  threshold.default_text = threshold_text;
   ArgDef min_count = option("min_count", "min-count", "MIN_COUNT", ValueType::u32,
                             "Emissions before a tag becomes a visible facet");
-  min_count.default_text = "2";
+  min_count.default_text = min_count_text;
   return CommandDef{
       .name = "tags",
       .about = "Tag tooling (e.g. the query-side tag-expansion vector table)",

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "models/speed.h"
+#include "tags/binding_defaults.h"
 
 namespace fenx {
 
@@ -67,8 +68,8 @@ struct RulesTest {
 using RulesCommand = std::variant<RulesInit, RulesTest>;
 
 struct BoundArgs {
-  float threshold = 0.85f;
-  uint32_t min_count = 2;
+  float threshold = kDefaultTagThreshold;
+  uint32_t min_count = kDefaultTagMinCount;
   bool reconcile = false;
   bool compact = false;
 };

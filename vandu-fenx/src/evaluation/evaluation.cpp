@@ -25,7 +25,7 @@ constexpr double kMedianRank = 0.5;
 constexpr double kP95Rank = 0.95;
 // Predicting either secret category keeps the secret out of plain sight,
 // whichever of the two the corpus expects.
-constexpr std::array<std::string_view, 2> kSecretCategories = {"api_key", "secret_other"};
+constexpr auto kSecretCategories = std::to_array<std::string_view>({"api_key", "secret_other"});
 // The catch-all answer is not a category the classifier can be good at.
 constexpr std::string_view kUnsortedCategory = "unsorted";
 
@@ -33,11 +33,11 @@ struct KindName {
   std::string_view text;
   PathKind kind;
 };
-constexpr std::array<KindName, 3> kManifestKinds = {{
+constexpr auto kManifestKinds = std::to_array<KindName>({
     {"file", PathKind::file},
     {"image", PathKind::image},
     {"string", PathKind::string},
-}};
+});
 
 std::optional<PathKind> manifest_kind(std::string_view text) {
   for (const KindName& entry : kManifestKinds)

@@ -17,7 +17,7 @@ using CodePtr = std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>;
 using MatchPtr = std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)>;
 
 // Elements whose content is never page text, removed in this order.
-constexpr std::array<std::string_view, 2> kHiddenElements = {"script", "style"};
+constexpr auto kHiddenElements = std::to_array<std::string_view>({"script", "style"});
 
 CodePtr compile_element_pattern(std::string_view tag) {
   std::string pattern = "(?is)<" + std::string(tag) + "\\b.*?</" + std::string(tag) + ">";
@@ -29,9 +29,9 @@ CodePtr compile_element_pattern(std::string_view tag) {
   return CodePtr(code, &pcre2_code_free);
 }
 
-const std::array<CodePtr, 2>& element_patterns() {
-  static const std::array<CodePtr, 2> kPatterns = {compile_element_pattern(kHiddenElements[0]),
-                                                   compile_element_pattern(kHiddenElements[1])};
+const auto kPatterns = std::to_array<CodePtr, 2> & element_patterns() {
+  static const std::array<CodePtr>(
+      {compile_element_pattern(kHiddenElements[0]), compile_element_pattern(kHiddenElements[1])});
   return kPatterns;
 }
 

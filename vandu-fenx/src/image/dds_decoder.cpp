@@ -34,7 +34,7 @@ struct BlockFormat {
   int squish_flags;
 };
 
-constexpr std::array<BlockFormat, 22> kBlockFormats = {{
+constexpr auto kBlockFormats = std::to_array<BlockFormat>({
     {fourcc("DXT1"), false, squish::kDxt1},
     {fourcc("DXT2"), false, squish::kDxt3},
     {fourcc("DXT3"), false, squish::kDxt3},
@@ -57,7 +57,7 @@ constexpr std::array<BlockFormat, 22> kBlockFormats = {{
     {80, true, squish::kBc4},
     {82, true, squish::kBc5},
     {83, true, squish::kBc5},
-}};
+});
 
 struct ChannelMasks {
   uint32_t bits;                  // per pixel: 8, 16, 24 or 32

@@ -40,7 +40,7 @@ std::optional<DecodedImage> decode_bitmap(std::string_view dib) {
   const uint32_t w = static_cast<uint32_t>(width);
   const uint32_t h = static_cast<uint32_t>(double_height) / 2;
   if (!decoded_size_acceptable(w, h, 4, 1)) return std::nullopt;
-  static constexpr std::array<uint16_t, 5> kBits = {1, 4, 8, 24, 32};
+  static constexpr auto kBits = std::to_array<uint16_t>({1, 4, 8, 24, 32});
   bool known = false;
   for (uint16_t b : kBits) known = known || b == bits;
   if (!known) return std::nullopt;

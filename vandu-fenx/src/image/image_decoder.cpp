@@ -18,7 +18,7 @@ struct FormatRow {
 };
 
 // The sniffer's image types and the decoder of each.
-constexpr std::array<FormatRow, 17> kFormats = {{
+constexpr auto kFormats = std::to_array<FormatRow>({
     {"image/jpeg", ImageFormat::jpeg, "jpeg", decode_with_stb},
     {"image/png", ImageFormat::png, "png", decode_with_stb},
     {"image/gif", ImageFormat::gif, "gif", decode_with_stb},
@@ -36,7 +36,7 @@ constexpr std::array<FormatRow, 17> kFormats = {{
     {"image/x-exr", ImageFormat::exr, "openexr", decode_openexr},
     {"image/x-farbfeld", ImageFormat::farbfeld, "farbfeld", decode_farbfeld},
     {"image/qoi", ImageFormat::qoi, "qoi", decode_qoi},
-}};
+});
 
 const FormatRow* row_for(std::string_view bytes) {
   std::optional<std::string> mime = sniff_mime(bytes);

@@ -20,7 +20,7 @@ struct RequiredAttribute {
   std::string_view name;
   std::string_view type;
 };
-constexpr std::array<RequiredAttribute, 8> kRequiredAttributes = {{
+constexpr auto kRequiredAttributes = std::to_array<RequiredAttribute>({
     {"channels", "chlist"},
     {"compression", "compression"},
     {"dataWindow", "box2i"},
@@ -29,7 +29,7 @@ constexpr std::array<RequiredAttribute, 8> kRequiredAttributes = {{
     {"pixelAspectRatio", "float"},
     {"screenWindowCenter", "v2f"},
     {"screenWindowWidth", "float"},
-}};
+});
 constexpr size_t kMagicAndVersion = 8;
 constexpr size_t kMaxAttributes = 1024;
 

@@ -44,7 +44,7 @@ float luma(const Rgba& p) { return 0.299f * p.r + 0.587f * p.g + 0.114f * p.b; }
 }  // namespace
 
 size_t channel_count(PixelLayout layout) {
-  static constexpr std::array<size_t, 6> kChannels = {1, 2, 3, 4, 3, 4};
+  static constexpr auto kChannels = std::to_array<size_t>({1, 2, 3, 4, 3, 4});
   return kChannels[static_cast<size_t>(layout)];
 }
 

@@ -6,9 +6,12 @@ namespace fenx {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kSourceKindTexts = {"string", "textblob", "image", "file"};
-constexpr std::array<std::string_view, 6> kStageTexts = {"A-text", "A-file",  "A-image",
-                                                         "B-text", "B-image", "C-fusion"};
+constexpr auto kSourceKindTexts = std::to_array<std::string_view>({"string", "textblob", "image", "file"});
+constexpr auto kStageTexts =
+    std::to_array<std::string_view>({"A-text", "A-file", "A-image", "B-text", "B-image", "C-fusion"});
+// One text for every value of each enumeration, in its order.
+static_assert(kSourceKindTexts.size() == static_cast<size_t>(SourceKind::file) + 1);
+static_assert(kStageTexts.size() == static_cast<size_t>(Stage::c_fusion) + 1);
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "record/record_writer.h"
 
-#include <cassert>
-
 namespace fenx {
 
 namespace {
@@ -167,16 +165,6 @@ void write_string_list(JsonEmitter& out, std::string_view key, std::span<const s
   out.begin_array();
   for (const std::string& item : items) out.string_value(item);
   out.end_array();
-}
-
-void write_embedding_compact(JsonEmitter& out, std::string_view key, const Embedding& embedding) {
-  assert(out.layout() == JsonLayout::compact);
-  write_embedding(out, key, embedding);
-}
-
-void write_embedding_pretty(JsonEmitter& out, std::string_view key, const Embedding& embedding) {
-  assert(out.layout() == JsonLayout::pretty);
-  write_embedding(out, key, embedding);
 }
 
 std::string write_record_compact(const ClassificationRecord& record) {

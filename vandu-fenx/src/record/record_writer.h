@@ -15,11 +15,8 @@ namespace fenx {
 std::string write_record_compact(const ClassificationRecord& record);
 std::string write_record_pretty(const ClassificationRecord& record);
 
-// The pieces the two writers are made of, for output that embeds them.
-// `write_string_list` writes one array member; the embedding writers write one
-// member of an `embeddings` object.
+// One array member, as the writers write their string lists, for output
+// that embeds them.
 void write_string_list(JsonEmitter& out, std::string_view key, std::span<const std::string> items);
-void write_embedding_compact(JsonEmitter& out, std::string_view key, const Embedding& embedding);
-void write_embedding_pretty(JsonEmitter& out, std::string_view key, const Embedding& embedding);
 
 }  // namespace fenx

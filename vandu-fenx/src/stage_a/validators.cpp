@@ -105,10 +105,6 @@ std::optional<std::string> compact(std::string_view text, size_t max_kept, bool 
 
 }  // namespace
 
-std::string remove_unicode_space(std::string_view text) {
-  return compact(text, text.size(), false).value_or(std::string());
-}
-
 bool iban_valid(std::string_view text) {
   std::optional<std::string> letters = compact(text, kIbanMaxLength, false);
   if (!letters || !named_pattern(PatternName::IBAN_SHAPE).is_match(*letters)) return false;

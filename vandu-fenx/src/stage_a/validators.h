@@ -22,8 +22,4 @@ bool is_ip_address(std::string_view text);
 // The IPv4 half of is_ip_address.
 bool is_ipv4_address(std::string_view text);
 
-// The text with every Unicode white-space character removed (invalid UTF-8
-// bytes are kept as they are).
-std::string remove_unicode_space(std::string_view text);
-
 }  // namespace fenx

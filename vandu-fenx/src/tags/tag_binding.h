@@ -11,6 +11,7 @@
 
 #include "json/json_reader.h"
 #include "json/json_writer.h"
+#include "tags/binding_defaults.h"
 #include "tags/tag_embedder.h"
 #include "util/result.h"
 
@@ -68,8 +69,8 @@ Reconciled reconcile_vocabulary(const std::vector<Rep>& vocabulary, float thresh
 std::vector<std::string> promote_tags(const std::vector<Rep>& vocabulary, uint32_t min_count);
 
 struct BindOptions {
-  float threshold = 0.85f;
-  uint32_t min_count = 2;
+  float threshold = kDefaultTagThreshold;
+  uint32_t min_count = kDefaultTagMinCount;
   bool reconcile = false;
 };
 

@@ -14,7 +14,7 @@ namespace fenx {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kModalityNames = {"text", "image", "file", "any"};
+constexpr auto kModalityNames = std::to_array<std::string_view>({"text", "image", "file", "any"});
 
 // Whole file as bytes; nothing on any failure (missing, a folder, no access).
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {

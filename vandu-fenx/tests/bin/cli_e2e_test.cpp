@@ -5,25 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "fenx_run.h"
 #include "temp_dir.h"
 
 namespace {
 
 using testsupport::ProgramResult;
-using testsupport::ProgramRun;
+using testsupport::run_fenx;
 using testsupport::TempDir;
-
-ProgramResult run_fenx(const std::vector<std::string>& args) {
-  TempDir home;
-  ProgramRun run;
-  run.executable = FENX_EXE;
-  run.args = args;
-  run.feed_stdin = false;
-  run.env["HOME"] = home.path().string();
-  run.env["VANDU_FENX_HOME"] = home.path().string();
-  return run_program(run);
-}
 
 std::string usage_error(const std::string& message, const std::string& usage, const std::string& tip = "") {
   std::string text = "error: " + message + "\n";

@@ -4,25 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
-#include "temp_dir.h"
+#include "fenx_run.h"
 
 namespace {
 
 using testsupport::ProgramResult;
-using testsupport::ProgramRun;
-using testsupport::TempDir;
-
-ProgramResult run_fenx(const std::vector<std::string>& args) {
-  TempDir home;
-  ProgramRun run;
-  run.executable = FENX_EXE;
-  run.args = args;
-  run.feed_stdin = false;
-  run.env["HOME"] = home.path().string();
-  run.env["VANDU_FENX_HOME"] = home.path().string();
-  return run_program(run);
-}
+using testsupport::run_fenx;
 
 const char kRootShort[] = R"TXT(Vandu's local classification pipeline
 

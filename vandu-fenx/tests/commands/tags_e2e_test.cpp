@@ -10,8 +10,8 @@
 
 #include "../stage_b/text/text_model_files.h"
 #include "fenx_home.h"
+#include "fenx_run.h"
 #include "json/json_reader.h"
-#include "run_program.h"
 #include "tags/tag_vocabulary.h"
 #include "taxonomy/taxonomy.h"
 #include "tokenizer/tokenizer.h"
@@ -24,15 +24,7 @@ using testsupport::ProgramResult;
 
 // The program in a private home with no models and no runtime library.
 ProgramResult run_fenx(const FenxHome& home, const std::vector<std::string>& args, const std::string& input) {
-  testsupport::ProgramRun program;
-  program.executable = FENX_EXE;
-  program.args = args;
-  program.stdin_text = input;
-  program.env["HOME"] = home.root().string();
-  program.env["VANDU_FENX_HOME"] = home.root().string();
-  program.env["ORT_DYLIB_PATH"] = std::nullopt;
-  program.env["FENX_THREADS"] = std::nullopt;
-  return testsupport::run_program(program);
+  return testsupport::run_fenx_in(home.root(), args, input);
 }
 
 TEST(TagsBoundCommand, EmptyObjectPrintsThePrettyEmptyUpdate) {

@@ -15,9 +15,9 @@ namespace {
 
 // Words too generic to help anyone find an item. Compared with the whole
 // cleaned tag, so "csv-file" stays while "csv" goes.
-constexpr std::array<std::string_view, 14> kTagStopWords = {
-    "csv",  "text", "data", "json",  "code",   "note",     "file",
-    "info", "misc", "clip", "other", "string", "document", "information"};
+constexpr auto kTagStopWords =
+    std::to_array<std::string_view>({"csv", "text", "data", "json", "code", "note", "file", "info", "misc",
+                                     "clip", "other", "string", "document", "information"});
 
 constexpr char32_t kCapitalSigma = 0x3A3;
 constexpr char32_t kFinalSigma = 0x3C2;
@@ -43,9 +43,9 @@ bool is_case_ignorable(char32_t c) {
     default:
       break;
   }
-  constexpr std::array<char32_t, 16> kInWordPunctuation = {0x27,   0x2E,   0x3A,   0xB7,   0x387,  0x5F4,
-                                                           0x2018, 0x2019, 0x2024, 0x2027, 0xFE13, 0xFE52,
-                                                           0xFE55, 0xFF07, 0xFF0E, 0xFF1A};
+  constexpr auto kInWordPunctuation =
+      std::to_array<char32_t>({0x27, 0x2E, 0x3A, 0xB7, 0x387, 0x5F4, 0x2018, 0x2019, 0x2024, 0x2027, 0xFE13,
+                               0xFE52, 0xFE55, 0xFF07, 0xFF0E, 0xFF1A});
   return std::find(kInWordPunctuation.begin(), kInWordPunctuation.end(), c) != kInWordPunctuation.end();
 }
 

@@ -2,9 +2,12 @@
 # Installs what the build and the tests need, once. Quick when all is present.
 set -euo pipefail
 
+# clang comes with its sanitizer and fuzzer runtimes (libclang-rt-14-dev), its
+# OpenMP (libomp-14-dev, for the OCR module) and the symbolizer that names the
+# frames of sanitizer reports (llvm-14); clang-format checks the formatting.
 PACKAGES=(
   build-essential cmake pkg-config git
-  clang libclang-rt-14-dev clang-format llvm-14
+  clang libclang-rt-14-dev libomp-14-dev llvm-14 clang-format
   libgtest-dev libgmock-dev
   libsqlite3-dev sqlite3
   libzip-dev libzstd-dev

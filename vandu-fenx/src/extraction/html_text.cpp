@@ -29,9 +29,9 @@ CodePtr compile_element_pattern(std::string_view tag) {
   return CodePtr(code, &pcre2_code_free);
 }
 
-const auto kPatterns = std::to_array<CodePtr, 2> & element_patterns() {
-  static const std::array<CodePtr>(
-      {compile_element_pattern(kHiddenElements[0]), compile_element_pattern(kHiddenElements[1])});
+const std::array<CodePtr, kHiddenElements.size()>& element_patterns() {
+  static const std::array<CodePtr, kHiddenElements.size()> kPatterns = {
+      compile_element_pattern(kHiddenElements[0]), compile_element_pattern(kHiddenElements[1])};
   return kPatterns;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "util/byte_order.h"
+
 namespace fenx {
 
 namespace {
@@ -15,16 +17,14 @@ constexpr uint32_t kMaxRegularSector = 0xFFFFFFFA;
 constexpr uint8_t kEntryStorage = 1;
 constexpr uint8_t kEntryStream = 2;
 
+// Past the end a 32-bit field reads as 0xFFFFFFFF, above every regular
+// sector number, and a 16-bit field as 0.
 uint32_t u32_at(std::string_view bytes, size_t offset) {
-  if (offset + 4 > bytes.size()) return 0xFFFFFFFF;
-  auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + k])); };
-  return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+  return offset + 4 > bytes.size() ? 0xFFFFFFFF : le32_at(bytes, offset);
 }
 
 uint16_t u16_at(std::string_view bytes, size_t offset) {
-  if (offset + 2 > bytes.size()) return 0;
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[offset]) |
-                               (static_cast<uint8_t>(bytes[offset + 1]) << 8));
+  return offset + 2 > bytes.size() ? 0 : le16_at(bytes, offset);
 }
 
 class CompoundFile {

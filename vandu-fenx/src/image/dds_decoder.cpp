@@ -21,12 +21,7 @@ constexpr uint32_t kFlagFourCC = 0x4;
 constexpr uint32_t kFlagRgb = 0x40;
 constexpr uint32_t kFlagLuminance = 0x20000;
 
-constexpr uint32_t fourcc(const char (&code)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(code[0])) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 8) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(code[3])) << 24);
-}
+constexpr uint32_t fourcc(const char (&code)[5]) { return le32_at(std::string_view(code, 4), 0); }
 
 struct BlockFormat {
   uint32_t code;  // a four-character code, or a format number of the extended header

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/format_decoders.h"
+#include "util/byte_order.h"
 
 namespace fenx {
 
@@ -51,10 +52,7 @@ bool header_well_formed(std::string_view bytes) {
     if (name->empty()) break;
     auto type = zero_terminated(bytes, pos);
     if (!type || pos + 4 > bytes.size()) return false;
-    const uint32_t size = static_cast<uint32_t>(static_cast<uint8_t>(bytes[pos])) |
-                          (static_cast<uint32_t>(static_cast<uint8_t>(bytes[pos + 1])) << 8) |
-                          (static_cast<uint32_t>(static_cast<uint8_t>(bytes[pos + 2])) << 16) |
-                          (static_cast<uint32_t>(static_cast<uint8_t>(bytes[pos + 3])) << 24);
+    const uint32_t size = le32_at(bytes, pos);
     pos += 4;
     if (size > bytes.size() - pos) return false;
     pos += size;

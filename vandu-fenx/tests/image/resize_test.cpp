@@ -15,8 +15,8 @@ constexpr ResizeFilter kFilters[] = {ResizeFilter::triangle, ResizeFilter::catmu
 struct Size {
   uint32_t width, height;
 };
-constexpr Size kScreenSizes[] = {{1280, 720}, {1366, 768}, {1440, 900}, {1280, 800}, {750, 1334},
-                                 {1920, 1080}, {2000, 2000}, {1, 2000}, {2000, 1}};
+constexpr Size kScreenSizes[] = {{1280, 720},  {1366, 768},  {1440, 900}, {1280, 800}, {750, 1334},
+                                 {1920, 1080}, {2000, 2000}, {1, 2000},   {2000, 1}};
 
 // Every side from 1 to 40, then every 13th up to 2000, and the screen sides.
 std::vector<uint32_t> side_lengths() {

@@ -95,7 +95,6 @@ TerminalProgramResult run_on_terminal(const TerminalProgramRun& run, int timeout
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   bool out_open = true;
   bool err_open = true;
-  bool terminal_open = true;
   while (out_open || err_open) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -103,17 +102,17 @@ TerminalProgramResult run_on_terminal(const TerminalProgramRun& run, int timeout
       ::kill(child, SIGKILL);
       break;
     }
-    pollfd fds[] = {{out_open ? out_pipe[0] : -1, POLLIN, 0},
-                    {err_open ? err_pipe[0] : -1, POLLIN, 0},
-                    {terminal_open ? master : -1, POLLIN, 0}};
+    pollfd fds[] = {{out_open ? out_pipe[0] : -1, POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
     if (::poll(fds, std::size(fds), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
     if (fds[0].revents) out_open = read_available(out_pipe[0], result.out);
     if (fds[1].revents) err_open = read_available(err_pipe[0], result.err);
-    if (fds[2].revents) terminal_open = read_available(master, result.terminal);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (terminal_open) read_available(master, result.terminal);
+  // Read once the program is gone: while it runs the terminal may have no
+  // open user for a moment (reads then fail), and what it wrote stays
+  // buffered until read.
+  read_available(master, result.terminal);
   for (int fd : {master, out_pipe[0], err_pipe[0]}) ::close(fd);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : kSignalStatusBase + WTERMSIG(status);
   return result;

@@ -57,8 +57,7 @@ TEST_F(CopyTest, WritesTheOsc52RequestToTheTerminalOnly) {
   const auto result = run_on_terminal(run_, {"copy", "0190f3c2-a"});
   ASSERT_EQ(result.status, 0) << result.err;
   // Three uids share "0190f3c2-": the shortest prefix that picks this one.
-  EXPECT_EQ(result.out, "copied 0190f3c2-a to the clipboard
-");
+  EXPECT_EQ(result.out, "copied 0190f3c2-a to the clipboard\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.terminal, "\x1b]52;c;" + base64_encode(TEXT) + "\x07");
   // The payload, checked against an encoding made by hand.

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Stage A against secretlint (recommended rule preset) on one generated corpus
-# of clipboard items, one core each. Prints both throughputs, their ratio and
-# the secretlint findings that stage A does not cover.
+# Stage A against secretlint (recommended rule preset), one core each, on two
+# corpora: the generated corpus of clipboard items, and a corpus cut from real
+# files of this machine (scripts/bench/real_corpus.py) in categories. Prints
+# both throughputs and their ratio for the generated corpus, the real corpus
+# as a whole and each of its categories, and the secretlint findings that
+# stage A does not cover.
 #   scripts/bench-stage-a.sh [min-seconds]     default 5
-# ROUNDS (default 3) turns per tool; CORE (default 1) the core they run on.
+# ROUNDS (default 3) turns per tool; CORE (default 1) the core they run on;
+# REAL_SECONDS (default 2) the minimum time per tool on each category.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MIN_SECONDS="${1:-5}"
@@ -29,44 +33,78 @@ fi
 rm -rf "$WORK"
 mkdir -p "$WORK"
 "$BENCH" generate "$WORK/corpus"
+/usr/bin/python3 scripts/bench/real_corpus.py "$WORK/real" >&2
+# The whole real corpus as one folder, its files named after their category.
+mkdir -p "$WORK/real_all"
+for folder in "$WORK"/real/*/; do
+  category=$(basename "$folder")
+  for file in "$folder"*; do ln -s "$file" "$WORK/real_all/$category-$(basename "$file")"; done
+done
+
 # The two tools take turns on one core, ROUNDS times; the best round of each
 # counts, which keeps a busy machine from favouring either.
-fenx_lines=()
-peer_lines=()
-for _ in $(seq "${ROUNDS:-3}"); do
-  fenx_lines+=("$(taskset -c "$CORE" "$BENCH" run "$WORK/corpus" --min-seconds "$MIN_SECONDS" --findings "$WORK/fenx.jsonl")")
-  peer_lines+=("$(SECRETLINT_HOME="$SECRETLINT_HOME" taskset -c "$CORE" node scripts/bench/secretlint_bench.mjs \
-    "$WORK/corpus" "$MIN_SECONDS" "$WORK/secretlint.jsonl")")
-done
+# measure CORPUS_DIR SECONDS ROUNDS FINDINGS_PREFIX prints "fenx_line<TAB>peer_line".
 best() { printf '%s\n' "$@" | /usr/bin/python3 -c 'import json, sys; print(max(sys.stdin, key=lambda l: json.loads(l)["items_per_second"]).strip())'; }
-fenx_line=$(best "${fenx_lines[@]}")
-peer_line=$(best "${peer_lines[@]}")
+measure() {
+  local dir=$1 seconds=$2 rounds=$3 prefix=$4
+  local fenx_lines=() peer_lines=()
+  for _ in $(seq "$rounds"); do
+    fenx_lines+=("$(taskset -c "$CORE" "$BENCH" run "$dir" --min-seconds "$seconds" --findings "$prefix.fenx.jsonl")")
+    peer_lines+=("$(SECRETLINT_HOME="$SECRETLINT_HOME" taskset -c "$CORE" node scripts/bench/secretlint_bench.mjs \
+      "$dir" "$seconds" "$prefix.secretlint.jsonl")")
+  done
+  printf '%s\t%s\n' "$(best "${fenx_lines[@]}")" "$(best "${peer_lines[@]}")"
+}
 
-/usr/bin/python3 - "$fenx_line" "$peer_line" "$WORK/fenx.jsonl" "$WORK/secretlint.jsonl" <<'PY'
-import json, sys
+ROUNDS="${ROUNDS:-3}"
+REAL_SECONDS="${REAL_SECONDS:-2}"
+results="$WORK/results.tsv"
+printf 'generated\t%s\n' "$(measure "$WORK/corpus" "$MIN_SECONDS" "$ROUNDS" "$WORK/generated")" >"$results"
+printf 'real files\t%s\n' "$(measure "$WORK/real_all" "$MIN_SECONDS" "$ROUNDS" "$WORK/real")" >>"$results"
+for folder in "$WORK"/real/*/; do
+  category=$(basename "$folder")
+  printf '%s\t%s\n' "  $category" "$(measure "$folder" "$REAL_SECONDS" "$ROUNDS" "$WORK/$category")" >>"$results"
+done
+
+/usr/bin/python3 - "$results" "$WORK" <<'PY'
+import json, os, sys
 from collections import Counter
-fenx, peer = json.loads(sys.argv[1]), json.loads(sys.argv[2])
-for r in (fenx, peer):
-    print(f"{r['tool']:>14}: {r['items_per_second']:10.1f} items/s {r['mb_per_second']:8.2f} MB/s "
-          f"({r['items']} items, {r['bytes']} bytes, {r['passes']} passes, {r['seconds']} s)")
-print(f"{'ratio':>14}: {fenx['items_per_second'] / peer['items_per_second']:10.2f} x (stage A / secretlint)")
+rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
+print(f"{'corpus':<22} {'items':>6} {'stage A MB/s':>13} {'items/s':>9} {'secretlint MB/s':>16} {'items/s':>9} {'ratio':>7}")
+for name, fenx_text, peer_text in rows:
+    fenx, peer = json.loads(fenx_text), json.loads(peer_text)
+    ratio = fenx["items_per_second"] / peer["items_per_second"]
+    print(f"{name:<22} {fenx['items']:>6} {fenx['mb_per_second']:>13.1f} {fenx['items_per_second']:>9.0f} "
+          f"{peer['mb_per_second']:>16.1f} {peer['items_per_second']:>9.0f} {ratio:>6.1f}x")
 
 def load(path):
     return {row["file"]: row["findings"] for row in map(json.loads, open(path))}
-ours, theirs = load(sys.argv[3]), load(sys.argv[4])
-found = missed = 0
-missing = Counter()
-for name, spans in theirs.items():
-    for start, end, rule in spans:
-        if any(s < end and start < e for s, e, _ in ours.get(name, [])):
-            found += 1
-        else:
-            missed += 1
-            missing[rule] += 1
-print(f"secretlint findings covered by stage A: {found} of {found + missed}")
-for rule, n in missing.most_common():
-    print(f"  not covered: {n:4d} {rule}")
-only_ours = sum(1 for name, spans in ours.items() for s, e, _ in spans
-                if not any(a < e and s < b for a, b, _ in theirs.get(name, [])))
-print(f"stage A findings without a secretlint finding: {only_ours}")
+
+def in_bytes(folder, theirs):
+    """secretlint counts UTF-16 code units; stage A counts UTF-8 bytes."""
+    converted = {}
+    for name, spans in theirs.items():
+        units = open(os.path.join(folder, name), encoding="utf-8").read().encode("utf-16-le")
+        at = lambda i: len(units[:2 * i].decode("utf-16-le", "replace").encode("utf-8"))
+        converted[name] = [[at(start), at(end), rule] for start, end, rule in spans]
+    return converted
+
+for corpus, folder in (("generated", "corpus"), ("real", "real_all")):
+    ours = load(os.path.join(sys.argv[2], corpus + ".fenx.jsonl"))
+    theirs = in_bytes(os.path.join(sys.argv[2], folder), load(os.path.join(sys.argv[2], corpus + ".secretlint.jsonl")))
+    found = missed = 0
+    missing = Counter()
+    for name, spans in theirs.items():
+        for start, end, rule in spans:
+            if any(s < end and start < e for s, e, _ in ours.get(name, [])):
+                found += 1
+            else:
+                missed += 1
+                missing[rule] += 1
+    print(f"{corpus}: secretlint findings covered by stage A: {found} of {found + missed}")
+    for rule, n in missing.most_common():
+        print(f"  not covered: {n:4d} {rule}")
+    only_ours = sum(1 for name, spans in ours.items() for s, e, _ in spans
+                    if not any(a < e and s < b for a, b, _ in theirs.get(name, [])))
+    print(f"{corpus}: stage A findings without a secretlint finding: {only_ours}")
 PY

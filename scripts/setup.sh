@@ -14,7 +14,7 @@ PACKAGES=(
   libpoppler-cpp-dev poppler-utils
   libstb-dev libwebp-dev libtiff-dev libtinyexr-dev libqoi-dev libsquish-dev
   libexif-dev
-  libpcre2-dev libonig-dev libutf8proc-dev
+  libpcre2-dev libvectorscan-dev libonig-dev libutf8proc-dev
   librust-blake3-dev b3sum
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libtesseract-dev tesseract-ocr-eng tesseract-ocr

@@ -1,11 +1,13 @@
 // Stage-A throughput on one core.
 //   stage_a_bench generate DIR [COUNT]   writes the clipboard corpus
-//   stage_a_bench run DIR [--min-seconds S] [--findings FILE]
+//   stage_a_bench run DIR [--min-seconds S] [--findings FILE] [--plain 1]
 // `run` analyses every file as the text road's deterministic part does
 // (rule hits, secrets, personal data, text tags, the single-value test, the
 // entities), repeating whole passes for at least S seconds, and prints one
 // JSON line with items/s and MB/s (decimal megabytes). --findings writes each
 // file's secret spans as JSON lines for comparison with a peer scanner.
+// --plain 1 searches every pattern plainly (no gates, no scanners), which
+// measures what the fast paths gain.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -57,10 +59,10 @@ std::vector<File> load(const std::filesystem::path& dir) {
 
 // Everything stage A does for an item's own text; the sizes keep the work
 // from being optimised away.
-size_t analyse(const std::string& text) {
+size_t analyse(const std::string& text, fenx::PatternGates gates) {
   static const std::vector<fenx::UserRule> kNoUserRules;
   fenx::ItemContext ctx;
-  fenx::StageAOutcome outcome = fenx::run_stage_a(kNoUserRules, text, 1.0f, true, ctx);
+  fenx::StageAOutcome outcome = fenx::run_stage_a(kNoUserRules, text, 1.0f, true, ctx, gates);
   return ctx.signals.size() + ctx.entities.size() + ctx.text_tags.size() + (outcome.single ? 1 : 0);
 }
 
@@ -73,7 +75,8 @@ std::string json_escape(const std::string& s) {
   return out;
 }
 
-int run(const std::filesystem::path& dir, double min_seconds, const std::string& findings_path) {
+int run(const std::filesystem::path& dir, double min_seconds, const std::string& findings_path,
+        fenx::PatternGates gates) {
   std::vector<File> files = load(dir);
   if (files.empty()) {
     std::fprintf(stderr, "no corpus files in %s\n", dir.c_str());
@@ -83,23 +86,24 @@ int run(const std::filesystem::path& dir, double min_seconds, const std::string&
   size_t sink = 0;
   for (const File& f : files) {
     bytes += f.text.size();
-    sink += analyse(f.text);  // first use compiles the patterns
+    sink += analyse(f.text, gates);  // first use compiles the patterns
   }
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   size_t passes = 0;
   double seconds = 0;
   do {
-    for (const File& f : files) sink += analyse(f.text);
+    for (const File& f : files) sink += analyse(f.text, gates);
     ++passes;
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
   } while (seconds < min_seconds);
 
   const double items = static_cast<double>(files.size() * passes);
   std::printf(
-      "{\"tool\":\"fenx-stage-a\",\"items\":%zu,\"bytes\":%zu,\"passes\":%zu,\"seconds\":%.3f,"
+      "{\"tool\":\"%s\",\"items\":%zu,\"bytes\":%zu,\"passes\":%zu,\"seconds\":%.3f,"
       "\"items_per_second\":%.1f,\"mb_per_second\":%.3f,\"sink\":%zu}\n",
-      files.size(), bytes, passes, seconds, items / seconds,
+      gates == fenx::PatternGates::used ? "fenx-stage-a" : "fenx-stage-a-plain", files.size(), bytes, passes,
+      seconds, items / seconds,
       static_cast<double>(bytes) * static_cast<double>(passes) / seconds / kBytesPerMegabyte, sink);
 
   if (!findings_path.empty()) {
@@ -127,14 +131,16 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "run") {
     double min_seconds = kDefaultMinSeconds;
     std::string findings;
+    fenx::PatternGates gates = fenx::PatternGates::used;
     for (size_t i = 2; i + 1 < args.size(); i += 2) {
       if (args[i] == "--min-seconds") min_seconds = std::stod(args[i + 1]);
       if (args[i] == "--findings") findings = args[i + 1];
+      if (args[i] == "--plain" && args[i + 1] == "1") gates = fenx::PatternGates::skipped;
     }
-    return run(args[1], min_seconds, findings);
+    return run(args[1], min_seconds, findings, gates);
   }
   std::fprintf(stderr,
                "usage: stage_a_bench generate DIR [COUNT]\n"
-               "       stage_a_bench run DIR [--min-seconds S] [--findings FILE]\n");
+               "       stage_a_bench run DIR [--min-seconds S] [--findings FILE] [--plain 1]\n");
   return 2;
 }

@@ -77,6 +77,7 @@ Status write_sample() {
 Status test_rules(const RulesTest& test) {
   const LoadedUserRules loaded = load_rules_reporting(models_dir());
   const UserRuleHits hits = apply_user_rules(loaded.rules, test.text);
+  for (const std::string& warning : hits.warnings) std::cerr << "warning: " << warning << "\n";
   std::string out = "tags: " + (hits.tags.empty() ? std::string("(none)") : join(hits.tags, ", ")) + "\n";
   for (const Signal& vote : hits.signals)
     out += "category vote: " + vote.category + " " + fixed(vote.score, kConfidenceDecimals) + " (" +

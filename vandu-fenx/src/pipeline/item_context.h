@@ -26,6 +26,9 @@ struct ItemContext {
   std::optional<Embedding> image_embedding;
   std::optional<std::string> mime;
   Timings timings;
+  // Problems with this item that do not change its record (a user rule that
+  // could not decide), without prefix; shown on standard error.
+  std::vector<std::string> warnings;
   bool is_image = false;
 };
 

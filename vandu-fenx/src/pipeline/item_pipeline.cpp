@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <new>
 
 #include "extraction/html_text.h"
@@ -147,6 +148,8 @@ ClassificationRecord classify_item(Pipeline& pipeline, const ItemInput& input) {
     const std::optional<std::string>& text = ctx.own_text ? ctx.own_text : ctx.extracted_text;
     if (text && !is_blank(*text)) enrich_item(pipeline, *text, ctx);
   }
+
+  for (const std::string& warning : ctx.warnings) std::fprintf(stderr, "warning: %s\n", warning.c_str());
 
   FusionResult fused = fuse_signals(ctx.signals, pipeline.taxonomy);
   ClassificationRecord record;

@@ -72,14 +72,15 @@ void run_learned_part(Pipeline& pipeline, const std::string& text, float weight,
 }  // namespace
 
 StageAOutcome run_stage_a(const std::vector<UserRule>& user_rules, std::string_view text, float weight,
-                          bool own_text, ItemContext& ctx) {
+                          bool own_text, ItemContext& ctx, PatternGates gates) {
   // One scan serves every stage-A detector, so the secrets, formats and
   // value kinds are worked out once for the text.
-  const TextScan scan(text);
+  const TextScan scan(text, gates);
   std::vector<Signal> votes = rule_hits(scan, weight);
   auto user = apply_user_rules(user_rules, text);
   for (auto& tag : user.tags) ctx.extra_tags.push_back(std::move(tag));
   for (auto& vote : user.signals) votes.push_back(std::move(vote));
+  for (auto& warning : user.warnings) ctx.warnings.push_back(std::move(warning));
 
   std::vector<SecretMatch> matches = scan.secrets();
   if (own_text) ctx.text_tags = text_tags(scan);

@@ -8,6 +8,7 @@
 
 #include "pipeline/item_context.h"
 #include "pipeline/pipeline.h"
+#include "stage_a/text_scan.h"
 
 namespace fenx {
 
@@ -20,8 +21,9 @@ struct StageAOutcome {
 // The deterministic part alone: stage-A votes, user rules, secrets and
 // personal data with their entities, and (for the item's own text) text tags,
 // all recorded in ctx.
+// gates: `skipped` searches every pattern plainly, to measure the fast paths.
 StageAOutcome run_stage_a(const std::vector<UserRule>& user_rules, std::string_view text, float weight,
-                          bool own_text, ItemContext& ctx);
+                          bool own_text, ItemContext& ctx, PatternGates gates = PatternGates::used);
 
 // weight: 1.0 for an item's own or extracted text, 0.5 for recognised text.
 // own_text: true only for the item's own text (it alone yields text tags).

@@ -1,7 +1,11 @@
 #include "stage_a/pattern_gates.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <unordered_map>
+
+#include "util/unicode_space.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -427,6 +431,43 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
   return found;
 }
 
+// Whether a character outside ASCII may be matched by \d or \s. The table
+// asked is at least as new as the engine's, so it knows every digit and
+// space the engine knows; a character it knows and the engine does not only
+// makes this answer yes more often. Bytes that are not UTF-8 are neither.
+bool is_wide_digit_or_space(char32_t c) {
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_ZS:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+      return true;
+    default:
+      return is_unicode_space(c);
+  }
+}
+
+bool holds_wide_digit_or_space(std::string_view t) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(t.data());
+  size_t i = 0;
+  while (i < t.size()) {
+    if (static_cast<unsigned char>(t[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    utf8proc_int32_t c = 0;
+    const utf8proc_ssize_t length =
+        utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(t.size() - i), &c);
+    if (length <= 0) {
+      ++i;
+      continue;
+    }
+    if (is_wide_digit_or_space(static_cast<char32_t>(c))) return true;
+    i += static_cast<size_t>(length);
+  }
+  return false;
+}
+
 bool may_start_with_space(std::string_view subject) {
   if (subject.empty()) return false;
   unsigned char first = static_cast<unsigned char>(subject[0]);
@@ -447,7 +488,13 @@ GateCensus gate_census_of(std::string_view text) {
   bool ascii = false;
   DigitShapes shapes = digit_shapes(text, ascii);
   census.ascii = ascii;
-  if (ascii) {
+  // The shapes are made of ASCII digits, ASCII white space, ASCII letters
+  // and punctuation. In a text where no character outside ASCII is a digit
+  // or white space, those characters take no part in a shape and break runs
+  // as any other character does, so the shapes found byte by byte are the
+  // pattern's. A word boundary judged on bytes is found wherever the
+  // pattern's is, and at a few places more, which only keeps a gate open.
+  if (ascii || !holds_wide_digit_or_space(text)) {
     census.digit_run_13 = shapes.digit_run_13;
     census.iban_start = shapes.iban_start;
     census.phone_groups = shapes.phone_groups;

@@ -13,9 +13,9 @@
 
 namespace fenx {
 
-// Shapes that some digit patterns need, judged on all-ASCII texts only: in
-// other texts `\d` also matches digits outside ASCII, so there every shape
-// counts as present.
+// Shapes that some digit patterns need, judged on texts in which no character
+// outside ASCII is a digit or white space: in other texts `\d` and `\s` also
+// match characters outside ASCII, so there every shape counts as present.
 enum class Shape {
   none,
   digit_run_13,  // 13 ASCII digits in a row, single blanks or hyphens allowed between them
@@ -54,7 +54,7 @@ struct GateCensus {
   LiteralCensus::Found found_as_word;
   bool caseless_hazard = false;
   bool ascii = false;
-  // The shapes; all present for texts that are not all ASCII.
+  // The shapes; all present for texts with digits or white space outside ASCII.
   bool digit_run_13 = true;
   bool iban_start = true;
   bool phone_groups = true;

@@ -13,6 +13,8 @@ namespace fenx {
 namespace {
 
 constexpr std::string_view kUserRuleNotePrefix = "user-rule:";
+constexpr std::string_view kUndecidedSearch =
+    "search gave up on this text (backtracking budget exhausted); the rule was not applied";
 
 // The sample's patterns are written with each backslash doubled, as JSON
 // wants.
@@ -120,7 +122,12 @@ LoadedUserRules load_user_rules(const std::filesystem::path& models_dir, const T
 UserRuleHits apply_user_rules(const std::vector<UserRule>& rules, std::string_view text) {
   UserRuleHits hits;
   for (const UserRule& rule : rules) {
-    if (!rule.pattern.matches(text)) continue;
+    const SearchOutcome outcome = rule.pattern.search(text);
+    if (outcome == SearchOutcome::gave_up) {
+      hits.warnings.push_back(quoted_rule(rule.name) + ": " + std::string(kUndecidedSearch));
+      continue;
+    }
+    if (outcome == SearchOutcome::no_match) continue;
     for (const std::string& tag : rule.tags) {
       if (std::find(hits.tags.begin(), hits.tags.end(), tag) == hits.tags.end()) hits.tags.push_back(tag);
     }

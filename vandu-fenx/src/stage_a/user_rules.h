@@ -56,6 +56,9 @@ struct LoadedUserRules {
 struct UserRuleHits {
   std::vector<std::string> tags;  // each once, first-seen order
   std::vector<Signal> signals;    // one per matching rule with a category
+  // One per rule whose search ran out of its budget before it could decide,
+  // without prefix; such a rule adds nothing.
+  std::vector<std::string> warnings;
 };
 
 // models_dir / "user-rules.json".

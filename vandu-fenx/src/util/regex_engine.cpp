@@ -265,9 +265,15 @@ Result<Regex> Regex::compile(std::string_view pattern, const RegexOptions& optio
 const std::string& Regex::pattern() const { return code_->pattern; }
 uint32_t Regex::capture_count() const { return code_->capture_count; }
 
-bool Regex::search(const RegexSubject& subject_text, size_t from, RegexMatch& out, bool with_groups) const {
+bool Regex::search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups) const {
+  // Negative: no match, or a limit was reached, which counts as no match.
+  return engine_search(subject, from, out, with_groups) > 0;
+}
+
+int Regex::engine_search(const RegexSubject& subject_text, size_t from, RegexMatch& out,
+                         bool with_groups) const {
   std::string_view text = subject_text.text();
-  if (from > text.size()) return false;
+  if (from > text.size()) return PCRE2_ERROR_BADOFFSET;
   const bool ascii = subject_text.ascii() && code_->ascii_code != nullptr;
   const pcre2_code* code = ascii ? code_->ascii_code : code_->code;
   const bool jit = ascii ? code_->ascii_code_jit : code_->code_jit;
@@ -277,8 +283,7 @@ bool Regex::search(const RegexSubject& subject_text, size_t from, RegexMatch& ou
   const char* subject = text.data() != nullptr ? text.data() : kEmpty;
   const auto match = jit ? pcre2_jit_match : pcre2_match;
   int rc = match(code, reinterpret_cast<PCRE2_SPTR>(subject), text.size(), from, 0, data, scratch.context());
-  // Negative: no match, or a limit was reached, which counts as no match.
-  if (rc < 0) return false;
+  if (rc < 0) return rc;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
   out.spans_[0] = Span{ovector[0], std::max(ovector[0], ovector[1])};
   out.present_ = 1;
@@ -290,7 +295,7 @@ bool Regex::search(const RegexSubject& subject_text, size_t from, RegexMatch& ou
       out.present_ |= 1u << i;
     }
   }
-  return true;
+  return 1;
 }
 
 std::optional<RegexMatch> Regex::next_match(const RegexSubject& subject, size_t from,
@@ -320,6 +325,16 @@ bool Regex::is_match_within(std::string_view text, uint32_t match_limit) const {
   bool found = search(RegexSubject::of(text), 0, m, false);
   pcre2_set_match_limit(context, kMatchLimit);
   return found;
+}
+
+SearchOutcome Regex::search_within(std::string_view text, uint32_t match_limit) const {
+  pcre2_match_context* context = thread_scratch().context();
+  pcre2_set_match_limit(context, match_limit);
+  RegexMatch m;
+  const int rc = engine_search(RegexSubject::of(text), 0, m, false);
+  pcre2_set_match_limit(context, kMatchLimit);
+  if (rc > 0) return SearchOutcome::match;
+  return rc == PCRE2_ERROR_NOMATCH ? SearchOutcome::no_match : SearchOutcome::gave_up;
 }
 
 std::optional<RegexMatch> Regex::find(std::string_view text, size_t from) const {

@@ -41,6 +41,10 @@
 
 namespace fenx {
 
+// How a bounded search ended: a limit reached means the engine could not
+// decide, which callers must not take for "no match".
+enum class SearchOutcome { match, no_match, gave_up };
+
 // Half-open byte range [start, end) in a subject.
 struct Span {
   size_t start = 0;
@@ -122,6 +126,8 @@ class Regex {
   // of the text the limit then bounds the work of the whole search, not of
   // each start position.
   bool is_match_within(std::string_view text, uint32_t match_limit) const;
+  // As is_match_within, telling a search cut short by a limit apart.
+  SearchOutcome search_within(std::string_view text, uint32_t match_limit) const;
   // The leftmost-first match that starts at or after byte `from`.
   std::optional<RegexMatch> find(std::string_view text, size_t from = 0) const;
   std::optional<RegexMatch> find(const RegexSubject& subject, size_t from = 0) const;
@@ -160,6 +166,8 @@ class Regex {
 
   // One engine call; fills out (with groups when asked) and returns true on a match.
   bool search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups) const;
+  // The engine's return code: positive on a match, PCRE2's negative codes else.
+  int engine_search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups) const;
   // The next match of an iteration from `from`, skipping an empty match at
   // last_end.
   std::optional<RegexMatch> next_match(const RegexSubject& subject, size_t from,

@@ -195,5 +195,23 @@ TEST(RulesCommand, CategoryVotesBadPatternsAndUnknownCategories) {
             "category vote: note_prose 0.94 (user-rule:capped)\n");
 }
 
+TEST(RulesCommand, BacktrackingRulesTagAndAnUndecidedRuleIsNamed) {
+  FenxHome home;
+  home.write("models/user-rules.json", R"({"rules": [
+    {"name": "euro", "match": "(\\d+[ ,.]?)+ ?EUR", "tags": ["euro"]},
+    {"name": "nested", "match": "(a+)+c", "tags": ["nested"]},
+    {"name": "slow", "match": "(a+)+c\\b", "tags": ["slow"]}
+  ]})");
+  ProgramResult tested = home.run({"rules", "test",
+                                   "Ref 1234 5678 9012 3456 7890 1234 USD; then pay 12 EUR, "
+                                   "\u00e9 aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab ac"});
+  EXPECT_EQ(tested.status, 0);
+  EXPECT_EQ(tested.out, "tags: euro, nested\n");
+  EXPECT_EQ(
+      tested.err,
+      "warning: user rule 'slow': search gave up on this text (backtracking budget exhausted); the rule "
+      "was not applied\n");
+}
+
 }  // namespace
 }  // namespace fenx

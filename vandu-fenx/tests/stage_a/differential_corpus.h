@@ -88,6 +88,23 @@ inline const std::vector<std::string>& edge_texts() {
       "prefix_ERROR",
       "\xC3\xA9"
       "fi",  // a letter outside ASCII before the word
+      // Shapes next to and made of characters outside ASCII.
+      "Té\xC3\xA9l 555-123-4567",
+      "\xD0\xBA"
+      "555-123-4567",  // a Cyrillic letter makes no word boundary
+      "+44\xC2\xA0"
+      "20 7946 0958",  // a no-break space inside a phone number
+      "call +44\xE2\x80\xAF"
+      "20\xE2\x80\xAF"
+      "7946 0958",  // narrow no-break spaces
+      "card\xE3\x80\x80"
+      "4111 1111 1111 1111",  // an ideographic space before a card
+      "\xEF\xBC\x94\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91 1111 1111 1111",  // full-width digits
+      "\xE0\xA5\xA7\xE0\xA5\xA8:\xE0\xA5\xA9\xE0\xA5\xAA uhr 10:30",      // Devanagari digits
+      "Größe 10.0.0.1 und DE89 3704 0044 0532 0130 00",
+      "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 2024-03-10T10:11:12Z ERROR",
+      "\xE4\xB8\xAD\xE6\x96\x87 Jan  5 10:01:02 host sshd[1]: ok",
+      "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9 4111111111111111 \xF0\x9F\x98\x80",
   };
   return texts;
 }
@@ -103,8 +120,29 @@ inline std::vector<std::string> fuzz_corpus() {
   return seeds;
 }
 
-// Every corpus text, plus copies with a random span upper-cased or with a
-// random byte replaced, which moves literals in and out of a text.
+// Words of several scripts, put into copies of the corpus texts so that every
+// fast path also meets texts that are not all ASCII.
+inline constexpr const char* kWideWords[] = {
+    "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+    "e",                                                                 // Latin with accents
+    "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",                  // Cyrillic
+    "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1",  // Greek
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xA7\xE3\x81\x99",      // CJK
+    "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",                          // Arabic
+    "\xF0\x9F\x8E\x89\xF0\x9F\x91\x8D",                                  // emoji
+};
+
+// A copy of text with a word of another script put in at a byte that starts
+// a character, right after a letter, digit or blank when one is there.
+inline std::string with_wide_word(const std::string& text, size_t at, const char* word) {
+  at = text.empty() ? 0 : at % (text.size() + 1);
+  while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  return text.substr(0, at) + word + text.substr(at);
+}
+
+// Every corpus text, plus copies with a random span upper-cased, with a
+// random byte replaced (which moves literals in and out of a text) or with a
+// word of another script put in.
 inline const std::vector<std::string>& all_texts() {
   static const std::vector<std::string> texts = [] {
     std::vector<std::string> out = edge_texts();
@@ -123,6 +161,7 @@ inline const std::vector<std::string>& all_texts() {
       std::string changed = out[i].substr(0, 4096);
       changed[rng() % changed.size()] = static_cast<char>(rng() % 256);
       out.push_back(std::move(changed));
+      out.push_back(with_wide_word(out[i], rng(), kWideWords[i % std::size(kWideWords)]));
     }
     return out;
   }();

@@ -283,3 +283,32 @@ TEST(StageAGates, CensusTellsAllAsciiTexts) {
         << testing::PrintToString(text.substr(0, 120));
   }
 }
+
+// The digit shapes are judged on texts outside ASCII too, unless a character
+// outside ASCII may be a digit or white space of the patterns.
+TEST(StageAGates, ShapesAreJudgedOnTextsOfOtherScriptsWithoutWideDigitsOrSpaces) {
+  struct Case {
+    std::string text;
+    bool shapes_judged;
+  } cases[] = {
+      {"Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+       "e, 12 34",
+       true},
+      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 2024", true},
+      {"\xE6\x97\xA5\xE6\x9C\xAC 7 \xF0\x9F\x8E\x89", true},
+      {"\xD9\xA4 12", false},  // an Arabic-Indic digit
+      {"12\xC2\xA0"
+       "34",
+       false},  // a no-break space
+      {"a\xE2\x80\xA8"
+       "b",
+       false},                        // the line separator
+      {"\xEF\xBC\x91 and 1", false},  // a full-width digit
+  };
+  for (const auto& c : cases) {
+    const fenx::GateCensus census = fenx::gate_census_of(c.text);
+    EXPECT_FALSE(census.ascii);
+    EXPECT_EQ(!census.holds(fenx::Shape::digit_run_13), c.shapes_judged) << c.text;
+    EXPECT_EQ(!census.holds(fenx::Shape::phone_groups), c.shapes_judged) << c.text;
+  }
+}

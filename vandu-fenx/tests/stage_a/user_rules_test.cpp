@@ -29,6 +29,10 @@ std::vector<std::string> names_of(const std::vector<fenx::UserRule>& rules) {
   return names;
 }
 
+fenx::SearchOutcome outcome(bool matches) {
+  return matches ? fenx::SearchOutcome::match : fenx::SearchOutcome::no_match;
+}
+
 TEST(UserRulesPath, JoinsTheModelsFolder) {
   EXPECT_EQ(fenx::user_rules_path("/m/models"), std::filesystem::path("/m/models/user-rules.json"));
 }
@@ -149,7 +153,7 @@ TEST(LoadUserRules, NestingLimitRefusesTheDeeperPattern) {
   EXPECT_EQ(names_of(loaded.rules), std::vector<std::string>{"deep-ok"});
   ASSERT_EQ(loaded.warnings.size(), 1u);
   EXPECT_EQ(loaded.warnings[0].rfind("user rule 'too-deep' ignored: ", 0), 0u);
-  EXPECT_TRUE(loaded.rules[0].pattern.matches("xa"));
+  EXPECT_EQ(loaded.rules[0].pattern.search("xa"), fenx::SearchOutcome::match);
 }
 
 TEST(ApplyUserRules, TagsOnceInFirstSeenOrderAndOneSignalPerCategoryRule) {
@@ -185,6 +189,22 @@ TEST(ApplyUserRules, EmptyPatternMatchesEveryText) {
   EXPECT_EQ(fenx::apply_user_rules(loaded.rules, "x\n").tags, std::vector<std::string>{"everything"});
 }
 
+TEST(ApplyUserRules, ARuleThatCannotDecideIsReportedByName) {
+  auto loaded = load_file(R"({"rules": [
+    {"name": "slow", "match": "(a+)+c\\b", "tags": ["slow"]},
+    {"name": "euro", "match": "(\\d+[ ,.]?)+ ?EUR", "tags": ["euro"]}
+  ]})");
+  ASSERT_EQ(loaded.rules.size(), 2u);
+  const std::string text = "é " + std::string(40, 'a') + "b ac, then pay 12 EUR";
+  auto hits = fenx::apply_user_rules(loaded.rules, text);
+  EXPECT_EQ(hits.tags, std::vector<std::string>{"euro"});
+  ASSERT_EQ(hits.warnings.size(), 1u);
+  EXPECT_EQ(hits.warnings[0],
+            "user rule 'slow': search gave up on this text (backtracking budget exhausted); the rule was "
+            "not applied");
+  EXPECT_TRUE(fenx::apply_user_rules(loaded.rules, "pay 12 EUR").warnings.empty());
+}
+
 TEST(UserPattern, KeepsTheDefaultSemanticsOfAnUnanchoredSearch) {
   struct Case {
     const char* pattern;
@@ -207,34 +227,67 @@ TEST(UserPattern, KeepsTheDefaultSemanticsOfAnUnanchoredSearch) {
   for (const auto& c : cases) {
     auto pattern = fenx::UserPattern::compile(c.pattern);
     ASSERT_TRUE(pattern.ok()) << c.pattern << ": " << pattern.error();
-    EXPECT_EQ(pattern->matches(c.text), c.matches) << c.pattern << " on " << c.text;
+    EXPECT_EQ(pattern->search(c.text), outcome(c.matches)) << c.pattern << " on " << c.text;
     EXPECT_EQ(pattern->text(), c.pattern);
   }
 }
 
-TEST(UserPattern, CatastrophicBacktrackingEndsWithNoMatch) {
-  // Each of these backtracks exponentially on a failing run; the search must
-  // give up within its budget rather than hang the item.
+TEST(UserPattern, PatternsThatBacktrackBadlyAreStillDecidedExactly) {
+  // Each of these backtracks exponentially on a failing run in a
+  // backtracking engine; the linear-time engine decides them all.
   std::string run(200000, 'a');
-  auto nested = fenx::UserPattern::compile("(a+)+$");
-  ASSERT_TRUE(nested.ok());
-  EXPECT_FALSE(nested->matches(run + "!"));
-  EXPECT_TRUE(nested->matches(run));  // a real match is still found
-  // Stays under a per-position limit at every start position, so only a
-  // budget for the whole search stops it.
-  auto bounded = fenx::UserPattern::compile("(?:a|a){1,16}b");
-  ASSERT_TRUE(bounded.ok());
-  EXPECT_FALSE(bounded->matches(std::string(20000, 'a') + "!b"));
-  EXPECT_TRUE(bounded->matches("aab"));
+  const std::string twenty_a(20, 'a');
+  struct Case {
+    const char* pattern;
+    std::string text;
+    bool matches;
+  } cases[] = {
+      {"(a+)+$", run + "!", false},
+      {"(a+)+$", run, true},
+      {"(?:a|a){1,16}b", std::string(20000, 'a') + "!b", false},
+      {"(?:a|a){1,16}b", "aab", true},
+      {"(a+)+c", twenty_a + "b ac", true},
+      {"(a+)+c", twenty_a + "b a", false},
+      {"(\\d+[ ,.]?)+ ?EUR", "Ref 1234 5678 9012 3456 7890 1234 USD; then pay 12 EUR", true},
+      {"(\\d+[ ,.]?)+ ?EUR", "Ref 1234 5678 9012 3456 7890 1234 USD; then pay 12 USD", false},
+      // Non-ASCII texts go to the Unicode form of the linear engine.
+      {"(a+)+c", "Größe: " + twenty_a + "b ac", true},
+      {"(\\w+\\s?)+€", "Ссылка " + run.substr(0, 40) + " €", true},
+  };
+  for (const auto& c : cases) {
+    auto pattern = fenx::UserPattern::compile(c.pattern);
+    ASSERT_TRUE(pattern.ok()) << c.pattern << ": " << pattern.error();
+    EXPECT_EQ(pattern->search(c.text), outcome(c.matches)) << c.pattern << " on " << c.text.substr(0, 60);
+  }
+}
+
+TEST(UserPattern, OnlyTheBudgetedSearchMayGiveUpAndSaysSo) {
+  // \b in a non-ASCII text and an end anchor before a final line feed have
+  // no linear-time path; the backtracking search runs out of its budget.
+  const std::string run(40, 'a');
+  struct Case {
+    const char* pattern;
+    std::string text;
+  } cases[] = {
+      {"(a+)+c\\b", "é " + run + "b ac"},
+      {"(a+)+$", run + "!\n"},
+  };
+  for (const auto& c : cases) {
+    auto pattern = fenx::UserPattern::compile(c.pattern);
+    ASSERT_TRUE(pattern.ok()) << c.pattern << ": " << pattern.error();
+    EXPECT_EQ(pattern->search(c.text), fenx::SearchOutcome::gave_up) << c.pattern;
+  }
 }
 
 TEST(UserPattern, RealisticRulesStillMatchFarIntoALargeText) {
   std::string text;
   while (text.size() < 4'000'000) text += "The QUICK brown fox jumps over 12 lazy dogs; ";
-  auto jira = fenx::UserPattern::compile("\\b[A-Z]{2,10}-\\d{1,6}\\b");
-  ASSERT_TRUE(jira.ok());
-  EXPECT_FALSE(jira->matches(text));
-  EXPECT_TRUE(jira->matches(text + "see ABC-123"));
+  for (const std::string& tail : {std::string(), std::string("é")}) {
+    auto jira = fenx::UserPattern::compile("\\b[A-Z]{2,10}-\\d{1,6}\\b");
+    ASSERT_TRUE(jira.ok());
+    EXPECT_EQ(jira->search(text + tail), fenx::SearchOutcome::no_match);
+    EXPECT_EQ(jira->search(text + tail + "see ABC-123"), fenx::SearchOutcome::match);
+  }
 }
 
 TEST(UserRulesSample, IsTheDocumentedFileByteForByte) {

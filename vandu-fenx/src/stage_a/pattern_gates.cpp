@@ -139,7 +139,11 @@ const std::vector<GateRow>& gate_rows() {
 
       // Personal-data detectors.
       {R"(\b(?:\d[ -]?){13,19}\b)", {}, {}, Where::anywhere, Shape::digit_run_13},
-      {R"(\b[A-Z]{2}\d{2}[A-Z0-9]{10,30}\b)", {}, {}, Where::anywhere, Shape::iban_start},
+      {R"(\b[A-Z]{2}\d{2}(?:[A-Z0-9]{10,30}|(?:[ ][A-Z0-9]{4}){2,7}(?:[ ][A-Z0-9]{1,3})?)\b)",
+       {},
+       {},
+       Where::anywhere,
+       Shape::iban_start},
       {R"(\b\d{3}-\d{2}-\d{4}\b)", {"-"}},
       {R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})", {"@"}},
       {R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)", {"."}, {}, Where::anywhere, Shape::dotted_quad},

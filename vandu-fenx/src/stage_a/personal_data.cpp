@@ -9,6 +9,7 @@
 
 #include "stage_a/anchored_search.h"
 #include "stage_a/pattern_gates.h"
+#include "stage_a/personal_data_checks.h"
 #include "stage_a/pii_scanners.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/validators.h"
@@ -37,7 +38,12 @@ constexpr size_t kPhoneMaxDots = 1;
 
 const SharedRegex kCardPattern{R"(\b(?:\d[ -]?){13,19}\b)"};
 const SharedRegex kSsnPattern{R"(\b\d{3}-\d{2}-\d{4}\b)"};
-const SharedRegex kIbanPattern{R"(\b[A-Z]{2}\d{2}[A-Z0-9]{10,30}\b)"};
+// Written in one piece, or printed in groups of four after the check digits
+// with a shorter group last (DE89 3704 0044 0532 0130 00). A blank is taken
+// only before a group of four or that last group, so the match does not run
+// on into the words after the IBAN.
+const SharedRegex kIbanPattern{
+    R"(\b[A-Z]{2}\d{2}(?:[A-Z0-9]{10,30}|(?:[ ][A-Z0-9]{4}){2,7}(?:[ ][A-Z0-9]{1,3})?)\b)"};
 const SharedRegex kEmailPattern{R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})"};
 const SharedRegex kIpv4Pattern{R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)"};
 const SharedRegex kPhonePattern{R"(\+?\(?\d[\d\s().-]{6,17}\d)"};
@@ -81,6 +87,9 @@ std::optional<std::string> mask_card(std::string_view text, Span span) {
   std::string digits = digits_of(span.of(text));
   if (digits.size() < kCardMinDigits || digits.size() > kCardMaxDigits) return std::nullopt;
   if (!luhn_valid(digits) || touches_digits(text, span)) return std::nullopt;
+  // One number in ten passes the Luhn check by chance (IMEIs, millisecond
+  // timestamps): a card also needs a length and leading digits a scheme issues.
+  if (!is_card_scheme_number(digits)) return std::nullopt;
   std::string masked;
   for (int group = 0; group < 3; ++group) masked += bullets(4) + " ";
   return masked + digits.substr(digits.size() - kCardVisibleDigits);
@@ -135,6 +144,7 @@ std::optional<std::string> mask_phone(std::string_view text, Span span) {
   if (dots > kPhoneMaxDots) return std::nullopt;
   if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return std::nullopt;
   if (is_whole_date_text(match)) return std::nullopt;
+  if (is_phone_lookalike(text, span)) return std::nullopt;
   std::string masked = bullets(digits - kPhoneVisibleDigits);
   const size_t visible_at = masked.size();
   masked.resize(visible_at + kPhoneVisibleDigits);

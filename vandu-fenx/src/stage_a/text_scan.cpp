@@ -7,7 +7,7 @@ namespace fenx {
 TextScan::TextScan(std::string_view text, PatternGates gates, Trimming trimming)
     : gates_used_(gates == PatternGates::used),
       census_(gates_used_ ? gate_census_of(text) : GateCensus{}),
-      whole_(gates_used_ ? RegexSubject::known(text, census_.ascii) : RegexSubject::of(text)),
+      whole_(gates_used_ ? RegexSubject::narrowed(text, census_.ascii) : RegexSubject::of(text)),
       trimmed_(whole_.part(trimming == Trimming::trim ? trim_text(text) : text)) {}
 
 bool TextScan::may_match(const PatternGate& gate, const RegexSubject& subject) const {

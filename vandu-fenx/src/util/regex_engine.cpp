@@ -4,6 +4,8 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -192,6 +194,157 @@ bool is_ascii(std::string_view text) {
   return (any & kHighBits) == 0;
 }
 
+// Character tables for the byte mode: those of ASCII in the C locale, and
+// the narrowed texts' stand-in bytes in the classes they stand for. ASCII
+// subjects hold no byte above ASCII, so to them the tables are the default
+// ones. The layout is the engine's: lower-case map, case flip map, class
+// bitmaps, character types.
+constexpr size_t kCaseMapBytes = 256;
+constexpr size_t kClassMapBytes = 32;
+enum ClassMap : size_t {
+  kMapSpace,
+  kMapXdigit,
+  kMapDigit,
+  kMapUpper,
+  kMapLower,
+  kMapWord,
+  kMapGraph,
+  kMapPrint,
+  kMapPunct,
+  kMapCntrl,
+  kClassMaps
+};
+enum CharType : unsigned char {
+  kTypeSpace = 0x01,
+  kTypeLetter = 0x02,
+  kTypeLower = 0x04,
+  kTypeDigit = 0x08,
+  kTypeWord = 0x10
+};
+constexpr size_t kCaseFlipAt = kCaseMapBytes;
+constexpr size_t kClassMapsAt = 2 * kCaseMapBytes;
+constexpr size_t kTypesAt = kClassMapsAt + kClassMaps * kClassMapBytes;
+constexpr size_t kTablesBytes = kTypesAt + 256;
+
+const unsigned char* byte_mode_tables() {
+  static const auto tables = [] {
+    std::array<unsigned char, kTablesBytes> t{};
+    auto in_map = [&](ClassMap map, int c) {
+      t[kClassMapsAt + map * kClassMapBytes + static_cast<size_t>(c) / 8] |=
+          static_cast<unsigned char>(1u << (c % 8));
+    };
+    for (int c = 0; c < 256; ++c) {
+      const bool upper = c >= 'A' && c <= 'Z';
+      const bool lower = c >= 'a' && c <= 'z';
+      const bool digit = c >= '0' && c <= '9';
+      const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+      const bool ascii = c < 0x80;
+      t[static_cast<size_t>(c)] = static_cast<unsigned char>(upper ? c + ('a' - 'A') : c);
+      t[kCaseFlipAt + static_cast<size_t>(c)] = static_cast<unsigned char>(upper   ? c + ('a' - 'A')
+                                                                           : lower ? c - ('a' - 'A')
+                                                                                   : c);
+      unsigned char type = 0;
+      if (space) type |= kTypeSpace, in_map(kMapSpace, c);
+      if (upper || lower) type |= kTypeLetter;
+      if (lower) type |= kTypeLower, in_map(kMapLower, c);
+      if (upper) in_map(kMapUpper, c);
+      if (digit) type |= kTypeDigit, in_map(kMapDigit, c);
+      if (digit || upper || lower || c == '_') type |= kTypeWord, in_map(kMapWord, c);
+      if (digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) in_map(kMapXdigit, c);
+      if (ascii && c > ' ' && c < 0x7F) in_map(kMapGraph, c);
+      if (ascii && c >= ' ' && c < 0x7F) in_map(kMapPrint, c);
+      if (ascii && c > ' ' && c < 0x7F && !digit && !upper && !lower) in_map(kMapPunct, c);
+      if (c < ' ' || c == 0x7F) in_map(kMapCntrl, c);
+      t[kTypesAt + static_cast<size_t>(c)] = type;
+    }
+    t[kTypesAt + kNarrowWord] = kTypeWord;
+    in_map(kMapWord, kNarrowWord);
+    t[kTypesAt + kNarrowDigit] = kTypeWord | kTypeDigit;
+    in_map(kMapWord, kNarrowDigit);
+    in_map(kMapDigit, kNarrowDigit);
+    t[kTypesAt + kNarrowSpace] = kTypeSpace;
+    in_map(kMapSpace, kNarrowSpace);
+    return t;
+  }();
+  return tables.data();
+}
+
+// Whether everything the pattern can ask of a character outside ASCII is
+// its class: escapes for the classes, anchors and ASCII characters only; no
+// property, no POSIX class, no character written by its number above ASCII,
+// no verb. Such a pattern finds the same on a narrowed text in byte mode.
+bool asks_only_classes(std::string_view p) {
+  constexpr std::string_view kClassEscapes = "dDwWsSbBAzZGnrtfaeE";
+  if (p.find("[:") != std::string_view::npos || p.find("(*") != std::string_view::npos) return false;
+  for (size_t i = 0; i < p.size(); ++i) {
+    if (p[i] != '\\') continue;
+    if (i + 1 >= p.size()) return false;
+    const char e = p[++i];
+    if (e == 'Q') {
+      size_t end = p.find("\\E", i);
+      if (end == std::string_view::npos) return true;
+      i = end + 1;
+      continue;
+    }
+    if (e == 'x') {
+      unsigned value = 0;
+      size_t digits = 0;
+      const bool braced = i + 1 < p.size() && p[i + 1] == '{';
+      size_t j = braced ? i + 2 : i + 1;
+      for (; j < p.size() && std::isxdigit(static_cast<unsigned char>(p[j])) && (braced || digits < 2); ++j) {
+        value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(p[j]))
+                                                       ? p[j] - '0'
+                                                       : (p[j] | 0x20) - 'a' + 10);
+        if (++digits > 6) return false;
+      }
+      if (value >= 0x80) return false;
+      i = braced ? j : j - 1;
+      continue;
+    }
+    const bool alnum = std::isalnum(static_cast<unsigned char>(e)) != 0;
+    if (alnum && kClassEscapes.find(e) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// Whether an inline option setting may turn on caseless matching; any `i`
+// among the letters of a "(?" setting counts, which errs toward yes.
+bool may_be_caseless(std::string_view p) {
+  for (size_t at = p.find("(?"); at != std::string_view::npos; at = p.find("(?", at + 2)) {
+    for (size_t i = at + 2; i < p.size() && p[i] != ')' && p[i] != ':'; ++i) {
+      if (p[i] == 'i') return true;
+    }
+  }
+  return false;
+}
+
+// The classes of the characters outside ASCII, asked of the engine's own
+// Unicode mode one block of 256 code points at a time, on first need.
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+constexpr unsigned kBlockBits = 8;
+constexpr size_t kBlockSize = size_t{1} << kBlockBits;
+constexpr size_t kBlockCount = (kLastCodePoint >> kBlockBits) + 1;
+
+struct ClassBlock {
+  std::array<WideCharClass, kBlockSize> classes{};
+};
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+  }
+  out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+}
+
+bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
 size_t next_char_boundary(std::string_view text, size_t i) {
   ++i;
   while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
@@ -210,6 +363,10 @@ struct Regex::Code {
   // which skips the checks that pcre2_match repeats on every call.
   bool code_jit = false;
   bool ascii_code_jit = false;
+  // Whether `ascii_code` also serves narrowed texts (see narrow_text.h), and
+  // whether the pattern may compare letters without case.
+  bool narrow_ok = false;
+  bool caseless = false;
   uint32_t capture_count = 0;
   ~Code() {
     pcre2_code_free(ascii_code);
@@ -217,9 +374,100 @@ struct Regex::Code {
   }
 };
 
+namespace {
+
+WideCharClass classify_by_engine(char32_t c);
+
+// The patterns that sort a block's characters; each finds runs of one class.
+const std::array<Regex, 4>& class_patterns() {
+  static const std::array<Regex, 4> patterns = [] {
+    auto make = [](const char* text) {
+      RegexOptions options;
+      options.ascii_fast_path = false;
+      return std::move(Regex::compile(text, options)).value();
+    };
+    return std::array<Regex, 4>{make(R"(\d+)"), make(R"(\w+)"), make(R"(\s+)"), make(R"((?i)[a-z]+)")};
+  }();
+  return patterns;
+}
+
+std::unique_ptr<ClassBlock> classify_block(size_t block) {
+  auto made = std::make_unique<ClassBlock>();
+  std::string text;
+  std::vector<size_t> starts;  // per character of text: its index in the block
+  std::vector<size_t> offsets;
+  const char32_t base = static_cast<char32_t>(block << kBlockBits);
+  for (size_t k = 0; k < kBlockSize; ++k) {
+    const char32_t c = base + static_cast<char32_t>(k);
+    if (c < 0x80 || is_surrogate(c)) continue;
+    offsets.push_back(text.size());
+    starts.push_back(k);
+    append_utf8(text, c);
+  }
+  const std::array<Regex, 4>& patterns = class_patterns();
+  for (size_t which = 0; which < patterns.size(); ++which) {
+    patterns[which].for_each(text, [&](const RegexMatch& m) {
+      auto first = std::lower_bound(offsets.begin(), offsets.end(), m.start());
+      for (auto it = first; it != offsets.end() && *it < m.end(); ++it) {
+        WideCharClass& k = made->classes[starts[static_cast<size_t>(it - offsets.begin())]];
+        (which == 0 ? k.digit : which == 1 ? k.word : which == 2 ? k.space : k.folds_onto_ascii) = true;
+      }
+      return true;
+    });
+  }
+  return made;
+}
+
+WideCharClass classify_by_engine(char32_t c) {
+  static std::array<std::atomic<const ClassBlock*>, kBlockCount> blocks{};
+  static std::mutex filling;
+  static std::vector<std::unique_ptr<ClassBlock>> kept;
+  if (c > kLastCodePoint) return {};
+  const size_t block = c >> kBlockBits;
+  const ClassBlock* found = blocks[block].load(std::memory_order_acquire);
+  if (found == nullptr) {
+    std::lock_guard<std::mutex> lock(filling);
+    found = blocks[block].load(std::memory_order_acquire);
+    if (found == nullptr) {
+      kept.push_back(classify_block(block));
+      found = kept.back().get();
+      blocks[block].store(found, std::memory_order_release);
+    }
+  }
+  return found->classes[c & (kBlockSize - 1)];
+}
+
+}  // namespace
+
 RegexSubject RegexSubject::of(std::string_view text) { return RegexSubject(text, is_ascii(text)); }
 
-RegexSubject RegexSubject::part(std::string_view inside) const { return RegexSubject(inside, ascii_); }
+RegexSubject RegexSubject::narrowed(std::string_view text, bool ascii) {
+  RegexSubject subject(text, ascii);
+  if (ascii) return subject;
+  if (auto narrow = NarrowText::of(text, classify_by_engine))
+    subject.narrow_ = std::make_shared<const NarrowText>(std::move(*narrow));
+  return subject;
+}
+
+std::optional<RegexSubject::NarrowPart> RegexSubject::narrow_part() const {
+  if (!narrow_) return std::nullopt;
+  NarrowPart part{narrow_.get(), origin_, 0, 0};
+  part.begin = narrow_->narrow_offset(origin_);
+  part.end = narrow_->narrow_offset(origin_ + text_.size());
+  return part;
+}
+
+RegexSubject RegexSubject::part(std::string_view inside) const {
+  RegexSubject sub(inside, ascii_);
+  const char* base = text_.data();
+  if (narrow_ && inside.data() >= base && inside.data() + inside.size() <= base + text_.size()) {
+    sub.narrow_ = narrow_;
+    sub.origin_ = origin_ + static_cast<size_t>(inside.data() - base);
+  } else if (!ascii_ && narrow_) {
+    return narrowed(inside, is_ascii(inside));
+  }
+  return sub;
+}
 
 Result<Regex> Regex::compile(std::string_view pattern, const RegexOptions& options) {
   if (options.forbid_nonregular) {
@@ -254,6 +502,9 @@ Result<Regex> Regex::compile(std::string_view pattern, const RegexOptions& optio
   // Without JIT support the interpreter runs the same pattern, only slower.
   code->code_jit = pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE) == 0;
   if (options.ascii_fast_path && is_ascii(pattern)) {
+    pcre2_set_character_tables(context.get(), byte_mode_tables());
+    code->narrow_ok = asks_only_classes(pattern);
+    code->caseless = may_be_caseless(pattern);
     code->ascii_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                      kAsciiCompileFlags, &error, &offset, context.get());
     if (code->ascii_code != nullptr)
@@ -274,6 +525,11 @@ int Regex::engine_search(const RegexSubject& subject_text, size_t from, RegexMat
                          bool with_groups) const {
   std::string_view text = subject_text.text();
   if (from > text.size()) return PCRE2_ERROR_BADOFFSET;
+  if (code_->ascii_code != nullptr && code_->narrow_ok && !subject_text.ascii()) {
+    auto narrow = subject_text.narrow_part();
+    if (narrow && !(code_->caseless && narrow->narrow->folds_onto_ascii))
+      return narrow_search(*narrow, from, out, with_groups);
+  }
   const bool ascii = subject_text.ascii() && code_->ascii_code != nullptr;
   const pcre2_code* code = ascii ? code_->ascii_code : code_->code;
   const bool jit = ascii ? code_->ascii_code_jit : code_->code_jit;
@@ -296,6 +552,19 @@ int Regex::engine_search(const RegexSubject& subject_text, size_t from, RegexMat
     }
   }
   return 1;
+}
+
+int Regex::narrow_search(const RegexSubject::NarrowPart& narrow, size_t from, RegexMatch& out,
+                         bool with_groups) const {
+  const std::string_view bytes = narrow.bytes();
+  const int rc = engine_search(RegexSubject::known(bytes, true), narrow.narrow_index(from), out, with_groups);
+  if (rc <= 0) return rc;
+  for (size_t i = 0; i <= RegexMatch::kKeptGroups; ++i) {
+    if ((out.present_ & (1u << i)) == 0) continue;
+    out.spans_[i] =
+        Span{narrow.subject_offset(out.spans_[i].start), narrow.subject_offset(out.spans_[i].end)};
+  }
+  return rc;
 }
 
 std::optional<RegexMatch> Regex::next_match(const RegexSubject& subject, size_t from,

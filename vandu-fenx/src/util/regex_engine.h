@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "util/narrow_text.h"
 #include "util/result.h"
 
 namespace fenx {
@@ -72,23 +73,50 @@ struct RegexOptions {
 // A subject text with what is known about it. An all-ASCII text lets a
 // pattern of ASCII characters run in the engine's byte mode, where
 // Unicode-aware and ASCII classes agree and the engine can skip ahead to
-// possible starts. Callers that search one text many times prepare it once.
+// possible starts. Another text may carry its narrowed form (see
+// narrow_text.h), on which such a pattern runs in byte mode too. Callers
+// that search one text many times prepare it once.
 class RegexSubject {
  public:
   RegexSubject() = default;
   static RegexSubject of(std::string_view text);
   // For a text whose ASCII test the caller has made already.
   static RegexSubject known(std::string_view text, bool ascii) { return RegexSubject(text, ascii); }
+  // As `known`, with the narrowed form of a text that is not all ASCII
+  // where it can be made.
+  static RegexSubject narrowed(std::string_view text, bool ascii);
 
   std::string_view text() const { return text_; }
   bool ascii() const { return ascii_; }
-  // A part of the text; a part of an all-ASCII text is all-ASCII too.
+  // The narrowed form of the subject, or nullptr; `origin` is where the
+  // subject starts in the text the form was made of, [begin, end) the
+  // subject's bytes in it.
+  struct NarrowPart {
+    const NarrowText* narrow = nullptr;
+    size_t origin = 0;
+    size_t begin = 0;
+    size_t end = 0;
+    std::string_view bytes() const { return std::string_view(narrow->bytes).substr(begin, end - begin); }
+    // Offsets in the subject from offsets in bytes() and back.
+    size_t subject_offset(size_t narrow_index) const {
+      return narrow->offsets[begin + narrow_index] - origin;
+    }
+    size_t narrow_index(size_t subject_offset) const {
+      return narrow->narrow_offset(origin + subject_offset) - begin;
+    }
+  };
+  std::optional<NarrowPart> narrow_part() const;
+  // A part of the text: a part of an all-ASCII text is all-ASCII too, and a
+  // part that lies inside a narrowed text keeps its narrowed form. Any
+  // other view (a copy the caller made) is taken as ASCII when the text is.
   RegexSubject part(std::string_view inside) const;
 
  private:
   RegexSubject(std::string_view text, bool ascii) : text_(text), ascii_(ascii) {}
   std::string_view text_;
   bool ascii_ = false;
+  std::shared_ptr<const NarrowText> narrow_;
+  size_t origin_ = 0;  // where text_ starts in the narrowed text's original
 };
 
 // One match: its span and the spans of its first capture groups.
@@ -168,6 +196,9 @@ class Regex {
   bool search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups) const;
   // The engine's return code: positive on a match, PCRE2's negative codes else.
   int engine_search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups) const;
+  // The search on the narrowed form of a subject, spans mapped back.
+  int narrow_search(const RegexSubject::NarrowPart& narrow, size_t from, RegexMatch& out,
+                    bool with_groups) const;
   // The next match of an iteration from `from`, skipping an empty match at
   // last_end.
   std::optional<RegexMatch> next_match(const RegexSubject& subject, size_t from,

@@ -14,6 +14,10 @@
 
 #include "../../bench/clipboard_corpus.h"
 #include "record/record.h"
+#include "stage_a/patterns.h"
+#include "stage_a/personal_data.h"
+#include "stage_a/secrets.h"
+#include "stage_a/secrets_context.h"
 
 namespace fenx::testing {
 
@@ -105,6 +109,20 @@ inline const std::vector<std::string>& edge_texts() {
       "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 2024-03-10T10:11:12Z ERROR",
       "\xE4\xB8\xAD\xE6\x96\x87 Jan  5 10:01:02 host sshd[1]: ok",
       "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9 4111111111111111 \xF0\x9F\x98\x80",
+      // Characters whose classes the narrowed texts must keep: a superscript
+      // digit and a Roman numeral (\w, not \d), a combining mark, a title-case
+      // letter, line and paragraph separators, NEL and a no-break space
+      // (\s), and bytes that are not UTF-8.
+      "x\xC2\xB2 = 4 and \xE2\x85\xA8 def f(",
+      "cafe\xCC\x81 token = Zq8mP2xL9vR4tK7w",
+      "\xC7\x85"
+      "ebug: WARN here",
+      "a;\xE2\x80\xA8"
+      "b: c\xE2\x80\xA9- [ ] x",
+      "key:\xC2\x85value\nkey2:\xC2\xA0v;\xC2\xA0\n}",
+      "\xFF\xFE card 4111 1111 1111 1111 user@example.com",
+      "Temp \xE2\x84\xAA ASIA\xE2\x84\xAA"
+      "1234567890123456 https://\xC3\xA9t\xC3\xA9.fr/x",
   };
   return texts;
 }
@@ -140,6 +158,44 @@ inline std::string with_wide_word(const std::string& text, size_t at, const char
   return text.substr(0, at) + word + text.substr(at);
 }
 
+// Pieces cut from real files of a Debian machine in several scripts
+// (translated messages, documentation with emoji), and copies of each with
+// values the detectors look for put in among their words.
+inline const std::vector<std::string>& wide_file_texts() {
+  static const std::vector<std::string> texts = [] {
+    constexpr const char* kValues[] = {" 4111 1111 1111 1111 ",
+                                       " DE89 3704 0044 0532 0130 00 ",
+                                       " anna.k@example.org ",
+                                       " https://example.org/\xC3\xA9t\xC3\xA9?q=1 ",
+                                       " +44 20 7946 0958 ",
+                                       " 555-123-4567 ",
+                                       " password = Zq8mP2xL9vR4tK7w ",
+                                       " ghp_A1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6Q7r8 ",
+                                       " 10.0.0.1 ",
+                                       " 2024-03-10T10:11:12Z ERROR ",
+                                       "\n- [ ] milk\n- [x] bread\n",
+                                       " tracking number: 1234567890 ",
+                                       " your code is 123456 ",
+                                       "\ndef main():\n    return 1;\n",
+                                       " 1Z999AA10123456784 "};
+    std::vector<std::string> out;
+    std::mt19937 rng(24);
+    for (const auto& entry : std::filesystem::directory_iterator(FENX_TEST_DATA_DIR "/wide_texts")) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      const std::string text = bytes.str();
+      out.push_back(text);
+      std::string mixed = text;
+      for (const char* value : kValues) mixed = with_wide_word(mixed, rng(), value);
+      out.push_back(std::move(mixed));
+      for (const char* value : kValues) out.push_back(with_wide_word(text, rng(), value));
+    }
+    return out;
+  }();
+  return texts;
+}
+
 // Every corpus text, plus copies with a random span upper-cased, with a
 // random byte replaced (which moves literals in and out of a text) or with a
 // word of another script put in.
@@ -163,9 +219,24 @@ inline const std::vector<std::string>& all_texts() {
       out.push_back(std::move(changed));
       out.push_back(with_wide_word(out[i], rng(), kWideWords[i % std::size(kWideWords)]));
     }
+    out.insert(out.end(), wide_file_texts().begin(), wide_file_texts().end());
     return out;
   }();
   return texts;
+}
+
+// Every pattern the detectors search.
+inline std::vector<const Regex*> all_patterns() {
+  std::vector<const Regex*> patterns;
+  for (int i = 0; i <= static_cast<int>(PatternName::STACK_TRACE); ++i)
+    patterns.push_back(&named_pattern(static_cast<PatternName>(i)));
+  for (const auto& row : SECRET_DETECTORS()) patterns.push_back(&row.pattern);
+  for (const auto& row : CONTEXT_SECRET_DETECTORS()) patterns.push_back(&row.pattern);
+  patterns.push_back(&password_assignment_detector().pattern);
+  for (const auto& language : CODE_LANGUAGES())
+    for (const auto& p : language.patterns) patterns.push_back(&p);
+  for (const Regex* p : pii_detector_patterns()) patterns.push_back(p);
+  return patterns;
 }
 
 // Entities as comparable rows: type, masked value and span.

@@ -34,19 +34,7 @@ using fenx::TextScan;
 using fenx::testing::all_texts;
 using fenx::testing::edge_texts;
 
-// Every pattern the detectors search, with its source text.
-std::vector<const fenx::Regex*> all_patterns() {
-  std::vector<const fenx::Regex*> patterns;
-  for (int i = 0; i <= static_cast<int>(fenx::PatternName::STACK_TRACE); ++i)
-    patterns.push_back(&fenx::named_pattern(static_cast<fenx::PatternName>(i)));
-  for (const auto& row : fenx::SECRET_DETECTORS()) patterns.push_back(&row.pattern);
-  for (const auto& row : fenx::CONTEXT_SECRET_DETECTORS()) patterns.push_back(&row.pattern);
-  patterns.push_back(&fenx::password_assignment_detector().pattern);
-  for (const auto& language : fenx::CODE_LANGUAGES())
-    for (const auto& p : language.patterns) patterns.push_back(&p);
-  for (const fenx::Regex* p : fenx::pii_detector_patterns()) patterns.push_back(p);
-  return patterns;
-}
+using fenx::testing::all_patterns;
 
 using fenx::testing::entity_rows;
 

@@ -1,0 +1,104 @@
+#pragma once
+// A UTF-8 text narrowed to one byte per character, for the engine's byte
+// mode. Every ASCII character stays itself; every other character becomes
+// one byte above ASCII that stands for its class as the engine's Unicode
+// mode sees it: a decimal digit, another word character, white space, or
+// anything else. A pattern of ASCII characters that asks of a character
+// outside ASCII nothing but its class (\d, \w, \s, \b, their negations, `.`
+// and negated classes) then finds on the narrowed text, in the byte mode
+// whose character tables give the stand-ins those classes, exactly the
+// matches it finds on the text in Unicode mode, offsets mapped back: one
+// stand-in byte is one character, so repetition counts and the characters
+// around a word boundary are the same.
+//
+// Texts that cannot be narrowed so: invalid UTF-8 (the engine's matches do
+// not cross invalid bytes, which a narrowed text cannot show) and texts with
+// a character whose classes are not one of the four.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fenx {
+
+// The classes of a character outside ASCII as the engine sees them.
+struct WideCharClass {
+  bool digit = false;  // \d
+  bool word = false;   // \w
+  bool space = false;  // \s
+  // Caseless matching takes it for an ASCII letter (as U+212A for k).
+  bool folds_onto_ascii = false;
+};
+
+// The stand-in bytes; none is ASCII, none occurs in a narrowed text otherwise.
+inline constexpr unsigned char kNarrowWord = 0x80;   // \w, not \d
+inline constexpr unsigned char kNarrowDigit = 0x81;  // \d (and so \w)
+inline constexpr unsigned char kNarrowSpace = 0x82;  // \s
+inline constexpr unsigned char kNarrowOther = 0x83;  // none of them
+
+struct NarrowText {
+  std::string bytes;
+  // offsets[i]: where the character of bytes[i] starts in the text;
+  // offsets[bytes.size()] is the text's size.
+  std::vector<uint32_t> offsets;
+  // The text holds a character that caseless matching takes for an ASCII
+  // letter; caseless patterns must not run on the narrowed text.
+  bool folds_onto_ascii = false;
+
+  // The index of the first narrowed byte whose character starts at or after
+  // `offset` in the text.
+  size_t narrow_offset(size_t offset) const;
+
+  // Nothing when the text cannot be narrowed (see above) or is too long for
+  // the offsets. classify(c) gives the classes of a character outside ASCII.
+  template <class Classify>
+  static std::optional<NarrowText> of(std::string_view text, Classify&& classify);
+};
+
+// One UTF-8 character outside ASCII at text[i]: its code point and length,
+// or a length of 0 when the bytes there are not valid UTF-8.
+struct DecodedChar {
+  char32_t code_point = 0;
+  size_t length = 0;
+};
+DecodedChar decode_wide_char(std::string_view text, size_t i);
+
+template <class Classify>
+std::optional<NarrowText> NarrowText::of(std::string_view text, Classify&& classify) {
+  if (text.size() >= UINT32_MAX) return std::nullopt;
+  NarrowText narrow;
+  narrow.bytes.reserve(text.size());
+  narrow.offsets.reserve(text.size() + 1);
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    narrow.offsets.push_back(static_cast<uint32_t>(i));
+    if (byte < 0x80) {
+      narrow.bytes.push_back(static_cast<char>(byte));
+      ++i;
+      continue;
+    }
+    const DecodedChar c = decode_wide_char(text, i);
+    if (c.length == 0) return std::nullopt;
+    const WideCharClass k = classify(c.code_point);
+    unsigned char stand_in = kNarrowOther;
+    if (k.digit) {
+      if (!k.word || k.space) return std::nullopt;
+      stand_in = kNarrowDigit;
+    } else if (k.word) {
+      if (k.space) return std::nullopt;
+      stand_in = kNarrowWord;
+    } else if (k.space) {
+      stand_in = kNarrowSpace;
+    }
+    narrow.folds_onto_ascii = narrow.folds_onto_ascii || k.folds_onto_ascii;
+    narrow.bytes.push_back(static_cast<char>(stand_in));
+    i += c.length;
+  }
+  narrow.offsets.push_back(static_cast<uint32_t>(text.size()));
+  return narrow;
+}
+
+}  // namespace fenx

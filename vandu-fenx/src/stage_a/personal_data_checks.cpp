@@ -159,6 +159,78 @@ bool holds_date(const Groups& g) {
   return false;
 }
 
+// The digits of run `i`.
+std::string_view run_digits(const Groups& g, size_t i) {
+  size_t at = 0;
+  for (size_t k = 0; k < i; ++k) at += g.runs[k];
+  return std::string_view(g.digits).substr(at, g.runs[i]);
+}
+
+int value_of(std::string_view digits) {
+  int value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+constexpr int kFirstYear = 1000;
+constexpr int kLastYear = 2199;
+constexpr int kMonths = 12;
+constexpr int kMaxDay = 31;
+constexpr size_t kCompactDateDigits = 8;
+
+bool is_year(std::string_view digits) {
+  if (digits.size() != kYearDigits) return false;
+  const int year = value_of(digits);
+  return year >= kFirstYear && year <= kLastYear;
+}
+
+// A run of eight digits that reads as year, month and day: 20210110,
+// 20260611-0042 (snapshots, builds, document numbers).
+bool holds_compact_date(const Groups& g) {
+  for (size_t i = 0; i < g.runs.size(); ++i) {
+    if (g.runs[i] != kCompactDateDigits) continue;
+    const std::string_view run = run_digits(g, i);
+    const int month = value_of(run.substr(4, 2));
+    const int day = value_of(run.substr(6, 2));
+    if (is_year(run.substr(0, 4)) && month >= 1 && month <= kMonths && day >= 1 && day <= kMaxDay)
+      return true;
+  }
+  return false;
+}
+
+bool is_hyphen_gap(const std::string& gap) { return gap == "-" || gap == " - "; }
+
+// Two years joined by a hyphen, the earlier first: 1997-2022, 1989 - 1990.
+bool is_year_range(const Groups& g) {
+  if (g.plus || g.runs.size() != 2 || !is_hyphen_gap(g.gaps[0])) return false;
+  const std::string_view from = run_digits(g, 0), to = run_digits(g, 1);
+  return is_year(from) && is_year(to) && value_of(from) <= value_of(to);
+}
+
+// A latitude and longitude in the ISO 6709 form: a sign, degrees and minutes
+// (and seconds), a sign, the same for the longitude: +4612-05957,
+// -2411-06518, +382232-0862041.
+bool is_iso6709_position(const Groups& g, std::string_view text, Span span) {
+  constexpr size_t kLatitudeMinutes = 4, kLongitudeMinutes = 5, kLatitudeSeconds = 6, kLongitudeSeconds = 7;
+  if (g.runs.size() != 2 || g.gaps[0] != "-") return false;
+  const bool minutes = g.runs[0] == kLatitudeMinutes && g.runs[1] == kLongitudeMinutes;
+  const bool seconds = g.runs[0] == kLatitudeSeconds && g.runs[1] == kLongitudeSeconds;
+  const bool signed_start = text[span.start] == '+' || (span.start > 0 && text[span.start - 1] == '-');
+  return (minutes || seconds) && signed_start;
+}
+
+// A US ZIP+4 code after a state's two capitals: MA  02110-1301.
+bool is_zip_plus_four(const Groups& g, std::string_view text, Span span) {
+  constexpr size_t kZipDigits = 5, kPlusFourDigits = 4;
+  if (g.runs.size() != 2 || g.runs[0] != kZipDigits || g.runs[1] != kPlusFourDigits || g.gaps[0] != "-")
+    return false;
+  size_t at = span.start;
+  while (at > 0 && text[at - 1] == ' ') --at;
+  const auto capital = [&](size_t i) { return text[i] >= 'A' && text[i] <= 'Z'; };
+  const bool word_start = at < 3 || !is_code_letter(static_cast<unsigned char>(text[at - 3]));
+  return at < span.start && at >= 2 && capital(at - 1) && capital(at - 2) && word_start;
+}
+
 // A clock time continues the candidate or ends right before it: 14:23,
 // 2026-06-11 14:23:01.
 bool touches_time(std::string_view text, Span span) {
@@ -259,6 +331,13 @@ constexpr NamingWord kNamingWords[] = {
     {"facture", Names::identifier, false},
     {"factura", Names::identifier, false},
     {"fattura", Names::identifier, false},
+    {"faktur", Names::identifier, false},
+    {"τιμολ", Names::identifier, false},
+    {"חשבונית", Names::identifier, false},
+    {"הזמנה", Names::identifier, false},
+    {"चालान", Names::identifier, false},
+    {"ऑर्डर", Names::identifier, false},
+    {"طلب", Names::identifier, false},
     {"счёт", Names::identifier, false},
     {"счет", Names::identifier, false},
     {"заказ", Names::identifier, false},
@@ -297,6 +376,28 @@ constexpr NamingWord kNamingWords[] = {
     {"versicherung", Names::identifier, false},
     {"policy", Names::identifier, false},
     // Parcels.
+    // Banks, companies and taxes.
+    {"blz", Names::identifier, true},
+    {"bic", Names::identifier, true},
+    {"swift", Names::identifier, true},
+    {"routing", Names::identifier, false},
+    {"transaction", Names::identifier, false},
+    {"transaktion", Names::identifier, false},
+    {"payment", Names::identifier, false},
+    {"vat", Names::identifier, true},
+    {"tva", Names::identifier, true},
+    {"ust", Names::identifier, false},
+    {"iva", Names::identifier, true},
+    {"nif", Names::identifier, true},
+    {"nip", Names::identifier, true},
+    {"siret", Names::identifier, true},
+    {"siren", Names::identifier, true},
+    {"gst", Names::identifier, false},
+    {"инн", Names::identifier, true},
+    {"αφμ", Names::identifier, true},
+    // Approximate years.
+    {"ca", Names::identifier, true},
+    {"circa", Names::identifier, true},
     {"track", Names::identifier, false},
     {"zip", Names::identifier, true},
     {"postal", Names::identifier, false},
@@ -374,6 +475,15 @@ constexpr NamingWord kNamingWords[] = {
     {"n°", Names::number, false},
     {"№", Names::number, false},
     {"#", Names::number, false},
+    {"номер", Names::number, false},
+    {"αριθμ", Names::number, false},
+    {"رقم", Names::number, false},
+    {"מספר", Names::number, false},
+    {"संख्या", Names::number, false},
+    {"番号", Names::number, false},
+    {"编号", Names::number, false},
+    {"号码", Names::number, false},
+    {"번호", Names::number, false},
 };
 
 // How far back on its line a naming word is looked for.
@@ -471,6 +581,7 @@ constexpr size_t kCardGroups = 3;
 constexpr size_t kThousandsGroupDigits = 3;
 constexpr std::string_view kPiDigits = "3141592";
 constexpr std::string_view kInternationalPrefix = "00";
+constexpr std::string_view kOctalLead = "000";
 
 // Another number right before or after the candidate, a blank apart: the
 // candidate is a cut of a row of numbers that the phone pattern, bounded in
@@ -487,6 +598,11 @@ bool in_row_of_numbers(std::string_view text, Span span) {
 bool has_other_shape(const Groups& g, std::string_view text, Span span) {
   if (g.loose || holds_date(g) || touches_time(text, span) || touches_letter(text, span)) return true;
   if (in_row_of_numbers(text, span)) return true;
+  if (holds_compact_date(g) || is_year_range(g) || is_iso6709_position(g, text, span)) return true;
+  if (is_zip_plus_four(g, text, span)) return true;
+  // After the international prefix 00 comes a country code, never 0: runs
+  // of zeros lead octal and hexadecimal constants (00004000).
+  if (g.digits.starts_with(kOctalLead)) return true;
   // Phone numbers are not written with a single dot; decimals, versions
   // and coordinates are (two dots or more the caller already refused).
   if (g.dot && !g.plus) return true;

@@ -15,11 +15,13 @@
 
 namespace {
 
-// What the detector finds of the true values in this corpus: no fewer than
-// before look-alikes were told apart from phone numbers and cards.
-constexpr size_t kPhonesFoundAtLeast = 55;
-constexpr size_t kCardsFoundAtLeast = 18;
-constexpr size_t kIbansFoundAtLeast = 8;
+// What the detector finds of the true values in this corpus: as many phones
+// and cards as before look-alikes were told apart from them, and every IBAN,
+// in groups of four too. (The three phones missed are written with dots or
+// a slash, which the phone pattern does not take whole.)
+constexpr size_t kPhonesFoundAtLeast = 72;
+constexpr size_t kCardsFoundAtLeast = 19;
+constexpr size_t kIbansFoundAtLeast = 10;
 // At most this share of the look-alikes may yield a personal-data entity.
 constexpr double kMaxFalseEntitiesPerLookalike = 0.02;
 

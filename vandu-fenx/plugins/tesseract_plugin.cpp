@@ -5,7 +5,6 @@
 // The module never writes to the standard streams and reads no file: the
 // model comes in as bytes, and the library's message output goes nowhere.
 #include <leptonica/allheaders.h>
-#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/pageiterator.h>
 #include <tesseract/resultiterator.h>
@@ -46,15 +45,6 @@ std::vector<std::string> quiet_values() { return {"/dev/null"}; }
 // The library falls back to reading model files from a folder when the
 // bytes it was given do not load; every such read is refused.
 bool refuse_file(const char*, std::vector<char>*) { return false; }
-
-// The library's OpenMP threads spin while they wait for each other. On a busy
-// machine, and at the lowered priority fenx runs at, that spinning starves the
-// thread doing the work: one page took tens of seconds instead of a third of
-// one. Dynamic adjustment keeps the default pool on an idle machine and gives
-// fewer threads when the processors are taken. An explicit OMP_DYNAMIC wins.
-void adapt_threads_to_load() {
-  if (!std::getenv("OMP_DYNAMIC")) omp_set_dynamic(1);
-}
 
 struct Engine {
   tesseract::TessBaseAPI api;
@@ -148,7 +138,6 @@ __attribute__((visibility("default"))) void* fenx_ocr_open(const char* model, si
       *error = copy_text("the model is empty or too large");
       return nullptr;
     }
-    adapt_threads_to_load();
     auto engine = std::make_unique<Engine>();
     const std::vector<std::string> names = quiet_names();
     const std::vector<std::string> values = quiet_values();

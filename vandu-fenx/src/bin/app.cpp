@@ -45,6 +45,7 @@ int app_main(int argc, char** argv) {
   Cli cli = std::move(std::get<Cli>(parsed));
   set_speed(cli.speed);
   set_low_priority(cli.speed);
+  prepare_openmp_environment(cli.speed);
   Status outcome = run(std::move(cli.command));
   if (outcome) outcome = check_standard_output();
   if (!outcome) {

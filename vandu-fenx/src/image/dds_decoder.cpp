@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "image/format_decoders.h"
+#include "platform/dynamic_library.h"
 #include "util/byte_order.h"
 
 namespace fenx {
@@ -54,6 +55,26 @@ constexpr auto kBlockFormats = std::to_array<BlockFormat>({
     {83, true, squish::kBc5},
 });
 
+// libsquish decodes the blocks on OpenMP workers, so it is bound on the first
+// compressed surface instead of being linked: a linked OpenMP runtime would
+// start with the process and read its settings before start-up has put them
+// in place (see prepare_openmp_environment).
+constexpr const char* kSquishLibraryFile = "libsquish.so.0";
+// squish::DecompressImage(u8* rgba, int width, int height, void const* blocks,
+// int flags), by its C++ symbol name.
+constexpr const char* kDecompressImageSymbol = "_ZN6squish15DecompressImageEPhiiPKvi";
+using DecompressImageFn = void (*)(squish::u8*, int, int, const void*, int);
+
+// Null when the library or the function cannot be had.
+DecompressImageFn decompress_image() {
+  static const DecompressImageFn bound = []() -> DecompressImageFn {
+    auto lib = platform::DynamicLibrary::open(kSquishLibraryFile);
+    if (!lib.ok()) return nullptr;
+    return reinterpret_cast<DecompressImageFn>(lib->symbol(kDecompressImageSymbol));
+  }();
+  return bound;
+}
+
 struct ChannelMasks {
   uint32_t bits;                  // per pixel: 8, 16, 24 or 32
   std::array<uint32_t, 4> masks;  // red, green, blue, alpha (0: absent)
@@ -88,13 +109,14 @@ std::optional<DecodedImage> decode_blocks(std::string_view data, uint32_t width,
   const size_t block_bytes = (flags & (squish::kDxt1 | squish::kBc4)) ? 8 : 16;
   const size_t blocks = ((size_t{width} + 3) / 4) * ((size_t{height} + 3) / 4);
   if (data.size() / block_bytes < blocks) return std::nullopt;
+  const DecompressImageFn decompress = decompress_image();
+  if (!decompress) return std::nullopt;
   DecodedImage image;
   image.width = width;
   image.height = height;
   image.layout = PixelLayout::rgba8;
   image.pixels.resize(size_t{width} * height * 4);
-  squish::DecompressImage(image.pixels.data(), static_cast<int>(width), static_cast<int>(height), data.data(),
-                          flags);
+  decompress(image.pixels.data(), static_cast<int>(width), static_cast<int>(height), data.data(), flags);
   return image;
 }
 

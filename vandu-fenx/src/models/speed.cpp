@@ -29,6 +29,21 @@ std::optional<uint64_t> parse_thread_override(std::string_view text) {
   }
   return value;
 }
+
+std::optional<uint64_t> valid_override(std::optional<std::string_view> fenx_threads) {
+  if (!fenx_threads || !is_valid_utf8(*fenx_threads)) return std::nullopt;
+  auto parsed = parse_thread_override(*fenx_threads);
+  if (!parsed || *parsed == 0) return std::nullopt;
+  return parsed;
+}
+
+// The rule applied to this process's FENX_THREADS and processors.
+uint64_t for_this_process(uint64_t (*rule)(Speed, std::optional<std::string_view>, unsigned), Speed speed) {
+  auto value = platform::env_var("FENX_THREADS");
+  std::optional<std::string_view> view;
+  if (value) view = *value;
+  return rule(speed, view, platform::logical_processor_count());
+}
 }  // namespace
 
 void set_speed(Speed speed) { g_speed = speed; }
@@ -40,10 +55,7 @@ void set_low_priority(Speed speed) {
 
 uint64_t thread_count_for(Speed speed, std::optional<std::string_view> fenx_threads,
                           unsigned logical_processors) {
-  if (fenx_threads && is_valid_utf8(*fenx_threads)) {
-    auto parsed = parse_thread_override(*fenx_threads);
-    if (parsed && *parsed != 0) return *parsed;
-  }
+  if (auto chosen = valid_override(fenx_threads)) return *chosen;
   uint64_t n = logical_processors == 0 ? kUnknownProcessorCount : logical_processors;
   uint64_t count = 0;
   switch (speed) {
@@ -62,11 +74,23 @@ uint64_t thread_count_for(Speed speed, std::optional<std::string_view> fenx_thre
   return std::min(count, n);
 }
 
-uint64_t thread_count(Speed speed) {
-  auto value = platform::env_var("FENX_THREADS");
-  std::optional<std::string_view> view;
-  if (value) view = *value;
-  return thread_count_for(speed, view, platform::logical_processor_count());
+uint64_t thread_count(Speed speed) { return for_this_process(thread_count_for, speed); }
+
+uint64_t ocr_thread_count_for(Speed speed, std::optional<std::string_view> fenx_threads,
+                              unsigned logical_processors) {
+  if (auto chosen = valid_override(fenx_threads)) return *chosen;
+  return std::min(thread_count_for(speed, std::nullopt, logical_processors), kOcrThreads);
+}
+
+uint64_t ocr_thread_count(Speed speed) { return for_this_process(ocr_thread_count_for, speed); }
+
+std::vector<EnvSetting> openmp_environment(uint64_t threads) {
+  return {{"OMP_THREAD_LIMIT", std::to_string(threads)}, {"OMP_WAIT_POLICY", "passive"}};
+}
+
+void prepare_openmp_environment(Speed speed) {
+  for (const EnvSetting& setting : openmp_environment(ocr_thread_count(speed)))
+    if (!platform::env_var(setting.name)) platform::set_env_var(setting.name, setting.value);
 }
 
 int session_thread_count(uint64_t count) {

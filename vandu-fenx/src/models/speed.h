@@ -1,9 +1,12 @@
 #pragma once
-// How much of the machine the on-device passes may take, and the two policies
-// that read it: the process priority and the labeler's thread count.
+// How much of the machine the on-device passes may take, and the policies
+// that read it: the process priority and the thread counts of the labeler and
+// of the OCR engines.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace fenx {
 
@@ -25,6 +28,32 @@ uint64_t thread_count(Speed speed);
 // count (0 meaning unknown).
 uint64_t thread_count_for(Speed speed, std::optional<std::string_view> fenx_threads,
                           unsigned logical_processors);
+
+// Thread count of each OCR engine (the intra-op threads of each PP-OCR
+// session, the Tesseract module's OpenMP workers): the labeler's count, but
+// never above kOcrThreads; FENX_THREADS overrides it outright here too.
+inline constexpr uint64_t kOcrThreads = 2;
+uint64_t ocr_thread_count(Speed speed);
+uint64_t ocr_thread_count_for(Speed speed, std::optional<std::string_view> fenx_threads,
+                              unsigned logical_processors);
+
+struct EnvSetting {
+  const char* name;
+  std::string value;
+};
+
+// What the OpenMP runtime must find in the environment when it starts, for a
+// given thread count: the most workers a parallel region may take, and idle
+// workers that sleep instead of spinning.
+std::vector<EnvSetting> openmp_environment(uint64_t threads);
+
+// The OpenMP runtime (which Tesseract and the DDS block decoder bring, both
+// loaded only when first needed) reads its settings from the environment once,
+// when it is loaded, and has no call that changes the thread limit or the wait
+// policy afterwards. Start-up therefore puts openmp_environment of the OCR
+// thread count into the environment, leaving every variable the user set as
+// it is. Call it before any other thread exists.
+void prepare_openmp_environment(Speed speed);
 
 // ONNX Runtime takes thread counts as a 32-bit int: larger counts are
 // clamped here instead of wrapping to a small or negative number.

@@ -35,4 +35,6 @@ std::optional<std::string> env_var(const char* name) {
   return std::string(v);
 }
 
+void set_env_var(const char* name, const std::string& value) { (void)setenv(name, value.c_str(), 1); }
+
 }  // namespace fenx::platform

@@ -19,4 +19,8 @@ std::filesystem::path executable_path();
 // The value of an environment variable, or nothing when it is unset.
 std::optional<std::string> env_var(const char* name);
 
+// Sets an environment variable of the running process. Only safe while no
+// other thread may read the environment, so only at start-up.
+void set_env_var(const char* name, const std::string& value);
+
 }  // namespace fenx::platform

@@ -59,6 +59,34 @@ TEST(ThreadCount, EnvironmentOverride) {
   }
 }
 
+// The OCR engines take the labeler's count up to kOcrThreads; an override is
+// taken as it is, above that bound too.
+TEST(OcrThreadCount, ComputedCountIsCappedButTheOverrideIsNot) {
+  const ProcessorRow rows[] = {{1, 1, 1, 1}, {2, 1, 1, 2}, {3, 1, 1, 2},
+                               {4, 1, 2, 2}, {8, 2, 2, 2}, {0, 1, 2, 2}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(fenx::ocr_thread_count_for(Speed::gentle, std::nullopt, r.n), r.gentle) << "n=" << r.n;
+    EXPECT_EQ(fenx::ocr_thread_count_for(Speed::balanced, std::nullopt, r.n), r.balanced) << "n=" << r.n;
+    EXPECT_EQ(fenx::ocr_thread_count_for(Speed::fast, std::nullopt, r.n), r.fast) << "n=" << r.n;
+  }
+  for (Speed s : {Speed::gentle, Speed::balanced, Speed::fast}) {
+    EXPECT_EQ(fenx::ocr_thread_count_for(s, "1", 32), 1u);
+    EXPECT_EQ(fenx::ocr_thread_count_for(s, " +12 ", 4), 12u);
+    EXPECT_EQ(fenx::ocr_thread_count_for(s, "0", 8), fenx::ocr_thread_count_for(s, std::nullopt, 8));
+    EXPECT_EQ(fenx::ocr_thread_count_for(s, "12a", 8), fenx::ocr_thread_count_for(s, std::nullopt, 8));
+  }
+}
+
+TEST(OcrThreadCount, OpenMpIsToldTheLimitAndToLetIdleWorkersSleep) {
+  const auto settings = fenx::openmp_environment(3);
+  ASSERT_EQ(settings.size(), 2u);
+  EXPECT_STREQ(settings[0].name, "OMP_THREAD_LIMIT");
+  EXPECT_EQ(settings[0].value, "3");
+  EXPECT_STREQ(settings[1].name, "OMP_WAIT_POLICY");
+  EXPECT_EQ(settings[1].value, "passive");
+  EXPECT_EQ(fenx::openmp_environment(UINT64_MAX)[0].value, "18446744073709551615");
+}
+
 TEST(ThreadCount, SessionCountIsClampedToIntRange) {
   EXPECT_EQ(fenx::session_thread_count(12), 12);
   EXPECT_EQ(fenx::session_thread_count(4294967297ull), INT_MAX);

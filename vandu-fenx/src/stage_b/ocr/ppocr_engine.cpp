@@ -7,6 +7,7 @@
 #include "image/resize.h"
 #include "models/onnx_runtime.h"
 #include "models/registry.h"
+#include "models/speed.h"
 #include "platform/files.h"
 #include "stage_b/ocr/ppocr_boxes.h"
 #include "stage_b/ocr/ppocr_geometry.h"
@@ -18,7 +19,6 @@ namespace fenx {
 
 namespace {
 
-constexpr uint64_t kPpOcrThreads = 2;
 constexpr const char* kDetectorFile = "ppocrv6-det.onnx";
 constexpr const char* kRecogniserFile = "ppocrv6-rec.onnx";
 constexpr const char* kKeysFile = "ppocrv6-keys.txt";
@@ -104,7 +104,7 @@ Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line
 }  // namespace
 
 Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path) {
-  return build_session(model_path, kPpOcrThreads);
+  return build_session(model_path, ocr_thread_count(current_speed()));
 }
 
 Result<PpOcrEngine> load_ppocr(const std::filesystem::path& models_folder) {

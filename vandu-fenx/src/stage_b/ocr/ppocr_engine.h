@@ -22,7 +22,8 @@ struct PpOcrEngine {
 // the keys file ("load {path}: {reason}").
 Result<PpOcrEngine> load_ppocr(const std::filesystem::path& models_folder);
 
-// A session as build_session makes it, with 2 intra-op threads.
+// A session as build_session makes it, with the OCR thread count of the
+// process's speed (speed.h) as its intra-op threads.
 Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path);
 
 // The lines read in one image, in reading order; nothing is kept between calls.

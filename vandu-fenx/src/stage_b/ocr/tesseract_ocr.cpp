@@ -25,7 +25,10 @@ struct TesseractModule {
 
 namespace {
 
-// Installed beside the executable; only OCR runs load it.
+// Installed beside the executable; only OCR runs load it. The OpenMP runtime
+// that Tesseract computes with starts when the module is loaded and takes its
+// thread limit and wait policy from what start-up put in the environment
+// (prepare_openmp_environment), so its workers follow the OCR thread count.
 constexpr const char* kTesseractModuleFile = "libfenx-ocr.so";
 constexpr const char* kModelFile = "eng.traineddata";
 constexpr const char* kModelLanguage = "eng";

@@ -1,7 +1,8 @@
 #include "fts_rank.h"
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <numeric>
 
 namespace vandu {
 namespace {
@@ -19,20 +20,28 @@ constexpr double OTHER_COLUMN_WEIGHT = 1.0;
 // FTS5 keeps an IDF that would be zero or negative just above zero.
 constexpr double SMALLEST_IDF = 1e-6;
 
+// The function returns NULL, so the statement yields no row: it is run for
+// what the function collects, without handing each match back.
 constexpr std::string_view COLLECT_SQL =
-    "SELECT vandu_rank_terms(vandus_fts, ?2) FROM vandus_fts WHERE vandus_fts MATCH ?1";
-constexpr std::string_view SIZES_SQL = "SELECT id, sz FROM vandus_fts_docsize";
+    "SELECT 1 FROM vandus_fts WHERE vandus_fts MATCH ?1 AND vandu_rank_terms(vandus_fts, ?2) IS NOT NULL";
+// Rows holding one phrase, counted no further than ?2.
+constexpr std::string_view PHRASE_ROWS_SQL =
+    "SELECT count(*) FROM (SELECT 1 FROM vandus_fts WHERE vandus_fts MATCH ?1 LIMIT ?2)";
+constexpr std::string_view SIZE_SQL = "SELECT sz FROM vandus_fts_docsize WHERE id = ?1";
+constexpr std::string_view SIZES_SQL =
+    "SELECT id, sz FROM vandus_fts_docsize WHERE id BETWEEN ?1 AND ?2 ORDER BY id";
+// Up to this many rows, their sizes are looked up one by one; more are read
+// in one pass over the size table.
+constexpr std::size_t MAX_SIZE_LOOKUPS = 1000;
 
 // What the auxiliary function gathers over one statement.
 struct Collector {
   bool have_table_stats = false;
-  int phrases = 0;
   int columns = 0;
   sqlite3_int64 table_rows = 0;
   sqlite3_int64 table_tokens = 0;
-  std::vector<sqlite3_int64> phrase_rows;  // rows of the whole table holding each phrase
-  std::vector<int64_t> rowids;
-  std::vector<double> frequencies;  // rowids.size() x phrases, weighted by column
+  std::vector<int> column_ends;  // per column: one past the last instance's offset, this row
+  MatchedRows rows;
 };
 
 double column_weight(int column) {
@@ -40,11 +49,23 @@ double column_weight(int column) {
   return column >= 0 && column < WEIGHTED ? COLUMN_WEIGHTS[column] : OTHER_COLUMN_WEIGHT;
 }
 
-int count_row(const Fts5ExtensionApi* api, Fts5Context* fts, void* rows) {
-  (void)api;
-  (void)fts;
-  ++*static_cast<sqlite3_int64*>(rows);
-  return SQLITE_OK;
+// One phrase's instances in this row, in position order: its weighted
+// frequency (the sum bm25 forms, in the order it forms it), and the column
+// ends they reach.
+int phrase_frequency(const Fts5ExtensionApi* api, Fts5Context* fts, int phrase, Collector& collector,
+                     double& frequency) {
+  Fts5PhraseIter iter;
+  int column = 0, offset = 0;
+  const int rc = api->xPhraseFirst(fts, phrase, &iter, &column, &offset);
+  frequency = 0.0;
+  for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext(fts, &iter, &column, &offset)) {
+    frequency += column_weight(column);
+    if (column < collector.columns) {
+      int& end = collector.column_ends[static_cast<std::size_t>(column)];
+      end = std::max(end, offset + 1);
+    }
+  }
+  return rc;
 }
 
 void collect_row(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int count,
@@ -56,33 +77,34 @@ void collect_row(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context*
     sqlite3_result_error(context, "vandu_rank_terms needs its collector", -1);
     return;
   }
+  MatchedRows& rows = collector->rows;
   int rc = SQLITE_OK;
   if (!collector->have_table_stats) {
-    collector->phrases = api->xPhraseCount(fts);
+    rows.phrases = static_cast<std::size_t>(std::max(api->xPhraseCount(fts), 0));
     collector->columns = api->xColumnCount(fts);
+    collector->column_ends.assign(static_cast<std::size_t>(std::max(collector->columns, 0)), 0);
     rc = api->xRowCount(fts, &collector->table_rows);
     if (rc == SQLITE_OK) rc = api->xColumnTotalSize(fts, -1, &collector->table_tokens);
-    // As bm25 does, each phrase counted once per statement by the index itself.
-    collector->phrase_rows.assign(static_cast<std::size_t>(collector->phrases), 0);
-    for (int i = 0; rc == SQLITE_OK && collector->phrases > 1 && i < collector->phrases; ++i)
-      rc = api->xQueryPhrase(fts, i, &collector->phrase_rows[static_cast<std::size_t>(i)], count_row);
+    // No more rows can match than the table holds: one allocation each.
+    const auto most = static_cast<std::size_t>(std::max<sqlite3_int64>(collector->table_rows, 0));
+    rows.rowids.reserve(most);
+    rows.least_sizes.reserve(most);
+    rows.frequencies.reserve(most * rows.phrases);
     collector->have_table_stats = true;
   }
-  int instances = 0;
-  if (rc == SQLITE_OK) rc = api->xInstCount(fts, &instances);
-  const std::size_t first = collector->frequencies.size();
-  collector->frequencies.resize(first + static_cast<std::size_t>(collector->phrases), 0.0);
-  for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
-    int phrase = 0, column = 0, offset = 0;
-    rc = api->xInst(fts, i, &phrase, &column, &offset);
-    if (rc == SQLITE_OK && phrase >= 0 && phrase < collector->phrases)
-      collector->frequencies[first + static_cast<std::size_t>(phrase)] += column_weight(column);
+  std::fill(collector->column_ends.begin(), collector->column_ends.end(), 0);
+  for (std::size_t phrase = 0; rc == SQLITE_OK && phrase < rows.phrases; ++phrase) {
+    double frequency = 0.0;
+    rc = phrase_frequency(api, fts, static_cast<int>(phrase), *collector, frequency);
+    rows.frequencies.push_back(frequency);
   }
   if (rc != SQLITE_OK) {
     sqlite3_result_error_code(context, rc);
     return;
   }
-  collector->rowids.push_back(api->xRowid(fts));
+  rows.rowids.push_back(api->xRowid(fts));
+  rows.least_sizes.push_back(
+      std::accumulate(collector->column_ends.begin(), collector->column_ends.end(), int64_t{0}));
   sqlite3_result_null(context);
 }
 
@@ -113,36 +135,80 @@ Status collect(VaultDb& db, const std::string& match, Collector& collector) {
   return stmt->run();
 }
 
+Result<int64_t> phrase_rows(VaultDb& db, const std::string& phrase, int64_t cap) {
+  auto stmt = db.prepare(PHRASE_ROWS_SQL);
+  if (!stmt) return std::move(stmt).take_error();
+  if (Status bound = stmt->bind_all({phrase, cap}); !bound) return std::move(bound).take_error();
+  auto row = stmt->step();
+  if (!row) return std::move(row).take_error();
+  return *row ? stmt->column_int64(0) : int64_t{0};
+}
+
 Error corrupt_sizes() { return Error("the full-text index has no usable row size"); }
 
-// Tokens of every collected row, in collected order, from one pass over the
-// size table: one lookup per row costs more, even for a few thousand rows.
-Result<std::vector<int64_t>> row_sizes(VaultDb& db, const Collector& collector) {
-  std::vector<int64_t> sizes(collector.rowids.size());
+// The size in tokens of each row in `rows` (indices into `matches`), in
+// the same order.
+Result<std::vector<int64_t>> read_sizes(VaultDb& db, const MatchedRows& matches,
+                                        const std::vector<std::size_t>& rows) {
+  std::vector<int64_t> sizes(rows.size(), 0);
+  if (rows.empty()) return sizes;
   const auto read = [&](const Statement& stmt, int column, int64_t& total) {
     const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt.raw(), column));
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt.raw(), column));
-    return total_tokens(bytes, size, collector.columns, total);
+    return total_tokens(bytes, size, matches.columns, total);
   };
-  std::unordered_map<int64_t, std::size_t> wanted;
-  wanted.reserve(collector.rowids.size());
-  for (std::size_t i = 0; i < collector.rowids.size(); ++i) wanted.emplace(collector.rowids[i], i);
-  std::vector<bool> found(collector.rowids.size(), false);
+  const auto rowid = [&](std::size_t at) { return matches.rowids[rows[at]]; };
+  if (rows.size() <= MAX_SIZE_LOOKUPS) {
+    auto stmt = db.prepare(SIZE_SQL);
+    if (!stmt) return std::move(stmt).take_error();
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+      if (Status bound = stmt->bind(1, rowid(at)); !bound) return std::move(bound).take_error();
+      auto row = stmt->step();
+      if (!row) return std::move(row).take_error();
+      // A row bm25 could not size fails the full-text statement too.
+      if (!*row || !read(*stmt, 0, sizes[at])) return corrupt_sizes();
+      if (sqlite3_reset(stmt->raw()) != SQLITE_OK) return db.last_error();
+    }
+    return sizes;
+  }
+  // Both in rowid order: one merge over the stretch of the size table they span.
+  std::vector<std::size_t> in_order(rows.size());
+  std::iota(in_order.begin(), in_order.end(), std::size_t{0});
+  const auto by_rowid = [&](std::size_t a, std::size_t b) { return rowid(a) < rowid(b); };
+  if (!std::is_sorted(in_order.begin(), in_order.end(), by_rowid))
+    std::sort(in_order.begin(), in_order.end(), by_rowid);
   auto stmt = db.prepare(SIZES_SQL);
   if (!stmt) return std::move(stmt).take_error();
-  for (;;) {
+  if (Status bound = stmt->bind_all({rowid(in_order.front()), rowid(in_order.back())}); !bound)
+    return std::move(bound).take_error();
+  std::size_t next = 0;
+  while (next < in_order.size()) {
     auto row = stmt->step();
     if (!row) return std::move(row).take_error();
     if (!*row) break;
-    const auto it = wanted.find(stmt->column_int64(0));
-    if (it == wanted.end()) continue;
-    if (!read(*stmt, 1, sizes[it->second])) return corrupt_sizes();
-    found[it->second] = true;
+    const int64_t id = stmt->column_int64(0);
+    // A wanted row passed over has no size.
+    if (rowid(in_order[next]) < id) return corrupt_sizes();
+    if (rowid(in_order[next]) != id) continue;
+    if (!read(*stmt, 1, sizes[in_order[next]])) return corrupt_sizes();
+    ++next;
   }
-  // A row bm25 could not size fails the full-text statement too.
-  for (std::size_t i = 0; i < collector.rowids.size(); ++i)
-    if (!found[i]) return corrupt_sizes();
+  if (next < in_order.size()) return corrupt_sizes();
   return sizes;
+}
+
+// bm25 of one row of `size` tokens, with the same operations in the same
+// order as FTS5's function, so the scores are the same doubles and compare
+// equal where that function's do. Each step is monotonic, so a smaller size
+// never gives a worse (higher) score.
+double bm25(const MatchedRows& matches, std::size_t row, int64_t size) {
+  const double tokens = static_cast<double>(size);
+  double score = 0.0;
+  for (std::size_t i = 0; i < matches.phrases; ++i) {
+    const double f = matches.frequencies[row * matches.phrases + i];
+    score += matches.idf[i] * ((f * (K1 + 1.0)) / (f + K1 * (1 - B + B * tokens / matches.average_size)));
+  }
+  return -1.0 * score;
 }
 
 }  // namespace
@@ -161,43 +227,82 @@ Status register_rank_function(sqlite3* db) {
   return {};
 }
 
-Result<RankedMatches> rank_matches(VaultDb& db, const std::string& match,
-                                   const std::vector<std::string>& phrases) {
+Result<MatchedRows> collect_matches(VaultDb& db, const std::string& match,
+                                    const std::vector<std::string>& phrases) {
   Collector collector;
   if (Status collected = collect(db, match, collector); !collected) return std::move(collected).take_error();
-  RankedMatches ranked;
-  if (collector.rowids.empty()) return ranked;
-  if (collector.phrases != static_cast<int>(phrases.size()) || collector.table_rows <= 0)
+  MatchedRows& rows = collector.rows;
+  if (rows.rowids.empty()) return std::move(rows);
+  if (rows.phrases != phrases.size() || collector.table_rows <= 0 || collector.columns <= 0)
     return Error("the full-text index does not match the query");
+  rows.columns = collector.columns;
 
-  // Rows holding each phrase: for a one-phrase query, exactly the rows matched.
-  std::vector<double> idf(phrases.size());
+  // Rows holding each phrase, as bm25 counts them. A phrase in half the
+  // table or more gets the smallest IDF whatever its exact count, so a count
+  // stops there; when the matches alone fill half the table, so does every
+  // phrase, and nothing is counted.
+  const int64_t matched = static_cast<int64_t>(rows.rowids.size());
+  const int64_t half = (collector.table_rows + 1) / 2;
+  const double table_rows = static_cast<double>(collector.table_rows);
+  rows.idf.resize(phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
-    const int64_t hits =
-        phrases.size() > 1 ? collector.phrase_rows[i] : static_cast<int64_t>(collector.rowids.size());
-    const double rows = static_cast<double>(collector.table_rows);
-    double value = std::log((rows - static_cast<double>(hits) + 0.5) / (static_cast<double>(hits) + 0.5));
-    if (value <= 0.0) value = SMALLEST_IDF;
-    idf[i] = value;
-  }
-  auto sizes = row_sizes(db, collector);
-  if (!sizes) return std::move(sizes).take_error();
-
-  // The same operations in the same order as FTS5's bm25, so the scores are
-  // the same doubles and compare equal where that function's do.
-  const double average =
-      static_cast<double>(collector.table_tokens) / static_cast<double>(collector.table_rows);
-  ranked.rows.reserve(collector.rowids.size());
-  for (std::size_t row = 0; row < collector.rowids.size(); ++row) {
-    const double tokens = static_cast<double>((*sizes)[row]);
-    double score = 0.0;
-    for (std::size_t i = 0; i < phrases.size(); ++i) {
-      const double f = collector.frequencies[row * phrases.size() + i];
-      score += idf[i] * ((f * (K1 + 1.0)) / (f + K1 * (1 - B + B * tokens / average)));
+    int64_t hits = matched;
+    if (phrases.size() > 1 && matched < half) {
+      auto counted = phrase_rows(db, phrases[i], half);
+      if (!counted) return std::move(counted).take_error();
+      hits = *counted;
     }
-    ranked.rows.push_back({collector.rowids[row], -1.0 * score});
+    double value =
+        std::log((table_rows - static_cast<double>(hits) + 0.5) / (static_cast<double>(hits) + 0.5));
+    if (value <= 0.0) value = SMALLEST_IDF;
+    rows.idf[i] = value;
   }
-  return ranked;
+  rows.average_size = static_cast<double>(collector.table_tokens) / table_rows;
+  return std::move(rows);
+}
+
+Result<BestMatches> best_matches(VaultDb& db, const MatchedRows& matches, std::size_t wanted) {
+  const std::size_t count = matches.rowids.size();
+  wanted = std::max<std::size_t>(wanted, 1);
+  std::vector<std::size_t> held;
+  if (wanted < count) {
+    // The best `wanted` rows by their scores' bounds, scored exactly: the
+    // worst of those scores is met or beaten by `wanted` rows, so a row whose
+    // bound is worse ranks strictly worse than them and is left out.
+    const auto bound = [&](std::size_t row) { return bm25(matches, row, matches.least_sizes[row]); };
+    std::vector<std::pair<double, std::size_t>> first;  // a heap, the worst bound on top
+    first.reserve(wanted);
+    for (std::size_t row = 0; row < count; ++row) {
+      const double score = bound(row);
+      if (first.size() == wanted && score >= first.front().first) continue;
+      if (first.size() == wanted) {
+        std::pop_heap(first.begin(), first.end());
+        first.pop_back();
+      }
+      first.emplace_back(score, row);
+      std::push_heap(first.begin(), first.end());
+    }
+    for (const auto& entry : first) held.push_back(entry.second);
+    auto sizes = read_sizes(db, matches, held);
+    if (!sizes) return std::move(sizes).take_error();
+    double edge = bm25(matches, held[0], (*sizes)[0]);
+    for (std::size_t at = 1; at < held.size(); ++at)
+      edge = std::max(edge, bm25(matches, held[at], (*sizes)[at]));
+    held.clear();
+    for (std::size_t row = 0; row < count; ++row)
+      if (bound(row) <= edge) held.push_back(row);
+  } else {
+    held.resize(count);
+    std::iota(held.begin(), held.end(), std::size_t{0});
+  }
+  auto sizes = read_sizes(db, matches, held);
+  if (!sizes) return std::move(sizes).take_error();
+  BestMatches best;
+  best.all = held.size() == count;
+  best.rows.reserve(held.size());
+  for (std::size_t at = 0; at < held.size(); ++at)
+    best.rows.push_back({matches.rowids[held[at]], bm25(matches, held[at], (*sizes)[at])});
+  return best;
 }
 
 }  // namespace vandu

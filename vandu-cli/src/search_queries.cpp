@@ -266,16 +266,22 @@ Result<std::optional<std::vector<Vandu>>> ranked_search_page(VaultDb& db, const 
                                                              const RankedSearch& search,
                                                              std::vector<SkippedRow>* skipped) {
   using Page = std::optional<std::vector<Vandu>>;
-  auto ranked = rank_matches(db, search.match, search.terms);
-  if (!ranked) return std::move(ranked).take_error();
-  std::vector<RankedRow>& rows = ranked->rows;
-  if (rows.empty()) return Page(std::vector<Vandu>());
+  auto matches = collect_matches(db, search.match, search.terms);
+  if (!matches) return std::move(matches).take_error();
+  const std::size_t matched = matches->rowids.size();
+  if (matched == 0) return Page(std::vector<Vandu>());
 
-  const uint64_t wanted = static_cast<uint64_t>(std::max<int64_t>(request.offset, 0)) +
-                          static_cast<uint64_t>(std::max<int64_t>(request.limit, 1));
-  std::size_t take = static_cast<std::size_t>(std::min<uint64_t>(wanted, rows.size()));
+  const uint64_t page_end = static_cast<uint64_t>(std::max<int64_t>(request.offset, 0)) +
+                            static_cast<uint64_t>(std::max<int64_t>(request.limit, 1));
+  std::size_t wanted = static_cast<std::size_t>(std::min<uint64_t>(page_end, matched));
   const auto better = [](const RankedRow& a, const RankedRow& b) { return a.score < b.score; };
   for (;;) {
+    // At least `wanted` rows would be joined.
+    if (wanted > MAX_RANKED_ROWS) return Page();
+    auto best = best_matches(db, *matches, wanted);
+    if (!best) return std::move(best).take_error();
+    std::vector<RankedRow>& rows = best->rows;
+    const std::size_t take = std::min(wanted, rows.size());
     // The best `take` rows to the front, in no order (the statement orders
     // them), then every further row tied with the worst of them.
     std::nth_element(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(take - 1), rows.end(), better);
@@ -290,11 +296,11 @@ Result<std::optional<std::vector<Vandu>>> ranked_search_page(VaultDb& db, const 
     auto items = query_items(db, query.sql, query.values, skipped != nullptr ? &page_skipped : nullptr);
     if (!items) return std::move(items).take_error();
     const uint64_t read = items->size() + page_skipped.size();
-    if (read >= static_cast<uint64_t>(request.limit) || end == rows.size()) {
+    if (read >= static_cast<uint64_t>(request.limit) || (best->all && end == rows.size())) {
       if (skipped != nullptr) skipped->insert(skipped->end(), page_skipped.begin(), page_skipped.end());
       return Page(std::move(*items));
     }
-    take = std::min(rows.size(), 2 * end);
+    wanted = std::min(matched, 2 * end);
   }
 }
 

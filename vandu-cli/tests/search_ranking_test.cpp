@@ -5,6 +5,7 @@
 // German, French, Russian, Japanese).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <random>
@@ -92,8 +93,11 @@ TEST_F(SearchRanking, ScoresAreTheIndexOwnBm25) {
   for (const char* query : QUERIES) {
     const SearchPlan plan = plan_search({.query = query});
     ASSERT_TRUE(plan.ranked) << query;
-    auto ranked = rank_matches(db, plan.ranked->match, plan.ranked->terms);
+    auto matches = collect_matches(db, plan.ranked->match, plan.ranked->terms);
+    ASSERT_TRUE(matches.ok()) << query << ": " << matches.error().display();
+    auto ranked = best_matches(db, *matches, matches->rowids.size());
     ASSERT_TRUE(ranked.ok()) << query << ": " << ranked.error().display();
+    EXPECT_TRUE(ranked->all) << query;
     std::map<int64_t, double> builtin;
     auto stmt =
         db.prepare("SELECT rowid, bm25(vandus_fts, 10.0, 5.0) FROM vandus_fts WHERE vandus_fts MATCH ?1");
@@ -104,6 +108,44 @@ TEST_F(SearchRanking, ScoresAreTheIndexOwnBm25) {
     EXPECT_GT(builtin.size(), 0u) << query;
     for (const RankedRow& row : ranked->rows) EXPECT_EQ(row.score, builtin[row.fts_rowid]) << query;
   }
+}
+
+TEST_F(SearchRanking, TheBestRowsHoldEveryRowThatCanReachThePage) {
+  VaultDb db = open();
+  std::size_t pruned = 0;
+  for (const char* query : QUERIES) {
+    const SearchPlan plan = plan_search({.query = query});
+    auto matches = collect_matches(db, plan.ranked->match, plan.ranked->terms);
+    ASSERT_TRUE(matches.ok()) << query;
+    std::map<int64_t, double> builtin;
+    auto stmt =
+        db.prepare("SELECT rowid, bm25(vandus_fts, 10.0, 5.0) FROM vandus_fts WHERE vandus_fts MATCH ?1");
+    ASSERT_TRUE(stmt.ok());
+    ASSERT_TRUE(stmt->bind(1, plan.ranked->match).ok());
+    while (*stmt->step()) builtin[stmt->column_int64(0)] = sqlite3_column_double(stmt->raw(), 1);
+    std::vector<double> ordered;
+    for (const auto& [rowid, score] : builtin) ordered.push_back(score);
+    std::sort(ordered.begin(), ordered.end());
+    for (std::size_t wanted : {std::size_t{1}, std::size_t{7}, std::size_t{50}, std::size_t{400}}) {
+      if (wanted > ordered.size()) continue;
+      auto best = best_matches(db, *matches, wanted);
+      ASSERT_TRUE(best.ok()) << query;
+      std::map<int64_t, double> held;
+      for (const RankedRow& row : best->rows) held[row.fts_rowid] = row.score;
+      EXPECT_EQ(best->all, held.size() == builtin.size()) << query;
+      if (!best->all) ++pruned;
+      // Every row as good as the wanted-th best is held, with bm25's own score.
+      const double edge = ordered[wanted - 1];
+      for (const auto& [rowid, score] : builtin) {
+        if (score > edge) continue;
+        ASSERT_TRUE(held.contains(rowid)) << query << " wanted " << wanted << " rowid " << rowid;
+        EXPECT_EQ(held[rowid], score) << query;
+      }
+      for (const auto& [rowid, score] : held) EXPECT_EQ(score, builtin[rowid]) << query;
+    }
+  }
+  // Broad queries read the sizes of only some of their rows.
+  EXPECT_GT(pruned, 0u);
 }
 
 TEST_F(SearchRanking, PagesAreTheFullTextStatementRowsInItsOrder) {

@@ -25,19 +25,42 @@ using testsupport::TempDir;
 // The address space fenx gets in these tests (KiB, as `ulimit -v` takes it):
 // a few hundred megabytes above what the program needs, far below the large
 // file, so that reading that whole would fail.
-constexpr const char* kAddressSpaceKiB = "700000";
+constexpr long kAddressSpaceKiB = 700'000;
 // A sparse file: several gigabytes long, a few blocks on disk.
 constexpr uintmax_t kHugeFileBytes = uintmax_t{5} << 30;
 // Within the 256 MB that fenx reads, beyond what the limited address space
 // leaves it: holding this file fails as an allocation.
 constexpr uintmax_t kOverMemoryFileBytes = 250'000'000;
 // The address space for the case above; see OutOfMemoryFileIsThatItemsError.
-constexpr const char* kTightAddressSpaceKiB = "200000";
+constexpr long kTightAddressSpaceKiB = 200'000;
+constexpr long kKiBPerMiB = 1024;
+
+// The address sanitizer reserves terabytes of shadow memory as the program
+// starts, so no address-space limit lets a build with it start at all, and
+// its allocator ends the process where an allocation fails instead of
+// throwing. There the sanitizer's own cap on one allocation stands in for the
+// limit: fenx holding a file it should have refused still fails the test.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 // fenx run through a shell that first lowers its address-space limit
-// (setrlimit RLIMIT_AS in the child, inherited across exec).
-std::vector<std::string> limited_args(const char* kib, const std::vector<std::string>& fenx_args) {
-  std::vector<std::string> args = {"-c", std::string("ulimit -v ") + kib + " && exec \"$@\"", "sh", FENX_EXE};
+// (setrlimit RLIMIT_AS in the child, inherited across exec), or, in a build
+// with the address sanitizer, caps its allocations.
+std::vector<std::string> limited_args(long kib, const std::vector<std::string>& fenx_args) {
+  const std::string limit = kAddressSanitizer
+                                ? "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}max_allocation_size_mb=" +
+                                      std::to_string(kib / kKiBPerMiB) + "\" exec \"$@\""
+                                : "ulimit -v " + std::to_string(kib) + " && exec \"$@\"";
+  std::vector<std::string> args = {"-c", limit, "sh", FENX_EXE};
   args.insert(args.end(), fenx_args.begin(), fenx_args.end());
   return args;
 }
@@ -68,7 +91,7 @@ class OddItems : public ::testing::Test {
     gif_words = files.write("formats.txt", "GIF89a is an image format from 1989.\n").string();
   }
 
-  testsupport::ProgramResult classify(const char* kib, const std::vector<std::string>& paths) {
+  testsupport::ProgramResult classify(long kib, const std::vector<std::string>& paths) {
     testsupport::ProgramRun run;
     run.executable = "/bin/sh";
     std::vector<std::string> fenx_args = {"classify", "--no-ml", "--compact"};
@@ -79,7 +102,7 @@ class OddItems : public ::testing::Test {
     return testsupport::run_program(run);
   }
 
-  testsupport::InteractiveProgram serve(const char* kib) {
+  testsupport::InteractiveProgram serve(long kib) {
     return testsupport::InteractiveProgram("/bin/sh", limited_args(kib, {"classify", "--no-ml", "--serve"}),
                                            {{"VANDU_FENX_HOME", home.path().string()}});
   }
@@ -141,6 +164,7 @@ TEST_F(OddItems, ResidentModeAnswersEachOddItemAndGoesOn) {
 // Running out of memory inside one item answers that item with an error;
 // the loop, and the process, go on.
 TEST_F(OddItems, OutOfMemoryFileIsThatItemsError) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer ends the process where an allocation fails";
   const std::string big = (files.path() / "big.bin").string();
   std::ofstream(big).close();
   fs::resize_file(big, kOverMemoryFileBytes);

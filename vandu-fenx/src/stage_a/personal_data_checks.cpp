@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -516,15 +517,17 @@ std::string context_before(std::string_view text, size_t start) {
   return lower;
 }
 
-// The last place where `word` starts a word of `window`, or npos.
-size_t last_word_at(std::string_view window, const NamingWord& w) {
-  for (size_t at = window.rfind(w.word); at != std::string_view::npos;
-       at = at == 0 ? std::string_view::npos : window.rfind(w.word, at - 1)) {
-    const bool starts = !is_word_scalar(char_before(window, at));
-    const bool ends = !w.whole || !is_word_scalar(char_at(window, at + w.word.size()));
-    if (starts && ends) return at;
-  }
-  return std::string_view::npos;
+// The naming words by their first byte, so that each place of a window is
+// compared with the few words that may start there.
+using WordsByFirstByte = std::array<std::vector<const NamingWord*>, 256>;
+
+const WordsByFirstByte& words_by_first_byte() {
+  static const WordsByFirstByte table = [] {
+    WordsByFirstByte out;
+    for (const NamingWord& w : kNamingWords) out[static_cast<unsigned char>(w.word.front())].push_back(&w);
+    return out;
+  }();
+  return table;
 }
 
 enum class Context { none, phone, identifier };
@@ -532,29 +535,38 @@ enum class Context { none, phone, identifier };
 // The nearest naming word before the candidate decides; "number" words
 // leave it to a word further back, and name an identifier when none is.
 Context context_of(std::string_view text, size_t start) {
-  const std::string window = context_before(text, start);
-  size_t best_at = 0;
-  const NamingWord* best = nullptr;
+  const std::string lower = context_before(text, start);
+  const std::string_view window = lower;
+  const WordsByFirstByte& by_first_byte = words_by_first_byte();
+  const NamingWord* nearest = nullptr;
   bool number = false;
-  for (const NamingWord& w : kNamingWords) {
-    const size_t at = last_word_at(window, w);
-    if (at == std::string_view::npos) continue;
-    if (w.names == Names::number) {
-      number = true;
-    } else if (best == nullptr || at >= best_at) {
-      best = &w;
-      best_at = at;
+  for (size_t at = 0; at < window.size();) {
+    size_t next = at;
+    const char32_t here = char_at(window, at, &next);
+    if (!is_word_scalar(char_before(window, at)) && !is_digit(here)) {
+      for (const NamingWord* w : by_first_byte[static_cast<unsigned char>(window[at])]) {
+        if (!window.substr(at).starts_with(w->word)) continue;
+        if (w->whole && is_word_scalar(char_at(window, at + w->word.size()))) continue;
+        if (w->names == Names::number) {
+          number = true;
+        } else {
+          nearest = w;
+        }
+      }
     }
+    at = next;
   }
-  if (best != nullptr) return best->names == Names::phone ? Context::phone : Context::identifier;
+  if (nearest != nullptr) return nearest->names == Names::phone ? Context::phone : Context::identifier;
   return number ? Context::identifier : Context::none;
 }
 
 bool unit_follows(std::string_view text, size_t end) {
   size_t at = end;
   if (is_line_space(char_at(text, at))) char_at(text, at, &at);
+  // Units are short: a longer word can only be a sign with more after it.
+  constexpr size_t kUnitWordMaxBytes = 16;
   size_t word_end = at;
-  while (word_end < text.size()) {
+  while (word_end < text.size() && word_end - at < kUnitWordMaxBytes) {
     size_t next = word_end;
     const char32_t c = char_at(text, word_end, &next);
     if (c == ' ' || c == '\t' || c == '\n' || c == ',' || c == ';' || c == ')' || c == '.' || c == 0) break;

@@ -102,6 +102,20 @@ TEST(PhoneLookalikes, NumbersThatAreSomethingElse) {
       "1200 1350 1500 1650 1800",
       "rx_bytes 1234567890 tx_bytes 987654321",
       "Q1 1234567 1345678",
+      // Compact dates, year ranges, positions, postal codes, constants.
+      "* Snapshot, taken from the trunk (20210110).",
+      "Fakturanummer 20260611-0042",
+      "Copyright (C) 1997-2022 Free Software Foundation, Inc.",
+      "SPDX-FileCopyrightText: 1989 - 1990, J. Doe",
+      "CA\t+4612-05957\tAmerica/Glace_Bay",
+      "AR\t-2411-06518\tAmerica/Argentina/Jujuy",
+      "Boston, MA  02110-1301  USA",
+      "#define EFD_NONBLOCK 00004000",
+      // Bank, tax and document numbers named in several scripts.
+      "BLZ 370 400 44",
+      "Αριθμός τιμολογίου 2026-0042",
+      "رقم الطلب 100045123",
+      "מספר חשבונית 2026-0042",
       // An IBAN with a wrong check digit is not a phone number either.
       "GB82 WEST 1234 5698 7654 33",
   };
@@ -127,6 +141,9 @@ TEST(PhoneLookalikes, PhoneNumbersKeepTheirSpansAndMasks) {
       {"+44 20 7946 0958", {"PHONE", 0, 16, "••••••••••58"}},
       {"(555) 123-4567 after six", {"PHONE", 0, 14, "••••••••67"}},
       {"ruf an: 0171 1234567!", {"PHONE", 8, 20, "•••••••••67"}},
+      // Five digits and six after a hyphen: an area code, not a ZIP+4 code.
+      {"Praxis 06151-123456", {"PHONE", 7, 19, "•••••••••56"}},
+      {"© 1997-2026 Muster GmbH, Tel 030 1234567", {"PHONE", 30, 41, "••••••••67"}},
   };
   for (const auto& c : cases) EXPECT_EQ(phones_in(c.text), std::vector<Found>{c.phone}) << c.text;
 }

@@ -7,7 +7,8 @@
 // JSON line with items/s and MB/s (decimal megabytes). --findings writes each
 // file's secret spans as JSON lines for comparison with a peer scanner.
 // --plain 1 searches every pattern plainly (no gates, no scanners), which
-// measures what the fast paths gain.
+// measures what the fast paths gain; --without PART[,PART] turns off some
+// of them (gates, scanners, narrowing) to measure what each part gains.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -102,8 +103,10 @@ int run(const std::filesystem::path& dir, double min_seconds, const std::string&
   std::printf(
       "{\"tool\":\"%s\",\"items\":%zu,\"bytes\":%zu,\"passes\":%zu,\"seconds\":%.3f,"
       "\"items_per_second\":%.1f,\"mb_per_second\":%.3f,\"sink\":%zu}\n",
-      gates == fenx::PatternGates::used ? "fenx-stage-a" : "fenx-stage-a-plain", files.size(), bytes, passes,
-      seconds, items / seconds,
+      gates == fenx::PatternGates::used      ? "fenx-stage-a"
+      : gates == fenx::PatternGates::skipped ? "fenx-stage-a-plain"
+                                             : "fenx-stage-a-partial",
+      files.size(), bytes, passes, seconds, items / seconds,
       static_cast<double>(bytes) * static_cast<double>(passes) / seconds / kBytesPerMegabyte, sink);
 
   if (!findings_path.empty()) {
@@ -136,11 +139,18 @@ int main(int argc, char** argv) {
       if (args[i] == "--min-seconds") min_seconds = std::stod(args[i + 1]);
       if (args[i] == "--findings") findings = args[i + 1];
       if (args[i] == "--plain" && args[i + 1] == "1") gates = fenx::PatternGates::skipped;
+      if (args[i] == "--without") {
+        const std::string& parts = args[i + 1];
+        if (parts.find("gates") != std::string::npos) gates.gates = false;
+        if (parts.find("scanners") != std::string::npos) gates.scanners = false;
+        if (parts.find("narrowing") != std::string::npos) gates.narrowing = false;
+      }
     }
     return run(args[1], min_seconds, findings, gates);
   }
   std::fprintf(stderr,
                "usage: stage_a_bench generate DIR [COUNT]\n"
-               "       stage_a_bench run DIR [--min-seconds S] [--findings FILE] [--plain 1]\n");
+               "       stage_a_bench run DIR [--min-seconds S] [--findings FILE] [--plain 1]\n"
+               "                             [--without gates,scanners,narrowing]\n");
   return 2;
 }

@@ -18,14 +18,19 @@ enum ByteClass : unsigned char {
   kSpace = 1,    // \s
   kWord = 2,     // \w
   kKeyByte = 4,  // a letter, digit, _ . or -
+  kDigit = 8,    // \d
 };
 
 constexpr std::array<unsigned char, 256> make_byte_classes() {
   std::array<unsigned char, 256> classes{};
   for (unsigned char c : {'\t', '\n', '\v', '\f', '\r', ' '}) classes[c] |= kSpace;
-  for (int c = 0; c < 256; ++c) {
+  classes[kNarrowSpace] |= kSpace;
+  classes[kNarrowWord] |= kWord;
+  classes[kNarrowDigit] |= kWord | kDigit;
+  for (int c = 0; c < 0x80; ++c) {
     bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     bool digit = c >= '0' && c <= '9';
+    if (digit) classes[c] |= kDigit;
     if (letter || digit || c == '_') classes[c] |= kWord;
     if (letter || digit || c == '_' || c == '.' || c == '-') classes[c] |= kKeyByte;
   }
@@ -37,6 +42,10 @@ constexpr std::array<unsigned char, 256> kByteClasses = make_byte_classes();
 bool is_space(char c) { return (kByteClasses[static_cast<unsigned char>(c)] & kSpace) != 0; }
 bool is_word(char c) { return (kByteClasses[static_cast<unsigned char>(c)] & kWord) != 0; }
 bool is_key_byte(char c) { return (kByteClasses[static_cast<unsigned char>(c)] & kKeyByte) != 0; }
+bool is_digit_class(char c) { return (kByteClasses[static_cast<unsigned char>(c)] & kDigit) != 0; }
+bool is_ascii_alnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 size_t skip_spaces(std::string_view t, size_t i) {
@@ -80,10 +89,13 @@ bool ends_line_with_punct(std::string_view t, size_t run_start) {
   return c == ';' || c == '{' || c == '}';
 }
 
-bool is_punct_or_low(unsigned char c) { return c <= ' ' || c == ';' || c == '{' || c == '}'; }
+bool is_punct_or_low(unsigned char c) {
+  return c <= ' ' || c == kNarrowSpace || c == ';' || c == '{' || c == '}';
+}
 
 // Calls visit(i), in order, for the line feeds at i >= 1 whose byte before
-// is a punctuation mark or at most a blank (all white space is); stops when
+// is a punctuation mark, at most a blank or the narrowed white space (all
+// white space is one of them); stops when
 // visit returns false. The other line feeds start a run of white space after
 // a byte that is neither, which no match can end.
 template <class Visit>
@@ -93,13 +105,15 @@ void for_each_feed_after_punct_or_space(std::string_view t, Visit&& visit) {
   constexpr size_t kBlock = 16;
   const __m128i feeds = _mm_set1_epi8('\n');
   const __m128i blanks = _mm_set1_epi8(' ');
+  const __m128i wide_spaces = _mm_set1_epi8(static_cast<char>(kNarrowSpace));
   for (; i + kBlock <= t.size(); i += kBlock) {
     const char* at = t.data() + i;
     __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     auto feed_bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, feeds)));
     if (feed_bits == 0) continue;
     __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
-    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(before, blanks), before);
+    __m128i low = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(before, blanks), before),
+                               _mm_cmpeq_epi8(before, wide_spaces));
     __m128i punct = _mm_or_si128(
         _mm_cmpeq_epi8(before, _mm_set1_epi8(';')),
         _mm_or_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8('{')), _mm_cmpeq_epi8(before, _mm_set1_epi8('}'))));
@@ -149,7 +163,8 @@ size_t count_line_end_punct(std::string_view t, size_t cap) {
 constexpr std::string_view kKeyLine = R"((?m)^[ \t]*[A-Za-z0-9_.-]+:\s)";
 
 // Calls visit(i), in order, for every colon at i followed by a byte that is
-// at most a blank (all white space is); stops when visit returns false.
+// at most a blank or the narrowed white space (all white space is one of
+// them); stops when visit returns false.
 template <class Visit>
 void for_each_colon_before_low_byte(std::string_view t, Visit&& visit) {
   size_t i = 0;
@@ -157,11 +172,13 @@ void for_each_colon_before_low_byte(std::string_view t, Visit&& visit) {
   constexpr size_t kBlock = 16;
   const __m128i colons = _mm_set1_epi8(':');
   const __m128i blanks = _mm_set1_epi8(' ');
+  const __m128i wide_spaces = _mm_set1_epi8(static_cast<char>(kNarrowSpace));
   for (; i + kBlock < t.size(); i += kBlock) {
     const char* at = t.data() + i;
     __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(next, blanks), next);
+    __m128i low =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(next, blanks), next), _mm_cmpeq_epi8(next, wide_spaces));
     __m128i wanted = _mm_and_si128(_mm_cmpeq_epi8(here, colons), low);
     for (auto hits = static_cast<unsigned>(_mm_movemask_epi8(wanted)); hits != 0; hits &= hits - 1) {
       if (!visit(i + static_cast<size_t>(__builtin_ctz(hits)))) return;
@@ -169,7 +186,8 @@ void for_each_colon_before_low_byte(std::string_view t, Visit&& visit) {
   }
 #endif
   for (; i + 1 < t.size(); ++i) {
-    if (t[i] == ':' && static_cast<unsigned char>(t[i + 1]) <= ' ' && !visit(i)) return;
+    const auto next = static_cast<unsigned char>(t[i + 1]);
+    if (t[i] == ':' && (next <= ' ' || next == kNarrowSpace) && !visit(i)) return;
   }
 }
 
@@ -338,11 +356,11 @@ bool has_sql_join(std::string_view t) {
 constexpr std::string_view kVersion = R"(^[vV]?\d+\.\d+\.\d+([-+][0-9A-Za-z.\-]+)?$)";
 
 size_t skip_digits(std::string_view t, size_t i) {
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  while (i < t.size() && is_digit_class(t[i])) ++i;
   return i;
 }
 
-bool is_version_tail_byte(char c) { return (is_word(c) && c != '_') || c == '.' || c == '-'; }
+bool is_version_tail_byte(char c) { return is_ascii_alnum(c) || c == '.' || c == '-'; }
 
 bool is_version(std::string_view t) {
   size_t i = !t.empty() && (t[0] == 'v' || t[0] == 'V') ? 1 : 0;
@@ -408,19 +426,19 @@ bool any_match(std::string_view t) {
 }
 
 constexpr AsciiScanner kScanners[] = {
-    {kLineEndPunct, any_match<count_line_end_punct>, count_line_end_punct},
-    {kKeyLine, any_match<count_key_lines>, count_key_lines},
-    {kCheckboxLine, any_match<count_checkbox_lines>, count_checkbox_lines},
-    {kIniSection, has_ini_section, nullptr},
-    {kCodeKeyword, has_code_keyword, nullptr},
-    {kSqlJoin, has_sql_join, nullptr},
-    {kVersion, is_version, nullptr},
-    {kGeoPair, is_geo_pair_text, nullptr},
-    {kWindowsPath, is_windows_path, nullptr},
-    {kUnixPath, is_unix_path, nullptr},
+    {kLineEndPunct, false, any_match<count_line_end_punct>, count_line_end_punct},
+    {kKeyLine, false, any_match<count_key_lines>, count_key_lines},
+    {kCheckboxLine, false, any_match<count_checkbox_lines>, count_checkbox_lines},
+    {kIniSection, false, has_ini_section, nullptr},
+    {kCodeKeyword, false, has_code_keyword, nullptr},
+    {kSqlJoin, true, has_sql_join, nullptr},
+    {kVersion, false, is_version, nullptr},
+    {kGeoPair, false, is_geo_pair_text, nullptr},
+    {kWindowsPath, false, is_windows_path, nullptr},
+    {kUnixPath, false, is_unix_path, nullptr},
 };
 
-bool is_scheme_class(char c) { return (is_word(c) && c != '_') || c == '+' || c == '.' || c == '-'; }
+bool is_scheme_class(char c) { return is_ascii_alnum(c) || c == '+' || c == '.' || c == '-'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace

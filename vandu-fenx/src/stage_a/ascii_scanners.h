@@ -15,6 +15,14 @@
 // Under (?m) `^` holds at the start and after every line feed, `$` before
 // every line feed and at the very end; a carriage return is no line end.
 //
+// A scanner also takes the narrowed form of a text that is not all ASCII
+// (see util/narrow_text.h), whose bytes above ASCII each stand for one
+// character of a class: \d and \w for a digit, \w for another word
+// character, \s for white space. The ASCII classes of the pattern hold none
+// of them; its \d, \w and \s hold those of their class. A caseless scanner
+// does not serve a narrowed text with a character that folds onto an ASCII
+// letter.
+//
 // The pattern stays the definition and the only search on any other text.
 //
 // The engine gives up a search after a fixed amount of backtracking and then
@@ -26,6 +34,7 @@
 #include <span>
 #include <string_view>
 
+#include "util/narrow_text.h"
 #include "util/regex_engine.h"
 
 namespace fenx {
@@ -34,6 +43,7 @@ inline constexpr size_t kMaxScannedBytes = size_t{1} << 20;
 
 struct AsciiScanner {
   std::string_view pattern;  // the source text of the pattern it stands for
+  bool caseless;
   bool (*is_match)(std::string_view ascii_text);
   // nullptr where only the yes-or-no answer is needed.
   size_t (*count_up_to)(std::string_view ascii_text, size_t cap);

@@ -104,11 +104,16 @@ const std::vector<GateRow>& gate_rows() {
       {R"((?i)\btrack(?:ing)?(?:\s*(?:number|no|#|id))?\s*[:\s]\s*([0-9]{10,22})\b)", {"track"}},
       {R"((?i)\b(?:verification|auth(?:entication)?|one[- ]?time|2fa|login|security)\s+code\b\D{0,20}(\d{4,8})\b|\b(?:code|otp|passcode)\s*(?:is|:)\s*(\d{4,8})\b)",
        {"codeis", "otpis"},
-       {"code", "otp", "passcode"}},
+       {"code", "otp", "passcode"},
+       Where::anywhere,
+       Shape::code_digits},
       // The key word may end a longer name, so it is needed anywhere, not as a word.
       {R"((?i)(api[_-]?key|apikey|secret[_-]?key|client[_-]?secret|access[_-]?key|secret|token|passwd|password|auth)\b["']?\s*[:=]\s*["']?([A-Za-z0-9+/=_.\-@#$!&%*^~?]{12,}))",
        {"api_key", "api-key", "apikey", "secret", "access_key", "access-key", "accesskey", "token", "passwd",
-        "password", "auth"}},
+        "password", "auth"},
+       {},
+       Where::anywhere,
+       Shape::key_assignment},
       {R"((?m)^#{1,6} \S)", {"# "}},
       {R"(\[[^\]]+\]\([^)]+\))", {"]("}},
       {R"((?m)^[-*] \S)", {"- ", "* "}},
@@ -169,7 +174,11 @@ const std::vector<GateRow>& gate_rows() {
       // Secrets found by their surroundings.
       {R"((?i)\bbearer[ \t]+([A-Za-z0-9._~+/\-]{12,}=*))", {"bearer"}},
       {R"((?i)\bbasic[ \t]+([A-Za-z0-9+/]{8,}={0,2}))", {"basic"}},
-      {R"((?i)\b[a-z][a-z0-9+.\-]*://[^\s:/?#@"'<>]*:([^\s/?#"'<>]+)@[^\s/?#@"'<>:])", {"://"}},
+      {R"((?i)\b[a-z][a-z0-9+.\-]*://[^\s:/?#@"'<>]*:([^\s/?#"'<>]+)@[^\s/?#@"'<>:])",
+       {"://"},
+       {},
+       Where::anywhere,
+       Shape::address_userinfo},
       {R"((?i)\b(?:mysql|mysqldump|mysqladmin|mysqlimport|mysqlcheck|mysqlshow|mysqlpump|mysqlsh|mariadb|mariadb-dump|mariadb-admin)\b[^\n]{0,200}?[ \t](?-i:-p)["']?([^\s"']+)|--pass(?:word)?(?:=|[ \t]+)["']?([^\s"']+))",
        {"mysql", "mariadb", "--pass"}},
       {R"re((?i)(?:passwd|password|passphrase|pwd|\bpass|_pass)\b["']?\s*(?:=>|[:=])\s*(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'|([^\s"'`;,<>(){}\[\]]+)))re",
@@ -253,11 +262,15 @@ struct Gates {
   LiteralCensus census;
   size_t long_s = 0;
   size_t kelvin_sign = 0;
+  // The literals that the context shapes start from.
+  LiteralCensus::Found key_words;
+  LiteralCensus::Found code_words;
+  LiteralCensus::Found separator;
   std::unordered_map<std::string_view, PatternGate> by_pattern;
 };
 
 std::vector<std::string_view> all_literals() {
-  std::vector<std::string_view> literals = {kLongS, kKelvinSign};
+  std::vector<std::string_view> literals = {kLongS, kKelvinSign, "key", "code", "otp"};
   for (const GateRow& row : gate_rows()) {
     literals.insert(literals.end(), row.needs.begin(), row.needs.end());
     literals.insert(literals.end(), row.words.begin(), row.words.end());
@@ -267,9 +280,13 @@ std::vector<std::string_view> all_literals() {
 
 const Gates& gates() {
   static const Gates built = [] {
-    Gates g{LiteralCensus(all_literals()), 0, 0, {}};
+    Gates g{LiteralCensus(all_literals()), 0, 0, {}, {}, {}, {}};
     g.long_s = g.census.id_of(kLongS);
     g.kelvin_sign = g.census.id_of(kKelvinSign);
+    for (std::string_view word : {"key", "secret", "token", "passwd", "password", "auth"})
+      g.key_words.set(g.census.id_of(word));
+    for (std::string_view word : {"code", "otp"}) g.code_words.set(g.census.id_of(word));
+    g.separator.set(g.census.id_of("://"));
     for (const GateRow& row : gate_rows()) {
       PatternGate gate;
       gate.always_open = false;
@@ -472,6 +489,152 @@ bool holds_wide_digit_or_space(std::string_view t) {
   return false;
 }
 
+char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool ends_with_caseless(std::string_view t, size_t end, std::string_view word) {
+  if (end < word.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k) {
+    if (lower_ascii(t[end - word.size() + k]) != word[k]) return false;
+  }
+  return true;
+}
+
+bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+// A digit or white space outside ASCII at i: its length in bytes, or 0.
+size_t wide_digit_or_space_at(std::string_view t, size_t i) {
+  utf8proc_int32_t c = 0;
+  const utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(t.data() + i),
+                                                   static_cast<utf8proc_ssize_t>(t.size() - i), &c);
+  if (length <= 0 || !is_wide_digit_or_space(static_cast<char32_t>(c))) return 0;
+  return static_cast<size_t>(length);
+}
+
+// The key words of an assignment by how they end: api_key, apikey,
+// secret_key and access_key end in "key", client_secret in "secret".
+constexpr std::string_view kKeyWordEnds[] = {"key", "secret", "token", "passwd", "password", "auth"};
+constexpr size_t kMinAssignedValue = 12;
+// The most bytes between a code word and its digits in the first branch:
+// twenty characters of up to four bytes.
+constexpr size_t kCodeDigitsReach = 20 * 4;
+
+bool is_assigned_value_byte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         std::string_view("+/=_.-@#$!&%*^~?").find(c) != std::string_view::npos;
+}
+
+// A colon or equals sign at i with, before it, a key word end, an optional
+// quote and white space, and after it white space, an optional quote and a value.
+bool key_assignment_at(std::string_view t, size_t i) {
+  size_t after = i + 1;
+  while (after < t.size() && is_ascii_space(t[after])) ++after;
+  if (after < t.size() && is_high(t[after])) return true;
+  if (after < t.size() && (t[after] == '"' || t[after] == '\'')) ++after;
+  size_t value = 0;
+  while (value < kMinAssignedValue && after + value < t.size() && is_assigned_value_byte(t[after + value]))
+    ++value;
+  if (value < kMinAssignedValue) return false;
+  size_t before = i;
+  while (before > 0 && is_ascii_space(t[before - 1])) --before;
+  if (before > 0 && is_high(t[before - 1])) return true;
+  if (before > 0 && (t[before - 1] == '"' || t[before - 1] == '\'')) --before;
+  for (std::string_view end : kKeyWordEnds) {
+    if (ends_with_caseless(t, before, end)) return true;
+  }
+  return false;
+}
+
+bool has_key_assignment(std::string_view t) {
+  for (size_t i = 0; i < t.size(); ++i) {
+    if ((t[i] == ':' || t[i] == '=') && key_assignment_at(t, i)) return true;
+  }
+  return false;
+}
+
+// The next occurrence of a lower-case ASCII word in any letter case.
+size_t find_caseless(std::string_view t, std::string_view word, size_t from) {
+  const char lower = word[0];
+  const char upper = static_cast<char>(lower - ('a' - 'A'));
+  for (size_t i = from; i + word.size() <= t.size(); ++i) {
+    if ((t[i] == lower || t[i] == upper) && ends_with_caseless(t, i + word.size(), word)) return i;
+  }
+  return std::string_view::npos;
+}
+
+// White space from i on, outside ASCII included.
+size_t skip_wide_spaces(std::string_view t, size_t i) {
+  while (i < t.size()) {
+    const size_t length = is_ascii_space(t[i]) ? 1 : is_high(t[i]) ? wide_digit_or_space_at(t, i) : 0;
+    if (length == 0) break;
+    i += length;
+  }
+  return i;
+}
+
+bool digit_at(std::string_view t, size_t i) {
+  return i < t.size() &&
+         ((t[i] >= '0' && t[i] <= '9') || (is_high(t[i]) && wide_digit_or_space_at(t, i) != 0));
+}
+
+// After a code word ending at e: a digit within the reach of the first
+// branch, or white space, "is" or a colon, white space and a digit.
+bool code_digits_after(std::string_view t, size_t e) {
+  for (size_t i = e; i < t.size() && i <= e + kCodeDigitsReach; ++i) {
+    if (digit_at(t, i)) return true;
+  }
+  size_t i = skip_wide_spaces(t, e);
+  if (i < t.size() && t[i] == ':') {
+    ++i;
+  } else if (i + 1 < t.size() && lower_ascii(t[i]) == 'i' && lower_ascii(t[i + 1]) == 's') {
+    i += 2;
+  } else {
+    return false;
+  }
+  // A digit outside ASCII may also pass for white space here, so each
+  // character is asked for a digit before it is skipped.
+  for (size_t length = 1; length != 0; i += length) {
+    if (digit_at(t, i)) return true;
+    length = i < t.size() && is_ascii_space(t[i]) ? 1
+             : i < t.size() && is_high(t[i])      ? wide_digit_or_space_at(t, i)
+                                                  : 0;
+  }
+  return false;
+}
+
+bool has_code_digits(std::string_view t) {
+  for (std::string_view word : {std::string_view("code"), std::string_view("otp")}) {
+    for (size_t at = find_caseless(t, word, 0); at != std::string_view::npos;
+         at = find_caseless(t, word, at + 1)) {
+      if (code_digits_after(t, at + word.size())) return true;
+    }
+  }
+  return false;
+}
+
+// Bytes that end the password part of an address (white space outside
+// ASCII ends it later or not at all, which keeps the shape possible); the
+// user part also ends at an at sign or a colon.
+bool ends_password(char c) {
+  return is_ascii_space(c) || std::string_view("/?#\"'<>").find(c) != std::string_view::npos;
+}
+bool is_host_byte(char c) { return !ends_password(c) && c != '@' && c != ':'; }
+
+bool has_address_userinfo(std::string_view t) {
+  constexpr std::string_view kSeparator = "://";
+  for (size_t at = t.find(kSeparator); at != std::string_view::npos; at = t.find(kSeparator, at + 1)) {
+    size_t colon = at + kSeparator.size();
+    while (colon < t.size() && is_host_byte(t[colon])) ++colon;
+    if (colon >= t.size() || t[colon] != ':') continue;
+    // The password may hold at signs; any after its first byte may end it.
+    const size_t password = colon + 1;
+    for (size_t j = password; j + 1 < t.size() && !ends_password(t[j]); ++j) {
+      if (j > password && t[j] == '@' && is_host_byte(t[j + 1])) return true;
+    }
+  }
+  return false;
+}
+
 bool may_start_with_space(std::string_view subject) {
   if (subject.empty()) return false;
   unsigned char first = static_cast<unsigned char>(subject[0]);
@@ -506,6 +669,13 @@ GateCensus gate_census_of(std::string_view text) {
     census.phone_digits = shapes.phone_digits;
     census.dotted_quad = shapes.dotted_quad;
   }
+  // Caseless key words may be spelt with characters that fold onto ASCII
+  // letters, which the byte tests of these shapes do not see.
+  if (!census.caseless_hazard) {
+    census.key_assignment = (found.anywhere & g.key_words).any() && has_key_assignment(text);
+    census.code_digits = (found.anywhere & g.code_words).any() && has_code_digits(text);
+    census.address_userinfo = (found.anywhere & g.separator).any() && has_address_userinfo(text);
+  }
   return census;
 }
 
@@ -532,6 +702,12 @@ bool GateCensus::holds(Shape shape) const {
       return phone_digits;
     case Shape::dotted_quad:
       return dotted_quad;
+    case Shape::key_assignment:
+      return key_assignment;
+    case Shape::code_digits:
+      return code_digits;
+    case Shape::address_userinfo:
+      return address_userinfo;
   }
   return true;
 }

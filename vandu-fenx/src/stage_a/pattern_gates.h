@@ -24,6 +24,11 @@ enum class Shape {
   clock_time,    // two ASCII digits, a colon and two ASCII digits
   phone_digits,  // a digit, six or more digits, white space or ( ) . -, and a digit
   dotted_quad,   // four groups of one to three digits joined by dots, after a word boundary
+  // Shapes of the context patterns, judged on any text: bytes above ASCII
+  // count as whatever keeps the shape possible.
+  key_assignment,    // a word ending in key, secret, token, passwd, password or auth, : or =, a value
+  code_digits,       // "code" or "otp", then a digit soon after, or after "is" or a colon
+  address_userinfo,  // "://", a user part, a colon, a password, an at sign and a host byte
 };
 
 // A pattern may match a text only if the text holds one of `needs`, one of
@@ -61,6 +66,9 @@ struct GateCensus {
   bool clock_time = true;
   bool phone_digits = true;
   bool dotted_quad = true;
+  bool key_assignment = true;
+  bool code_digits = true;
+  bool address_userinfo = true;
 
   bool holds(Shape shape) const;
 };

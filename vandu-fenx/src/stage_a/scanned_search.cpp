@@ -1,6 +1,8 @@
 #include "stage_a/scanned_search.h"
 
 #include <array>
+#include <optional>
+#include <string_view>
 
 #include "stage_a/text_scan.h"
 
@@ -20,9 +22,16 @@ const AsciiScanner* named_scanner(PatternName name) {
   return scanners[static_cast<size_t>(name)];
 }
 
-bool scanner_serves(const TextScan& scan, const AsciiScanner* scanner, const RegexSubject& subject) {
-  return scanner != nullptr && scan.fast_paths() && subject.ascii() &&
-         subject.text().size() <= kMaxScannedBytes;
+// The text a scanner reads in place of the subject: the subject when it is
+// all ASCII, its narrowed form otherwise; nothing where the pattern decides.
+std::optional<std::string_view> scanned_text(const TextScan& scan, const AsciiScanner* scanner,
+                                             const RegexSubject& subject) {
+  if (scanner == nullptr || !scan.fast_paths() || subject.text().size() > kMaxScannedBytes)
+    return std::nullopt;
+  if (subject.ascii()) return subject.text();
+  auto narrow = subject.narrow_part();
+  if (!narrow || (scanner->caseless && narrow->narrow->folds_onto_ascii)) return std::nullopt;
+  return narrow->bytes();
 }
 
 }  // namespace
@@ -34,21 +43,21 @@ bool scanned_matches(const TextScan& scan, PatternName name, const RegexSubject&
 bool scanned_matches(const TextScan& scan, const Regex& pattern, const PatternGate& gate,
                      const AsciiScanner* scanner, const RegexSubject& subject) {
   if (!scan.may_match(gate, subject)) return false;
-  if (scanner_serves(scan, scanner, subject)) return scanner->is_match(subject.text());
+  if (auto text = scanned_text(scan, scanner, subject)) return scanner->is_match(*text);
   return pattern.is_match(subject);
 }
 
 bool scanned_may_match(const TextScan& scan, PatternName name, const RegexSubject& subject) {
   if (!scan.may_match(named_pattern_gate(name), subject)) return false;
-  const AsciiScanner* scanner = named_scanner(name);
-  return !scanner_serves(scan, scanner, subject) || scanner->is_match(subject.text());
+  auto text = scanned_text(scan, named_scanner(name), subject);
+  return !text || named_scanner(name)->is_match(*text);
 }
 
 size_t scanned_count(const TextScan& scan, PatternName name, const RegexSubject& subject, size_t cap) {
   const AsciiScanner* scanner = named_scanner(name);
   if (!scan.may_match(named_pattern_gate(name), subject)) return 0;
-  if (scanner_serves(scan, scanner, subject) && scanner->count_up_to != nullptr)
-    return scanner->count_up_to(subject.text(), cap);
+  auto text = scanned_text(scan, scanner, subject);
+  if (text && scanner->count_up_to != nullptr) return scanner->count_up_to(*text, cap);
   return named_pattern(name).count_up_to(subject, cap);
 }
 

@@ -5,13 +5,15 @@
 namespace fenx {
 
 TextScan::TextScan(std::string_view text, PatternGates gates, Trimming trimming)
-    : gates_used_(gates == PatternGates::used),
-      census_(gates_used_ ? gate_census_of(text) : GateCensus{}),
-      whole_(gates_used_ ? RegexSubject::narrowed(text, census_.ascii) : RegexSubject::of(text)),
+    : parts_(gates),
+      census_(parts_ != PatternGates::skipped ? gate_census_of(text) : GateCensus{}),
+      whole_(parts_ == PatternGates::skipped ? RegexSubject::of(text)
+             : parts_.narrowing              ? RegexSubject::narrowed(text, census_.ascii)
+                                             : RegexSubject::known(text, census_.ascii)),
       trimmed_(whole_.part(trimming == Trimming::trim ? trim_text(text) : text)) {}
 
 bool TextScan::may_match(const PatternGate& gate, const RegexSubject& subject) const {
-  return !gates_used_ || gate_open(gate, census_, subject.text());
+  return !parts_.gates || gate_open(gate, census_, subject.text());
 }
 
 bool TextScan::matches(PatternName name, const RegexSubject& subject) const {

@@ -21,7 +21,19 @@
 
 namespace fenx {
 
-enum class PatternGates { used, skipped };
+// Which fast paths a scan takes: `used` all of them, `skipped` none (every
+// pattern searched plainly). The parts can be turned off one at a time to
+// measure what each gains; results are the same whichever are on.
+struct PatternGates {
+  bool gates = true;      // literal census, gates and shapes
+  bool scanners = true;   // hand-written scanners
+  bool narrowing = true;  // narrowed form of texts outside ASCII
+  static const PatternGates used;
+  static const PatternGates skipped;
+  bool operator==(const PatternGates&) const = default;
+};
+inline constexpr PatternGates PatternGates::used{true, true, true};
+inline constexpr PatternGates PatternGates::skipped{false, false, false};
 // `as_given` takes the text as already trimmed (for the functions whose
 // callers pass a trimmed text).
 enum class Trimming { trim, as_given };
@@ -44,7 +56,7 @@ class TextScan {
 
   // Whether the scan takes its shortcuts (gates, hand-written scanners);
   // false when every pattern is to be searched plainly.
-  bool fast_paths() const { return gates_used_; }
+  bool fast_paths() const { return parts_.scanners; }
 
   // Whether a pattern with this gate may match the subject at all.
   bool may_match(const PatternGate& gate, const RegexSubject& subject) const;
@@ -68,7 +80,7 @@ class TextScan {
 
  private:
   // In this order: the census tells whether the text is all ASCII.
-  bool gates_used_;
+  PatternGates parts_;
   GateCensus census_;
   RegexSubject whole_;
   RegexSubject trimmed_;

@@ -360,6 +360,88 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnAsciiTexts) {
   }
 }
 
+// Copies of texts with characters outside ASCII of every class put in: a
+// letter, a digit, white space, a symbol, one that folds onto an ASCII
+// letter, a line separator.
+std::vector<std::string> with_wide_characters(const std::vector<std::string>& texts) {
+  constexpr const char* kWide[] = {"\u00e9", "\u00a0", "\u3000", "\u0663", "\u00b2",
+                                   "\u212a", "\u2028", "\u65e5", "\u00b7", "\U0001F600"};
+  std::mt19937 rng(8);
+  std::vector<std::string> out;
+  for (const std::string& text : texts) {
+    std::string wide = text;
+    for (size_t n = 1 + rng() % 3; n > 0; --n)
+      wide = fenx::testing::with_wide_word(wide, rng(), kWide[rng() % std::size(kWide)]);
+    out.push_back(std::move(wide));
+  }
+  return out;
+}
+
+// Copies of texts with some digits, blanks and letters written as
+// characters outside ASCII of the same class.
+std::vector<std::string> with_wide_classes(const std::vector<std::string>& texts) {
+  constexpr const char* kDigits[] = {"\u0663", "\uff15", "\u0967"};
+  constexpr const char* kBlanks[] = {"\u00a0", "\u3000"};
+  constexpr const char* kLetters[] = {"\u00e9", "\u0436", "\u65e5"};
+  std::mt19937 rng(9);
+  std::vector<std::string> out;
+  for (const std::string& text : texts) {
+    std::string wide;
+    for (char c : text) {
+      const bool swap = rng() % 3 == 0;
+      if (swap && c >= '0' && c <= '9') {
+        wide += kDigits[rng() % std::size(kDigits)];
+      } else if (swap && c == ' ') {
+        wide += kBlanks[rng() % std::size(kBlanks)];
+      } else if (swap && (c == 't' || c == 'x')) {
+        wide += kLetters[rng() % std::size(kLetters)];
+      } else {
+        wide += c;
+      }
+    }
+    out.push_back(std::move(wide));
+  }
+  return out;
+}
+
+TEST(AsciiScanners, AnswerAsTheirPatternsOnNarrowedTexts) {
+  std::vector<std::string> texts = with_wide_characters(edge_texts());
+  for (const std::string& text : fenx::testing::all_texts()) {
+    texts.push_back(text);
+    texts.emplace_back(fenx::trim_text(text));
+  }
+  for (auto make : {random_texts, random_values, random_code, shifted_texts}) {
+    for (std::string& text : with_wide_characters(make())) texts.push_back(std::move(text));
+    for (std::string& text : with_wide_classes(make())) texts.push_back(std::move(text));
+  }
+  for (const fenx::AsciiScanner& scanner : fenx::ascii_scanners()) {
+    auto compiled = fenx::Regex::compile(scanner.pattern);
+    ASSERT_TRUE(compiled) << scanner.pattern;
+    Verdicts seen;
+    for (const std::string& text : texts) {
+      const fenx::RegexSubject subject = fenx::RegexSubject::narrowed(text, false);
+      auto narrow = subject.narrow_part();
+      if (fenx::RegexSubject::of(text).ascii() || !narrow) continue;
+      if (scanner.caseless && narrow->narrow->folds_onto_ascii) continue;
+      ++seen.texts;
+      const fenx::RegexSubject plain = fenx::RegexSubject::of(text);
+      const bool matched = compiled->is_match(plain);
+      ASSERT_EQ(scanner.is_match(narrow->bytes()), matched)
+          << scanner.pattern << " on " << testing::PrintToString(text);
+      if (scanner.count_up_to != nullptr) {
+        for (size_t cap : {size_t{1}, size_t{2}, kNoCap}) {
+          ASSERT_EQ(scanner.count_up_to(narrow->bytes(), cap), compiled->count_up_to(plain, cap))
+              << scanner.pattern << " cap " << cap << " on " << testing::PrintToString(text);
+        }
+      }
+      if (matched) ++seen.matched;
+    }
+    // Fewer of the copies match: a character put in often breaks a match.
+    EXPECT_GT(seen.matched, 50u) << scanner.pattern;
+    EXPECT_GT(seen.texts - seen.matched, 100u) << scanner.pattern;
+  }
+}
+
 // The detectors built on the scanned searches answer as with every pattern
 // searched plainly.
 TEST(AsciiScanners, DetectorsAnswerAsWithPlainSearches) {

@@ -109,6 +109,20 @@ inline const std::vector<std::string>& edge_texts() {
       "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 2024-03-10T10:11:12Z ERROR",
       "\xE4\xB8\xAD\xE6\x96\x87 Jan  5 10:01:02 host sshd[1]: ok",
       "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9 4111111111111111 \xF0\x9F\x98\x80",
+      // The shapes of the context patterns at their edges.
+      "my_api_key\t=\t\"Zq8mP2xL9vR4tK7w\"",
+      "token := 'Zq8mP2xL9vR4tK7w'",
+      "client_SECRET\u3000: Zq8mP2xL9vR4tK7w",
+      "Author: Zq8mP2xL9vR4tK7w.example",
+      "secret = Zq8mP2xL9vR4",
+      "code\u00a0is\u3000\u0661\u0662\u0663\u0664",
+      "OTP" + std::string(100, ' ') + ":\u2003\u0661\u0662\u0663\u0664\u0665",
+      "Verification Code" + std::string(19, '-') + "#123456 ok",
+      "verification code" + std::string(25, '.') + "123456",
+      "code " + std::string(90, ' ') + "is 4821",
+      "https://user:p@@host/x and ftp://a:b@/x",
+      "svn://u:\u00e9@h git://x:y@z",
+      "https://u:pa ss@h https://u@h:p",
       // Characters whose classes the narrowed texts must keep: a superscript
       // digit and a Roman numeral (\w, not \d), a combining mark, a title-case
       // letter, line and paragraph separators, NEL and a no-break space

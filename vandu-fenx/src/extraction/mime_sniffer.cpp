@@ -7,6 +7,7 @@
 
 #include "extraction/compound_file.h"
 #include "extraction/text_encoding.h"
+#include "util/byte_order.h"
 #include "util/unicode_space.h"
 
 namespace fenx {
@@ -14,14 +15,6 @@ namespace fenx {
 namespace {
 
 using namespace std::string_view_literals;
-
-uint16_t le16(std::string_view b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
-}
-
-uint32_t le32(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(le16(b, at)) | (static_cast<uint32_t>(le16(b, at + 2)) << 16);
-}
 
 bool has_at(std::string_view bytes, size_t offset, std::string_view magic) {
   return bytes.size() >= offset + magic.size() && bytes.substr(offset, magic.size()) == magic;
@@ -32,18 +25,18 @@ bool has_at(std::string_view bytes, size_t offset, std::string_view magic) {
 bool bmp_header(std::string_view b) {
   if (b.size() < 18) return false;
   static constexpr std::array<uint32_t, 7> kInfoSizes = {12, 40, 52, 56, 64, 108, 124};
-  return std::find(kInfoSizes.begin(), kInfoSizes.end(), le32(b, 14)) != kInfoSizes.end();
+  return std::find(kInfoSizes.begin(), kInfoSizes.end(), le32_at(b, 14)) != kInfoSizes.end();
 }
 
 bool ico_header(std::string_view b) {
   if (b.size() < 22) return false;
-  uint16_t count = le16(b, 4);
+  uint16_t count = le16_at(b, 4);
   if (count == 0 || b.size() < 6 + 16 * size_t{count}) return false;
-  uint16_t planes = le16(b, 10);
-  uint16_t bits = le16(b, 12);
+  uint16_t planes = le16_at(b, 10);
+  uint16_t bits = le16_at(b, 12);
   static constexpr std::array<uint16_t, 7> kBits = {0, 1, 4, 8, 16, 24, 32};
   return b[9] == 0 && planes <= 1 && std::find(kBits.begin(), kBits.end(), bits) != kBits.end() &&
-         le32(b, 14) > 0 && le32(b, 18) >= 6 + 16 * size_t{count};
+         le32_at(b, 14) > 0 && le32_at(b, 18) >= 6 + 16 * size_t{count};
 }
 
 // "P1".."P7", then white space and comments, then a width and a height: enough
@@ -93,15 +86,14 @@ std::string_view pnm_mime(char kind) {
 bool tga_header(std::string_view b) {
   constexpr size_t kHeader = 18;
   if (b.size() < kHeader) return false;
-  auto byte = [&](size_t k) { return static_cast<uint8_t>(b[k]); };
-  uint8_t colormap_type = byte(1);
-  uint8_t image_type = byte(2);
-  uint16_t colormap_length = le16(b, 5);
-  uint8_t colormap_bits = byte(7);
-  uint16_t width = le16(b, 12);
-  uint16_t height = le16(b, 14);
-  uint8_t bits = byte(16);
-  if (colormap_type > 1 || width == 0 || height == 0 || (byte(17) & 0xC0) != 0) return false;
+  uint8_t colormap_type = byte_at(b, 1);
+  uint8_t image_type = byte_at(b, 2);
+  uint16_t colormap_length = le16_at(b, 5);
+  uint8_t colormap_bits = byte_at(b, 7);
+  uint16_t width = le16_at(b, 12);
+  uint16_t height = le16_at(b, 14);
+  uint8_t bits = byte_at(b, 16);
+  if (colormap_type > 1 || width == 0 || height == 0 || (byte_at(b, 17) & 0xC0) != 0) return false;
   bool mapped = image_type == 1 || image_type == 9;
   bool truecolor = image_type == 2 || image_type == 10;
   bool gray = image_type == 3 || image_type == 11;
@@ -118,7 +110,7 @@ bool tga_header(std::string_view b) {
   }
   if (colormap_type == 0 && (colormap_length != 0 || colormap_bits != 0)) return false;
   size_t colormap_bytes = colormap_type == 1 ? size_t{colormap_length} * ((colormap_bits + 7) / 8) : 0;
-  size_t start = kHeader + byte(0) + colormap_bytes;
+  size_t start = kHeader + byte_at(b, 0) + colormap_bytes;
   bool compressed = image_type >= 9;
   size_t pixel_bytes = size_t{width} * height * ((bits + 7) / 8);
   return compressed ? b.size() > start : b.size() >= start + pixel_bytes;
@@ -126,7 +118,7 @@ bool tga_header(std::string_view b) {
 
 bool pe_header(std::string_view b) {
   if (b.size() < 0x40) return false;
-  uint32_t pe = le32(b, 0x3C);
+  uint32_t pe = le32_at(b, 0x3C);
   return has_at(b, pe, "PE\0\0"sv);
 }
 
@@ -137,18 +129,12 @@ bool bzip2_header(std::string_view b) {
 
 bool mpeg_audio_frame(std::string_view b) {
   if (b.size() < 4) return false;
-  uint8_t second = static_cast<uint8_t>(b[1]);
-  uint8_t third = static_cast<uint8_t>(b[2]);
+  uint8_t second = byte_at(b, 1);
+  uint8_t third = byte_at(b, 2);
   bool sync = (second & 0xE0) == 0xE0;
   bool layer_known = (second & 0x06) != 0;
   bool rate_known = (third & 0xF0) != 0xF0 && (third & 0x0C) != 0x0C;
   return sync && layer_known && rate_known;
-}
-
-uint32_t be32(std::string_view b, size_t at) {
-  return (static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 8) | static_cast<uint8_t>(b[at + 3]);
 }
 
 // ---- header checks for magics that a text may begin with ----
@@ -162,10 +148,10 @@ uint32_t be32(std::string_view b, size_t at) {
 bool id3_header(std::string_view b) {
   constexpr size_t kHeader = 10;
   if (b.size() < kHeader) return false;
-  const uint8_t major = static_cast<uint8_t>(b[3]);
-  if (major < 2 || major > 4 || static_cast<uint8_t>(b[4]) == 0xFF) return false;
+  const uint8_t major = byte_at(b, 3);
+  if (major < 2 || major > 4 || byte_at(b, 4) == 0xFF) return false;
   for (size_t i = 6; i < kHeader; ++i) {
-    if ((static_cast<uint8_t>(b[i]) & 0x80) != 0) return false;
+    if ((byte_at(b, i) & 0x80) != 0) return false;
   }
   return true;
 }
@@ -173,13 +159,13 @@ bool id3_header(std::string_view b) {
 // An Ogg page: stream structure version 0 and header-type flags below 8.
 bool ogg_page(std::string_view b) {
   constexpr size_t kPageHeader = 27;
-  return b.size() >= kPageHeader && b[4] == '\0' && static_cast<uint8_t>(b[5]) < 8;
+  return b.size() >= kPageHeader && b[4] == '\0' && byte_at(b, 5) < 8;
 }
 
 // FLAC: the first metadata block is STREAMINFO, 34 bytes long.
 bool flac_stream(std::string_view b) {
   constexpr std::string_view kStreamInfoLength = "\0\0\x22"sv;
-  return b.size() >= 8 && (static_cast<uint8_t>(b[4]) & 0x7F) == 0 && has_at(b, 5, kStreamInfoLength);
+  return b.size() >= 8 && (byte_at(b, 4) & 0x7F) == 0 && has_at(b, 5, kStreamInfoLength);
 }
 
 // GIF: the screen descriptor and its colour table are followed by an
@@ -187,7 +173,7 @@ bool flac_stream(std::string_view b) {
 bool gif_header(std::string_view b) {
   constexpr size_t kScreenEnd = 13;
   if (b.size() <= kScreenEnd) return false;
-  const uint8_t packed = static_cast<uint8_t>(b[10]);
+  const uint8_t packed = byte_at(b, 10);
   const size_t table = (packed & 0x80) != 0 ? size_t{3} << ((packed & 0x07) + 1) : 0;
   if (b.size() <= kScreenEnd + table) return false;
   const char next = b[kScreenEnd + table];
@@ -197,7 +183,7 @@ bool gif_header(std::string_view b) {
 // QOI: width and height not zero, 3 or 4 channels, colour space 0 or 1.
 bool qoi_header(std::string_view b) {
   constexpr size_t kHeader = 14;
-  if (b.size() < kHeader || be32(b, 4) == 0 || be32(b, 8) == 0) return false;
+  if (b.size() < kHeader || be32_at(b, 4) == 0 || be32_at(b, 8) == 0) return false;
   return (b[12] == 3 || b[12] == 4) && (b[13] == 0 || b[13] == 1);
 }
 
@@ -206,7 +192,7 @@ bool farbfeld_header(std::string_view b) {
   constexpr size_t kHeader = 16;
   constexpr uint64_t kPixelBytes = 8;
   if (b.size() < kHeader) return false;
-  const uint64_t pixels = uint64_t{be32(b, 8)} * be32(b, 12);
+  const uint64_t pixels = uint64_t{be32_at(b, 8)} * be32_at(b, 12);
   return pixels != 0 && pixels * kPixelBytes == b.size() - kHeader;
 }
 
@@ -215,7 +201,7 @@ bool dds_header(std::string_view b) {
   constexpr size_t kHeaderEnd = 128;
   constexpr uint32_t kHeaderSize = 124;
   constexpr uint32_t kPixelFormatSize = 32;
-  return b.size() >= kHeaderEnd && le32(b, 4) == kHeaderSize && le32(b, 76) == kPixelFormatSize;
+  return b.size() >= kHeaderEnd && le32_at(b, 4) == kHeaderSize && le32_at(b, 76) == kPixelFormatSize;
 }
 
 // A magic that a text may start with counts only when its header checks

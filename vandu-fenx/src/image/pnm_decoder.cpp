@@ -2,6 +2,7 @@
 #include <charconv>
 
 #include "image/format_decoders.h"
+#include "util/byte_order.h"
 
 namespace fenx {
 
@@ -183,9 +184,7 @@ std::optional<DecodedImage> decode_pnm(std::string_view bytes) {
   const size_t sample_bytes = shape.maxval > 255 ? 2 : 1;
   if (raster.size() / sample_bytes < count) return std::nullopt;
   for (size_t i = 0; i < count; ++i) {
-    uint32_t value = sample_bytes == 2 ? (static_cast<uint8_t>(raster[2 * i]) << 8) |
-                                             static_cast<uint8_t>(raster[2 * i + 1])
-                                       : static_cast<uint8_t>(raster[i]);
+    uint32_t value = sample_bytes == 2 ? be16_at(raster, 2 * i) : byte_at(raster, i);
     image.pixels[i] = scale(value, shape.maxval);
   }
   return image;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/format_decoders.h"
+#include "util/byte_order.h"
 
 namespace fenx {
 
@@ -32,8 +33,9 @@ class Reader {
     return true;
   }
   bool has(size_t count) const { return bytes_.size() - pos_ >= count; }
-  uint8_t byte() { return static_cast<uint8_t>(bytes_[pos_++]); }
-  uint8_t peek(size_t ahead) const { return static_cast<uint8_t>(bytes_[pos_ + ahead]); }
+  uint8_t byte() { return byte_at(bytes_, pos_++); }
+  uint8_t peek(size_t ahead) const { return byte_at(bytes_, pos_ + ahead); }
+  uint16_t peek_be16(size_t ahead) const { return be16_at(bytes_, pos_ + ahead); }
 
  private:
   std::string_view bytes_;
@@ -95,7 +97,7 @@ std::optional<DecodedImage> decode_radiance(std::string_view bytes) {
     const bool run_length = width >= kMinRunLengthWidth && width <= kMaxRunLengthWidth && in.has(4) &&
                             in.peek(0) == 2 && in.peek(1) == 2 && (in.peek(2) & 0x80) == 0;
     if (run_length) {
-      if (((uint32_t{in.peek(2)} << 8) | in.peek(3)) != width) return std::nullopt;
+      if (in.peek_be16(2) != width) return std::nullopt;
       for (int k = 0; k < 4; ++k) in.byte();
       if (!read_run_length_line(in, width, rgbe)) return std::nullopt;
     } else {

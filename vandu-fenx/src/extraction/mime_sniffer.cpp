@@ -24,7 +24,7 @@ bool has_at(std::string_view bytes, size_t offset, std::string_view magic) {
 
 bool bmp_header(std::string_view b) {
   if (b.size() < 18) return false;
-  static constexpr std::array<uint32_t, 7> kInfoSizes = {12, 40, 52, 56, 64, 108, 124};
+  static constexpr auto kInfoSizes = std::to_array<uint32_t>({12, 40, 52, 56, 64, 108, 124});
   return std::find(kInfoSizes.begin(), kInfoSizes.end(), le32_at(b, 14)) != kInfoSizes.end();
 }
 
@@ -34,7 +34,7 @@ bool ico_header(std::string_view b) {
   if (count == 0 || b.size() < 6 + 16 * size_t{count}) return false;
   uint16_t planes = le16_at(b, 10);
   uint16_t bits = le16_at(b, 12);
-  static constexpr std::array<uint16_t, 7> kBits = {0, 1, 4, 8, 16, 24, 32};
+  static constexpr auto kBits = std::to_array<uint16_t>({0, 1, 4, 8, 16, 24, 32});
   return b[9] == 0 && planes <= 1 && std::find(kBits.begin(), kBits.end(), bits) != kBits.end() &&
          le32_at(b, 14) > 0 && le32_at(b, 18) >= 6 + 16 * size_t{count};
 }
@@ -223,7 +223,7 @@ std::optional<std::string> ftyp_mime(std::string_view b) {
     std::string_view brand;
     std::string_view mime;
   };
-  static constexpr std::array<Brand, 16> kBrands = {{
+  static constexpr auto kBrands = std::to_array<Brand>({
       {"avif", "image/avif"},
       {"avis", "image/avif"},
       {"heic", "image/heic"},
@@ -240,7 +240,7 @@ std::optional<std::string> ftyp_mime(std::string_view b) {
       {"mp41", "video/mp4"},
       {"mp42", "video/mp4"},
       {"avc1", "video/mp4"},
-  }};
+  });
   for (const Brand& known : kBrands) {
     if (brand == known.brand) return std::string(known.mime);
   }
@@ -259,12 +259,12 @@ std::string compound_file_mime(std::string_view b) {
     std::string_view name;
     std::string_view mime;
   };
-  static constexpr std::array<Stream, 4> kStreams = {{
+  static constexpr auto kStreams = std::to_array<Stream>({
       {"WordDocument", "application/msword"},
       {"Workbook", "application/vnd.ms-excel"},
       {"Book", "application/vnd.ms-excel"},
       {"PowerPoint Document", "application/vnd.ms-powerpoint"},
-  }};
+  });
   std::vector<std::string> names = compound_file_entry_names(b);
   for (const Stream& stream : kStreams) {
     if (std::find(names.begin(), names.end(), stream.name) != names.end()) return std::string(stream.mime);
@@ -284,7 +284,7 @@ struct Signature {
 
 // First match wins; longer and more specific magics come before shorter ones
 // they could be confused with.
-constexpr std::array<Signature, 45> kSignatures = {{
+constexpr auto kSignatures = std::to_array<Signature>({
     {0, "\xFF\xD8\xFF"sv, "image/jpeg"},
     {0, "\x89PNG\r\n\x1A\n"sv, "image/png"},
     {0, "GIF87a"sv, "image/gif", gif_header, true},
@@ -336,7 +336,7 @@ constexpr std::array<Signature, 45> kSignatures = {{
     {0, "wOFF"sv, "font/woff"},
     {0, "wOF2"sv, "font/woff2"},
     {0, "{\\rtf"sv, "text/rtf"},
-}};
+});
 
 struct LateSignature {
   std::string_view magic;
@@ -345,13 +345,13 @@ struct LateSignature {
 
 // Checked after the table: formats whose magic is a plain value other files
 // may start with, or that need more than one field.
-constexpr std::array<LateSignature, 5> kLateSignatures = {{
+constexpr auto kLateSignatures = std::to_array<LateSignature>({
     {"\0\1\0\0\0"sv, "font/ttf"},
     {"OTTO"sv, "font/otf"},
     {"ttcf"sv, "font/collection"},
     {"\xCA\xFE\xBA\xBE"sv, "application/java-vm"},
     {"\0\0\1\xBA"sv, "video/mpeg"},
-}};
+});
 
 }  // namespace
 

@@ -32,13 +32,12 @@ std::string refine_zip_mime(std::string_view bytes) {
   return std::string(kMimeZip);
 }
 
-constexpr std::array<std::string_view, 8> kArchiveMimes = {
-    "application/zip",   "application/gzip",    "application/zstd",    "application/x-xz",
-    "application/x-tar", "application/vnd.rar", "application/x-bzip2", "application/x-7z-compressed",
-};
+constexpr auto kArchiveMimes = std::to_array<std::string_view>(
+    {"application/zip", "application/gzip", "application/zstd", "application/x-xz", "application/x-tar",
+     "application/vnd.rar", "application/x-bzip2", "application/x-7z-compressed"});
 
-constexpr std::array<std::string_view, 4> kOfficeMimes = {"application/msword", kMimeDocx, kMimeXlsx,
-                                                          kMimePptx};
+constexpr auto kOfficeMimes =
+    std::to_array<std::string_view>({"application/msword", kMimeDocx, kMimeXlsx, kMimePptx});
 
 template <size_t N>
 bool listed(const std::array<std::string_view, N>& table, std::string_view mime) {

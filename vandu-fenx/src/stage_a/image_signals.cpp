@@ -16,20 +16,20 @@ struct CameraTag {
 };
 
 // Tags only a camera writes: Make, Model, DateTimeOriginal, FNumber.
-constexpr std::array<CameraTag, 4> kCameraTags = {{
+constexpr auto kCameraTags = std::to_array<CameraTag>({
     {ExifDirectory::primary, 0x010F},
     {ExifDirectory::primary, 0x0110},
     {ExifDirectory::exif, 0x9003},
     {ExifDirectory::exif, 0x829D},
-}};
+});
 
-constexpr std::array<uint32_t, 26> kScreenDimensions = {720,  750,  828,  1024, 1080, 1125, 1170, 1179, 1280,
-                                                        1284, 1290, 1344, 1366, 1440, 1512, 1536, 1600, 1680,
-                                                        1728, 1920, 2048, 2560, 2880, 3024, 3440, 3840};
+constexpr auto kScreenDimensions =
+    std::to_array<uint32_t>({720,  750,  828,  1024, 1080, 1125, 1170, 1179, 1280, 1284, 1290, 1344, 1366,
+                             1440, 1512, 1536, 1600, 1680, 1728, 1920, 2048, 2560, 2880, 3024, 3440, 3840});
 
 // Long side over short side of common screens.
-constexpr std::array<double, 7> kScreenRatios = {16.0 / 9.0, 1.6,        4.0 / 3.0, 1.5,
-                                                 7.0 / 3.0,  13.0 / 6.0, 20.0 / 9.0};
+constexpr auto kScreenRatios =
+    std::to_array<double>({16.0 / 9.0, 1.6, 4.0 / 3.0, 1.5, 7.0 / 3.0, 13.0 / 6.0, 20.0 / 9.0});
 constexpr double kRatioTolerance = 0.02;
 constexpr uint32_t kMinScreenShortSide = 480;
 

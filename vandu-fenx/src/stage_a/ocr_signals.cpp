@@ -12,9 +12,9 @@ namespace fenx {
 
 namespace {
 
-constexpr std::array<std::string_view, 14> kReceiptKeywords = {
-    "total",   "subtotal", "tax",        "change",  "cash",    "visa",   "mastercard",
-    "receipt", "qty",      "amount due", "invoice", "payment", "tender", "balance"};
+constexpr auto kReceiptKeywords = std::to_array<std::string_view>(
+    {"total", "subtotal", "tax", "change", "cash", "visa", "mastercard", "receipt", "qty", "amount due",
+     "invoice", "payment", "tender", "balance"});
 constexpr size_t kMinKeywords = 2;
 constexpr size_t kMinPrices = 2;
 constexpr float kReceiptScore = 0.6f;

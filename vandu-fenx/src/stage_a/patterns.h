@@ -65,10 +65,10 @@ std::string_view named_pattern_text(PatternName name);
 // What a text must hold for the pattern to match (see pattern_gates.h).
 const PatternGate& named_pattern_gate(PatternName name);
 
-// The nine code-language names in table order; the order breaks ties in the
+// The code-language names in table order; the order breaks ties in the
 // language vote.
-inline constexpr std::array<std::string_view, 9> kCodeLanguageNames = {
-    "python", "rust", "javascript", "go", "java", "sql", "shell", "powershell", "cpp"};
+inline constexpr auto kCodeLanguageNames = std::to_array<std::string_view>(
+    {"python", "rust", "javascript", "go", "java", "sql", "shell", "powershell", "cpp"});
 
 struct CodeLanguage {
   std::string_view name;
@@ -76,7 +76,8 @@ struct CodeLanguage {
   std::vector<const PatternGate*> gates;  // one per pattern
 };
 
-// All nine rows, compiled together on first use.
+// One row per name of kCodeLanguageNames, in that order, compiled together on
+// first use.
 const std::vector<CodeLanguage>& CODE_LANGUAGES();
 
 }  // namespace fenx

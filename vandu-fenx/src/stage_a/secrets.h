@@ -36,7 +36,7 @@ struct SecretDetector {
   float confidence = 0.0f;
 };
 
-// The thirteen detector rows in table order, compiled together on first use.
+// The detector rows in table order, compiled together on first use.
 const std::vector<SecretDetector>& SECRET_DETECTORS();
 
 // The `jwt` row's pattern, also used on its own (without the entropy test).

@@ -33,15 +33,13 @@ bool is_identifier(std::string_view text) {
 }
 
 // Words that mark a value as something to be filled in (lower case).
-constexpr std::array<std::string_view, 14> kPlaceholderWords = {
-    "your_",     "your-",       "yourpass", "yourtoken",  "yourkey",   "yoursecret", "changeme",
-    "change_me", "placeholder", "redacted", "replace_me", "replaceme", "dummy",      "insert_",
-};
+constexpr auto kPlaceholderWords = std::to_array<std::string_view>(
+    {"your_", "your-", "yourpass", "yourtoken", "yourkey", "yoursecret", "changeme", "change_me",
+     "placeholder", "redacted", "replace_me", "replaceme", "dummy", "insert_"});
 
 // Where code reads a secret from its environment rather than holding it.
-constexpr std::array<std::string_view, 6> kLookupMarkers = {
-    "os.environ", "process.env", "getenv", "ENV[", "System.getenv", "$env:",
-};
+constexpr auto kLookupMarkers = std::to_array<std::string_view>(
+    {"os.environ", "process.env", "getenv", "ENV[", "System.getenv", "$env:"});
 
 // Characters that stand for hidden or not yet written characters.
 bool is_mask_char(char c) {

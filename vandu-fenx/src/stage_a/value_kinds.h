@@ -13,11 +13,11 @@
 namespace fenx {
 
 // The kinds in the order value_kinds can append them.
-inline constexpr std::array<std::string_view, 28> kValueKindNames = {
-    "url",      "email",    "phone",       "ip",   "color",       "json",   "secret",
-    "path",     "markdown", "code",        "xml",  "toml",        "ini",    "yaml",
-    "csv",      "uuid",     "version",     "date", "geo",         "crypto", "iban",
-    "tracking", "otp",      "mac-address", "vin",  "credit-card", "isbn",   "jwt"};
+inline constexpr auto kValueKindNames = std::to_array<std::string_view>(
+    {"url",      "email",    "phone",       "ip",   "color",       "json",   "secret",
+     "path",     "markdown", "code",        "xml",  "toml",        "ini",    "yaml",
+     "csv",      "uuid",     "version",     "date", "geo",         "crypto", "iban",
+     "tracking", "otp",      "mac-address", "vin",  "credit-card", "isbn",   "jwt"});
 
 // A structured-data finding. The texts are fixed texts of the program.
 struct StructuredFormat {

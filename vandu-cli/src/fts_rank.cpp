@@ -146,6 +146,21 @@ Result<int64_t> phrase_rows(VaultDb& db, const std::string& phrase, int64_t cap)
 
 Error corrupt_sizes() { return Error("the full-text index has no usable row size"); }
 
+// The size in tokens of row `row` of `matches`, through `stmt` (SIZE_SQL).
+Result<int64_t> size_of(VaultDb& db, Statement& stmt, const MatchedRows& matches, std::size_t row) {
+  if (Status bound = stmt.bind(1, matches.rowids[row]); !bound) return std::move(bound).take_error();
+  auto found = stmt.step();
+  if (!found) return std::move(found).take_error();
+  int64_t size = 0;
+  // A row bm25 could not size fails the full-text statement too.
+  if (!*found ||
+      !total_tokens(static_cast<const unsigned char*>(sqlite3_column_blob(stmt.raw(), 0)),
+                    static_cast<std::size_t>(sqlite3_column_bytes(stmt.raw(), 0)), matches.columns, size))
+    return corrupt_sizes();
+  if (sqlite3_reset(stmt.raw()) != SQLITE_OK) return db.last_error();
+  return size;
+}
+
 // The size in tokens of each row in `rows` (indices into `matches`), in
 // the same order.
 Result<std::vector<int64_t>> read_sizes(VaultDb& db, const MatchedRows& matches,
@@ -162,12 +177,9 @@ Result<std::vector<int64_t>> read_sizes(VaultDb& db, const MatchedRows& matches,
     auto stmt = db.prepare(SIZE_SQL);
     if (!stmt) return std::move(stmt).take_error();
     for (std::size_t at = 0; at < rows.size(); ++at) {
-      if (Status bound = stmt->bind(1, rowid(at)); !bound) return std::move(bound).take_error();
-      auto row = stmt->step();
-      if (!row) return std::move(row).take_error();
-      // A row bm25 could not size fails the full-text statement too.
-      if (!*row || !read(*stmt, 0, sizes[at])) return corrupt_sizes();
-      if (sqlite3_reset(stmt->raw()) != SQLITE_OK) return db.last_error();
+      auto size = size_of(db, *stmt, matches, rows[at]);
+      if (!size) return std::move(size).take_error();
+      sizes[at] = *size;
     }
     return sizes;
   }
@@ -264,11 +276,25 @@ Result<MatchedRows> collect_matches(VaultDb& db, const std::string& match,
 Result<BestMatches> best_matches(VaultDb& db, const MatchedRows& matches, std::size_t wanted) {
   const std::size_t count = matches.rowids.size();
   wanted = std::max<std::size_t>(wanted, 1);
+  BestMatches best;
   std::vector<std::size_t> held;
-  if (wanted < count) {
-    // The best `wanted` rows by their scores' bounds, scored exactly: the
-    // worst of those scores is met or beaten by `wanted` rows, so a row whose
-    // bound is worse ranks strictly worse than them and is left out.
+  std::vector<int64_t> sizes;
+  const auto hold = [&](const std::vector<std::size_t>& rows) -> Status {
+    auto read = read_sizes(db, matches, rows);
+    if (!read) return std::move(read).take_error();
+    held.insert(held.end(), rows.begin(), rows.end());
+    sizes.insert(sizes.end(), read->begin(), read->end());
+    return {};
+  };
+  if (wanted >= count) {
+    std::vector<std::size_t> all(count);
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    if (Status read = hold(all); !read) return std::move(read).take_error();
+  } else {
+    // A row whose bound is worse than the exact scores of `wanted` rows ranks
+    // strictly worse than all of them and is left out. Those rows are first
+    // the best `wanted` by their bounds, then better ones found among the
+    // rows whose bounds could still beat the worst of them, best bound first.
     const auto bound = [&](std::size_t row) { return bm25(matches, row, matches.least_sizes[row]); };
     std::vector<std::pair<double, std::size_t>> first;  // a heap, the worst bound on top
     first.reserve(wanted);
@@ -282,26 +308,49 @@ Result<BestMatches> best_matches(VaultDb& db, const MatchedRows& matches, std::s
       first.emplace_back(score, row);
       std::push_heap(first.begin(), first.end());
     }
-    for (const auto& entry : first) held.push_back(entry.second);
-    auto sizes = read_sizes(db, matches, held);
-    if (!sizes) return std::move(sizes).take_error();
-    double edge = bm25(matches, held[0], (*sizes)[0]);
-    for (std::size_t at = 1; at < held.size(); ++at)
-      edge = std::max(edge, bm25(matches, held[at], (*sizes)[at]));
-    held.clear();
-    for (std::size_t row = 0; row < count; ++row)
-      if (bound(row) <= edge) held.push_back(row);
-  } else {
-    held.resize(count);
-    std::iota(held.begin(), held.end(), std::size_t{0});
+    std::vector<std::size_t> rows;
+    std::vector<bool> chosen(count, false);
+    for (const auto& entry : first) {
+      rows.push_back(entry.second);
+      chosen[entry.second] = true;
+    }
+    if (Status read = hold(rows); !read) return std::move(read).take_error();
+    std::vector<double> kept;  // a heap of the best `wanted` exact scores, the worst on top
+    for (std::size_t at = 0; at < held.size(); ++at) kept.push_back(bm25(matches, held[at], sizes[at]));
+    std::make_heap(kept.begin(), kept.end());
+    std::vector<std::pair<double, std::size_t>> further;
+    for (std::size_t row = 0; row < count; ++row) {
+      if (chosen[row]) continue;
+      const double score = bound(row);
+      if (score <= kept.front()) further.emplace_back(score, row);
+    }
+    std::sort(further.begin(), further.end());
+    if (further.size() > MAX_SIZE_LOOKUPS) {
+      // Too many to look up one by one: all of them in one pass.
+      rows.clear();
+      for (const auto& entry : further) rows.push_back(entry.second);
+      if (Status read = hold(rows); !read) return std::move(read).take_error();
+    } else {
+      auto stmt = db.prepare(SIZE_SQL);
+      if (!stmt) return std::move(stmt).take_error();
+      for (const auto& [score_bound, row] : further) {
+        if (score_bound > kept.front()) break;
+        auto size = size_of(db, *stmt, matches, row);
+        if (!size) return std::move(size).take_error();
+        held.push_back(row);
+        sizes.push_back(*size);
+        const double score = bm25(matches, row, *size);
+        if (score >= kept.front()) continue;
+        std::pop_heap(kept.begin(), kept.end());
+        kept.back() = score;
+        std::push_heap(kept.begin(), kept.end());
+      }
+    }
   }
-  auto sizes = read_sizes(db, matches, held);
-  if (!sizes) return std::move(sizes).take_error();
-  BestMatches best;
   best.all = held.size() == count;
   best.rows.reserve(held.size());
   for (std::size_t at = 0; at < held.size(); ++at)
-    best.rows.push_back({matches.rowids[held[at]], bm25(matches, held[at], (*sizes)[at])});
+    best.rows.push_back({matches.rowids[held[at]], bm25(matches, held[at], sizes[at])});
   return best;
 }
 

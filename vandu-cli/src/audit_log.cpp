@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "folders.h"
 #include "output.h"
@@ -40,8 +41,14 @@ std::string format_audit_time(int64_t seconds, uint32_t nanoseconds) {
   return std::string(stamp) + fraction_text(nanoseconds) + std::string(UTC_OFFSET);
 }
 
+std::string audit_details(const nlohmann::json& details) { return compact_json(details); }
+
 std::string audit_line(const AuditRecord& record) {
-  const nlohmann::json object = {{"details", record.details},
+  // The text was made by audit_details; anything else that is no JSON
+  // object reads as no details.
+  nlohmann::json details = nlohmann::json::parse(record.details, nullptr, false);
+  if (!details.is_object()) details = nlohmann::json::object();
+  const nlohmann::json object = {{"details", std::move(details)},
                                  {"dry_run", record.dry_run},
                                  {"op", record.op},
                                  {"ts", record.ts},
@@ -49,9 +56,10 @@ std::string audit_line(const AuditRecord& record) {
   return compact_json(object) + "\n";
 }
 
-void append_audit(const std::string& op, const std::string& uid, nlohmann::json details, bool dry_run) {
+void append_audit(const std::string& op, const std::string& uid, const nlohmann::json& details,
+                  bool dry_run) {
   std::vector<AuditEntry> entries;
-  entries.push_back(AuditEntry{uid, std::move(details)});
+  entries.push_back(AuditEntry{uid, audit_details(details)});
   append_audit_entries(op, std::move(entries), dry_run);
 }
 

@@ -9,15 +9,20 @@
 // sorted, order), for example
 //   {"details":{"tags":["a"]},"dry_run":false,"op":"tag","ts":"2025-06-01T09:30:12.345+00:00","uid":"0190..."}
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 namespace vandu {
 
+// The details object of a line as compact JSON text (keys sorted): what
+// AuditRecord and AuditEntry hold, so that holding one needs no JSON type.
+// `details` must be an object.
+std::string audit_details(const nlohmann::json& details);
+
 // One line of the log before it is written.
 struct AuditRecord {
-  nlohmann::json details = nlohmann::json::object();  // keys sorted; {} when nothing to add
+  std::string details = "{}";  // audit_details(...); {} when nothing to add
   bool dry_run = false;
   std::string op;   // "add", "import", "tag", "edit", "promote", "unpromote", "rm", "purge", "tag-rm"
   std::string ts;   // RFC 3339 UTC, see format_audit_time
@@ -36,12 +41,12 @@ std::string format_audit_time(int64_t seconds, uint32_t nanoseconds);
 // folder (0700) and the log (0600) when missing. Never fails: a folder that
 // cannot be made or a log that cannot be written loses the line silently,
 // and the command's outcome stays as it is. `details` must be an object.
-void append_audit(const std::string& op, const std::string& uid, nlohmann::json details, bool dry_run);
+void append_audit(const std::string& op, const std::string& uid, const nlohmann::json& details, bool dry_run);
 
 // One entry of a run of changes with the same op.
 struct AuditEntry {
   std::string uid;
-  nlohmann::json details = nlohmann::json::object();
+  std::string details = "{}";  // audit_details(...)
 };
 
 // Appends one line per entry, all in a single write, as append_audit does

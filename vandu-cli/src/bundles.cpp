@@ -1,6 +1,7 @@
 #include "bundles.h"
 
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "folders.h"
 #include "output.h"

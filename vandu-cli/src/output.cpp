@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/std_streams.h"
 #include "terminal_text.h"

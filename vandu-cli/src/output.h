@@ -8,7 +8,7 @@
 //   print_item_json(ctx.mode, item);                             // `get` in the JSON modes
 //   print_items(ctx.mode, items, now_epoch_seconds());   // `search` and `list`
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

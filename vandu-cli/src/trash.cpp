@@ -1,6 +1,7 @@
 #include "trash.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <system_error>

@@ -188,6 +188,22 @@ TEST_F(AddTest, BundleKeepsArgumentOrderAndConcatenatesTheBlob) {
   EXPECT_EQ(audit_lines(run_).at(0)["details"], (nlohmann::json{{"attachments", 3}, {"bytes", 6}}));
 }
 
+TEST_F(AddTest, AFileNameThatIsNoUtf8StillGivesAUtf8Manifest) {
+  // A name this system allows but that is no UTF-8 text: the byte 0xFF.
+  std::ofstream(run_.root() / "bad\xFFname.txt") << "1";
+  std::ofstream(run_.root() / "two.txt") << "22";
+  const auto result = run_({"--json", "add", "--file", "bad\xFFname.txt", "--file", "two.txt"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string uid = nlohmann::json::parse(result.out)["uids"].at(0);
+  // The reader refuses text that is no UTF-8, so parsing checks it.
+  const auto manifest = nlohmann::json::parse(item_column(uid, "attachments"));
+  ASSERT_EQ(manifest.size(), 2u);
+  EXPECT_EQ(manifest[0]["name"], "bad\xEF\xBF\xBDname.txt");
+  EXPECT_EQ(manifest[1]["name"], "two.txt");
+  const auto listed = nlohmann::json::parse(run_({"--json", "get", uid}).out);
+  EXPECT_EQ(listed["attachments"][0]["name"], "bad\xEF\xBF\xBDname.txt");
+}
+
 TEST_F(AddTest, AnUnreadableFileStoresNothing) {
   std::ofstream(run_.root() / "one.txt") << "1";
   const auto result = run_({"add", "--file", "one.txt", "--file", "missing.txt", "--file", "one.txt"});

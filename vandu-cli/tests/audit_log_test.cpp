@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace vandu {
 namespace {
 
@@ -31,7 +33,7 @@ TEST(AuditLine, IsCompactSortedAndEndsWithOneLineFeed) {
   EXPECT_EQ(audit_line(record),
             "{\"details\":{},\"dry_run\":false,\"op\":\"tag\",\"ts\":\"2025-06-01T09:30:12+00:00\",\"uid\":"
             "\"u\xC3\xA9\"}\n");
-  record.details = {{"tags", {"b\"", "a"}}, {"bytes", 3}};
+  record.details = audit_details({{"tags", {"b\"", "a"}}, {"bytes", 3}});
   record.dry_run = true;
   const std::string line = audit_line(record);
   EXPECT_TRUE(line.starts_with(R"({"details":{"bytes":3,"tags":["b\"","a"]},"dry_run":true,"op")")) << line;

@@ -30,6 +30,17 @@ TEST(Bundle, BuildsBlobAndManifestInOrderAndReadsBack) {
   EXPECT_EQ(manifest_json({}), "[]");
 }
 
+TEST(Bundle, ManifestIsUtf8WhateverTheNames) {
+  // A name with a byte that is no UTF-8 is written with U+FFFD in its place.
+  const Bundle bundle = build_bundle({{"a", "bad\xFFname", "x"}, {"b", "r\xC3\xA9sum\xC3", "yz"}});
+  EXPECT_EQ(manifest_json(bundle.manifest),
+            "[{\"id\":\"a\",\"name\":\"bad\xEF\xBF\xBDname\",\"size\":1},"
+            "{\"id\":\"b\",\"name\":\"r\xC3\xA9sum\xEF\xBF\xBD\",\"size\":2}]");
+  const auto read_back = parse_attachments(manifest_json(bundle.manifest));
+  ASSERT_EQ(read_back.size(), 2u);
+  EXPECT_EQ(read_back[0].name, "bad\xEF\xBF\xBDname");
+}
+
 TEST(Bundle, RangesFollowTheFirstEntryOfAnIdAndCheckTheBlob) {
   const auto repeated = manifest_of({{"x", 2}, {"y", 3}, {"x", 4}});
   // The second "x" starts where the first one does.

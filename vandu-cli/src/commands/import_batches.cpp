@@ -1,5 +1,6 @@
 #include "commands/import_batches.h"
 
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/deferred_signals.h"
@@ -34,7 +35,7 @@ Status ImportBatches::add(const Vandu& item, std::size_t line) {
   }
   // The clock starts with the first write, which is when the lock is taken.
   if (audit_.empty()) started_ = std::chrono::steady_clock::now();
-  audit_.push_back(AuditEntry{item.uid, {{"bytes", item.byte_size}}});
+  audit_.push_back(AuditEntry{item.uid, audit_details({{"bytes", item.byte_size}})});
   if (std::chrono::steady_clock::now() - started_ < IMPORT_BATCH_BUDGET) return {};
   if (Status committed = commit(); !committed) return committed;
   pause();

@@ -1,5 +1,7 @@
 #include "commands/mutation.h"
 
+#include <nlohmann/json.hpp>
+
 #include "audit_log.h"
 #include "commands/new_items.h"
 #include "commands/read_commands.h"
@@ -21,7 +23,7 @@ Result<Vandu> fetch_item(VaultDb& db, const std::string& uid_arg) {
 }
 
 Status commit_mutation(VaultDb& db, bool dry_run, OutputMode mode, const Vandu& item, const std::string& op,
-                       nlohmann::json details, ListColumns keep_stored) {
+                       const nlohmann::json& details, ListColumns keep_stored) {
   auto shown = vandu::short_id(db, item.uid);
   if (!shown) return std::move(shown).take_error();
   const std::string short_id = terminal_safe(*shown);
@@ -30,7 +32,7 @@ Status commit_mutation(VaultDb& db, bool dry_run, OutputMode mode, const Vandu& 
   } else if (Status saved = save_item(db, item, item.have_blob, {.keep_stored = keep_stored}); !saved) {
     return saved;
   }
-  append_audit(op, item.uid, std::move(details), dry_run);
+  append_audit(op, item.uid, details, dry_run);
   if (is_json_mode(mode))
     return print_json(mode,
                       nlohmann::json{{"dry_run", dry_run}, {"ok", true}, {"op", op}, {"uid", item.uid}});

@@ -1,7 +1,7 @@
 #pragma once
 // The shared steps of the commands that change one existing item (tag, edit,
 // promote, unpromote): fetching it, and committing the change.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "error.h"
@@ -23,6 +23,6 @@ Result<Vandu> fetch_item(VaultDb& db, const std::string& uid_arg);
 // alone (see SaveOptions). A failed save is returned before anything is
 // audited or printed.
 Status commit_mutation(VaultDb& db, bool dry_run, OutputMode mode, const Vandu& item, const std::string& op,
-                       nlohmann::json details, ListColumns keep_stored);
+                       const nlohmann::json& details, ListColumns keep_stored);
 
 }  // namespace vandu

@@ -1,6 +1,8 @@
 // get and tags, and the uid resolution that every command naming an item uses.
 #include "commands/read_commands.h"
 
+#include <nlohmann/json.hpp>
+
 #include "commands/commands.h"
 #include "output.h"
 #include "platform/std_streams.h"

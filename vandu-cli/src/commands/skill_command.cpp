@@ -1,5 +1,6 @@
 // skill: print the agent instruction text, or install it as SKILL.md.
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "commands/commands.h"

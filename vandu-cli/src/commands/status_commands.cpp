@@ -1,4 +1,6 @@
 // status and where: is the desktop application there, and where its files lie.
+#include <nlohmann/json.hpp>
+
 #include "commands/commands.h"
 #include "folders.h"
 #include "output.h"

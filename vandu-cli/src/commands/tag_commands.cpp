@@ -1,5 +1,7 @@
 // tag, edit, promote and unpromote: change one item's user-facing fields and
 // its change time, then commit through commit_mutation.
+#include <nlohmann/json.hpp>
+
 #include "commands/commands.h"
 #include "commands/mutation.h"
 #include "commands/tag_specs.h"

@@ -577,11 +577,30 @@ bool digit_at(std::string_view t, size_t i) {
          ((t[i] >= '0' && t[i] <= '9') || (is_high(t[i]) && wide_digit_or_space_at(t, i) != 0));
 }
 
-// After a code word ending at e: a digit within the reach of the first
-// branch, or white space, "is" or a colon, white space and a digit.
-bool code_digits_after(std::string_view t, size_t e) {
-  for (size_t i = e; i < t.size() && i <= e + kCodeDigitsReach; ++i) {
-    if (digit_at(t, i)) return true;
+// The words that lead to "code" in the first branch, by how they end.
+constexpr std::string_view kCodeLeadEnds[] = {"verification", "auth",  "authentication", "time",
+                                              "2fa",          "login", "security"};
+
+// Before "code" at s: white space after one of the lead words.
+bool code_lead_before(std::string_view t, size_t s) {
+  size_t before = s;
+  while (before > 0 && is_ascii_space(t[before - 1])) --before;
+  if (before > 0 && is_high(t[before - 1])) return true;
+  if (before == s) return false;
+  for (std::string_view end : kCodeLeadEnds) {
+    if (ends_with_caseless(t, before, end)) return true;
+  }
+  return false;
+}
+
+// After a code word from s to e: for "code" after a lead word, a digit
+// within the reach of the first branch; or white space, "is" or a colon,
+// white space and a digit.
+bool code_digits_after(std::string_view t, size_t s, size_t e) {
+  if (code_lead_before(t, s)) {
+    for (size_t i = e; i < t.size() && i <= e + kCodeDigitsReach; ++i) {
+      if (digit_at(t, i)) return true;
+    }
   }
   size_t i = skip_wide_spaces(t, e);
   if (i < t.size() && t[i] == ':') {
@@ -606,7 +625,7 @@ bool has_code_digits(std::string_view t) {
   for (std::string_view word : {std::string_view("code"), std::string_view("otp")}) {
     for (size_t at = find_caseless(t, word, 0); at != std::string_view::npos;
          at = find_caseless(t, word, at + 1)) {
-      if (code_digits_after(t, at + word.size())) return true;
+      if (code_digits_after(t, at, at + word.size())) return true;
     }
   }
   return false;

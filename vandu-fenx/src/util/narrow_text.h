@@ -16,6 +16,7 @@
 // a character whose classes are not one of the four.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,13 +41,19 @@ inline constexpr unsigned char kNarrowOther = 0x83;  // none of them
 
 struct NarrowText {
   std::string bytes;
-  // offsets[i]: where the character of bytes[i] starts in the text;
-  // offsets[bytes.size()] is the text's size.
-  std::vector<uint32_t> offsets;
+  // For each character outside ASCII, in order: its index in bytes, where it
+  // starts in the text, and how many bytes longer the text is than bytes up
+  // to its end. ASCII stretches between them map one to one.
+  std::vector<uint32_t> wide_at;
+  std::vector<uint32_t> wide_start;
+  std::vector<uint32_t> shift;
   // The text holds a character that caseless matching takes for an ASCII
   // letter; caseless patterns must not run on the narrowed text.
   bool folds_onto_ascii = false;
 
+  // Where the character of bytes[index] starts in the text (the text's size
+  // for bytes.size()).
+  size_t text_offset(size_t index) const;
   // The index of the first narrowed byte whose character starts at or after
   // `offset` in the text.
   size_t narrow_offset(size_t offset) const;
@@ -65,22 +72,21 @@ struct DecodedChar {
 };
 DecodedChar decode_wide_char(std::string_view text, size_t i);
 
+// The first byte above ASCII at or after i, or the size.
+size_t next_wide_byte(std::string_view text, size_t i);
+
 template <class Classify>
 std::optional<NarrowText> NarrowText::of(std::string_view text, Classify&& classify) {
   if (text.size() >= UINT32_MAX) return std::nullopt;
   NarrowText narrow;
   narrow.bytes.reserve(text.size());
-  narrow.offsets.reserve(text.size() + 1);
   size_t i = 0;
+  uint32_t shift = 0;
   while (i < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    narrow.offsets.push_back(static_cast<uint32_t>(i));
-    if (byte < 0x80) {
-      narrow.bytes.push_back(static_cast<char>(byte));
-      ++i;
-      continue;
-    }
-    const DecodedChar c = decode_wide_char(text, i);
+    const size_t wide = next_wide_byte(text, i);
+    narrow.bytes.append(text.substr(i, wide - i));
+    if (wide == text.size()) break;
+    const DecodedChar c = decode_wide_char(text, wide);
     if (c.length == 0) return std::nullopt;
     const WideCharClass k = classify(c.code_point);
     unsigned char stand_in = kNarrowOther;
@@ -94,10 +100,13 @@ std::optional<NarrowText> NarrowText::of(std::string_view text, Classify&& class
       stand_in = kNarrowSpace;
     }
     narrow.folds_onto_ascii = narrow.folds_onto_ascii || k.folds_onto_ascii;
+    narrow.wide_at.push_back(static_cast<uint32_t>(narrow.bytes.size()));
+    narrow.wide_start.push_back(static_cast<uint32_t>(wide));
+    shift += static_cast<uint32_t>(c.length - 1);
+    narrow.shift.push_back(shift);
     narrow.bytes.push_back(static_cast<char>(stand_in));
-    i += c.length;
+    i = wide + c.length;
   }
-  narrow.offsets.push_back(static_cast<uint32_t>(text.size()));
   return narrow;
 }
 

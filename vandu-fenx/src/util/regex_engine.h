@@ -99,7 +99,7 @@ class RegexSubject {
     std::string_view bytes() const { return std::string_view(narrow->bytes).substr(begin, end - begin); }
     // Offsets in the subject from offsets in bytes() and back.
     size_t subject_offset(size_t narrow_index) const {
-      return narrow->offsets[begin + narrow_index] - origin;
+      return narrow->text_offset(begin + narrow_index) - origin;
     }
     size_t narrow_index(size_t subject_offset) const {
       return narrow->narrow_offset(origin + subject_offset) - begin;

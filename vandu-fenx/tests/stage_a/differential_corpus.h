@@ -120,6 +120,8 @@ inline const std::vector<std::string>& edge_texts() {
       "Verification Code" + std::string(19, '-') + "#123456 ok",
       "verification code" + std::string(25, '.') + "123456",
       "code " + std::string(90, ' ') + "is 4821",
+      "Security Code#123456 and login\u00a0code 4821, one-time  code: 7, 2FA code 55555",
+      "source code 2007 and the code is 4821",
       "https://user:p@@host/x and ftp://a:b@/x",
       "svn://u:\u00e9@h git://x:y@z",
       "https://u:pa ss@h https://u@h:p",

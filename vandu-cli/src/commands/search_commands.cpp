@@ -8,6 +8,7 @@
 #include "short_ids.h"
 #include "tag_input.h"
 #include "unicode_case.h"
+#include "vault_db.h"
 
 namespace vandu {
 namespace {
@@ -27,18 +28,28 @@ int64_t clamp_to_signed(uint64_t value) {
 int64_t page_limit(uint64_t limit) { return clamp_to_signed(std::max<uint64_t>(limit, 1)); }
 
 // One unreadable row does not hide the others: it is left out with a warning.
+// The search and the short ids read one snapshot of the vault, in one read
+// transaction: a search runs many small statements (row sizes, the page, the
+// neighbours of each uid), and outside a transaction each would take and
+// drop the file lock and check the file anew. Nothing is printed while the
+// lock is held.
 Status search_and_print(VaultDb& db, const SearchRequest& request, const RunContext& ctx) {
   std::vector<SkippedRow> skipped;
-  auto items = search_items(db, request, &skipped);
-  if (!items) return std::move(items).take_error();
-  if (Status warned = print_skipped(ctx.mode, skipped); !warned) return warned;
+  std::vector<Vandu> items;
   std::vector<std::string> shown;
-  if (ctx.mode == OutputMode::Human) {
-    auto ids = short_ids(db, *items);
+  const Status read = with_transaction(db, [&]() -> Status {
+    auto found = search_items(db, request, &skipped);
+    if (!found) return std::move(found).take_error();
+    items = std::move(*found);
+    if (ctx.mode != OutputMode::Human) return {};
+    auto ids = short_ids(db, items);
     if (!ids) return std::move(ids).take_error();
     shown = std::move(*ids);
-  }
-  return print_items(ctx.mode, *items, now_epoch_seconds(), shown);
+    return {};
+  });
+  if (!read) return read;
+  if (Status warned = print_skipped(ctx.mode, skipped); !warned) return warned;
+  return print_items(ctx.mode, items, now_epoch_seconds(), shown);
 }
 
 }  // namespace

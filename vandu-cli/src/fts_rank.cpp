@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace vandu {
@@ -15,8 +16,14 @@ constexpr const char* FTS5_API_POINTER_TYPE = "fts5_api_ptr";
 // bm25(vandus_fts, 10.0, 5.0); columns past these weigh 1.
 constexpr double K1 = 1.2;
 constexpr double B = 0.75;
-constexpr double COLUMN_WEIGHTS[] = {10.0, 5.0};
-constexpr double OTHER_COLUMN_WEIGHT = 1.0;
+// The weights are whole numbers, so a row's weighted count of a phrase is a
+// whole number: held as one, it converts to exactly the double that bm25's
+// sum of weights gives.
+constexpr uint32_t COLUMN_WEIGHTS[] = {10, 5};
+constexpr uint32_t OTHER_COLUMN_WEIGHT = 1;
+// Counts held per row and phrase; a count past this leaves the ranking to
+// the full-text statement.
+constexpr uint64_t MOST_HELD_COUNT = std::numeric_limits<uint32_t>::max();
 // FTS5 keeps an IDF that would be zero or negative just above zero.
 constexpr double SMALLEST_IDF = 1e-6;
 
@@ -44,7 +51,7 @@ struct Collector {
   MatchedRows rows;
 };
 
-double column_weight(int column) {
+uint32_t column_weight(int column) {
   constexpr int WEIGHTED = static_cast<int>(std::size(COLUMN_WEIGHTS));
   return column >= 0 && column < WEIGHTED ? COLUMN_WEIGHTS[column] : OTHER_COLUMN_WEIGHT;
 }
@@ -53,18 +60,20 @@ double column_weight(int column) {
 // frequency (the sum bm25 forms, in the order it forms it), and the column
 // ends they reach.
 int phrase_frequency(const Fts5ExtensionApi* api, Fts5Context* fts, int phrase, Collector& collector,
-                     double& frequency) {
+                     uint32_t& frequency) {
   Fts5PhraseIter iter;
   int column = 0, offset = 0;
-  const int rc = api->xPhraseFirst(fts, phrase, &iter, &column, &offset);
-  frequency = 0.0;
+  int rc = api->xPhraseFirst(fts, phrase, &iter, &column, &offset);
+  uint64_t weighted = 0;
   for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext(fts, &iter, &column, &offset)) {
-    frequency += column_weight(column);
+    weighted += column_weight(column);
+    if (weighted > MOST_HELD_COUNT) rc = SQLITE_TOOBIG;
     if (column < collector.columns) {
       int& end = collector.column_ends[static_cast<std::size_t>(column)];
       end = std::max(end, offset + 1);
     }
   }
+  frequency = static_cast<uint32_t>(std::min(weighted, MOST_HELD_COUNT));
   return rc;
 }
 
@@ -94,7 +103,7 @@ void collect_row(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context*
   }
   std::fill(collector->column_ends.begin(), collector->column_ends.end(), 0);
   for (std::size_t phrase = 0; rc == SQLITE_OK && phrase < rows.phrases; ++phrase) {
-    double frequency = 0.0;
+    uint32_t frequency = 0;
     rc = phrase_frequency(api, fts, static_cast<int>(phrase), *collector, frequency);
     rows.frequencies.push_back(frequency);
   }
@@ -103,8 +112,10 @@ void collect_row(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context*
     return;
   }
   rows.rowids.push_back(api->xRowid(fts));
-  rows.least_sizes.push_back(
-      std::accumulate(collector->column_ends.begin(), collector->column_ends.end(), int64_t{0}));
+  // Held at the largest count when larger: still no more than the row's size.
+  const auto least =
+      std::accumulate(collector->column_ends.begin(), collector->column_ends.end(), uint64_t{0});
+  rows.least_sizes.push_back(static_cast<uint32_t>(std::min(least, MOST_HELD_COUNT)));
   sqlite3_result_null(context);
 }
 
@@ -217,7 +228,7 @@ double bm25(const MatchedRows& matches, std::size_t row, int64_t size) {
   const double tokens = static_cast<double>(size);
   double score = 0.0;
   for (std::size_t i = 0; i < matches.phrases; ++i) {
-    const double f = matches.frequencies[row * matches.phrases + i];
+    const double f = static_cast<double>(matches.frequencies[row * matches.phrases + i]);
     score += matches.idf[i] * ((f * (K1 + 1.0)) / (f + K1 * (1 - B + B * tokens / matches.average_size)));
   }
   return -1.0 * score;

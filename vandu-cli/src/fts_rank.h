@@ -42,11 +42,11 @@ struct RankedRow {
 struct MatchedRows {
   std::size_t phrases = 0;
   int columns = 0;
-  std::vector<int64_t> rowids;       // index order
-  std::vector<int64_t> least_sizes;  // per row: tokens up to the last instance of each column
-  std::vector<double> frequencies;   // rowids.size() x phrases, weighted by column
-  std::vector<double> idf;           // per phrase
-  double average_size = 0;           // tokens per row over the whole table
+  std::vector<int64_t> rowids;        // index order
+  std::vector<uint32_t> least_sizes;  // per row: tokens up to the last instance of each column
+  std::vector<uint32_t> frequencies;  // rowids.size() x phrases: instances, weighted by column
+  std::vector<double> idf;            // per phrase
+  double average_size = 0;            // tokens per row over the whole table
 };
 
 struct BestMatches {

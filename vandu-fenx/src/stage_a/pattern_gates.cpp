@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "util/unicode_space.h"
@@ -545,21 +546,28 @@ bool key_assignment_at(std::string_view t, size_t i) {
   return false;
 }
 
-bool has_key_assignment(std::string_view t) {
-  for (size_t i = 0; i < t.size(); ++i) {
-    if ((t[i] == ':' || t[i] == '=') && key_assignment_at(t, i)) return true;
+// Calls visit(i) for each byte at i that is `a` or `b`, in order, until
+// visit returns true; returns whether it did. Each byte is looked for by
+// memchr, which passes over the rest of the text many bytes at a time.
+template <class Visit>
+bool any_byte_of(std::string_view t, char a, char b, Visit&& visit) {
+  auto next = [&](char c, size_t at) {
+    const void* found = at < t.size() ? std::memchr(t.data() + at, c, t.size() - at) : nullptr;
+    return found == nullptr ? t.size() : static_cast<size_t>(static_cast<const char*>(found) - t.data());
+  };
+  size_t next_a = next(a, 0);
+  size_t next_b = next(b, 0);
+  while (next_a < t.size() || next_b < t.size()) {
+    const size_t at = std::min(next_a, next_b);
+    if (visit(at)) return true;
+    if (at == next_a) next_a = next(a, at + 1);
+    if (at == next_b) next_b = next(b, at + 1);
   }
   return false;
 }
 
-// The next occurrence of a lower-case ASCII word in any letter case.
-size_t find_caseless(std::string_view t, std::string_view word, size_t from) {
-  const char lower = word[0];
-  const char upper = static_cast<char>(lower - ('a' - 'A'));
-  for (size_t i = from; i + word.size() <= t.size(); ++i) {
-    if ((t[i] == lower || t[i] == upper) && ends_with_caseless(t, i + word.size(), word)) return i;
-  }
-  return std::string_view::npos;
+bool has_key_assignment(std::string_view t) {
+  return any_byte_of(t, ':', '=', [&](size_t i) { return key_assignment_at(t, i); });
 }
 
 // White space from i on, outside ASCII included.
@@ -623,10 +631,12 @@ bool code_digits_after(std::string_view t, size_t s, size_t e) {
 
 bool has_code_digits(std::string_view t) {
   for (std::string_view word : {std::string_view("code"), std::string_view("otp")}) {
-    for (size_t at = find_caseless(t, word, 0); at != std::string_view::npos;
-         at = find_caseless(t, word, at + 1)) {
-      if (code_digits_after(t, at, at + word.size())) return true;
-    }
+    const char upper = static_cast<char>(word[0] - ('a' - 'A'));
+    auto found_at = [&](size_t at) {
+      const size_t end = at + word.size();
+      return end <= t.size() && ends_with_caseless(t, end, word) && code_digits_after(t, at, end);
+    };
+    if (any_byte_of(t, word[0], upper, found_at)) return true;
   }
   return false;
 }

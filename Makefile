@@ -1,10 +1,10 @@
 # The two entry points of the README. Both install what is missing, build
 # incrementally and are quick when nothing changed.
 #
-# `make test` runs what CI checks: the GCC build and its tests (the format
-# check among them). `make test-clang` runs a clang build with the address and
-# undefined-behaviour sanitizers (which also builds the libFuzzer targets and
-# replays their corpora) and every test under it.
+# `make test` runs what CI checks: `test-gcc`, the GCC build and its tests
+# (the format check among them), then `test-clang`, a clang build with the
+# address and undefined-behaviour sanitizers (which also builds the libFuzzer
+# targets and replays their corpora) and every test under it.
 BUILD_DIR ?= build
 CLANG_BUILD_DIR ?= build-clang
 JOBS ?= $(shell nproc)
@@ -36,7 +36,7 @@ build: setup $(BUILD_DIR)/CMakeCache.txt
 demo: build
 	@bash scripts/demo.sh $(BUILD_DIR)
 
-test: test-gcc
+test: test-gcc test-clang
 
 test-gcc: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus_fields.h"
 #include "stage_a/personal_data.h"
 
 namespace {
@@ -32,19 +33,6 @@ struct Labelled {
   size_t start = 0;
   size_t end = 0;
 };
-
-std::string unescape(std::string_view field) {
-  std::string out;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\' || i + 1 == field.size()) {
-      out.push_back(field[i]);
-      continue;
-    }
-    char next = field[++i];
-    out.push_back(next == 'n' ? '\n' : next == 't' ? '\t' : next);
-  }
-  return out;
-}
 
 std::vector<std::vector<std::string>> rows_of(const std::string& name) {
   std::ifstream in(std::string(FENX_TEST_DATA_DIR) + "/pii_corpus/" + name);
@@ -68,7 +56,7 @@ std::vector<std::vector<std::string>> rows_of(const std::string& name) {
 std::vector<Labelled> true_values() {
   std::vector<Labelled> values;
   for (const auto& fields : rows_of("true.tsv")) {
-    std::string raw = unescape(fields[2]);
+    std::string raw = fenx_test::unescape_field(fields[2]);
     size_t open = raw.find("[[");
     size_t close = raw.find("]]");
     Labelled v{fields[0], fields[1], "", 0, 0};
@@ -82,7 +70,8 @@ std::vector<Labelled> true_values() {
 
 std::vector<std::pair<std::string, std::string>> lookalikes() {
   std::vector<std::pair<std::string, std::string>> items;
-  for (const auto& fields : rows_of("lookalikes.tsv")) items.emplace_back(fields[0], unescape(fields[1]));
+  for (const auto& fields : rows_of("lookalikes.tsv"))
+    items.emplace_back(fields[0], fenx_test::unescape_field(fields[1]));
   return items;
 }
 

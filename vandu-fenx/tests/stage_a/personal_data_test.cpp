@@ -5,19 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "found_entity.h"
+
 namespace {
 
-struct Found {
-  std::string type;
-  uint64_t start;
-  uint64_t end;
-  std::string masked;
-  bool operator==(const Found&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Found& f) {
-  return out << f.type << "[" << f.start << "," << f.end << "] " << f.masked;
-}
+using Found = fenx_test::FoundEntity;
 
 std::vector<Found> found_in(const std::string& text) {
   std::vector<Found> out;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../fixtures/document_fixtures.h"
+#include "corpus_fields.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "run_program.h"
@@ -45,19 +46,6 @@ struct Item {
   std::vector<Secret> secrets;
   std::string others;  // the text with every secret value taken out
 };
-
-std::string unescape(std::string_view field) {
-  std::string out;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\' || i + 1 == field.size()) {
-      out.push_back(field[i]);
-      continue;
-    }
-    char next = field[++i];
-    out.push_back(next == 'n' ? '\n' : next == 't' ? '\t' : next);
-  }
-  return out;
-}
 
 // "[[public|private]]" marks a secret; outside markers a "|" only splits a
 // literal so that no whole credential shape sits in the corpus file.
@@ -92,7 +80,7 @@ std::vector<Item> load(const std::string& name) {
     size_t tab1 = line.find('\t');
     size_t tab2 = line.find('\t', tab1 + 1);
     items.push_back(parse_item(line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1),
-                               unescape(line.substr(tab2 + 1))));
+                               fenx_test::unescape_field(line.substr(tab2 + 1))));
   }
   return items;
 }

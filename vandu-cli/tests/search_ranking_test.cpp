@@ -88,6 +88,20 @@ const char* const QUERIES[] = {"the",           "of",     "License",     "softwa
                                "free software", "the of", "program the", "passwd",     "Passwort",
                                "mot",           "пароль", "справочной",  "マニュアル", "keyword"};
 
+// SQLite's own bm25 for every row the match expression finds, by index row;
+// a statement that cannot run fails the test and gives no scores.
+std::map<int64_t, double> sqlite_bm25_scores(VaultDb& db, const std::string& match) {
+  std::map<int64_t, double> scores;
+  auto stmt =
+      db.prepare("SELECT rowid, bm25(vandus_fts, 10.0, 5.0) FROM vandus_fts WHERE vandus_fts MATCH ?1");
+  if (!stmt.ok() || !stmt->bind(1, match).ok()) {
+    ADD_FAILURE() << "bm25 statement for " << match;
+    return scores;
+  }
+  while (*stmt->step()) scores[stmt->column_int64(0)] = sqlite3_column_double(stmt->raw(), 1);
+  return scores;
+}
+
 TEST_F(SearchRanking, ScoresAreTheIndexOwnBm25) {
   VaultDb db = open();
   for (const char* query : QUERIES) {
@@ -98,12 +112,7 @@ TEST_F(SearchRanking, ScoresAreTheIndexOwnBm25) {
     auto ranked = best_matches(db, *matches, matches->rowids.size());
     ASSERT_TRUE(ranked.ok()) << query << ": " << ranked.error().display();
     EXPECT_TRUE(ranked->all) << query;
-    std::map<int64_t, double> builtin;
-    auto stmt =
-        db.prepare("SELECT rowid, bm25(vandus_fts, 10.0, 5.0) FROM vandus_fts WHERE vandus_fts MATCH ?1");
-    ASSERT_TRUE(stmt.ok());
-    ASSERT_TRUE(stmt->bind(1, plan.ranked->match).ok());
-    while (*stmt->step()) builtin[stmt->column_int64(0)] = sqlite3_column_double(stmt->raw(), 1);
+    std::map<int64_t, double> builtin = sqlite_bm25_scores(db, plan.ranked->match);
     ASSERT_EQ(ranked->rows.size(), builtin.size()) << query;
     EXPECT_GT(builtin.size(), 0u) << query;
     for (const RankedRow& row : ranked->rows) EXPECT_EQ(row.score, builtin[row.fts_rowid]) << query;
@@ -117,12 +126,7 @@ TEST_F(SearchRanking, TheBestRowsHoldEveryRowThatCanReachThePage) {
     const SearchPlan plan = plan_search({.query = query});
     auto matches = collect_matches(db, plan.ranked->match, plan.ranked->terms);
     ASSERT_TRUE(matches.ok()) << query;
-    std::map<int64_t, double> builtin;
-    auto stmt =
-        db.prepare("SELECT rowid, bm25(vandus_fts, 10.0, 5.0) FROM vandus_fts WHERE vandus_fts MATCH ?1");
-    ASSERT_TRUE(stmt.ok());
-    ASSERT_TRUE(stmt->bind(1, plan.ranked->match).ok());
-    while (*stmt->step()) builtin[stmt->column_int64(0)] = sqlite3_column_double(stmt->raw(), 1);
+    std::map<int64_t, double> builtin = sqlite_bm25_scores(db, plan.ranked->match);
     std::vector<double> ordered;
     for (const auto& [rowid, score] : builtin) ordered.push_back(score);
     std::sort(ordered.begin(), ordered.end());

@@ -81,7 +81,7 @@ bool word_boundary_after(std::string_view t, size_t i) { return i == t.size() ||
 // last line end within that white space, so it exists exactly when that
 // white space holds a line feed or reaches the end of the text. Matches never
 // share their white space, so each such run counts once, for the byte before it.
-constexpr std::string_view kLineEndPunct = R"((?m)[;{}]\s*$)";
+// Stands for (?m)[;{}]\s*$
 
 bool ends_line_with_punct(std::string_view t, size_t run_start) {
   if (run_start == 0) return false;
@@ -160,7 +160,7 @@ size_t count_line_end_punct(std::string_view t, size_t cap) {
 // run and blanks before it reach back to a line start. Texts have far fewer
 // colons than lines, so the search goes from colon to colon, sixteen bytes
 // at a time.
-constexpr std::string_view kKeyLine = R"((?m)^[ \t]*[A-Za-z0-9_.-]+:\s)";
+// Stands for (?m)^[ \t]*[A-Za-z0-9_.-]+:\s
 
 // Calls visit(i), in order, for every colon at i followed by a byte that is
 // at most a blank or the narrowed white space (all white space is one of
@@ -212,7 +212,7 @@ size_t count_key_lines(std::string_view t, size_t cap) {
 // at a line start is decided without going back. The leading white space may
 // cross line feeds; the line starts inside it lead to the same bytes after
 // it, so when one fails they all do.
-constexpr std::string_view kCheckboxLine = R"((?m)^\s*(?:[-*+]\s+)?\[[ xX]?\]\s+\S)";
+// Stands for (?m)^\s*(?:[-*+]\s+)?\[[ xX]?\]\s+\S
 
 // The end of the checkbox match that starts with the leading white space
 // ending at i, or kNotFound.
@@ -279,7 +279,7 @@ size_t count_checkbox_lines(std::string_view t, size_t cap) {
 // (?m)^\[[^\]\n]+\]\s*$
 // The bracketed run cannot hold the closing bracket, so it is the longest
 // run; after it, the white space must hold a line feed or reach the end.
-constexpr std::string_view kIniSection = R"((?m)^\[[^\]\n]+\]\s*$)";
+// Stands for (?m)^\[[^\]\n]+\]\s*$
 
 bool has_ini_section(std::string_view t) {
   for (size_t open = t.find('['); open != kNotFound; open = t.find('[', open + 1)) {
@@ -297,8 +297,8 @@ bool has_ini_section(std::string_view t) {
 
 // (?m)\b(fn|def|...|while)\b
 // A match is a whole word (a longest run of \w bytes) that is a key word.
-constexpr std::string_view kCodeKeyword =
-    R"((?m)\b(fn|def|function|class|struct|impl|import|return|const|let|var|pub|void|if|else|for|while)\b)";
+// Stands for
+// (?m)\b(fn|def|function|class|struct|impl|import|return|const|let|var|pub|void|if|else|for|while)\b
 constexpr std::string_view kCodeKeywords[] = {"fn",     "def",    "function", "class", "struct", "impl",
                                               "import", "return", "const",    "let",   "var",    "pub",
                                               "void",   "if",     "else",     "for",   "while"};
@@ -327,7 +327,7 @@ bool has_code_keyword(std::string_view t) {
 // With a leading word the byte before "join" is a blank, so a match exists
 // exactly when one exists without it: "join " after a word boundary, a word
 // (the longest run, which " on" cannot be part of), " on" and a boundary.
-constexpr std::string_view kSqlJoin = R"((?i)\b(left |inner |outer )?join \w+ on\b)";
+// Stands for (?i)\b(left |inner |outer )?join \w+ on\b
 
 bool has_sql_join(std::string_view t) {
   constexpr std::string_view kJoin = "join ";
@@ -353,7 +353,7 @@ bool has_sql_join(std::string_view t) {
 // ^[vV]?\d+\.\d+\.\d+([-+][0-9A-Za-z.\-]+)?$
 // Each digit run is followed by a byte that is not a digit, so the runs are
 // the longest ones; `$` is the very end of the text.
-constexpr std::string_view kVersion = R"(^[vV]?\d+\.\d+\.\d+([-+][0-9A-Za-z.\-]+)?$)";
+// Stands for ^[vV]?\d+\.\d+\.\d+([-+][0-9A-Za-z.\-]+)?$
 
 size_t skip_digits(std::string_view t, size_t i) {
   while (i < t.size() && is_digit_class(t[i])) ++i;
@@ -382,7 +382,7 @@ bool is_version(std::string_view t) {
 // ^(-?\d{1,2}(?:\.\d+)?),\s*(-?\d{1,3}(?:\.\d+)?)$
 // A digit run longer than the repeat allows fails whatever the repeat takes,
 // since a digit is neither the dot, the comma nor the end that must follow.
-constexpr std::string_view kGeoPair = R"(^(-?\d{1,2}(?:\.\d+)?),\s*(-?\d{1,3}(?:\.\d+)?)$)";
+// Stands for ^(-?\d{1,2}(?:\.\d+)?),\s*(-?\d{1,3}(?:\.\d+)?)$
 
 // The end of a signed number with at most max_whole digits before its
 // optional fraction, starting at i, or kNotFound.
@@ -402,8 +402,8 @@ bool is_geo_pair_text(std::string_view t) {
 }
 
 // The two paths: a fixed start, then only bytes outside a set up to the very end.
-constexpr std::string_view kWindowsPath = R"(^(?:[A-Za-z]:[\\/]|\\\\\w)[^<>:"|?*\n]*$)";
-constexpr std::string_view kUnixPath = R"(^(/|~/)[^ \n]+$)";
+// Stands for ^(?:[A-Za-z]:[\\/]|\\\\\w)[^<>:"|?*\n]*$
+// Stands for ^(/|~/)[^ \n]+$
 
 bool is_windows_path(std::string_view t) {
   if (t.size() < 3) return false;
@@ -424,19 +424,6 @@ template <size_t (*Count)(std::string_view, size_t)>
 bool any_match(std::string_view t) {
   return Count(t, 1) > 0;
 }
-
-constexpr AsciiScanner kScanners[] = {
-    {kLineEndPunct, false, any_match<count_line_end_punct>, count_line_end_punct},
-    {kKeyLine, false, any_match<count_key_lines>, count_key_lines},
-    {kCheckboxLine, false, any_match<count_checkbox_lines>, count_checkbox_lines},
-    {kIniSection, false, has_ini_section, nullptr},
-    {kCodeKeyword, false, has_code_keyword, nullptr},
-    {kSqlJoin, true, has_sql_join, nullptr},
-    {kVersion, false, is_version, nullptr},
-    {kGeoPair, false, is_geo_pair_text, nullptr},
-    {kWindowsPath, false, is_windows_path, nullptr},
-    {kUnixPath, false, is_unix_path, nullptr},
-};
 
 bool is_scheme_class(char c) { return is_ascii_alnum(c) || c == '+' || c == '.' || c == '-'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -464,13 +451,15 @@ std::optional<Span> next_any_scheme_address(std::string_view t, size_t from) {
   return std::nullopt;
 }
 
-const AsciiScanner* ascii_scanner_for(std::string_view pattern_text) {
-  for (const AsciiScanner& scanner : kScanners) {
-    if (scanner.pattern == pattern_text) return &scanner;
-  }
-  return nullptr;
-}
-
-std::span<const AsciiScanner> ascii_scanners() { return kScanners; }
+const AsciiScanner kLineEndPunctScanner{any_match<count_line_end_punct>, count_line_end_punct};
+const AsciiScanner kKeyLineScanner{any_match<count_key_lines>, count_key_lines};
+const AsciiScanner kCheckboxLineScanner{any_match<count_checkbox_lines>, count_checkbox_lines};
+const AsciiScanner kIniSectionScanner{has_ini_section, nullptr};
+const AsciiScanner kCodeKeywordScanner{has_code_keyword, nullptr};
+const AsciiScanner kSqlJoinScanner{has_sql_join, nullptr};
+const AsciiScanner kVersionScanner{is_version, nullptr};
+const AsciiScanner kGeoPairScanner{is_geo_pair_text, nullptr};
+const AsciiScanner kWindowsPathScanner{is_windows_path, nullptr};
+const AsciiScanner kUnixPathScanner{is_unix_path, nullptr};
 
 }  // namespace fenx

@@ -5,8 +5,8 @@
 // have no literal start, so the engine tries them at nearly every position of
 // a long text; a scanner walks the text once instead.
 //
-// Each scanner names the pattern it stands for by the pattern's exact source
-// text and gives exactly the pattern's answer on any all-ASCII text: whether
+// The row of the pattern a scanner stands for points to it. A scanner gives
+// exactly the pattern's answer on any all-ASCII text: whether
 // it matches, and where written, the number of successive non-overlapping
 // matches up to a cap. In ASCII the pattern's classes are the ASCII ones:
 // \s is tab, line feed, vertical tab, form feed, carriage return and blank;
@@ -20,8 +20,8 @@
 // character of a class: \d and \w for a digit, \w for another word
 // character, \s for white space. The ASCII classes of the pattern hold none
 // of them; its \d, \w and \s hold those of their class. A caseless scanner
-// does not serve a narrowed text with a character that folds onto an ASCII
-// letter.
+// (one whose pattern compares letters without case) does not serve a
+// narrowed text with a character that folds onto an ASCII letter.
 //
 // The pattern stays the definition and the only search on any other text.
 //
@@ -31,7 +31,6 @@
 // on longer ones the engine's answer, cut-off included, stands.
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "util/narrow_text.h"
@@ -42,17 +41,23 @@ namespace fenx {
 inline constexpr size_t kMaxScannedBytes = size_t{1} << 20;
 
 struct AsciiScanner {
-  std::string_view pattern;  // the source text of the pattern it stands for
-  bool caseless;
   bool (*is_match)(std::string_view ascii_text);
   // nullptr where only the yes-or-no answer is needed.
   size_t (*count_up_to)(std::string_view ascii_text, size_t cap);
 };
 
-// The scanner for the pattern with this source text, or nullptr.
-const AsciiScanner* ascii_scanner_for(std::string_view pattern_text);
-// Every scanner (for tests).
-std::span<const AsciiScanner> ascii_scanners();
+// The scanners, each named for the pattern it stands for; the pattern's row
+// (patterns.cpp) points to it.
+extern const AsciiScanner kLineEndPunctScanner;  // LINE_END_PUNCT
+extern const AsciiScanner kKeyLineScanner;       // YAML_KEY_LINE
+extern const AsciiScanner kCheckboxLineScanner;  // CHECKBOX_LINE
+extern const AsciiScanner kIniSectionScanner;    // INI_SECTION
+extern const AsciiScanner kCodeKeywordScanner;   // CODE_KEYWORD
+extern const AsciiScanner kSqlJoinScanner;       // the SQL join of the code-language table
+extern const AsciiScanner kVersionScanner;       // VERSION
+extern const AsciiScanner kGeoPairScanner;       // GEO_PAIR
+extern const AsciiScanner kWindowsPathScanner;   // WINDOWS_PATH
+extern const AsciiScanner kUnixPathScanner;      // UNIX_PATH
 
 // The addresses of any scheme, for the searches that need each match: the
 // leftmost match of this pattern that starts at or after `from` in an

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
+#include "stage_a/gated_patterns.h"
 #include "util/unicode_space.h"
 
 #ifdef __SSE2__
@@ -19,232 +20,6 @@ namespace {
 // Characters outside ASCII that caseless matching takes for an ASCII letter.
 constexpr std::string_view kLongS = "\xC5\xBF";           // U+017F, an s
 constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";  // U+212A, a k
-
-enum class Where {
-  anywhere,
-  anywhere_or_leading_space,  // or the text starts with white space
-};
-
-// A pattern may match a text only if the text holds one of `needs`, one of
-// `words` as a word (the pattern has \b on both sides of them) or the
-// alternative shape, and the required shape in any case. A row with neither
-// literals nor an alternative shape is gated by its required shape alone.
-struct GateRow {
-  const char* pattern;  // the pattern's source text, byte for byte
-  std::vector<std::string_view> needs;
-  std::vector<std::string_view> words;
-  Where where = Where::anywhere;
-  Shape required = Shape::none;
-  Shape alternative = Shape::none;
-  size_t max_chars = 0;  // for patterns anchored at both ends
-};
-
-// For each pattern, literals of which every match holds at least one (ASCII
-// letters in any case). A pattern missing here is always searched; a
-// literal missing from a row would only cost speed, a wrong one would lose
-// matches, which the tests check against plain searches.
-const std::vector<GateRow>& gate_rows() {
-  static const std::vector<GateRow> rows = {
-      // Named patterns. Those anchored at both ends of the text and bounded
-      // in length need no literal: a longer text cannot match them.
-      {R"(^[+(]?\d[\d\s().-]{5,18}\d$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 21},
-      {R"(^(\d{4}[-/.]\d{1,2}[-/.]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{4})$)",
-       {},
-       {},
-       Where::anywhere,
-       Shape::none,
-       Shape::none,
-       10},
-      {R"(^#([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$)",
-       {},
-       {},
-       Where::anywhere,
-       Shape::none,
-       Shape::none,
-       9},
-      {R"(^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$)",
-       {},
-       {},
-       Where::anywhere,
-       Shape::none,
-       Shape::none,
-       36},
-      {R"(^0x[0-9a-fA-F]{40}$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 42},
-      {R"(^(bc1[ac-hj-np-z02-9]{20,60}|[13][A-HJ-NP-Za-km-z1-9]{25,34})$)",
-       {},
-       {},
-       Where::anywhere,
-       Shape::none,
-       Shape::none,
-       63},
-      {R"(^([0-9A-Fa-f]{2}[:-]){5}[0-9A-Fa-f]{2}$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 17},
-      {R"(^[A-HJ-NPR-Z0-9]{17}$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 17},
-      {R"(^[0-9][0-9 \-]{11,21}[0-9]$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 23},
-      {R"(^\d{5,6}$|^\d{3}[ -]\d{3}$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 7},
-      {R"(^[A-Za-z0-9+/=_.\-]{20,128}$)", {}, {}, Where::anywhere, Shape::none, Shape::none, 128},
-      {R"((?i)^https?://\S+$)", {"://"}},
-      {R"((?i)\bhttps?://\S+)", {"://"}},
-      {R"((?i)\b[a-z][a-z0-9+.-]*://\S+)", {"://"}},
-      {R"(^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}$)", {"@"}},
-      {R"(\b[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}\b)", {"@"}},
-      {R"(\b1Z[0-9A-Z]{16}\b)", {"1Z"}},
-      {R"(\+\d[\d ().-]{7,}\d|\(\d{3}\)[ ]?\d{3}[-. ]\d{4}|\b\d{3}[-.]\d{3}[-.]\d{4}\b)",
-       {"+0", "+1", "+2", "+3", "+4", "+5", "+6", "+7", "+8", "+9",
-        "(0", "(1", "(2", "(3", "(4", "(5", "(6", "(7", "(8", "(9"},
-       {},
-       Where::anywhere,
-       Shape::none,
-       Shape::phone_groups},
-      {R"(\b9[2-5]\d{2}[ ]?\d{4}[ ]?\d{4}[ ]?\d{4}[ ]?\d{4}(?:[ ]?\d{2})?\b)",
-       {"92", "93", "94", "95"},
-       {},
-       Where::anywhere,
-       Shape::digit_run_13},
-      {R"(\b\d(?:[ -]?\d){12,18}\b)", {}, {}, Where::anywhere, Shape::digit_run_13},
-      {R"(\b[A-Z]{2}\d{2}(?:[ ]?[A-Z0-9]){11,30}\b)", {}, {}, Where::anywhere, Shape::iban_start},
-      {R"((?i)\btrack(?:ing)?(?:\s*(?:number|no|#|id))?\s*[:\s]\s*([0-9]{10,22})\b)", {"track"}},
-      {R"((?i)\b(?:verification|auth(?:entication)?|one[- ]?time|2fa|login|security)\s+code\b\D{0,20}(\d{4,8})\b|\b(?:code|otp|passcode)\s*(?:is|:)\s*(\d{4,8})\b)",
-       {"codeis", "otpis"},
-       {"code", "otp", "passcode"},
-       Where::anywhere,
-       Shape::code_digits},
-      // The key word may end a longer name, so it is needed anywhere, not as a word.
-      {R"((?i)(api[_-]?key|apikey|secret[_-]?key|client[_-]?secret|access[_-]?key|secret|token|passwd|password|auth)\b["']?\s*[:=]\s*["']?([A-Za-z0-9+/=_.\-@#$!&%*^~?]{12,}))",
-       {"api_key", "api-key", "apikey", "secret", "access_key", "access-key", "accesskey", "token", "passwd",
-        "password", "auth"},
-       {},
-       Where::anywhere,
-       Shape::key_assignment},
-      {R"((?m)^#{1,6} \S)", {"# "}},
-      {R"(\[[^\]]+\]\([^)]+\))", {"]("}},
-      {R"((?m)^[-*] \S)", {"- ", "* "}},
-      {R"((?m)^\s*(?:[-*+]\s+)?\[[ xX]?\]\s+\S)", {"[]", "[ ]", "[x]"}},
-      {R"((?mi)^\s*(?:#+\s*)?(?:todo|to-do)\b)", {}, {"todo", "to-do"}},
-      {R"((?m)\b(fn|def|function|class|struct|impl|import|return|const|let|var|pub|void|if|else|for|while)\b)",
-       {},
-       {"fn", "def", "function", "class", "struct", "impl", "import", "return", "const", "let", "var", "pub",
-        "void", "if", "else", "for", "while"}},
-      {R"((?m)[;{}]\s*$)", {";", "{", "}"}},
-      {R"((=>|->|::|!=|==))", {"=>", "->", "::", "!=", "=="}},
-      {R"((?m)^[ \t]*[A-Za-z0-9_.-]+:\s)", {":"}},
-      {R"((?m)^[ \t]*[A-Za-z][\w'.-]*:\s+\S+\s+\S+\s+\S)", {":"}},
-      {R"((?m)^\[[^\]\n]+\]\s*$)", {"["}},
-      {R"((?m)^[\[\(]?\d{4}[-/]\d{2}[-/]\d{2}[ T]\d{2}:\d{2})",
-       {":"},
-       {},
-       Where::anywhere,
-       Shape::clock_time},
-      {R"((?m)^[A-Z][a-z]{2} +\d{1,2} \d{2}:\d{2}:\d{2} )", {":"}, {}, Where::anywhere, Shape::clock_time},
-      {R"(\b(ERROR|WARN(ING)?|INFO|DEBUG|TRACE|FATAL|PANIC)\b)",
-       {},
-       {"ERROR", "WARN", "WARNING", "INFO", "DEBUG", "TRACE", "FATAL", "PANIC"}},
-      {R"((Traceback \(most recent call last\)|^\s+at [\w.$<>]+\(|panicked at |^\s+File \x22))",
-       {"Traceback (most recent call last)", "panicked at "},
-       {},
-       Where::anywhere_or_leading_space},
-
-      // Personal-data detectors.
-      {R"(\b(?:\d[ -]?){13,19}\b)", {}, {}, Where::anywhere, Shape::digit_run_13},
-      {R"(\b[A-Z]{2}\d{2}(?:[A-Z0-9]{10,30}|(?:[ ][A-Z0-9]{4}){2,7}(?:[ ][A-Z0-9]{1,3})?)\b)",
-       {},
-       {},
-       Where::anywhere,
-       Shape::iban_start},
-      {R"(\b\d{3}-\d{2}-\d{4}\b)", {"-"}},
-      {R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})", {"@"}},
-      {R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)", {"."}, {}, Where::anywhere, Shape::dotted_quad},
-      {R"(\+?\(?\d[\d\s().-]{6,17}\d)", {}, {}, Where::anywhere, Shape::phone_digits},
-
-      // Secret detector rows.
-      {R"(\b(A3T[A-Z0-9]|AKIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA|ASIA)[0-9A-Z]{16}\b)",
-       {"A3T", "AKIA", "AGPA", "AIDA", "AROA", "AIPA", "ANPA", "ANVA", "ASIA"}},
-      {R"(\b(gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})\b)",
-       {"ghp_", "gho_", "ghu_", "ghs_", "ghr_", "github_pat_"}},
-      {R"(\bglpat-[A-Za-z0-9_-]{20,}\b)", {"glpat-"}},
-      {R"(\bxox[baprs]-[A-Za-z0-9-]{10,}\b)", {"xoxb-", "xoxa-", "xoxp-", "xoxr-", "xoxs-"}},
-      {R"(\b[sr]?[spr]k_(live|test)_[A-Za-z0-9]{16,}\b)", {"k_live_", "k_test_"}},
-      {R"(\bAIza[0-9A-Za-z_-]{35}\b)", {"AIza"}},
-      {R"(\bsk-ant-[A-Za-z0-9_-]{20,}\b)", {"sk-ant-"}},
-      {R"(\bsk-(proj-)?[A-Za-z0-9]{20,}T3BlbkFJ[A-Za-z0-9]{20,}\b)", {"T3BlbkFJ"}},
-      {R"(\bnpm_[A-Za-z0-9]{36}\b)", {"npm_"}},
-      {R"(\bSG\.[A-Za-z0-9_-]{16,32}\.[A-Za-z0-9_-]{16,64}\b)", {"SG."}},
-      {R"(\bSK[0-9a-f]{32}\b)", {"SK"}},
-      {R"(\beyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]*)", {"eyJ"}},
-      {R"(-----BEGIN[A-Z ]*PRIVATE KEY-----)", {"-----BEGIN"}},
-
-      // Secrets found by their surroundings.
-      {R"((?i)\bbearer[ \t]+([A-Za-z0-9._~+/\-]{12,}=*))", {"bearer"}},
-      {R"((?i)\bbasic[ \t]+([A-Za-z0-9+/]{8,}={0,2}))", {"basic"}},
-      {R"((?i)\b[a-z][a-z0-9+.\-]*://[^\s:/?#@"'<>]*:([^\s/?#"'<>]+)@[^\s/?#@"'<>:])",
-       {"://"},
-       {},
-       Where::anywhere,
-       Shape::address_userinfo},
-      {R"((?i)\b(?:mysql|mysqldump|mysqladmin|mysqlimport|mysqlcheck|mysqlshow|mysqlpump|mysqlsh|mariadb|mariadb-dump|mariadb-admin)\b[^\n]{0,200}?[ \t](?-i:-p)["']?([^\s"']+)|--pass(?:word)?(?:=|[ \t]+)["']?([^\s"']+))",
-       {"mysql", "mariadb", "--pass"}},
-      {R"re((?i)(?:passwd|password|passphrase|pwd|\bpass|_pass)\b["']?\s*(?:=>|[:=])\s*(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'|([^\s"'`;,<>(){}\[\]]+)))re",
-       {"pass", "pwd"}},
-
-      // Code-language patterns.
-      {R"(\bdef \w+\()", {"def "}},
-      {R"((?m)^import \w+|(?m)^from \w+ import )", {"import "}},
-      {R"(\bself\.)", {"self."}},
-      {R"(\belif\b)", {}, {"elif"}},
-      {R"(\basync def\b)", {}, {"async def"}},
-      {R"(\blambda \w+:)", {"lambda "}},
-      {R"(\bfn \w+\()", {"fn "}},
-      {R"(\blet mut\b)", {}, {"let mut"}},
-      {R"(\bimpl \w)", {"impl "}},
-      {R"(\bpub fn\b)", {}, {"pub fn"}},
-      {R"(println!|\bvec!\[)", {"println!", "vec!["}},
-      {R"(-> (Result|Option)\b)", {"-> Result", "-> Option"}},
-      {R"(&(str|mut)\b)", {"&str", "&mut"}},
-      {R"(\bconst \w+\s*=)", {"const "}},
-      {R"(=>\s*\{?)", {"=>"}},
-      {R"(\bfunction\s+\w*\()", {"function"}},
-      {R"(console\.log)", {"console.log"}},
-      {R"(\blet \w+\s*=)", {"let "}},
-      {R"(===|!==)", {"===", "!=="}},
-      {R"(\bfunc \w+\()", {"func "}},
-      {R"(:=)", {":="}},
-      {R"((?m)^package \w+)", {"package "}},
-      {R"(\bfmt\.\w)", {"fmt."}},
-      {R"(\bgo func\b)", {}, {"go func"}},
-      {R"(\bchan \w)", {"chan "}},
-      {R"(\bpublic (class|static|void|final)\b)",
-       {},
-       {"public class", "public static", "public void", "public final"}},
-      {R"(System\.out\.)", {"System.out."}},
-      {R"(@Override)", {"@Override"}},
-      {R"(\bprivate \w+ \w+\s*;)", {"private "}},
-      {R"(\bextends \w+|\bimplements \w+)", {"extends ", "implements "}},
-      {R"((?is)\bselect\b.+\bfrom\b)", {}, {"select"}},
-      {R"((?i)\bwhere \w)", {}, {"where"}},
-      {R"((?i)\b(left |inner |outer )?join \w+ on\b)", {"join "}},
-      {R"((?i)\binsert into\b)", {}, {"insert into"}},
-      {R"((?i)\b(group|order) by\b)", {}, {"group by", "order by"}},
-      {R"((?i)\bcreate (table|index)\b)", {}, {"create table", "create index"}},
-      {R"((?m)^#!/bin/(ba|z|da)?sh)", {"#!/bin/"}},
-      {R"(\$\(\w)", {"$("}},
-      {R"((?m)^\s*(echo|cd|sudo|curl|grep) )", {"echo ", "cd ", "sudo ", "curl ", "grep "}},
-      {R"(\| (grep|awk|sed|xargs)\b)", {"| grep", "| awk", "| sed", "| xargs"}},
-      {R"((?m)^\s*export \w+=)", {"export "}},
-      {R"(\bfi\b|\bdone\b|\besac\b)", {}, {"fi", "done", "esac"}},
-      {R"(\$env:\w+)", {"$env:"}},
-      {R"(\b(Write|Get|Set|New|Remove|Invoke|Test)-[A-Z]\w+)",
-       {"Write-", "Get-", "Set-", "New-", "Remove-", "Invoke-", "Test-"}},
-      {R"(-ErrorAction\b|-Recurse\b|-Force\b)", {"-ErrorAction", "-Recurse", "-Force"}},
-      {R"(\[Parameter\(|\bparam\()", {"[Parameter(", "param("}},
-      {R"(\$PS\w+)", {"$PS"}},
-      {R"(#include\s*<)", {"#include"}},
-      {R"(\bstd::\w)", {"std::"}},
-      {R"(\bint main\s*\()", {"int main"}},
-      {R"(\bprintf\s*\()", {"printf"}},
-      {R"(\btemplate\s*<)", {"template"}},
-      {R"(\bnullptr\b|->\s*\w+\(\))", {"nullptr", "->"}},
-  };
-  return rows;
-}
 
 // Whether an inline option setting such as (?i) or (?mi) turns on caseless
 // matching anywhere in the pattern.
@@ -267,39 +42,26 @@ struct Gates {
   LiteralCensus::Found key_words;
   LiteralCensus::Found code_words;
   LiteralCensus::Found separator;
-  std::unordered_map<std::string_view, PatternGate> by_pattern;
 };
 
 std::vector<std::string_view> all_literals() {
   std::vector<std::string_view> literals = {kLongS, kKelvinSign, "key", "code", "otp"};
-  for (const GateRow& row : gate_rows()) {
-    literals.insert(literals.end(), row.needs.begin(), row.needs.end());
-    literals.insert(literals.end(), row.words.begin(), row.words.end());
+  for (const GatedPattern* row : every_gated_pattern()) {
+    literals.insert(literals.end(), row->gate.needs.begin(), row->gate.needs.end());
+    literals.insert(literals.end(), row->gate.words.begin(), row->gate.words.end());
   }
   return literals;
 }
 
 const Gates& gates() {
   static const Gates built = [] {
-    Gates g{LiteralCensus(all_literals()), 0, 0, {}, {}, {}, {}};
+    Gates g{LiteralCensus(all_literals()), 0, 0, {}, {}, {}};
     g.long_s = g.census.id_of(kLongS);
     g.kelvin_sign = g.census.id_of(kKelvinSign);
     for (std::string_view word : {"key", "secret", "token", "passwd", "password", "auth"})
       g.key_words.set(g.census.id_of(word));
     for (std::string_view word : {"code", "otp"}) g.code_words.set(g.census.id_of(word));
     g.separator.set(g.census.id_of("://"));
-    for (const GateRow& row : gate_rows()) {
-      PatternGate gate;
-      gate.always_open = false;
-      gate.caseless = sets_caseless(row.pattern);
-      gate.required = row.required;
-      gate.alternative = row.alternative;
-      gate.or_leading_space = row.where == Where::anywhere_or_leading_space;
-      gate.max_chars = row.max_chars;
-      for (std::string_view literal : row.needs) gate.needs.set(g.census.id_of(literal));
-      for (std::string_view literal : row.words) gate.words.set(g.census.id_of(literal));
-      g.by_pattern.emplace(row.pattern, gate);
-    }
     return g;
   }();
   return built;
@@ -708,11 +470,21 @@ GateCensus gate_census_of(std::string_view text) {
   return census;
 }
 
-const PatternGate& gate_for(std::string_view pattern_text) {
-  static const PatternGate kOpen;
+PatternGate compile_gate(const GatedPattern& row) {
+  const GateSpec& spec = row.gate;
+  PatternGate gate;
+  gate.caseless = sets_caseless(row.text);
+  gate.always_open = spec.needs.empty() && spec.words.empty() && spec.required == Shape::none &&
+                     spec.alternative == Shape::none && spec.max_chars == 0;
+  if (gate.always_open) return gate;
   const Gates& g = gates();
-  auto it = g.by_pattern.find(pattern_text);
-  return it == g.by_pattern.end() ? kOpen : it->second;
+  gate.required = spec.required;
+  gate.alternative = spec.alternative;
+  gate.or_leading_space = spec.or_leading_space;
+  gate.max_chars = spec.max_chars;
+  for (std::string_view literal : spec.needs) gate.needs.set(g.census.id_of(literal));
+  for (std::string_view literal : spec.words) gate.words.set(g.census.id_of(literal));
+  return gate;
 }
 
 bool GateCensus::holds(Shape shape) const {
@@ -754,12 +526,6 @@ bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_vi
   if (gate.alternative != Shape::none && census.holds(gate.alternative)) return true;
   if (gate.caseless && census.caseless_hazard) return true;
   return gate.or_leading_space && may_start_with_space(subject);
-}
-
-std::vector<std::string_view> gated_pattern_texts() {
-  std::vector<std::string_view> texts;
-  for (const GateRow& row : gate_rows()) texts.emplace_back(row.pattern);
-  return texts;
 }
 
 }  // namespace fenx

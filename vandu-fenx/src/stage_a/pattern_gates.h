@@ -5,9 +5,10 @@
 // literals it holds; a pattern whose gate is then closed cannot match and is
 // not searched. The gates never change a result, they only skip searches
 // that would find nothing.
+#include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
-#include <vector>
 
 #include "stage_a/literal_census.h"
 
@@ -31,10 +32,58 @@ enum class Shape {
   address_userinfo,  // "://", a user part, a colon, a password, an at sign and a host byte
 };
 
-// A pattern may match a text only if the text holds one of `needs`, one of
-// `words` as a word, or the alternative shape; and the required shape in any
-// case. A gate with neither literals nor an alternative shape is gated by its
-// required shape alone.
+// A few literals written in place in a constant table row.
+class GateLiterals {
+ public:
+  static constexpr size_t kMax = 20;
+  constexpr GateLiterals() = default;
+  constexpr GateLiterals(std::initializer_list<std::string_view> literals) {
+    // More than kMax literals stops the compilation of a constant row.
+    if (literals.size() > kMax) throw "too many gate literals";
+    for (std::string_view literal : literals) items_[size_++] = literal;
+  }
+  constexpr const std::string_view* begin() const { return items_.data(); }
+  constexpr const std::string_view* end() const { return items_.data() + size_; }
+  constexpr bool empty() const { return size_ == 0; }
+
+ private:
+  std::array<std::string_view, kMax> items_{};
+  size_t size_ = 0;
+};
+
+// What a pattern's gate asks, written in the pattern's own row. A pattern
+// may match a text only if the text holds one of `needs`, one of `words` as
+// a word (the pattern has \b on both sides of them), or the alternative
+// shape; and the required shape in any case. A spec with neither literals
+// nor an alternative shape is gated by its required shape and length alone;
+// an empty spec leaves the gate always open. ASCII letters are compared
+// without case. A literal missing from a spec only costs speed; a wrong one
+// would lose matches, which the tests check against plain searches.
+struct GateSpec {
+  GateLiterals needs;
+  GateLiterals words;
+  Shape required = Shape::none;
+  Shape alternative = Shape::none;
+  // For a pattern anchored at both ends of its subject: the most characters
+  // a match can hold; 0 when unbounded.
+  size_t max_chars = 0;
+  // The pattern can also match at the start of the text when that starts
+  // with white space.
+  bool or_leading_space = false;
+};
+
+struct AsciiScanner;
+
+// One stage-A pattern as its detector defines it, in one row: the source
+// text, what its gate asks, and the hand-written scanner that stands for it
+// (see ascii_scanners.h), if any.
+struct GatedPattern {
+  const char* text;
+  GateSpec gate{};
+  const AsciiScanner* scanner = nullptr;
+};
+
+// A compiled gate: the spec's literals as census ids.
 struct PatternGate {
   bool always_open = true;
   LiteralCensus::Found needs;
@@ -45,11 +94,7 @@ struct PatternGate {
   // fold onto ASCII letters (U+017F onto s, U+212A onto k); a text holding
   // either opens every caseless gate.
   bool caseless = false;
-  // The pattern can also match at the start of the text when that starts
-  // with white space.
   bool or_leading_space = false;
-  // For a pattern anchored at both ends of its subject: the most characters
-  // a match can hold, so a longer subject cannot match; 0 when unbounded.
   size_t max_chars = 0;
 };
 
@@ -76,15 +121,12 @@ struct GateCensus {
 // The census of a text, which also tells whether the text is all ASCII.
 GateCensus gate_census_of(std::string_view text);
 
-// The gate of the pattern with this source text; an always-open gate for a
-// pattern that has none.
-const PatternGate& gate_for(std::string_view pattern_text);
+// The gate of a row. The census that gates are judged by holds the literals
+// of every row of every_gated_pattern() (gated_patterns.h).
+PatternGate compile_gate(const GatedPattern& row);
 
 // Whether the pattern may match `subject`, a part of the text the census was
 // taken of.
 bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_view subject);
-
-// Every pattern text that has a gate (for tests).
-std::vector<std::string_view> gated_pattern_texts();
 
 }  // namespace fenx

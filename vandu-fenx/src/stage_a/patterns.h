@@ -64,6 +64,8 @@ const Regex& named_pattern(PatternName name);
 std::string_view named_pattern_text(PatternName name);
 // What a text must hold for the pattern to match (see pattern_gates.h).
 const PatternGate& named_pattern_gate(PatternName name);
+// The hand-written scanner that stands for the pattern, or nullptr.
+const AsciiScanner* named_pattern_scanner(PatternName name);
 
 // The code-language names in table order; the order breaks ties in the
 // language vote.
@@ -73,11 +75,16 @@ inline constexpr auto kCodeLanguageNames = std::to_array<std::string_view>(
 struct CodeLanguage {
   std::string_view name;
   std::vector<Regex> patterns;
-  std::vector<const PatternGate*> gates;  // one per pattern
+  std::vector<PatternGate> gates;             // one per pattern
+  std::vector<const AsciiScanner*> scanners;  // one per pattern, nullptr for none
 };
 
 // One row per name of kCodeLanguageNames, in that order, compiled together on
 // first use.
 const std::vector<CodeLanguage>& CODE_LANGUAGES();
+
+// The rows of the named and code-language patterns, for the census that
+// gates are judged by (gated_patterns.h) and for tests.
+std::vector<const GatedPattern*> named_gated_patterns();
 
 }  // namespace fenx

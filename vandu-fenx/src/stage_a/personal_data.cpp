@@ -36,17 +36,26 @@ constexpr size_t kIbanVisibleSuffix = 4;
 // dotted date rather than a phone number.
 constexpr size_t kPhoneMaxDots = 1;
 
-const SharedRegex kCardPattern{R"(\b(?:\d[ -]?){13,19}\b)"};
-const SharedRegex kSsnPattern{R"(\b\d{3}-\d{2}-\d{4}\b)"};
+// A detector's pattern: its row, compiled on first use.
+struct PiiPattern {
+  GatedPattern row;
+  SharedRegex regex{row.text};
+};
+
+const PiiPattern kCardPattern{{R"(\b(?:\d[ -]?){13,19}\b)", {.required = Shape::digit_run_13}}};
+const PiiPattern kSsnPattern{{R"(\b\d{3}-\d{2}-\d{4}\b)", {.needs = {"-"}}}};
 // Written in one piece, or printed in groups of four after the check digits
 // with a shorter group last (DE89 3704 0044 0532 0130 00). A blank is taken
 // only before a group of four or that last group, so the match does not run
 // on into the words after the IBAN.
-const SharedRegex kIbanPattern{
-    R"(\b[A-Z]{2}\d{2}(?:[A-Z0-9]{10,30}|(?:[ ][A-Z0-9]{4}){2,7}(?:[ ][A-Z0-9]{1,3})?)\b)"};
-const SharedRegex kEmailPattern{R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})"};
-const SharedRegex kIpv4Pattern{R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)"};
-const SharedRegex kPhonePattern{R"(\+?\(?\d[\d\s().-]{6,17}\d)"};
+const PiiPattern kIbanPattern{
+    {R"(\b[A-Z]{2}\d{2}(?:[A-Z0-9]{10,30}|(?:[ ][A-Z0-9]{4}){2,7}(?:[ ][A-Z0-9]{1,3})?)\b)",
+     {.required = Shape::iban_start}}};
+const PiiPattern kEmailPattern{
+    {R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})", {.needs = {"@"}}}};
+const PiiPattern kIpv4Pattern{
+    {R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)", {.needs = {"."}, .required = Shape::dotted_quad}}};
+const PiiPattern kPhonePattern{{R"(\+?\(?\d[\d\s().-]{6,17}\d)", {.required = Shape::phone_digits}}};
 // Same text as the stage-A whole-date pattern, kept as a pattern of its own.
 const SharedRegex kWholeDatePattern{R"(^(\d{4}[-/.]\d{1,2}[-/.]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{4})$)"};
 
@@ -160,7 +169,7 @@ using Scanner = std::optional<Span> (*)(std::string_view ascii_text, size_t from
 
 struct PiiDetector {
   std::string_view type;
-  const SharedRegex& pattern;
+  const PiiPattern& pattern;
   Masker mask;
   // A text every match holds, with only local-part bytes before it in the
   // match (see anchored_search.h); empty when the pattern has none.
@@ -170,7 +179,7 @@ struct PiiDetector {
   Scanner scanner;
   // A pattern that matches the text of every match of this one (null for
   // none): where its gate is closed, this pattern finds nothing either.
-  const SharedRegex* matched_by;
+  const PiiPattern* matched_by;
 };
 
 // Order matters: an earlier detector's finding wins an overlap.
@@ -188,8 +197,8 @@ constexpr size_t kDetectorCount = std::size(kDetectors);
 // The gates of the detectors' patterns (and of the patterns that match
 // theirs), looked up once.
 struct DetectorGates {
-  const PatternGate* own;
-  const PatternGate* matched_by;
+  PatternGate own;
+  std::optional<PatternGate> matched_by;
 };
 
 const std::array<DetectorGates, kDetectorCount>& detector_gates() {
@@ -197,8 +206,8 @@ const std::array<DetectorGates, kDetectorCount>& detector_gates() {
     std::array<DetectorGates, kDetectorCount> out{};
     for (size_t i = 0; i < kDetectorCount; ++i) {
       const PiiDetector& detector = kDetectors[i];
-      out[i].own = &gate_for(detector.pattern->pattern());
-      out[i].matched_by = detector.matched_by ? &gate_for((*detector.matched_by)->pattern()) : nullptr;
+      out[i].own = compile_gate(detector.pattern.row);
+      if (detector.matched_by != nullptr) out[i].matched_by = compile_gate(detector.matched_by->row);
     }
     return out;
   }();
@@ -235,10 +244,10 @@ std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners) {
   std::vector<Entity> entities;
   for (size_t i = 0; i < kDetectorCount; ++i) {
     const PiiDetector& detector = kDetectors[i];
-    const Regex& pattern = detector.pattern.get();
+    const Regex& pattern = detector.pattern.regex.get();
     const DetectorGates& gates = detector_gates()[i];
-    if (!scan.may_match(*gates.own, scan.whole())) continue;
-    if (gates.matched_by != nullptr && !scan.may_match(*gates.matched_by, scan.whole())) continue;
+    if (!scan.may_match(gates.own, scan.whole())) continue;
+    if (gates.matched_by && !scan.may_match(*gates.matched_by, scan.whole())) continue;
     // A match that fails its test is still consumed: the search resumes after
     // it, so its inside is never reconsidered by the same detector.
     auto take = [&](Span span) {
@@ -265,8 +274,14 @@ std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners) {
 
 std::vector<const Regex*> pii_detector_patterns() {
   std::vector<const Regex*> patterns;
-  for (const PiiDetector& detector : kDetectors) patterns.push_back(&detector.pattern.get());
+  for (const PiiDetector& detector : kDetectors) patterns.push_back(&detector.pattern.regex.get());
   return patterns;
+}
+
+std::vector<const GatedPattern*> pii_gated_patterns() {
+  std::vector<const GatedPattern*> rows;
+  for (const PiiDetector& detector : kDetectors) rows.push_back(&detector.pattern.row);
+  return rows;
 }
 
 bool has_sensitive_pii(const std::vector<Entity>& entities) {

@@ -16,6 +16,7 @@ std::vector<Entity> detect_pii(std::string_view text);
 
 class TextScan;
 class Regex;
+struct GatedPattern;
 
 // `skipped` runs every detector's pattern even where a hand-written scanner
 // finds the same matches faster (to check the scanners against).
@@ -25,6 +26,8 @@ enum class PiiScanners { used, skipped };
 std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners = PiiScanners::used);
 // The detectors' patterns in their order (for tests).
 std::vector<const Regex*> pii_detector_patterns();
+// Their rows, for the census that gates are judged by (gated_patterns.h).
+std::vector<const GatedPattern*> pii_gated_patterns();
 
 // True when an entity is personal data that counts as sensitive: every type
 // made by detect_pii except IP_ADDRESS. SECRET entities do not count.

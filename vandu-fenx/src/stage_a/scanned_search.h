@@ -5,7 +5,6 @@
 // answers are the pattern's in every case.
 #include <cstddef>
 #include <limits>
-#include <vector>
 
 #include "stage_a/ascii_scanners.h"
 #include "stage_a/pattern_gates.h"
@@ -26,7 +25,5 @@ size_t scanned_count(const TextScan& scan, PatternName name, const RegexSubject&
 // For one pattern of the code-language table; scanner may be nullptr.
 bool scanned_matches(const TextScan& scan, const Regex& pattern, const PatternGate& gate,
                      const AsciiScanner* scanner, const RegexSubject& subject);
-// The scanner of each pattern of each row of CODE_LANGUAGES, in table order.
-const std::vector<std::vector<const AsciiScanner*>>& code_language_scanners();
 
 }  // namespace fenx

@@ -30,7 +30,7 @@ constexpr double kTokenMinEntropy = 3.7;  // strictly above
 struct DetectorRow {
   std::string_view name;
   std::string_view kind;
-  const char* pattern;
+  GatedPattern pattern;
   double min_entropy;
   // How many leading characters of a finding the service's published shape
   // fixes (its prefix): a mask may show them without showing any secret byte.
@@ -40,25 +40,59 @@ struct DetectorRow {
 // Vendor prefixes are the ones each service documents for its credentials.
 // Stripe's restricted keys (rk_) grant API access as its secret keys do.
 constexpr DetectorRow kDetectorRows[] = {
-    {"aws_access_key", kApiKey, R"(\b(A3T[A-Z0-9]|AKIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA|ASIA)[0-9A-Z]{16}\b)", 0,
+    {"aws_access_key",
+     kApiKey,
+     {R"(\b(A3T[A-Z0-9]|AKIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA|ASIA)[0-9A-Z]{16}\b)",
+      {.needs = {"A3T", "AKIA", "AGPA", "AIDA", "AROA", "AIPA", "ANPA", "ANVA", "ASIA"}}},
+     0,
      4},
-    {"github_token", kApiKey, R"(\b(gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})\b)", 0, 4},
-    {"gitlab_pat", kApiKey, R"(\bglpat-[A-Za-z0-9_-]{20,}\b)", 0, 4},
-    {"slack_token", kApiKey, R"(\bxox[baprs]-[A-Za-z0-9-]{10,}\b)", 0, 4},
-    {"stripe_key", kApiKey, R"(\b[sr]?[spr]k_(live|test)_[A-Za-z0-9]{16,}\b)", 0, 4},
-    {"google_api_key", kApiKey, R"(\bAIza[0-9A-Za-z_-]{35}\b)", 0, 4},
-    {"anthropic_key", kApiKey, R"(\bsk-ant-[A-Za-z0-9_-]{20,}\b)", 0, 4},
-    {"openai_key", kApiKey, R"(\bsk-(proj-)?[A-Za-z0-9]{20,}T3BlbkFJ[A-Za-z0-9]{20,}\b)", 0, 3},
-    {"npm_token", kApiKey, R"(\bnpm_[A-Za-z0-9]{36}\b)", 0, 4},
-    {"sendgrid_key", kApiKey, R"(\bSG\.[A-Za-z0-9_-]{16,32}\.[A-Za-z0-9_-]{16,64}\b)", 0, 3},
-    {"twilio_key", kApiKey, R"(\bSK[0-9a-f]{32}\b)", 0, 2},
-    {"jwt", kSecretOther, R"(\beyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]*)", kJwtMinEntropy, 3},
+    {"github_token",
+     kApiKey,
+     {R"(\b(gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})\b)",
+      {.needs = {"ghp_", "gho_", "ghu_", "ghs_", "ghr_", "github_pat_"}}},
+     0,
+     4},
+    {"gitlab_pat", kApiKey, {R"(\bglpat-[A-Za-z0-9_-]{20,}\b)", {.needs = {"glpat-"}}}, 0, 4},
+    {"slack_token",
+     kApiKey,
+     {R"(\bxox[baprs]-[A-Za-z0-9-]{10,}\b)", {.needs = {"xoxb-", "xoxa-", "xoxp-", "xoxr-", "xoxs-"}}},
+     0,
+     4},
+    {"stripe_key",
+     kApiKey,
+     {R"(\b[sr]?[spr]k_(live|test)_[A-Za-z0-9]{16,}\b)", {.needs = {"k_live_", "k_test_"}}},
+     0,
+     4},
+    {"google_api_key", kApiKey, {R"(\bAIza[0-9A-Za-z_-]{35}\b)", {.needs = {"AIza"}}}, 0, 4},
+    {"anthropic_key", kApiKey, {R"(\bsk-ant-[A-Za-z0-9_-]{20,}\b)", {.needs = {"sk-ant-"}}}, 0, 4},
+    {"openai_key",
+     kApiKey,
+     {R"(\bsk-(proj-)?[A-Za-z0-9]{20,}T3BlbkFJ[A-Za-z0-9]{20,}\b)", {.needs = {"T3BlbkFJ"}}},
+     0,
+     3},
+    {"npm_token", kApiKey, {R"(\bnpm_[A-Za-z0-9]{36}\b)", {.needs = {"npm_"}}}, 0, 4},
+    {"sendgrid_key",
+     kApiKey,
+     {R"(\bSG\.[A-Za-z0-9_-]{16,32}\.[A-Za-z0-9_-]{16,64}\b)", {.needs = {"SG."}}},
+     0,
+     3},
+    {"twilio_key", kApiKey, {R"(\bSK[0-9a-f]{32}\b)", {.needs = {"SK"}}}, 0, 2},
+    {"jwt",
+     kSecretOther,
+     {R"(\beyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]*)", {.needs = {"eyJ"}}},
+     kJwtMinEntropy,
+     3},
     // The opening line only: the block's extent is found line by line (see
     // secrets_pem.h), which no backtracking limit can cut short.
-    {"private_key_pem", kSecretOther, R"(-----BEGIN[A-Z ]*PRIVATE KEY-----)", 0, 4},
+    {"private_key_pem",
+     kSecretOther,
+     {R"(-----BEGIN[A-Z ]*PRIVATE KEY-----)", {.needs = {"-----BEGIN"}}},
+     0,
+     4},
 };
 
 constexpr std::string_view kPrivateKeyRow = "private_key_pem";
+constexpr std::string_view kJwtRow = "jwt";
 
 // A query string's next parameter ("&user=bob") ends an assigned value.
 Span before_next_parameter(std::string_view text, Span value) {
@@ -91,44 +125,49 @@ bool is_whole_text_token(const TextScan& scan) {
   return !iban_valid(u);
 }
 
-// The gates of the detector rows, in table order.
-const std::vector<const PatternGate*>& detector_gates() {
-  static const std::vector<const PatternGate*> gates = [] {
-    std::vector<const PatternGate*> found;
-    for (const DetectorRow& row : kDetectorRows) found.push_back(&gate_for(row.pattern));
-    return found;
-  }();
-  return gates;
-}
-
 }  // namespace
 
 const std::vector<SecretDetector>& SECRET_DETECTORS() {
   static const std::vector<SecretDetector> table = [] {
     std::vector<SecretDetector> rows;
     for (const DetectorRow& row : kDetectorRows) {
-      auto regex = Regex::compile(row.pattern);
+      auto regex = Regex::compile(row.pattern.text);
       if (!regex) {
-        std::fprintf(stderr, "internal error: secret pattern %s does not compile: %s\n", row.pattern,
+        std::fprintf(stderr, "internal error: secret pattern %s does not compile: %s\n", row.pattern.text,
                      regex.error().c_str());
         std::abort();
       }
-      rows.push_back(
-          SecretDetector{row.name, row.kind, std::move(regex).value(), row.min_entropy, kVendorConfidence});
+      rows.push_back(SecretDetector{row.name, row.kind, std::move(regex).value(), compile_gate(row.pattern),
+                                    row.min_entropy, kVendorConfidence});
     }
     return rows;
   }();
   return table;
 }
 
-const Regex& jwt_pattern() {
-  static const Regex& pattern = []() -> const Regex& {
+namespace {
+
+const SecretDetector& jwt_detector() {
+  static const SecretDetector& detector = []() -> const SecretDetector& {
     for (const SecretDetector& row : SECRET_DETECTORS()) {
-      if (row.name == "jwt") return row.pattern;
+      if (row.name == kJwtRow) return row;
     }
     std::abort();
   }();
-  return pattern;
+  return detector;
+}
+
+}  // namespace
+
+const Regex& jwt_pattern() { return jwt_detector().pattern; }
+
+const PatternGate& jwt_gate() { return jwt_detector().gate; }
+
+std::vector<const GatedPattern*> secret_gated_patterns() {
+  std::vector<const GatedPattern*> rows;
+  for (const DetectorRow& row : kDetectorRows) rows.push_back(&row.pattern);
+  for (const GatedPattern* row : context_secret_gated_patterns()) rows.push_back(row);
+  return rows;
 }
 
 size_t secret_public_characters(std::string_view detector_name) {
@@ -168,7 +207,7 @@ std::vector<SecretMatch> detect_secrets(const TextScan& scan) {
   const std::vector<SecretDetector>& rows = SECRET_DETECTORS();
   for (size_t i = 0; i < rows.size(); ++i) {
     const SecretDetector& row = rows[i];
-    if (!scan.may_match(*detector_gates()[i], scan.whole())) continue;
+    if (!scan.may_match(row.gate, scan.whole())) continue;
     const bool block = row.name == kPrivateKeyRow;
     row.pattern.for_each(scan.whole(), [&](const RegexMatch& m) {
       std::string_view bytes = m.span().of(text);
@@ -182,7 +221,7 @@ std::vector<SecretMatch> detect_secrets(const TextScan& scan) {
   }
 
   auto add_context_findings = [&](const ContextSecretDetector& row) {
-    if (!scan.may_match(gate_for(row.pattern.pattern()), scan.whole())) return;
+    if (!scan.may_match(row.gate, scan.whole())) return;
     row.pattern.for_each(scan.whole(), [&](const RegexMatch& m) {
       Span value = before_next_parameter(text, context_value_span(m));
       if (value.empty() || !row.check(text, value) || starts_inside_any(found, value.start)) return true;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stage_a/pattern_gates.h"
 #include "util/regex_engine.h"
 
 namespace fenx {
@@ -32,6 +33,7 @@ struct SecretDetector {
   std::string_view name;
   std::string_view kind;
   Regex pattern;
+  PatternGate gate;
   double min_entropy = 0.0;  // 0: no entropy test
   float confidence = 0.0f;
 };
@@ -39,8 +41,14 @@ struct SecretDetector {
 // The detector rows in table order, compiled together on first use.
 const std::vector<SecretDetector>& SECRET_DETECTORS();
 
-// The `jwt` row's pattern, also used on its own (without the entropy test).
+// The `jwt` row's pattern and gate, also used on their own (without the
+// entropy test).
 const Regex& jwt_pattern();
+const PatternGate& jwt_gate();
+
+// The detector rows' patterns, for the census that gates are judged by
+// (gated_patterns.h) and for tests.
+std::vector<const GatedPattern*> secret_gated_patterns();
 
 // How many leading characters of a finding by this detector a mask may show:
 // the service's published prefix, which holds no secret byte. Detectors that

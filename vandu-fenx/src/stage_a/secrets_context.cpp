@@ -60,7 +60,7 @@ bool check_password(std::string_view text, Span value) {
 struct Row {
   std::string_view name;
   std::string_view kind;
-  const char* pattern;
+  GatedPattern pattern;
   SecretValueCheck check;
   float confidence;
 };
@@ -71,33 +71,49 @@ struct Row {
 // "-p" of the MySQL and MariaDB clients (joined to its value; a "-p" alone
 // asks for the password) and the "--password" option of any program.
 constexpr Row kRows[] = {
-    {"bearer_token", kApiKey, R"((?i)\bbearer[ \t]+([A-Za-z0-9._~+/\-]{12,}=*))", check_bearer,
+    {"bearer_token",
+     kApiKey,
+     {R"((?i)\bbearer[ \t]+([A-Za-z0-9._~+/\-]{12,}=*))", {.needs = {"bearer"}}},
+     check_bearer,
      kHeaderConfidence},
-    {"basic_auth", kSecretOther, R"((?i)\bbasic[ \t]+([A-Za-z0-9+/]{8,}={0,2}))", check_basic,
+    {"basic_auth",
+     kSecretOther,
+     {R"((?i)\bbasic[ \t]+([A-Za-z0-9+/]{8,}={0,2}))", {.needs = {"basic"}}},
+     check_basic,
      kHeaderConfidence},
-    {"url_password", kSecretOther,
-     R"((?i)\b[a-z][a-z0-9+.\-]*://[^\s:/?#@"'<>]*:([^\s/?#"'<>]+)@[^\s/?#@"'<>:])", check_url_password,
+    {"url_password",
+     kSecretOther,
+     {R"((?i)\b[a-z][a-z0-9+.\-]*://[^\s:/?#@"'<>]*:([^\s/?#"'<>]+)@[^\s/?#@"'<>:])",
+      {.needs = {"://"}, .required = Shape::address_userinfo}},
+     check_url_password,
      kUrlConfidence},
-    {"cli_password", kSecretOther,
-     R"((?i)\b(?:mysql|mysqldump|mysqladmin|mysqlimport|mysqlcheck|mysqlshow|mysqlpump|mysqlsh|mariadb|mariadb-dump|mariadb-admin)\b[^\n]{0,200}?[ \t](?-i:-p)["']?([^\s"']+)|--pass(?:word)?(?:=|[ \t]+)["']?([^\s"']+))",
-     check_cli_password, kPasswordConfidence},
+    {"cli_password",
+     kSecretOther,
+     {R"((?i)\b(?:mysql|mysqldump|mysqladmin|mysqlimport|mysqlcheck|mysqlshow|mysqlpump|mysqlsh|mariadb|mariadb-dump|mariadb-admin)\b[^\n]{0,200}?[ \t](?-i:-p)["']?([^\s"']+)|--pass(?:word)?(?:=|[ \t]+)["']?([^\s"']+))",
+      {.needs = {"mysql", "mariadb", "--pass"}}},
+     check_cli_password,
+     kPasswordConfidence},
 };
 
 // A key word that names a password, also at the end of a longer name
 // (DB_PASSWORD, PGPASSWORD, mysql_pwd); a quoted value may hold blanks.
 constexpr Row kPasswordRow = {
-    "password_assignment", kSecretOther,
-    R"re((?i)(?:passwd|password|passphrase|pwd|\bpass|_pass)\b["']?\s*(?:=>|[:=])\s*(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'|([^\s"'`;,<>(){}\[\]]+)))re",
-    check_password, kPasswordConfidence};
+    "password_assignment",
+    kSecretOther,
+    {R"re((?i)(?:passwd|password|passphrase|pwd|\bpass|_pass)\b["']?\s*(?:=>|[:=])\s*(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'|([^\s"'`;,<>(){}\[\]]+)))re",
+     {.needs = {"pass", "pwd"}}},
+    check_password,
+    kPasswordConfidence};
 
 ContextSecretDetector compile_row(const Row& row) {
-  auto regex = Regex::compile(row.pattern);
+  auto regex = Regex::compile(row.pattern.text);
   if (!regex) {
-    std::fprintf(stderr, "internal error: secret pattern %s does not compile: %s\n", row.pattern,
+    std::fprintf(stderr, "internal error: secret pattern %s does not compile: %s\n", row.pattern.text,
                  regex.error().c_str());
     std::abort();
   }
-  return ContextSecretDetector{row.name, row.kind, std::move(regex).value(), row.check, row.confidence};
+  return ContextSecretDetector{row.name,  row.kind,      std::move(regex).value(), compile_gate(row.pattern),
+                               row.check, row.confidence};
 }
 
 }  // namespace
@@ -114,6 +130,13 @@ const std::vector<ContextSecretDetector>& CONTEXT_SECRET_DETECTORS() {
 const ContextSecretDetector& password_assignment_detector() {
   static const ContextSecretDetector row = compile_row(kPasswordRow);
   return row;
+}
+
+std::vector<const GatedPattern*> context_secret_gated_patterns() {
+  std::vector<const GatedPattern*> rows;
+  for (const Row& row : kRows) rows.push_back(&row.pattern);
+  rows.push_back(&kPasswordRow.pattern);
+  return rows;
 }
 
 Span context_value_span(const RegexMatch& match) {

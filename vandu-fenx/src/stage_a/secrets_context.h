@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stage_a/pattern_gates.h"
 #include "util/regex_engine.h"
 
 namespace fenx {
@@ -18,6 +19,7 @@ struct ContextSecretDetector {
   std::string_view name;
   std::string_view kind;
   Regex pattern;  // the value is the first capture group that took part
+  PatternGate gate;
   SecretValueCheck check;
   float confidence = 0.0f;
 };
@@ -27,6 +29,9 @@ const std::vector<ContextSecretDetector>& CONTEXT_SECRET_DETECTORS();
 // The password assignment, searched after the key-word assignments so that
 // those keep the values they find.
 const ContextSecretDetector& password_assignment_detector();
+
+// The rows' patterns, for the census that gates are judged by.
+std::vector<const GatedPattern*> context_secret_gated_patterns();
 
 // The value span of a match of a context row: its first group that took part.
 Span context_value_span(const RegexMatch& match);

@@ -226,11 +226,6 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
   return std::nullopt;
 }
 
-const PatternGate& jwt_gate() {
-  static const PatternGate& gate = gate_for(jwt_pattern().pattern());
-  return gate;
-}
-
 }  // namespace
 
 std::vector<std::string_view> text_lines(std::string_view text, size_t max_lines) {
@@ -279,7 +274,6 @@ std::optional<std::string_view> code_language(const TextScan& scan, bool judged_
   // exactly one language has the highest score, and it is the first of
   // them in table order anyway.
   const std::vector<CodeLanguage>& languages = CODE_LANGUAGES();
-  const std::vector<std::vector<const AsciiScanner*>>& scanners = code_language_scanners();
   std::optional<std::string_view> leader;
   size_t best = 0;
   size_t leaders = 0;
@@ -287,7 +281,7 @@ std::optional<std::string_view> code_language(const TextScan& scan, bool judged_
     const CodeLanguage& language = languages[row];
     size_t score = 0;
     for (size_t i = 0; i < language.patterns.size(); ++i) {
-      if (scanned_matches(scan, language.patterns[i], *language.gates[i], scanners[row][i],
+      if (scanned_matches(scan, language.patterns[i], language.gates[i], language.scanners[i],
                           scan.trimmed_subject())) {
         ++score;
       }

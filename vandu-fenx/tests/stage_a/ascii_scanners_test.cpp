@@ -318,18 +318,31 @@ bool agrees(const fenx::AsciiScanner& scanner, const fenx::Regex& pattern, const
   return matched;
 }
 
-TEST(AsciiScanners, EachStandsForAPatternTheDetectorsSearch) {
-  std::vector<std::string_view> used;
-  for (int i = 0; i <= static_cast<int>(fenx::PatternName::STACK_TRACE); ++i)
-    used.push_back(fenx::named_pattern_text(static_cast<fenx::PatternName>(i)));
-  for (const auto& language : fenx::CODE_LANGUAGES())
-    for (const auto& p : language.patterns) used.push_back(p.pattern());
-  ASSERT_FALSE(fenx::ascii_scanners().empty());
-  for (const fenx::AsciiScanner& scanner : fenx::ascii_scanners()) {
-    EXPECT_NE(std::find(used.begin(), used.end(), scanner.pattern), used.end()) << scanner.pattern;
-    EXPECT_EQ(fenx::ascii_scanner_for(scanner.pattern), &scanner);
+// The rows whose patterns a scanner stands for.
+std::vector<const fenx::GatedPattern*> scanned_rows() {
+  std::vector<const fenx::GatedPattern*> rows;
+  for (const fenx::GatedPattern* row : fenx::named_gated_patterns()) {
+    if (row->scanner != nullptr) rows.push_back(row);
   }
-  EXPECT_EQ(fenx::ascii_scanner_for(R"((?m)[;{}]\s*)"), nullptr);
+  return rows;
+}
+
+TEST(AsciiScanners, EachStandsForOneRow) {
+  const fenx::AsciiScanner* const scanners[] = {
+      &fenx::kLineEndPunctScanner, &fenx::kKeyLineScanner,     &fenx::kCheckboxLineScanner,
+      &fenx::kIniSectionScanner,   &fenx::kCodeKeywordScanner, &fenx::kSqlJoinScanner,
+      &fenx::kVersionScanner,      &fenx::kGeoPairScanner,     &fenx::kWindowsPathScanner,
+      &fenx::kUnixPathScanner,
+  };
+  const std::vector<const fenx::GatedPattern*> rows = scanned_rows();
+  EXPECT_EQ(rows.size(), std::size(scanners));
+  for (const fenx::AsciiScanner* scanner : scanners) {
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [&](const fenx::GatedPattern* row) { return row->scanner == scanner; }),
+              1);
+  }
+  EXPECT_EQ(fenx::named_pattern_scanner(fenx::PatternName::LINE_END_PUNCT), &fenx::kLineEndPunctScanner);
+  EXPECT_EQ(fenx::named_pattern_scanner(fenx::PatternName::LOG_LEVEL), nullptr);
 }
 
 TEST(AsciiScanners, AnswerAsTheirPatternsOnAsciiTexts) {
@@ -344,9 +357,10 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnAsciiTexts) {
   for (std::string& text : random_code()) texts.push_back(std::move(text));
   for (std::string& text : long_texts()) texts.push_back(std::move(text));
 
-  for (const fenx::AsciiScanner& scanner : fenx::ascii_scanners()) {
-    auto compiled = fenx::Regex::compile(scanner.pattern);
-    ASSERT_TRUE(compiled) << scanner.pattern;
+  for (const fenx::GatedPattern* row : scanned_rows()) {
+    const fenx::AsciiScanner& scanner = *row->scanner;
+    auto compiled = fenx::Regex::compile(row->text);
+    ASSERT_TRUE(compiled) << row->text;
     Verdicts seen;
     for (const std::string& text : texts) {
       if (!fenx::RegexSubject::of(text).ascii()) continue;
@@ -355,8 +369,8 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnAsciiTexts) {
       if (testing::Test::HasFailure()) return;
     }
     // Both answers must be well represented, or the comparison proves little.
-    EXPECT_GT(seen.matched, 100u) << scanner.pattern;
-    EXPECT_GT(seen.texts - seen.matched, 100u) << scanner.pattern;
+    EXPECT_GT(seen.matched, 100u) << row->text;
+    EXPECT_GT(seen.texts - seen.matched, 100u) << row->text;
   }
 }
 
@@ -414,31 +428,32 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnNarrowedTexts) {
     for (std::string& text : with_wide_characters(make())) texts.push_back(std::move(text));
     for (std::string& text : with_wide_classes(make())) texts.push_back(std::move(text));
   }
-  for (const fenx::AsciiScanner& scanner : fenx::ascii_scanners()) {
-    auto compiled = fenx::Regex::compile(scanner.pattern);
-    ASSERT_TRUE(compiled) << scanner.pattern;
+  for (const fenx::GatedPattern* row : scanned_rows()) {
+    const fenx::AsciiScanner& scanner = *row->scanner;
+    auto compiled = fenx::Regex::compile(row->text);
+    ASSERT_TRUE(compiled) << row->text;
     Verdicts seen;
     for (const std::string& text : texts) {
       const fenx::RegexSubject subject = fenx::RegexSubject::narrowed(text, false);
       auto narrow = subject.narrow_part();
       if (fenx::RegexSubject::of(text).ascii() || !narrow) continue;
-      if (scanner.caseless && narrow->narrow->folds_onto_ascii) continue;
+      if (fenx::compile_gate(*row).caseless && narrow->narrow->folds_onto_ascii) continue;
       ++seen.texts;
       const fenx::RegexSubject plain = fenx::RegexSubject::of(text);
       const bool matched = compiled->is_match(plain);
       ASSERT_EQ(scanner.is_match(narrow->bytes()), matched)
-          << scanner.pattern << " on " << testing::PrintToString(text);
+          << row->text << " on " << testing::PrintToString(text);
       if (scanner.count_up_to != nullptr) {
         for (size_t cap : {size_t{1}, size_t{2}, kNoCap}) {
           ASSERT_EQ(scanner.count_up_to(narrow->bytes(), cap), compiled->count_up_to(plain, cap))
-              << scanner.pattern << " cap " << cap << " on " << testing::PrintToString(text);
+              << row->text << " cap " << cap << " on " << testing::PrintToString(text);
         }
       }
       if (matched) ++seen.matched;
     }
     // Fewer of the copies match: a character put in often breaks a match.
-    EXPECT_GT(seen.matched, 50u) << scanner.pattern;
-    EXPECT_GT(seen.texts - seen.matched, 100u) << scanner.pattern;
+    EXPECT_GT(seen.matched, 50u) << row->text;
+    EXPECT_GT(seen.texts - seen.matched, 100u) << row->text;
   }
 }
 
@@ -517,8 +532,7 @@ TEST(AsciiScanners, AddressesOfAnySchemeAreThePatternsMatches) {
 // no match) where a scanner would find one; such texts keep the engine's answer.
 TEST(AsciiScanners, VeryLongTextsKeepTheEnginesAnswer) {
   const std::string text = "{" + std::string(10'000'000, ' ') + "x;\n[a]\nb;";
-  const fenx::AsciiScanner* scanner =
-      fenx::ascii_scanner_for(fenx::named_pattern_text(fenx::PatternName::LINE_END_PUNCT));
+  const fenx::AsciiScanner* scanner = fenx::named_pattern_scanner(fenx::PatternName::LINE_END_PUNCT);
   ASSERT_NE(scanner, nullptr);
   ASSERT_GT(text.size(), fenx::kMaxScannedBytes);
   fenx::TextScan fast(text);

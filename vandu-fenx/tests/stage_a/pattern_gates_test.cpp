@@ -15,6 +15,7 @@
 
 #include "differential_corpus.h"
 #include "stage_a/anchored_search.h"
+#include "stage_a/gated_patterns.h"
 #include "stage_a/literal_census.h"
 #include "stage_a/patterns.h"
 #include "stage_a/personal_data.h"
@@ -85,20 +86,29 @@ TEST(StageAAnchoredSearch, FindsWhatAPlainSearchFinds) {
   EXPECT_GT(found, 20u);
 }
 
-TEST(StageAGates, EveryGateBelongsToAPatternTheDetectorsSearch) {
+// The census holds the literals of every row; each row is a pattern the
+// detectors search.
+TEST(StageAGates, EveryRowIsAPatternTheDetectorsSearch) {
   std::vector<const fenx::Regex*> patterns = all_patterns();
-  for (std::string_view gated : fenx::gated_pattern_texts()) {
+  const std::vector<const fenx::GatedPattern*> rows = fenx::every_gated_pattern();
+  EXPECT_EQ(rows.size(), patterns.size());
+  size_t gated = 0;
+  for (const fenx::GatedPattern* row : rows) {
     bool known = std::any_of(patterns.begin(), patterns.end(),
-                             [&](const fenx::Regex* p) { return p->pattern() == gated; });
-    EXPECT_TRUE(known) << "gate for an unknown pattern: " << gated;
-    EXPECT_FALSE(fenx::gate_for(gated).always_open) << gated;
+                             [&](const fenx::Regex* p) { return p->pattern() == row->text; });
+    EXPECT_TRUE(known) << "row of an unknown pattern: " << row->text;
+    if (!fenx::compile_gate(*row).always_open) ++gated;
   }
+  EXPECT_GT(gated, rows.size() / 2);
 }
 
 TEST(StageAGates, AClosedGateMeansThePatternFindsNothing) {
-  for (const fenx::Regex* pattern : all_patterns()) {
-    const fenx::PatternGate& gate = fenx::gate_for(pattern->pattern());
+  for (const fenx::GatedPattern* row : fenx::every_gated_pattern()) {
+    const fenx::PatternGate gate = fenx::compile_gate(*row);
     if (gate.always_open) continue;
+    auto compiled = fenx::Regex::compile(row->text);
+    ASSERT_TRUE(compiled) << row->text;
+    const fenx::Regex* pattern = &*compiled;
     size_t closed = 0;
     for (const std::string& text : all_texts()) {
       fenx::GateCensus census = fenx::gate_census_of(text);

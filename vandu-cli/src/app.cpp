@@ -6,8 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.h"
+#include "platform/process_heap.h"
 #include "platform/std_streams.h"
 #include "terminal_text.h"
+#include "vault_db.h"
 
 namespace vandu {
 namespace {
@@ -79,6 +81,9 @@ std::string error_report(const Error& error, OutputMode mode) {
 int app_main(int argc, char** argv) {
   // A closed pipe downstream must end a write with an error, not kill the process.
   signal(SIGPIPE, SIG_IGN);
+  prepare_process_heap();
+  // Nothing has used SQLite yet, so this cannot fail.
+  configure_sqlite_memory().ok();
 
   std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   cli::ParseOutcome outcome = cli::parse_command_line(words);

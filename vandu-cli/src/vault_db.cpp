@@ -4,6 +4,7 @@
 
 #include "folders.h"
 #include "fts_rank.h"
+#include "platform/process_heap.h"
 #include "search_queries.h"
 
 namespace vandu {
@@ -33,7 +34,31 @@ std::string not_a_vault(const std::filesystem::path& path) {
   return display_path(path) + " is not a Vandu vault";
 }
 
+// SQLite's allocator interface, over the process heap. SQLite sizes blocks
+// with int; a negative size never reaches these.
+void* sqlite_allocate(int bytes) { return heap_allocate(static_cast<std::size_t>(bytes)); }
+void sqlite_free(void* block) { heap_free(block); }
+void* sqlite_reallocate(void* block, int bytes) {
+  return heap_reallocate(block, static_cast<std::size_t>(bytes));
+}
+int sqlite_block_size(void* block) { return static_cast<int>(heap_block_size(block)); }
+// The heap aligns every block to 16 bytes; SQLite asks only that sizes round up to 8.
+int sqlite_round_up(int bytes) { return (bytes + 7) & ~7; }
+int sqlite_memory_init(void*) { return SQLITE_OK; }
+void sqlite_memory_shutdown(void*) {}
+
+constexpr sqlite3_mem_methods SQLITE_MEMORY = {sqlite_allocate,        sqlite_free,     sqlite_reallocate,
+                                               sqlite_block_size,      sqlite_round_up, sqlite_memory_init,
+                                               sqlite_memory_shutdown, nullptr};
+
 }  // namespace
+
+Status configure_sqlite_memory() {
+  if (sqlite3_config(SQLITE_CONFIG_MALLOC, &SQLITE_MEMORY) != SQLITE_OK ||
+      sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK)
+    return Error("SQLite was already in use");
+  return {};
+}
 
 struct Statement::Box {
   sqlite3_stmt* stmt = nullptr;

@@ -97,6 +97,12 @@ class VaultDb {
   std::list<CacheEntry> cache_;  // most recently used first
 };
 
+// Points SQLite at the process heap (platform/process_heap.h) and turns off
+// its memory statistics, which nothing reads and which cost a lock around
+// every allocation. Only before SQLite is first used: once, in main; later it
+// fails and SQLite keeps its defaults.
+Status configure_sqlite_memory();
+
 // Opens the vault in the app data folder. A missing "vandus.db" is the
 // ExitError status 3 "Vandu app data not found — is the desktop app installed
 // and set up?" and nothing is created; an open failure is "opening {path}"

@@ -1,0 +1,69 @@
+#include "platform/process_heap.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace vandu {
+namespace {
+
+// The largest block the allocator serves from the heap (its own upper
+// limit on 64-bit systems); larger ones are mapped on their own, as before.
+constexpr int MOST_HEAP_BLOCK = 32 << 20;
+// Each growth of the heap adds at least this much beyond the request: one
+// population call per megabyte instead of a trap per page.
+constexpr int HEAP_GROWTH_STEP = 1 << 20;
+// Trimming would hand populated pages back only to trap on them again.
+constexpr int NEVER_TRIM = MOST_HEAP_BLOCK;
+constexpr uintptr_t PAGE_MASK = 4095;
+
+// The end of the heap as last populated; process-wide because the heap is.
+uintptr_t populated_end = 0;
+
+uintptr_t heap_end() { return reinterpret_cast<uintptr_t>(sbrk(0)); }
+
+// Populates the heap from where it was last populated to its end. A kernel
+// without the call (before Linux 5.14) refuses it and the pages trap on
+// first touch as they always did.
+void populate_growth() {
+  const uintptr_t end = heap_end();
+  if (end <= populated_end) {
+    populated_end = end;
+    return;
+  }
+  const uintptr_t start = (populated_end + PAGE_MASK) & ~PAGE_MASK;
+  if (populated_end != 0 && start < end)
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+  populated_end = end;
+}
+
+}  // namespace
+
+void prepare_process_heap() {
+  mallopt(M_MMAP_THRESHOLD, MOST_HEAP_BLOCK);
+  mallopt(M_TRIM_THRESHOLD, NEVER_TRIM);
+  mallopt(M_TOP_PAD, HEAP_GROWTH_STEP);
+  // Pages in use before now have trapped already.
+  populated_end = heap_end();
+}
+
+void* heap_allocate(std::size_t bytes) {
+  void* block = std::malloc(bytes);
+  populate_growth();
+  return block;
+}
+
+void* heap_reallocate(void* block, std::size_t bytes) {
+  void* moved = std::realloc(block, bytes);
+  populate_growth();
+  return moved;
+}
+
+void heap_free(void* block) { std::free(block); }
+
+std::size_t heap_block_size(void* block) { return malloc_usable_size(block); }
+
+}  // namespace vandu

@@ -1,6 +1,11 @@
 #include "stage_b/ocr/ppocr_engine.h"
 
 #include <algorithm>
+#include <exception>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "image/decoded_image.h"
 #include "image/pixel_layout.h"
@@ -25,6 +30,8 @@ constexpr const char* kKeysFile = "ppocrv6-keys.txt";
 constexpr const char* kInputName = "x";
 constexpr uint32_t kRecognitionHeight = 48;
 constexpr int64_t kRgbPlanes = 3;
+// Fewer OCR threads than this build the two sessions one after the other.
+constexpr uint64_t kThreadsToBuildTogether = 2;
 
 // How one model wants its samples: three planes, plane i holding source
 // channel channel[i] (red, green, blue = 0, 1, 2), each 0..255 value v given
@@ -42,6 +49,7 @@ constexpr Normalisation kRecogniserInput = {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5
 // PP-OCRv4 detector this finds more of the text than -1..1 scaling does.
 constexpr Normalisation kDetectorInput = {{0.485f, 0.456f, 0.406f}, {0.229f, 0.224f, 0.225f}, {2, 1, 0}};
 
+// The model's input tensor [1, 3, height, width] of an 8-bit RGB image.
 std::vector<float> planar_input(const DecodedImage& rgb, const Normalisation& norm) {
   const size_t plane = static_cast<size_t>(rgb.width) * rgb.height;
   std::vector<float> values(plane * kRgbPlanes);
@@ -63,7 +71,8 @@ std::string shape_text(const std::vector<int64_t>& shape) {
 // Output 0 of a run on one input tensor named "x".
 Result<F32Tensor> run_on(InferenceSession& session, const DecodedImage& rgb, const Normalisation& norm) {
   auto outputs = session.run(
-      {InputTensor::f32(kInputName, {1, kRgbPlanes, rgb.height, rgb.width}, planar_input(rgb, norm))});
+      // The tensor takes the planes over: a detector input is megabytes.
+      {InputTensor::f32_moved(kInputName, {1, kRgbPlanes, rgb.height, rgb.width}, planar_input(rgb, norm))});
   if (!outputs.ok()) return std::move(outputs).take_error();
   if (outputs->empty()) return make_error("the model returned no output");
   return extract_f32_tensor(outputs->front());
@@ -101,6 +110,37 @@ Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line
   return ctc_decode(scores->data.data(), steps, classes, engine.keys);
 }
 
+// Building a session is mostly single-threaded work (reading and optimising
+// the graph, packing the weights), so with two or more OCR threads the two
+// sessions are built at once, the second on a thread of its own that ends
+// before this returns. The first one's outcome is still the one reported
+// first. With one OCR thread, or when no thread can be started, they are
+// built one after the other.
+std::pair<Result<InferenceSession>, Result<InferenceSession>> build_sessions_together(
+    const std::filesystem::path& first_model, const std::filesystem::path& second_model,
+    uint64_t ocr_threads) {
+  std::optional<Result<InferenceSession>> second;
+  std::thread builder;
+  if (ocr_threads >= kThreadsToBuildTogether) {
+    try {
+      builder = std::thread([&] {
+        // An exception must not end the process from a thread of its own.
+        try {
+          second.emplace(build_ppocr_session(second_model));
+        } catch (const std::exception& e) {
+          second.emplace(make_error("load " + second_model.string() + ": " + e.what()));
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the second session is built below, after the first.
+    }
+  }
+  Result<InferenceSession> first = build_ppocr_session(first_model);
+  if (builder.joinable()) builder.join();
+  if (!second) second.emplace(build_ppocr_session(second_model));
+  return {std::move(first), std::move(*second)};
+}
+
 }  // namespace
 
 Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path) {
@@ -109,10 +149,12 @@ Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_
 
 Result<PpOcrEngine> load_ppocr(const std::filesystem::path& models_folder) {
   if (auto failed = onnxruntime_error(models_folder)) return make_error(*failed);
-  auto detector = build_ppocr_session(models_folder / kDetectorFile);
-  if (!detector.ok()) return std::move(detector).take_error();
-  auto recogniser = build_ppocr_session(models_folder / kRecogniserFile);
-  if (!recogniser.ok()) return std::move(recogniser).take_error();
+  auto sessions = build_sessions_together(models_folder / kDetectorFile, models_folder / kRecogniserFile,
+                                          ocr_thread_count(current_speed()));
+  if (!sessions.first.ok()) return std::move(sessions.first).take_error();
+  if (!sessions.second.ok()) return std::move(sessions.second).take_error();
+  auto& detector = sessions.first;
+  auto& recogniser = sessions.second;
   const std::filesystem::path keys_path = models_folder / kKeysFile;
   auto keys = read_file_bytes(keys_path);
   if (!keys.ok()) return make_error("load " + display_path(keys_path) + ": " + keys.error());

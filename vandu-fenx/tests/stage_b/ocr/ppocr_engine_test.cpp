@@ -96,6 +96,18 @@ TEST_F(PpOcrEngineTest, LoadErrorsNameTheFile) {
     ASSERT_FALSE(engine.ok()) << c.file;
     EXPECT_EQ(engine.error().rfind("load " + path.string() + ": ", 0), 0u) << engine.error();
   }
+  {
+    // The two sessions may be built at once; the detector's failure is the
+    // one reported, as when they are built in turn.
+    TempDir folder;
+    testing::plant_ppocr_models(folder.path());
+    testing::write_bytes(folder.path() / "ppocrv6-det.onnx", "not a model");
+    testing::write_bytes(folder.path() / "ppocrv6-rec.onnx", "not a model");
+    auto engine = load_ppocr(folder.path());
+    ASSERT_FALSE(engine.ok());
+    EXPECT_EQ(engine.error().rfind("load " + (folder.path() / "ppocrv6-det.onnx").string() + ": ", 0), 0u)
+        << engine.error();
+  }
   TempDir folder;
   testing::plant_ppocr_models(folder.path());
   testing::write_bytes(folder.path() / "ppocrv6-keys.txt", "\n\xff\xfe\n");

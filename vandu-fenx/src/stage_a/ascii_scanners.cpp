@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -295,7 +297,6 @@ bool has_ini_section(std::string_view t) {
   return false;
 }
 
-// (?m)\b(fn|def|...|while)\b
 // A match is a whole word (a longest run of \w bytes) that is a key word.
 // Stands for
 // (?m)\b(fn|def|function|class|struct|impl|import|return|const|let|var|pub|void|if|else|for|while)\b
@@ -303,10 +304,30 @@ constexpr std::string_view kCodeKeywords[] = {"fn",     "def",    "function", "c
                                               "import", "return", "const",    "let",   "var",    "pub",
                                               "void",   "if",     "else",     "for",   "while"};
 constexpr size_t kLongestKeyword = 8;
+static_assert(kLongestKeyword <= sizeof(uint64_t));
+
+// A word of up to eight bytes as one number, its bytes in order and zeros
+// after them, so that a word is compared with every key word at once.
+constexpr uint64_t packed(std::string_view word) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < word.size(); ++i) value |= uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+  return value;
+}
+
+constexpr auto kPackedKeywords = [] {
+  std::array<uint64_t, std::size(kCodeKeywords)> packed_words{};
+  for (size_t i = 0; i < packed_words.size(); ++i) packed_words[i] = packed(kCodeKeywords[i]);
+  return packed_words;
+}();
 
 bool is_code_keyword(std::string_view word) {
   if (word.size() < 2 || word.size() > kLongestKeyword) return false;
-  return std::find(std::begin(kCodeKeywords), std::end(kCodeKeywords), word) != std::end(kCodeKeywords);
+  uint64_t value = 0;
+  std::memcpy(&value, word.data(), word.size());
+  if constexpr (std::endian::native == std::endian::big) value = packed(word);
+  bool found = false;
+  for (uint64_t keyword : kPackedKeywords) found |= keyword == value;
+  return found;
 }
 
 bool has_code_keyword(std::string_view t) {

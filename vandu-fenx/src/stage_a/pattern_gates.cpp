@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "stage_a/gated_patterns.h"
+#include "util/narrow_text.h"
 #include "util/unicode_space.h"
 
 #ifdef __SSE2__
@@ -234,11 +235,10 @@ bool is_wide_digit_or_space(char32_t c) {
 bool holds_wide_digit_or_space(std::string_view t) {
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(t.data());
   size_t i = 0;
-  while (i < t.size()) {
-    if (static_cast<unsigned char>(t[i]) < 0x80) {
-      ++i;
-      continue;
-    }
+  while (true) {
+    // ASCII stretches are passed many bytes at a time.
+    i = next_wide_byte(t, i);
+    if (i >= t.size()) return false;
     utf8proc_int32_t c = 0;
     const utf8proc_ssize_t length =
         utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(t.size() - i), &c);
@@ -249,7 +249,6 @@ bool holds_wide_digit_or_space(std::string_view t) {
     if (is_wide_digit_or_space(static_cast<char32_t>(c))) return true;
     i += static_cast<size_t>(length);
   }
-  return false;
 }
 
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
@@ -308,24 +307,74 @@ bool key_assignment_at(std::string_view t, size_t i) {
   return false;
 }
 
-// Calls visit(i) for each byte at i that is `a` or `b`, in order, until
-// visit returns true; returns whether it did. Each byte is looked for by
-// memchr, which passes over the rest of the text many bytes at a time.
-template <class Visit>
-bool any_byte_of(std::string_view t, char a, char b, Visit&& visit) {
-  auto next = [&](char c, size_t at) {
-    const void* found = at < t.size() ? std::memchr(t.data() + at, c, t.size() - at) : nullptr;
-    return found == nullptr ? t.size() : static_cast<size_t>(static_cast<const char*>(found) - t.data());
-  };
-  size_t next_a = next(a, 0);
-  size_t next_b = next(b, 0);
-  while (next_a < t.size() || next_b < t.size()) {
-    const size_t at = std::min(next_a, next_b);
-    if (visit(at)) return true;
-    if (at == next_a) next_a = next(a, at + 1);
-    if (at == next_b) next_b = next(b, at + 1);
+// Calls visit(i) for each i from which `at(i)` tells a candidate, in order,
+// until visit returns true; returns whether it did. `block(i)` gives the
+// candidates among the sixteen positions from i as bits, which passes over
+// the rest of the text many bytes at a time without a call per candidate.
+template <class Block, class At, class Visit>
+bool any_position(std::string_view t, size_t last_lead, Block&& block, At&& at, Visit&& visit) {
+  size_t i = 0;
+#ifdef __SSE2__
+  constexpr size_t kBlock = 16;
+  for (; i + kBlock + last_lead <= t.size(); i += kBlock) {
+    for (unsigned bits = block(i); bits != 0; bits &= bits - 1) {
+      if (visit(i + static_cast<size_t>(__builtin_ctz(bits)))) return true;
+    }
+  }
+#endif
+  for (; i + last_lead < t.size(); ++i) {
+    if (at(i) && visit(i)) return true;
   }
   return false;
+}
+
+#ifdef __SSE2__
+__m128i block_at(std::string_view t, size_t i) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+}
+#endif
+
+// Each byte that is `a` or `b`.
+template <class Visit>
+bool any_byte_of(std::string_view t, char a, char b, Visit&& visit) {
+  auto at = [&](size_t i) { return t[i] == a || t[i] == b; };
+#ifdef __SSE2__
+  auto block = [&](size_t i) {
+    const __m128i bytes = block_at(t, i);
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b)))));
+  };
+#else
+  auto block = [](size_t) { return 0u; };
+#endif
+  return any_position(t, 0, block, at, visit);
+}
+
+// Each start of `word` (lower-case letters) in any case of its ASCII letters.
+// Its first and last letters are tested sixteen positions at a time: setting
+// bit 5 of a byte makes a capital letter small and leaves a small letter as
+// it is, and no other byte then equals a small letter.
+template <class Visit>
+bool any_caseless_word(std::string_view t, std::string_view word, Visit&& visit) {
+  const size_t last = word.size() - 1;
+  auto at = [&](size_t i) { return ends_with_caseless(t, i + word.size(), word); };
+#ifdef __SSE2__
+  auto block = [&](size_t i) {
+    const __m128i small = _mm_set1_epi8(0x20);
+    const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(block_at(t, i), small), _mm_set1_epi8(word[0]));
+    const __m128i end = _mm_cmpeq_epi8(_mm_or_si128(block_at(t, i + last), small), _mm_set1_epi8(word[last]));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, end)));
+    unsigned found = 0;
+    for (; bits != 0; bits &= bits - 1) {
+      const unsigned k = static_cast<unsigned>(__builtin_ctz(bits));
+      if (at(i + k)) found |= 1u << k;
+    }
+    return found;
+  };
+#else
+  auto block = [](size_t) { return 0u; };
+#endif
+  return any_position(t, last, block, at, visit);
 }
 
 bool has_key_assignment(std::string_view t) {
@@ -393,12 +442,8 @@ bool code_digits_after(std::string_view t, size_t s, size_t e) {
 
 bool has_code_digits(std::string_view t) {
   for (std::string_view word : {std::string_view("code"), std::string_view("otp")}) {
-    const char upper = static_cast<char>(word[0] - ('a' - 'A'));
-    auto found_at = [&](size_t at) {
-      const size_t end = at + word.size();
-      return end <= t.size() && ends_with_caseless(t, end, word) && code_digits_after(t, at, end);
-    };
-    if (any_byte_of(t, word[0], upper, found_at)) return true;
+    auto found_at = [&](size_t at) { return code_digits_after(t, at, at + word.size()); };
+    if (any_caseless_word(t, word, found_at)) return true;
   }
   return false;
 }

@@ -164,7 +164,8 @@ std::optional<std::string> mask_phone(std::string_view text, Span span) {
   return masked;
 }
 
-// The next match at or after a position of an all-ASCII text (see pii_scanners.h).
+// The next match at or after a position of an all-ASCII or narrowed text
+// (see pii_scanners.h).
 using Scanner = std::optional<Span> (*)(std::string_view ascii_text, size_t from);
 
 struct PiiDetector {
@@ -174,8 +175,8 @@ struct PiiDetector {
   // A text every match holds, with only local-part bytes before it in the
   // match (see anchored_search.h); empty when the pattern has none.
   std::string_view anchor;
-  // Finds the pattern's matches in all-ASCII texts; null where the pattern
-  // runs on every text.
+  // Finds the pattern's matches in all-ASCII and narrowed texts; null where
+  // the pattern runs on every text.
   Scanner scanner;
   // A pattern that matches the text of every match of this one (null for
   // none): where its gate is closed, this pattern finds nothing either.
@@ -239,7 +240,11 @@ std::vector<Entity> detect_pii(std::string_view text) { return detect_pii(TextSc
 
 std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners) {
   std::string_view text = scan.text();
-  const bool scan_by_hand = scanners == PiiScanners::used && scan.whole().ascii();
+  // The scanners read the text itself when it is all ASCII, its narrowed
+  // form otherwise, where there is one.
+  std::optional<RegexSubject::NarrowPart> narrow;
+  if (!scan.whole().ascii()) narrow = scan.whole().narrow_part();
+  const bool scan_by_hand = scanners == PiiScanners::used && (scan.whole().ascii() || narrow);
   AcceptedSpans accepted;
   std::vector<Entity> entities;
   for (size_t i = 0; i < kDetectorCount; ++i) {
@@ -259,8 +264,12 @@ std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners) {
       return true;
     };
     auto visit = [&](const RegexMatch& match) { return take(match.span()); };
-    if (scan_by_hand && detector.scanner != nullptr) {
+    if (scan_by_hand && detector.scanner != nullptr && !narrow) {
       for_each_scanned(text, detector.scanner, take);
+    } else if (scan_by_hand && detector.scanner != nullptr) {
+      for_each_scanned(narrow->bytes(), detector.scanner, [&](Span span) {
+        return take(Span{narrow->subject_offset(span.start), narrow->subject_offset(span.end)});
+      });
     } else if (detector.anchor.empty()) {
       pattern.for_each(scan.whole(), visit);
     } else {

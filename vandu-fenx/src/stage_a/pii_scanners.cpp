@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "util/narrow_text.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -26,13 +28,24 @@ constexpr size_t kDateGroups = 3;
 constexpr size_t kDateYearDigits = 4;
 constexpr size_t kDateShortMax = 2;
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr char kWideDigit = static_cast<char>(kNarrowDigit);
+constexpr char kWideSpace = static_cast<char>(kNarrowSpace);
+constexpr char kWideWord = static_cast<char>(kNarrowWord);
 
-// `\s` on ASCII: tab, line feed, vertical tab, form feed, carriage return, blank.
-constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// `\d`: an ASCII digit or the stand-in of a digit outside ASCII.
+constexpr bool is_digit(char c) { return (c >= '0' && c <= '9') || c == kWideDigit; }
 
-// `\w` on ASCII.
-bool is_word(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+// `\s`: tab, line feed, vertical tab, form feed, carriage return, blank, or
+// the stand-in of white space outside ASCII.
+constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == kWideSpace; }
+
+constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// `\w`.
+bool is_word(char c) {
+  return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == kWideWord;
+}
 
 // What each byte is to the phone pattern, read once per byte of every
 // candidate instead of testing each class in turn.
@@ -81,16 +94,19 @@ __m128i equal_to(__m128i bytes, char byte) { return _mm_cmpeq_epi8(bytes, _mm_se
 
 unsigned bits_of(__m128i mask) { return static_cast<unsigned>(_mm_movemask_epi8(mask)); }
 
-unsigned digit_bits(std::string_view text, size_t at) {
-  return bits_of(in_range(load_block(text, at), '0', '9'));
+__m128i digits_of(__m128i bytes) {
+  return _mm_or_si128(in_range(bytes, '0', '9'), equal_to(bytes, kWideDigit));
 }
 
-// The phone body: digits, tab to carriage return, blank, ( ) - and .
+unsigned digit_bits(std::string_view text, size_t at) { return bits_of(digits_of(load_block(text, at))); }
+
+// The phone body: digits, tab to carriage return, blank, ( ) - and ., and
+// the stand-ins of digits and white space.
 unsigned phone_body_bits(std::string_view text, size_t at) {
   const __m128i bytes = load_block(text, at);
-  __m128i body = _mm_or_si128(in_range(bytes, '0', '9'), in_range(bytes, '\t', '\r'));
+  __m128i body = _mm_or_si128(digits_of(bytes), in_range(bytes, '\t', '\r'));
   body = _mm_or_si128(body, _mm_or_si128(equal_to(bytes, ' '), in_range(bytes, '(', ')')));
-  body = _mm_or_si128(body, in_range(bytes, '-', '.'));
+  body = _mm_or_si128(body, _mm_or_si128(in_range(bytes, '-', '.'), equal_to(bytes, kWideSpace)));
   return bits_of(body);
 }
 
@@ -209,7 +225,7 @@ bool is_whole_date(std::string_view text) {
       ++i;
     }
     const size_t start = i;
-    while (i < text.size() && is_digit(text[i])) ++i;
+    while (i < text.size() && is_ascii_digit(text[i])) ++i;
     lengths[group] = i - start;
   }
   if (i != text.size()) return false;
@@ -221,8 +237,8 @@ bool is_whole_date(std::string_view text) {
 std::string_view trim_ascii_space(std::string_view text) {
   size_t start = 0;
   size_t end = text.size();
-  while (start < end && is_space(text[start])) ++start;
-  while (end > start && is_space(text[end - 1])) --end;
+  while (start < end && is_ascii_space(text[start])) ++start;
+  while (end > start && is_ascii_space(text[end - 1])) --end;
   return text.substr(start, end - start);
 }
 

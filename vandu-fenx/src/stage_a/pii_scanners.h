@@ -1,11 +1,13 @@
 #pragma once
 // Hand-written scanners for the personal-data patterns that run on most
-// texts, for all-ASCII texts only. On such a text each one finds exactly the
-// match that its pattern's search from the same position finds (same start,
-// same end, the characters before the position still counting for word
-// boundaries), so iterating with it gives the pattern's successive matches.
-// On other texts the patterns themselves run: there `\d`, `\s` and `\b` reach
-// beyond ASCII.
+// texts, for all-ASCII texts and for the narrowed form of other texts (see
+// util/narrow_text.h), whose stand-in bytes count as the classes they stand
+// for: `\d` and `\w` for a digit, `\w` for another word character, `\s`
+// for white space. On such a text each one finds exactly the match that its
+// pattern's search from the same position finds (same start, same end, the
+// characters before the position still counting for word boundaries), so
+// iterating with it gives the pattern's successive matches, their offsets
+// those of the narrowed text. On any other text the patterns themselves run.
 #include <optional>
 #include <string_view>
 
@@ -17,10 +19,10 @@ namespace fenx {
 // optional opening parenthesis, a digit, then the longest run of 6 to 17
 // digits, white space, parentheses, dots and hyphens that is followed by a
 // digit, that digit included.
-std::optional<Span> next_phone_match(std::string_view ascii_text, size_t from);
+std::optional<Span> next_phone_match(std::string_view narrow_text, size_t from);
 
 // The social security number pattern `\b\d{3}-\d{2}-\d{4}\b`.
-std::optional<Span> next_ssn_match(std::string_view ascii_text, size_t from);
+std::optional<Span> next_ssn_match(std::string_view narrow_text, size_t from);
 
 // Whether an all-ASCII text matches the whole-date pattern
 // `^(\d{4}[-/.]\d{1,2}[-/.]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{4})$`.
@@ -33,9 +35,9 @@ std::string_view trim_ascii_space(std::string_view ascii_text);
 // Calls visit(Span) for each successive match found by `next`; visit
 // returns false to stop early. None of the patterns matches the empty text.
 template <class Next, class Visit>
-void for_each_scanned(std::string_view ascii_text, Next&& next, Visit&& visit) {
+void for_each_scanned(std::string_view narrow_text, Next&& next, Visit&& visit) {
   size_t from = 0;
-  while (std::optional<Span> span = next(ascii_text, from)) {
+  while (std::optional<Span> span = next(narrow_text, from)) {
     if (!visit(*span)) return;
     from = span->end;
   }

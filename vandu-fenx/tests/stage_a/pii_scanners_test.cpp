@@ -207,6 +207,51 @@ TEST(PiiScanners, FindTheMatchesOfTheirPatterns) {
   }
 }
 
+// Characters outside ASCII of each class the patterns ask about: a digit
+// (ARABIC-INDIC DIGIT FOUR, FULLWIDTH DIGIT ONE), white space (EM SPACE,
+// NO-BREAK SPACE, LINE SEPARATOR), letters of several scripts, a symbol and
+// an emoji.
+const std::vector<std::string_view> kWidePieces = {
+    "\xD9\xA4", "\xEF\xBC\x91", "\xE2\x80\x83", "\xC2\xA0",     "\xE2\x80\xA8",    "\xC3\xA9",
+    "\xD0\xB6", "\xCE\xBB",     "\xE4\xB8\xAD", "\xE2\x80\xA2", "\xF0\x9F\x98\x80"};
+
+// On the narrowed form of a text outside ASCII, the scanners find the
+// pattern's matches on the text itself, offsets mapped back.
+TEST(PiiScanners, FindTheMatchesOfTheirPatternsOnNarrowedTexts) {
+  for (const ScannerCase& c : scanner_cases()) {
+    const fenx::Regex& pattern = detector_pattern(c.pattern);
+    std::vector<std::string_view> pieces = c.pieces;
+    pieces.insert(pieces.end(), kWidePieces.begin(), kWidePieces.end());
+    std::vector<std::string> texts = fenx::testing::all_texts();
+    for (const std::string& edge : c.edges) {
+      for (std::string_view wide : kWidePieces) {
+        texts.push_back(std::string(wide) + edge);
+        texts.push_back(edge + std::string(wide));
+        texts.push_back(edge.substr(0, edge.size() / 2) + std::string(wide) + edge.substr(edge.size() / 2));
+      }
+    }
+    for (std::string& text : random_texts(pieces, 20000, 30)) texts.push_back(std::move(text));
+    size_t found = 0;
+    size_t narrowed = 0;
+    for (const std::string& text : texts) {
+      const fenx::RegexSubject subject = fenx::RegexSubject::narrowed(text, false);
+      const std::optional<fenx::RegexSubject::NarrowPart> narrow = subject.narrow_part();
+      if (is_ascii(text) || !narrow) continue;
+      ++narrowed;
+      std::vector<Span> scanned;
+      fenx::for_each_scanned(narrow->bytes(), c.next, [&](Span span) {
+        scanned.push_back(Span{narrow->subject_offset(span.start), narrow->subject_offset(span.end)});
+        return true;
+      });
+      std::vector<Span> expected = pattern_spans(pattern, text);
+      ASSERT_EQ(scanned, expected) << c.pattern << " on " << testing::PrintToString(text);
+      found += expected.size();
+    }
+    EXPECT_GT(narrowed, 10000u) << c.pattern;
+    EXPECT_GT(found, 1000u) << c.pattern;
+  }
+}
+
 // A scan that starts inside a text still sees the characters before it, as
 // the pattern's search does.
 TEST(PiiScanners, StartInsideATextAsThePatternDoes) {

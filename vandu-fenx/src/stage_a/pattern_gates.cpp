@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "stage_a/gated_patterns.h"
@@ -118,8 +119,12 @@ struct DigitShapes {
   bool clock_time = false;
   bool phone_digits = false;
   bool dotted_quad = false;
+  bool phone_marked = false;
+  bool syslog_clock = false;
+  bool iso_stamp = false;
   bool all() const {
-    return digit_run_13 && iban_start && phone_groups && clock_time && phone_digits && dotted_quad;
+    return digit_run_13 && iban_start && phone_groups && clock_time && phone_digits && dotted_quad &&
+           phone_marked && syslog_clock && iso_stamp;
   }
 };
 
@@ -151,6 +156,38 @@ bool dotted_quad_at(std::string_view t, size_t start) {
     }
   }
   return true;
+}
+
+// Digits at each offset of `at` from `from`.
+bool digits_at(std::string_view t, size_t from, std::initializer_list<size_t> at) {
+  for (size_t k : at) {
+    if (from + k >= t.size() || !is_digit(t[from + k])) return false;
+  }
+  return true;
+}
+
+bool byte_at_is(std::string_view t, size_t at, std::string_view any_of) {
+  return at < t.size() && any_of.find(t[at]) != std::string_view::npos;
+}
+
+// After "+" and the digit at `digit`: seven or more digits, blanks, ( ) . or
+// -, and a digit after them.
+bool plus_phone_at(std::string_view t, size_t digit) {
+  constexpr size_t kMinBody = 7;
+  size_t last_digit = 0;
+  for (size_t j = digit + 1; j < t.size() && (is_digit(t[j]) || byte_at_is(t, j, " ().-")); ++j) {
+    if (is_digit(t[j])) last_digit = j;
+  }
+  return last_digit > digit + kMinBody;
+}
+
+// After "(" and three digits, at the closing parenthesis: a blank or none,
+// three digits, a hyphen, dot or blank, and four digits.
+bool paren_phone_at(std::string_view t, size_t close) {
+  if (close >= t.size() || t[close] != ')') return false;
+  size_t k = close + 1;
+  if (k < t.size() && t[k] == ' ') ++k;
+  return digits_at(t, k, {0, 1, 2}) && byte_at_is(t, k + 3, "-. ") && digits_at(t, k + 4, {0, 1, 2, 3});
 }
 
 // The shapes of a text, found in one pass from digit run to digit run, and
@@ -204,6 +241,23 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
       if (dotted_quad_at(t, start)) found.dotted_quad = true;
     }
     if (after == ':' && run >= 2 && i + 2 < n && digit_at(i + 1) && digit_at(i + 2)) found.clock_time = true;
+    if (!found.phone_marked && start > 0 &&
+        ((t[start - 1] == '+' && plus_phone_at(t, start)) ||
+         (t[start - 1] == '(' && run == 3 && paren_phone_at(t, i)))) {
+      found.phone_marked = true;
+    }
+    // Two digits after a blank after a digit, then :dd:dd and a blank.
+    if (!found.syslog_clock && run == 2 && start >= 2 && t[start - 1] == ' ' && is_digit(t[start - 2]) &&
+        after == ':' && digits_at(t, i, {1, 2}) && byte_at_is(t, i + 3, ":") && digits_at(t, i, {4, 5}) &&
+        byte_at_is(t, i + 6, " ")) {
+      found.syslog_clock = true;
+    }
+    // Four digits, then -dd-dd (or with slashes), a blank or T, and hh:mm.
+    if (!found.iso_stamp && run == 4 && byte_at_is(t, i, "-/") && digits_at(t, i, {1, 2}) &&
+        byte_at_is(t, i + 3, "-/") && digits_at(t, i, {4, 5}) && byte_at_is(t, i + 6, " T") &&
+        digits_at(t, i, {7, 8}) && byte_at_is(t, i + 9, ":") && digits_at(t, i, {10, 11})) {
+      found.iso_stamp = true;
+    }
     // Three digits after a word boundary, then 3 and 4 digits, each after a
     // hyphen or dot.
     if (run == 3 && (start == 0 || !is_ascii_word_byte(t[start - 1])) && i + 8 < n && is_dash_or_dot(t[i]) &&
@@ -471,6 +525,34 @@ bool has_address_userinfo(std::string_view t) {
   return false;
 }
 
+bool holds_ascii_letter(std::string_view literal) {
+  return std::any_of(literal.begin(), literal.end(),
+                     [](char c) { return lower_ascii(c) >= 'a' && lower_ascii(c) <= 'z'; });
+}
+
+// Whether `literal` occurs in `subject` byte for byte (as a word: with no
+// ASCII letter, digit or underscore right before or after it). Its first and
+// last bytes are tested sixteen positions at a time.
+bool holds_exactly(std::string_view subject, std::string_view literal, bool as_word) {
+  const size_t last = literal.size() - 1;
+  auto at = [&](size_t i) {
+    if (subject.compare(i, literal.size(), literal) != 0) return false;
+    const size_t end = i + literal.size();
+    return !as_word || ((i == 0 || !is_ascii_word_byte(subject[i - 1])) &&
+                        (end == subject.size() || !is_ascii_word_byte(subject[end])));
+  };
+#ifdef __SSE2__
+  auto block = [&](size_t i) {
+    const __m128i first = _mm_cmpeq_epi8(block_at(subject, i), _mm_set1_epi8(literal[0]));
+    const __m128i end = _mm_cmpeq_epi8(block_at(subject, i + last), _mm_set1_epi8(literal[last]));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, end)));
+  };
+#else
+  auto block = [](size_t) { return 0u; };
+#endif
+  return any_position(subject, last, block, at, at);
+}
+
 bool may_start_with_space(std::string_view subject) {
   if (subject.empty()) return false;
   unsigned char first = static_cast<unsigned char>(subject[0]);
@@ -504,6 +586,9 @@ GateCensus gate_census_of(std::string_view text) {
     census.clock_time = shapes.clock_time;
     census.phone_digits = shapes.phone_digits;
     census.dotted_quad = shapes.dotted_quad;
+    census.phone_marked = shapes.phone_marked;
+    census.syslog_clock = shapes.syslog_clock;
+    census.iso_stamp = shapes.iso_stamp;
   }
   // Caseless key words may be spelt with characters that fold onto ASCII
   // letters, which the byte tests of these shapes do not see.
@@ -527,8 +612,16 @@ PatternGate compile_gate(const GatedPattern& row) {
   gate.alternative = spec.alternative;
   gate.or_leading_space = spec.or_leading_space;
   gate.max_chars = spec.max_chars;
-  for (std::string_view literal : spec.needs) gate.needs.set(g.census.id_of(literal));
-  for (std::string_view literal : spec.words) gate.words.set(g.census.id_of(literal));
+  auto add = [&](std::string_view literal, LiteralCensus::Found& ids, bool as_word) {
+    const size_t id = g.census.id_of(literal);
+    if (!gate.caseless && holds_ascii_letter(literal)) {
+      gate.cased.push_back(PatternGate::CasedLiteral{id, literal, as_word});
+    } else {
+      ids.set(id);
+    }
+  };
+  for (std::string_view literal : spec.needs) add(literal, gate.needs, false);
+  for (std::string_view literal : spec.words) add(literal, gate.words, true);
   return gate;
 }
 
@@ -548,6 +641,12 @@ bool GateCensus::holds(Shape shape) const {
       return phone_digits;
     case Shape::dotted_quad:
       return dotted_quad;
+    case Shape::phone_any:
+      return phone_marked || phone_groups;
+    case Shape::syslog_clock:
+      return syslog_clock;
+    case Shape::iso_stamp:
+      return iso_stamp;
     case Shape::key_assignment:
       return key_assignment;
     case Shape::code_digits:
@@ -566,8 +665,14 @@ bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_vi
     if (subject.size() > max_bytes) return false;
   }
   if (gate.required != Shape::none && !census.holds(gate.required)) return false;
-  if (gate.needs.none() && gate.words.none() && gate.alternative == Shape::none) return true;
+  if (gate.needs.none() && gate.words.none() && gate.cased.empty() && gate.alternative == Shape::none)
+    return true;
   if ((gate.needs & census.found).any() || (gate.words & census.found_as_word).any()) return true;
+  for (const PatternGate::CasedLiteral& literal : gate.cased) {
+    const bool found =
+        literal.as_word ? census.found_as_word.test(literal.id) : census.found.test(literal.id);
+    if (found && holds_exactly(subject, literal.text, literal.as_word)) return true;
+  }
   if (gate.alternative != Shape::none && census.holds(gate.alternative)) return true;
   if (gate.caseless && census.caseless_hazard) return true;
   return gate.or_leading_space && may_start_with_space(subject);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "stage_a/literal_census.h"
 
@@ -25,6 +26,12 @@ enum class Shape {
   clock_time,    // two ASCII digits, a colon and two ASCII digits
   phone_digits,  // a digit, six or more digits, white space or ( ) . -, and a digit
   dotted_quad,   // four groups of one to three digits joined by dots, after a word boundary
+  // A plus sign, a digit, seven or more digits, blanks, ( ) . or - and a
+  // digit; three digits in parentheses, a blank or none, three digits, a
+  // hyphen, dot or blank and four digits; or the phone groups.
+  phone_any,
+  syslog_clock,  // a digit, a blank, then hh:mm:ss and a blank, in ASCII digits
+  iso_stamp,     // dddd-dd-dd, a blank or T, and hh:mm, in ASCII digits (- or /)
   // Shapes of the context patterns, judged on any text: bytes above ASCII
   // count as whatever keeps the shape possible.
   key_assignment,    // a word ending in key, secret, token, passwd, password or auth, : or =, a value
@@ -96,6 +103,17 @@ struct PatternGate {
   bool caseless = false;
   bool or_leading_space = false;
   size_t max_chars = 0;
+  // For a pattern that compares letters with case: its literals that hold
+  // ASCII letters, which the census finds in any case. Such a literal found
+  // by the census opens the gate only once it is found again byte for byte
+  // in the subject (as a word, for the gate's words); `needs` and `words`
+  // then hold only the literals without letters.
+  struct CasedLiteral {
+    size_t id;
+    std::string_view text;
+    bool as_word;
+  };
+  std::vector<CasedLiteral> cased;
 };
 
 // What one text holds of the gate literals.
@@ -111,6 +129,9 @@ struct GateCensus {
   bool clock_time = true;
   bool phone_digits = true;
   bool dotted_quad = true;
+  bool phone_marked = true;  // the first two branches of phone_any
+  bool syslog_clock = true;
+  bool iso_stamp = true;
   bool key_assignment = true;
   bool code_digits = true;
   bool address_userinfo = true;

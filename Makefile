@@ -9,11 +9,15 @@ BUILD_DIR ?= build
 CLANG_BUILD_DIR ?= build-clang
 JOBS ?= $(shell nproc)
 
-# The sanitizer build optimises little and keeps no debug information: it is
-# built from scratch on every CI run, where compile time is most of the cost.
-# Stack traces still name functions (symbols and frame pointers are kept).
+# Both builds are made from scratch on every CI run, where compile time is
+# most of the cost, so neither keeps debug information (a developer who wants
+# it configures a build of their own). The GCC build optimises as a release
+# does; the sanitizer build optimises little, and its reports still name
+# functions (symbols and frame pointers are kept).
+BUILD_TYPE := Release
+GCC_FLAGS := -O2 -DNDEBUG
 SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
-CLANG_FLAGS := -O1 -g0 -DNDEBUG
+CLANG_FLAGS := -O1 -DNDEBUG
 # Every finding ends the run with a failure; leaks count as findings.
 ASAN_RUN_OPTIONS := detect_leaks=1
 UBSAN_RUN_OPTIONS := print_stacktrace=1:halt_on_error=1
@@ -28,7 +32,8 @@ setup:
 	@bash scripts/setup.sh
 
 $(BUILD_DIR)/CMakeCache.txt:
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		-DCMAKE_C_FLAGS_RELEASE="$(GCC_FLAGS)" -DCMAKE_CXX_FLAGS_RELEASE="$(GCC_FLAGS)" > /dev/null
 
 build: setup $(BUILD_DIR)/CMakeCache.txt
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -45,9 +50,9 @@ check-format:
 	@bash scripts/check-format.sh
 
 $(CLANG_BUILD_DIR)/CMakeCache.txt:
-	@cmake -S . -B $(CLANG_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cmake -S . -B $(CLANG_BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFENX_FUZZ=ON \
-		-DCMAKE_C_FLAGS_RELWITHDEBINFO="$(CLANG_FLAGS)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(CLANG_FLAGS)" \
+		-DCMAKE_C_FLAGS_RELEASE="$(CLANG_FLAGS)" -DCMAKE_CXX_FLAGS_RELEASE="$(CLANG_FLAGS)" \
 		-DCMAKE_C_FLAGS="$(SANITIZERS)" -DCMAKE_CXX_FLAGS="$(SANITIZERS)" \
 		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZERS)" \
 		-DCMAKE_MODULE_LINKER_FLAGS="$(SANITIZERS)" > /dev/null

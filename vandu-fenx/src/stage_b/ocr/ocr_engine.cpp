@@ -7,12 +7,15 @@
 
 #include "extraction/tidy_text.h"
 #include "models/registry.h"
+#include "platform/memory.h"
 
 namespace fenx {
 
 namespace {
 
 constexpr size_t kMinAlphanumeric = 3;
+// More than PP-OCR's whole process uses on a large screenshot.
+constexpr size_t kOcrHeapReservation = size_t{256} << 20;
 
 // The engine that was loaded, behind the pipeline's OCR interface.
 class LoadedOcrEngine : public OcrEngine {
@@ -66,6 +69,10 @@ Result<std::unique_ptr<OcrEngine>> load_ocr(const std::filesystem::path& models_
 
 Result<std::unique_ptr<OcrEngine>> load_ocr(const std::filesystem::path& models_folder,
                                             const OcrEngineLoaders& loaders) {
+  // Loading either engine and reading an image touch a hundred megabytes
+  // and more, once each per process; in small pages that is tens of
+  // thousands of page faults, a good part of the time of one image.
+  platform::reserve_large_page_heap(kOcrHeapReservation);
   if (loaders.ppocr_present(models_folder)) {
     auto ppocr = loaders.load_ppocr(models_folder);
     if (ppocr.ok()) return std::unique_ptr<OcrEngine>(std::make_unique<LoadedOcrEngine>(std::move(*ppocr)));

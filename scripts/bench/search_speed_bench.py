@@ -8,7 +8,9 @@ Usage: search_speed_bench.py VANDU_EXE [--baseline OTHER_VANDU] [--items N]
 Builds the vault once (the generator of search_bench.py: Zipf-distributed
 words, so "invoice" matches about 14% of the items and "the" most of them),
 then runs each query R times in a fresh process and prints the median and
-the best wall-clock time in milliseconds. With --baseline, a second build of
+the best wall-clock time in milliseconds (Python's spawn included), and the
+median processor time of the process itself (user and system, from its
+rusage: less swayed by other load on the machine). With --baseline, a second build of
 vandu (for example one made before a change) runs the same queries, and the
 two programs' outputs must be byte for byte the same. Either way each
 answer is compared with the full-text statement run by Python's sqlite3 on
@@ -16,6 +18,7 @@ the same file: the same uids in the same order.
 """
 import argparse
 import os
+import resource
 import sqlite3
 import statistics
 import subprocess
@@ -39,18 +42,26 @@ STATEMENT = ("SELECT r.uid FROM vandus_fts JOIN vandus r ON r.uid = vandus_fts.u
              "ORDER BY bm25(vandus_fts, 10.0, 5.0), r.created_at DESC, r.uid DESC LIMIT ? OFFSET ?")
 
 
+def children_cpu_ms():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (usage.ru_utime + usage.ru_stime) * 1000
+
+
 def timed_runs(command, env, runs):
-    times, outputs = [], set()
+    times, cpu_times, outputs = [], [], set()
     for _ in range(runs):
+        cpu_before = children_cpu_ms()
         start = time.perf_counter()
         done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         times.append((time.perf_counter() - start) * 1000)
+        # The child is reaped by now: the growth is its own processor time.
+        cpu_times.append(children_cpu_ms() - cpu_before)
         if done.returncode != 0:
             raise SystemExit("failed: %s\n%s" % (command, done.stderr.decode()))
         outputs.add(done.stdout)
     if len(outputs) != 1:
         raise SystemExit("answers differ between runs: %s" % command)
-    return statistics.median(times), min(times), outputs.pop()
+    return statistics.median(times), min(times), statistics.median(cpu_times), outputs.pop()
 
 
 def main():
@@ -77,7 +88,7 @@ def main():
     programs = [("vandu", args.vandu)] + ([("baseline", args.baseline)] if args.baseline else [])
     header = "%-20s %8s" % ("query", "matches")
     for name, _ in programs:
-        header += " %16s" % (name + " median/best")
+        header += " %22s" % (name + " median/best/cpu")
     print(header + "  (ms)")
     for label, search_args, match, limit, offset in QUERIES:
         matches = db.execute("SELECT count(*) FROM vandus_fts WHERE vandus_fts MATCH ?", (match,)).fetchone()[0]
@@ -85,11 +96,11 @@ def main():
         line = "%-20s %8d" % (label, matches)
         answers = []
         for _, exe in programs:
-            median, best, out = timed_runs([exe, "-q", "search"] + search_args, env, args.runs)
+            median, best, cpu, out = timed_runs([exe, "-q", "search"] + search_args, env, args.runs)
             if out.decode().split() != expected:
                 raise SystemExit("%s: %s does not answer as the full-text statement does" % (label, exe))
-            answers.append(timed_runs([exe, "--ndjson", "search"] + search_args, env, 1)[2])
-            line += " %9.1f/%6.1f" % (median, best)
+            answers.append(timed_runs([exe, "--ndjson", "search"] + search_args, env, 1)[3])
+            line += " %9.1f/%5.1f/%5.1f" % (median, best, cpu)
         if len(set(answers)) != 1:
             raise SystemExit("%s: the programs' JSON answers differ" % label)
         print(line)

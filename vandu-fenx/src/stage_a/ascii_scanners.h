@@ -58,6 +58,7 @@ extern const AsciiScanner kVersionScanner;       // VERSION
 extern const AsciiScanner kGeoPairScanner;       // GEO_PAIR
 extern const AsciiScanner kWindowsPathScanner;   // WINDOWS_PATH
 extern const AsciiScanner kUnixPathScanner;      // UNIX_PATH
+extern const AsciiScanner kEmailWordScanner;     // EMAIL_ANY (email_scanner.h)
 
 // The addresses of any scheme, for the searches that need each match: the
 // leftmost match of this pattern that starts at or after `from` in an

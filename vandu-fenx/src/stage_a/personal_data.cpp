@@ -8,6 +8,7 @@
 #include <string>
 
 #include "stage_a/anchored_search.h"
+#include "stage_a/email_scanner.h"
 #include "stage_a/pattern_gates.h"
 #include "stage_a/personal_data_checks.h"
 #include "stage_a/pii_scanners.h"
@@ -189,7 +190,7 @@ const PiiDetector kDetectors[] = {
     {"CREDIT_CARD", kCardPattern, mask_card, {}, nullptr, nullptr},
     {"US_SSN", kSsnPattern, mask_ssn, {}, next_ssn_match, &kPhonePattern},
     {"IBAN", kIbanPattern, mask_iban, {}, nullptr, nullptr},
-    {"EMAIL", kEmailPattern, mask_email, "@", nullptr, nullptr},
+    {"EMAIL", kEmailPattern, mask_email, "@", next_email_match, nullptr},
     {"IP_ADDRESS", kIpv4Pattern, mask_ipv4, {}, nullptr, nullptr},
     {"PHONE", kPhonePattern, mask_phone, {}, next_phone_match, nullptr},
 };

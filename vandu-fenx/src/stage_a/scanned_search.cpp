@@ -43,6 +43,13 @@ bool scanned_may_match(const TextScan& scan, PatternName name, const RegexSubjec
   return !text || scanner->is_match(*text);
 }
 
+std::optional<bool> scanner_answer(const TextScan& scan, PatternName name, const RegexSubject& subject) {
+  const AsciiScanner* scanner = named_pattern_scanner(name);
+  auto text = scanned_text(scan, scanner, named_pattern_gate(name).caseless, subject);
+  if (!text) return std::nullopt;
+  return scanner->is_match(*text);
+}
+
 size_t scanned_count(const TextScan& scan, PatternName name, const RegexSubject& subject, size_t cap) {
   const PatternGate& gate = named_pattern_gate(name);
   if (!scan.may_match(gate, subject)) return 0;

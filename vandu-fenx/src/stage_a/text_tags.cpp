@@ -52,6 +52,7 @@ std::optional<std::string> without_addresses(const TextScan& scan) {
 // Every address holds an at sign right after its local part.
 bool has_email_address(const TextScan& scan, const RegexSubject& subject) {
   if (!scan.may_match(named_pattern_gate(PatternName::EMAIL_ANY), subject)) return false;
+  if (std::optional<bool> answer = scanner_answer(scan, PatternName::EMAIL_ANY, subject)) return *answer;
   bool found = false;
   for_each_from_anchor(named_pattern(PatternName::EMAIL_ANY), subject, "@", is_email_local_byte,
                        [&](const RegexMatch&) {

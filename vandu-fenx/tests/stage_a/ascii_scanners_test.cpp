@@ -260,6 +260,22 @@ std::vector<std::string> random_values() {
   return texts;
 }
 
+// Random short texts over the bytes of e-mail addresses.
+std::vector<std::string> random_mail_addresses() {
+  const std::vector<std::string> tokens = {"a",  "Z9", "_",        ".",    "-",       "%", "+",
+                                           "@",  "@",  "b.co",     ".com", "x",       "1", " ",
+                                           "..", "\n", "ex-ample", "a_b",  "ab@cd.ef"};
+  std::mt19937 rng(33);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 30000; ++i) {
+    std::string text;
+    size_t length = rng() % 10;
+    for (size_t k = 0; k < length; ++k) text += tokens[rng() % tokens.size()];
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
 // Random short texts over code words.
 std::vector<std::string> random_code() {
   const std::vector<std::string> tokens = {"nullptr", "->",     "()",   "(",    "let ",  "x",   "_",
@@ -332,7 +348,7 @@ TEST(AsciiScanners, EachStandsForOneRow) {
       &fenx::kLineEndPunctScanner, &fenx::kKeyLineScanner,     &fenx::kCheckboxLineScanner,
       &fenx::kIniSectionScanner,   &fenx::kCodeKeywordScanner, &fenx::kSqlJoinScanner,
       &fenx::kVersionScanner,      &fenx::kGeoPairScanner,     &fenx::kWindowsPathScanner,
-      &fenx::kUnixPathScanner,
+      &fenx::kUnixPathScanner,     &fenx::kEmailWordScanner,
   };
   const std::vector<const fenx::GatedPattern*> rows = scanned_rows();
   EXPECT_EQ(rows.size(), std::size(scanners));
@@ -355,6 +371,7 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnAsciiTexts) {
   for (std::string& text : random_values()) texts.push_back(std::move(text));
   for (std::string& text : shifted_texts()) texts.push_back(std::move(text));
   for (std::string& text : random_code()) texts.push_back(std::move(text));
+  for (std::string& text : random_mail_addresses()) texts.push_back(std::move(text));
   for (std::string& text : long_texts()) texts.push_back(std::move(text));
 
   for (const fenx::GatedPattern* row : scanned_rows()) {
@@ -424,7 +441,7 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnNarrowedTexts) {
     texts.push_back(text);
     texts.emplace_back(fenx::trim_text(text));
   }
-  for (auto make : {random_texts, random_values, random_code, shifted_texts}) {
+  for (auto make : {random_texts, random_values, random_code, shifted_texts, random_mail_addresses}) {
     for (std::string& text : with_wide_characters(make())) texts.push_back(std::move(text));
     for (std::string& text : with_wide_classes(make())) texts.push_back(std::move(text));
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "differential_corpus.h"
+#include "stage_a/email_scanner.h"
 #include "stage_a/patterns.h"
 #include "stage_a/personal_data.h"
 #include "stage_a/text_scan.h"
@@ -25,6 +26,7 @@ const fenx::Regex& detector_pattern(std::string_view text) {
 
 constexpr std::string_view kPhone = R"(\+?\(?\d[\d\s().-]{6,17}\d)";
 constexpr std::string_view kSsn = R"(\b\d{3}-\d{2}-\d{4}\b)";
+constexpr std::string_view kEmail = R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})";
 
 // The same pattern in the engine's Unicode mode, as a second reference.
 fenx::Regex unicode_mode(std::string_view pattern) {
@@ -181,6 +183,34 @@ const std::vector<ScannerCase>& scanner_cases() {
            },
            {"123-45-6789", "123-45-6789-123-45-6789", "12-45-6789"}),
        {"123-45-6789", "123-45-", "45-6789", "123", "45", "6789", "1", "-", " ", "a", "_", "."}},
+      {kEmail,
+       fenx::next_email_match,
+       shifted(
+           {
+               "a@b.co",
+               "a@b.c",
+               "a@b.co1",
+               "a@b.c0m",
+               "a@b-c.de-f.gh",
+               "a@b..cd",
+               "a@.cd",
+               "@b.cd",
+               "a.@b.cd",
+               "a@b.cd.",
+               "a@b.cd.e",
+               "a@b.c.de",
+               "a@b.cd.e1.f",
+               "x@y@z.org",
+               "mailto:ann@example.com, ftp://x.org/a@b",
+               "user+tag%x@sub.example.org.",
+               "a@b.co@c.de",
+               "a@@b.cd",
+               "--@--.--",
+               "1@2.3ab",
+           },
+           {"ann@example.com", "a@b.cd.ef", "x@y@z.org"}),
+       {"a", "B", "0", ".",  "_",  "%", "+", "-",   "@",   "x.y",  "co",      "com",
+        "c", "1", " ", "@@", "..", ":", "/", "a@b", ".co", "b.cd", "ab@cd.ef"}},
   };
   return cases;
 }

@@ -38,8 +38,6 @@ bool sets_caseless(std::string_view pattern) {
 
 struct Gates {
   LiteralCensus census;
-  size_t long_s = 0;
-  size_t kelvin_sign = 0;
   // The literals that the context shapes start from.
   LiteralCensus::Found key_words;
   LiteralCensus::Found code_words;
@@ -47,7 +45,7 @@ struct Gates {
 };
 
 std::vector<std::string_view> all_literals() {
-  std::vector<std::string_view> literals = {kLongS, kKelvinSign, "key", "code", "otp"};
+  std::vector<std::string_view> literals = {"key", "code", "otp"};
   for (const GatedPattern* row : every_gated_pattern()) {
     literals.insert(literals.end(), row->gate.needs.begin(), row->gate.needs.end());
     literals.insert(literals.end(), row->gate.words.begin(), row->gate.words.end());
@@ -57,9 +55,7 @@ std::vector<std::string_view> all_literals() {
 
 const Gates& gates() {
   static const Gates built = [] {
-    Gates g{LiteralCensus(all_literals()), 0, 0, {}, {}, {}};
-    g.long_s = g.census.id_of(kLongS);
-    g.kelvin_sign = g.census.id_of(kKelvinSign);
+    Gates g{LiteralCensus(all_literals()), {}, {}, {}};
     for (std::string_view word : {"key", "secret", "token", "passwd", "password", "auth"})
       g.key_words.set(g.census.id_of(word));
     for (std::string_view word : {"code", "otp"}) g.code_words.set(g.census.id_of(word));
@@ -525,6 +521,10 @@ bool has_address_userinfo(std::string_view t) {
   return false;
 }
 
+bool holds(std::string_view text, std::string_view bytes) {
+  return text.find(bytes) != std::string_view::npos;
+}
+
 bool holds_ascii_letter(std::string_view literal) {
   return std::any_of(literal.begin(), literal.end(),
                      [](char c) { return lower_ascii(c) >= 'a' && lower_ascii(c) <= 'z'; });
@@ -569,10 +569,12 @@ GateCensus gate_census_of(std::string_view text) {
   GateCensus census;
   census.found = found.anywhere;
   census.found_as_word = found.as_word;
-  census.caseless_hazard = census.found.test(g.long_s) || census.found.test(g.kelvin_sign);
   bool ascii = false;
   DigitShapes shapes = digit_shapes(text, ascii);
   census.ascii = ascii;
+  // Looked for apart from the census: their bytes above ASCII would widen
+  // its step table past the size that keeps it small.
+  census.caseless_hazard = !ascii && (holds(text, kLongS) || holds(text, kKelvinSign));
   // The shapes are made of ASCII digits, ASCII white space, ASCII letters
   // and punctuation. In a text where no character outside ASCII is a digit
   // or white space, those characters take no part in a shape and break runs

@@ -624,6 +624,9 @@ PatternGate compile_gate(const GatedPattern& row) {
   };
   for (std::string_view literal : spec.needs) add(literal, gate.needs, false);
   for (std::string_view literal : spec.words) add(literal, gate.words, true);
+  gate.decides = spec.decides && !gate.cased.empty() && gate.needs.none() && gate.words.none() &&
+                 gate.required == Shape::none && gate.alternative == Shape::none && gate.max_chars == 0 &&
+                 !gate.or_leading_space;
   return gate;
 }
 

@@ -77,6 +77,11 @@ struct GateSpec {
   // The pattern can also match at the start of the text when that starts
   // with white space.
   bool or_leading_space = false;
+  // The pattern is nothing but one of its literals (or words), compared with
+  // case, every one holding an ASCII letter. The gate then looks for them
+  // byte for byte in the subject, so on an all-ASCII subject an open gate is
+  // a match and the pattern need not run.
+  bool decides = false;
 };
 
 struct AsciiScanner;
@@ -114,6 +119,8 @@ struct PatternGate {
     bool as_word;
   };
   std::vector<CasedLiteral> cased;
+  // See GateSpec::decides; false unless every literal is cased.
+  bool decides = false;
 };
 
 // What one text holds of the gate literals.
@@ -149,5 +156,9 @@ PatternGate compile_gate(const GatedPattern& row);
 // Whether the pattern may match `subject`, a part of the text the census was
 // taken of.
 bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_view subject);
+// Whether an open gate already is the pattern's answer (see GateSpec::decides).
+inline bool gate_decides(const PatternGate& gate, bool ascii_subject) {
+  return gate.decides && ascii_subject;
+}
 
 }  // namespace fenx

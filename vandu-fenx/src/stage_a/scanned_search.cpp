@@ -31,6 +31,7 @@ bool scanned_matches(const TextScan& scan, PatternName name, const RegexSubject&
 bool scanned_matches(const TextScan& scan, const Regex& pattern, const PatternGate& gate,
                      const AsciiScanner* scanner, const RegexSubject& subject) {
   if (!scan.may_match(gate, subject)) return false;
+  if (scan.gate_decided(gate, subject)) return true;
   if (auto text = scanned_text(scan, scanner, gate.caseless, subject)) return scanner->is_match(*text);
   return pattern.is_match(subject);
 }

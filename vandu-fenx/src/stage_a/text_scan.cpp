@@ -21,7 +21,7 @@ bool TextScan::matches(PatternName name, const RegexSubject& subject) const {
 }
 
 bool TextScan::matches(const Regex& pattern, const PatternGate& gate, const RegexSubject& subject) const {
-  return may_match(gate, subject) && pattern.is_match(subject);
+  return may_match(gate, subject) && (gate_decided(gate, subject) || pattern.is_match(subject));
 }
 
 size_t TextScan::count(PatternName name, const RegexSubject& subject, size_t cap) const {

@@ -60,6 +60,10 @@ class TextScan {
 
   // Whether a pattern with this gate may match the subject at all.
   bool may_match(const PatternGate& gate, const RegexSubject& subject) const;
+  // Whether, once may_match said yes, the gate is the pattern's answer too.
+  bool gate_decided(const PatternGate& gate, const RegexSubject& subject) const {
+    return parts_.gates && gate_decides(gate, subject.ascii());
+  }
 
   // Searches through the gates; the subject is the text, or a part of it.
   bool matches(PatternName name, const RegexSubject& subject) const;

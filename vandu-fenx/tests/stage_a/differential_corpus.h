@@ -130,6 +130,12 @@ inline const std::vector<std::string>& edge_texts() {
       "error: Warn info ERRORS",
       "For each; FOR x; fore",
       "For each\nfor x",
+      "go func() {}\npub fn x() {}\nlet mut y = 1;",
+      "Go func; pub fnx; xlet mut; async def f(): elif x:",
+      "ASYNC DEF f; Elif; console.log(1); Console.Log(2)",
+      "System.out.println(1); @Override public static void main",
+      "system.out. @override Public class; case x in esac",
+      "WARNING: Warn INFO; xINFO; DEBUGGING; TRACE_1 FATAL PANIC",
       // The shapes of the context patterns at their edges.
       "my_api_key\t=\t\"Zq8mP2xL9vR4tK7w\"",
       "token := 'Zq8mP2xL9vR4tK7w'",

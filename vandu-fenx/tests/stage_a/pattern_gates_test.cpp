@@ -124,6 +124,33 @@ TEST(StageAGates, AClosedGateMeansThePatternFindsNothing) {
   }
 }
 
+// A gate that decides its pattern opens on an all-ASCII subject exactly when
+// the pattern matches it.
+TEST(StageAGates, ADecidingGateIsThePatternsAnswerOnAsciiTexts) {
+  size_t deciding = 0;
+  for (const fenx::GatedPattern* row : fenx::every_gated_pattern()) {
+    if (!row->gate.decides) continue;
+    const fenx::PatternGate gate = fenx::compile_gate(*row);
+    ASSERT_TRUE(gate.decides) << row->text;
+    ++deciding;
+    auto compiled = fenx::Regex::compile(row->text);
+    ASSERT_TRUE(compiled) << row->text;
+    size_t matched = 0;
+    for (const std::string& text : all_texts()) {
+      const fenx::GateCensus census = fenx::gate_census_of(text);
+      for (std::string_view subject : {std::string_view(text), fenx::trim_text(text)}) {
+        if (!fenx::RegexSubject::of(subject).ascii()) continue;
+        const bool open = fenx::gate_open(gate, census, subject);
+        const bool match = compiled->is_match(subject);
+        ASSERT_EQ(open, match) << row->text << " on " << testing::PrintToString(text);
+        matched += match;
+      }
+    }
+    EXPECT_GT(matched, 0u) << row->text;
+  }
+  EXPECT_GE(deciding, 10u);
+}
+
 TEST(StageAGates, GatedDetectorsAnswerAsPlainSearches) {
   for (const std::string& text : all_texts()) {
     TextScan gated(text);

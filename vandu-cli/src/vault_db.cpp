@@ -190,11 +190,6 @@ Status VaultDb::execute(std::string_view sql) {
   return {};
 }
 
-Status VaultDb::limit_page_cache(int kib) {
-  // A negative cache size counts KiB rather than pages.
-  return execute("PRAGMA cache_size = -" + std::to_string(kib));
-}
-
 Error VaultDb::last_error() const { return sqlite_error(db_); }
 
 Result<VaultDb> open_vault() {

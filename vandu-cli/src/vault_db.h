@@ -1,9 +1,7 @@
 #pragma once
 // The open vault: one SQLite connection to the desktop application's
 // "vandus.db", with a cache of prepared statements. `vandu` never creates or
-// changes the schema and sets nothing that outlives its connection (the one
-// setting it makes, the page cache's size, is the connection's own); it only
-// reads and writes rows.
+// changes the schema and sets no PRAGMA; it only reads and writes rows.
 //
 //   auto db = open_vault();                 // status 3 when vandus.db is missing
 //   if (!db) return std::move(db).take_error();
@@ -84,9 +82,6 @@ class VaultDb {
   Result<Statement> prepare(std::string_view sql);
   // Runs `sql` uncached: for "BEGIN DEFERRED", "COMMIT" and "ROLLBACK".
   Status execute(std::string_view sql);
-  // Caps this connection's page cache at `kib` KiB; nothing of it reaches the
-  // file or other connections.
-  Status limit_page_cache(int kib);
   // SQLite's message for the last failure on this connection.
   Error last_error() const;
   sqlite3* handle() const { return db_; }

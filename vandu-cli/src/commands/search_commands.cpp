@@ -14,12 +14,6 @@ namespace vandu {
 namespace {
 
 constexpr std::string_view TAG_WORD_PREFIX = " tag:";
-// A search reads most pages once: the index's doclists front to back, then a
-// few hundred scattered rows. A cache that fits the processor's own cache
-// recycles a few warm buffers where SQLite's default of 2 MiB fills fresh
-// memory, which on a large vault made a search a sixth to a third slower, for a
-// few per cent more page reads.
-constexpr int SEARCH_PAGE_CACHE_KIB = 256;
 
 // Page values arrive unsigned; SQLite takes signed 64-bit values, and a
 // value past that range must not wrap to a negative one (which SQLite reads
@@ -40,7 +34,6 @@ int64_t page_limit(uint64_t limit) { return clamp_to_signed(std::max<uint64_t>(l
 // drop the file lock and check the file anew. Nothing is printed while the
 // lock is held.
 Status search_and_print(VaultDb& db, const SearchRequest& request, const RunContext& ctx) {
-  if (Status limited = db.limit_page_cache(SEARCH_PAGE_CACHE_KIB); !limited) return limited;
   std::vector<SkippedRow> skipped;
   std::vector<Vandu> items;
   std::vector<std::string> shown;

@@ -6,23 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "address_sanitizer.h"
 #include "platform/process_heap.h"
 
 namespace vandu {
 namespace {
 
 // The address sanitizer brings its own allocator, which has no heap to grow.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool OWN_ALLOCATOR = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool OWN_ALLOCATOR = false;
-#else
-constexpr bool OWN_ALLOCATOR = true;
-#endif
-#else
-constexpr bool OWN_ALLOCATOR = true;
-#endif
+constexpr bool OWN_ALLOCATOR = !test_support::kAddressSanitizer;
 
 constexpr std::size_t PAGE_BYTES = 4096;
 

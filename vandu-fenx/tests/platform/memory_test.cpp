@@ -11,19 +11,7 @@
 #include <string>
 #include <thread>
 
-// The address sanitizer brings its own allocator, which the glibc settings
-// of the reservation do not reach.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizerAllocator = true;
-#else
-constexpr bool kSanitizerAllocator = false;
-#endif
-#else
-constexpr bool kSanitizerAllocator = false;
-#endif
+#include "address_sanitizer.h"
 
 namespace {
 
@@ -72,7 +60,9 @@ struct FreeBlock {
 using Block = std::unique_ptr<void, FreeBlock>;
 
 TEST(ReserveLargePageHeap, BlocksOfEveryThreadComeFromTheAdvisedHeap) {
-  if (kSanitizerAllocator) GTEST_SKIP() << "the sanitizer's allocator serves the heap";
+  // The address sanitizer brings its own allocator, which the glibc settings
+  // of the reservation do not reach.
+  if (test_support::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator serves the heap";
   if (!large_pages_offered()) GTEST_SKIP() << "the system offers no transparent huge pages";
   fenx::platform::reserve_large_page_heap(kReservation);
   // A second call changes nothing.

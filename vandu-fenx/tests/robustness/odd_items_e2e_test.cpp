@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "interactive_program.h"
 #include "run_program.h"
 #include "temp_dir.h"
@@ -40,17 +41,7 @@ constexpr long kKiBPerMiB = 1024;
 // its allocator ends the process where an allocation fails instead of
 // throwing. There the sanitizer's own cap on one allocation stands in for the
 // limit: fenx holding a file it should have refused still fails the test.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+constexpr bool kAddressSanitizer = test_support::kAddressSanitizer;
 
 // fenx run through a shell that first lowers its address-space limit
 // (setrlimit RLIMIT_AS in the child, inherited across exec), or, in a build

@@ -14,6 +14,10 @@ Speed g_speed = Speed::balanced;
 constexpr uint64_t kUnknownProcessorCount = 4;
 constexpr uint64_t kBalancedMax = 6;
 constexpr uint64_t kFastMax = 8;
+// Turns of the OpenMP runtime's wait loop before an idle worker sleeps (see
+// openmp_environment); of 1,000, 10,000 and 30,000 this one read the OCR set
+// fastest, alone and beside other work.
+constexpr uint64_t kIdleWorkerSpins = 10'000;
 
 // "+"? digits+, within the unsigned 64-bit range.
 std::optional<uint64_t> parse_thread_override(std::string_view text) {
@@ -85,12 +89,16 @@ uint64_t ocr_thread_count_for(Speed speed, std::optional<std::string_view> fenx_
 uint64_t ocr_thread_count(Speed speed) { return for_this_process(ocr_thread_count_for, speed); }
 
 std::vector<EnvSetting> openmp_environment(uint64_t threads) {
-  return {{"OMP_THREAD_LIMIT", std::to_string(threads)}, {"OMP_WAIT_POLICY", "passive"}};
+  return {{"OMP_THREAD_LIMIT", std::to_string(threads)},
+          {"GOMP_SPINCOUNT", std::to_string(kIdleWorkerSpins), "OMP_WAIT_POLICY"}};
 }
 
 void prepare_openmp_environment(Speed speed) {
-  for (const EnvSetting& setting : openmp_environment(ocr_thread_count(speed)))
-    if (!platform::env_var(setting.name)) platform::set_env_var(setting.name, setting.value);
+  for (const EnvSetting& setting : openmp_environment(ocr_thread_count(speed))) {
+    const bool chosen = platform::env_var(setting.name) ||
+                        (setting.decided_by != nullptr && platform::env_var(setting.decided_by));
+    if (!chosen) platform::set_env_var(setting.name, setting.value);
+  }
 }
 
 int session_thread_count(uint64_t count) {

@@ -40,11 +40,22 @@ uint64_t ocr_thread_count_for(Speed speed, std::optional<std::string_view> fenx_
 struct EnvSetting {
   const char* name;
   std::string value;
+  // Another variable that, when the user has set it, already decides what
+  // this one would; nullptr when there is none.
+  const char* decided_by = nullptr;
 };
 
 // What the OpenMP runtime must find in the environment when it starts, for a
-// given thread count: the most workers a parallel region may take, and idle
-// workers that sleep instead of spinning.
+// given thread count: the most workers a parallel region may take, and how
+// long an idle worker spins before it sleeps.
+//
+// Tesseract's line recogniser enters a parallel region for every step of its
+// model, thousands per image. Workers that always sleep pay a wake-up for
+// each (a screenshot took twice as long, and on a busy machine three times
+// as long); workers that spin without end take the processor from the thread
+// that has the work when the machine is busy. A short spin, far below a
+// millisecond, keeps both costs small. A wait policy the user chose is kept:
+// the spin count would override it.
 std::vector<EnvSetting> openmp_environment(uint64_t threads);
 
 // The OpenMP runtime (which Tesseract and the DDS block decoder bring, both

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -77,13 +80,42 @@ TEST(OcrThreadCount, ComputedCountIsCappedButTheOverrideIsNot) {
   }
 }
 
-TEST(OcrThreadCount, OpenMpIsToldTheLimitAndToLetIdleWorkersSleep) {
-  const auto settings = fenx::openmp_environment(3);
-  ASSERT_EQ(settings.size(), 2u);
-  EXPECT_STREQ(settings[0].name, "OMP_THREAD_LIMIT");
-  EXPECT_EQ(settings[0].value, "3");
-  EXPECT_STREQ(settings[1].name, "OMP_WAIT_POLICY");
-  EXPECT_EQ(settings[1].value, "passive");
+// The OpenMP variables as a test leaves them: unset, or as the case set them.
+class OpenMpEnvironment : public ::testing::Test {
+ protected:
+  static constexpr const char* kNames[] = {"OMP_THREAD_LIMIT", "OMP_WAIT_POLICY", "GOMP_SPINCOUNT"};
+  void SetUp() override {
+    for (const char* name : kNames) unsetenv(name);
+  }
+  void TearDown() override { SetUp(); }
+  static std::optional<std::string> get(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+  }
+};
+
+TEST_F(OpenMpEnvironment, StartUpSetsTheLimitAndAShortSpinUnlessTheUserChose) {
+  setenv("FENX_THREADS", "3", 1);
+  fenx::prepare_openmp_environment(Speed::balanced);
+  EXPECT_EQ(get("OMP_THREAD_LIMIT"), "3");
+  EXPECT_EQ(get("GOMP_SPINCOUNT"), "10000");
+  EXPECT_EQ(get("OMP_WAIT_POLICY"), std::nullopt);
+
+  // A wait policy or a spin count of the user's own is the user's choice.
+  const std::pair<const char*, const char*> choices[] = {{"OMP_WAIT_POLICY", "passive"},
+                                                         {"GOMP_SPINCOUNT", "0"}};
+  for (const auto& [chosen, value] : choices) {
+    SetUp();
+    setenv("OMP_THREAD_LIMIT", "7", 1);
+    setenv(chosen, value, 1);
+    fenx::prepare_openmp_environment(Speed::balanced);
+    EXPECT_EQ(get("OMP_THREAD_LIMIT"), "7") << chosen;
+    EXPECT_EQ(get(chosen), value) << chosen;
+    const auto kept =
+        std::string_view(chosen) == "GOMP_SPINCOUNT" ? std::optional<std::string>("0") : std::nullopt;
+    EXPECT_EQ(get("GOMP_SPINCOUNT"), kept) << chosen;
+  }
+  unsetenv("FENX_THREADS");
   EXPECT_EQ(fenx::openmp_environment(UINT64_MAX)[0].value, "18446744073709551615");
 }
 

@@ -83,6 +83,7 @@ class OcrThreadsE2e : public ::testing::Test {
           {"ORT_DYLIB_PATH", runtime},        {"FENX_THREADS", setting.fenx_threads},
           {"OMP_THREAD_LIMIT", std::nullopt}, {"OMP_WAIT_POLICY", std::nullopt},
           {"OMP_NUM_THREADS", std::nullopt},  {"OMP_DYNAMIC", std::nullopt},
+          {"GOMP_SPINCOUNT", std::nullopt},
       };
       std::vector<std::string> args = setting.speed_args;
       args.insert(args.end(), {"classify", "--offline", "--serve"});

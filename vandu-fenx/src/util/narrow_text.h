@@ -70,7 +70,31 @@ struct DecodedChar {
   char32_t code_point = 0;
   size_t length = 0;
 };
-DecodedChar decode_wide_char(std::string_view text, size_t i);
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
+// which is what the engine takes for valid. Inline: a text of another script
+// asks it of nearly every character.
+inline DecodedChar decode_wide_char(std::string_view text, size_t i) {
+  const size_t left = text.size() - i;
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  auto at = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  auto is_continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+  if (b0 >= 0xC2 && b0 <= 0xDF && left >= 2 && is_continuation(at(1))) {
+    return {static_cast<char32_t>(((b0 & 0x1F) << 6) | (at(1) & 0x3F)), 2};
+  }
+  if (b0 >= 0xE0 && b0 <= 0xEF && left >= 3 && is_continuation(at(1)) && is_continuation(at(2))) {
+    const char32_t c = static_cast<char32_t>(((b0 & 0x0F) << 12) | ((at(1) & 0x3F) << 6) | (at(2) & 0x3F));
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return {};
+    return {c, 3};
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4 && left >= 4 && is_continuation(at(1)) && is_continuation(at(2)) &&
+      is_continuation(at(3))) {
+    const char32_t c = static_cast<char32_t>(((b0 & 0x07) << 18) | ((at(1) & 0x3F) << 12) |
+                                             ((at(2) & 0x3F) << 6) | (at(3) & 0x3F));
+    if (c < 0x10000 || c > 0x10FFFF) return {};
+    return {c, 4};
+  }
+  return {};
+}
 
 // The first byte above ASCII at or after i, or the size.
 size_t next_wide_byte(std::string_view text, size_t i);
@@ -83,10 +107,15 @@ std::optional<NarrowText> NarrowText::of(std::string_view text, Classify&& class
   size_t i = 0;
   uint32_t shift = 0;
   while (i < text.size()) {
-    const size_t wide = next_wide_byte(text, i);
-    narrow.bytes.append(text.substr(i, wide - i));
-    if (wide == text.size()) break;
-    const DecodedChar c = decode_wide_char(text, wide);
+    // In a text of another script one wide character mostly follows
+    // another; the search for the next one is made only after ASCII.
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      const size_t wide = next_wide_byte(text, i);
+      narrow.bytes.append(text.data() + i, wide - i);
+      if (wide == text.size()) break;
+      i = wide;
+    }
+    const DecodedChar c = decode_wide_char(text, i);
     if (c.length == 0) return std::nullopt;
     const WideCharClass k = classify(c.code_point);
     unsigned char stand_in = kNarrowOther;
@@ -101,11 +130,11 @@ std::optional<NarrowText> NarrowText::of(std::string_view text, Classify&& class
     }
     narrow.folds_onto_ascii = narrow.folds_onto_ascii || k.folds_onto_ascii;
     narrow.wide_at.push_back(static_cast<uint32_t>(narrow.bytes.size()));
-    narrow.wide_start.push_back(static_cast<uint32_t>(wide));
+    narrow.wide_start.push_back(static_cast<uint32_t>(i));
     shift += static_cast<uint32_t>(c.length - 1);
     narrow.shift.push_back(shift);
     narrow.bytes.push_back(static_cast<char>(stand_in));
-    i = wide + c.length;
+    i += c.length;
   }
   return narrow;
 }

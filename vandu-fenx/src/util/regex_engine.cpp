@@ -418,33 +418,67 @@ std::unique_ptr<ClassBlock> classify_block(size_t block) {
   return made;
 }
 
-WideCharClass classify_by_engine(char32_t c) {
+// The blocks classified so far. A block, once stored, never changes, so a
+// lookup takes no lock; only the first use of a block fills it under one.
+// Constant-initialised, so asking for it costs no guard.
+std::array<std::atomic<const ClassBlock*>, kBlockCount>& filled_blocks() {
   static std::array<std::atomic<const ClassBlock*>, kBlockCount> blocks{};
-  static std::mutex filling;
-  static std::vector<std::unique_ptr<ClassBlock>> kept;
-  if (c > kLastCodePoint) return {};
-  const size_t block = c >> kBlockBits;
-  const ClassBlock* found = blocks[block].load(std::memory_order_acquire);
-  if (found == nullptr) {
-    std::lock_guard<std::mutex> lock(filling);
-    found = blocks[block].load(std::memory_order_acquire);
-    if (found == nullptr) {
-      kept.push_back(classify_block(block));
-      found = kept.back().get();
-      blocks[block].store(found, std::memory_order_release);
-    }
-  }
-  return found->classes[c & (kBlockSize - 1)];
+  return blocks;
 }
 
+const ClassBlock* fill_block(size_t block) {
+  static std::mutex filling;
+  static std::vector<std::unique_ptr<ClassBlock>> kept;
+  std::lock_guard<std::mutex> lock(filling);
+  const ClassBlock* found = filled_blocks()[block].load(std::memory_order_acquire);
+  if (found == nullptr) {
+    kept.push_back(classify_block(block));
+    found = kept.back().get();
+    filled_blocks()[block].store(found, std::memory_order_release);
+  }
+  return found;
+}
+
+const ClassBlock* block_of(char32_t c) {
+  const size_t block = c >> kBlockBits;
+  const ClassBlock* found = filled_blocks()[block].load(std::memory_order_acquire);
+  return found != nullptr ? found : fill_block(block);
+}
+
+WideCharClass classify_by_engine(char32_t c) {
+  if (c > kLastCodePoint) return {};
+  return block_of(c)->classes[c & (kBlockSize - 1)];
+}
+
+// The same for the characters of one text, one after another: most of them
+// share a block with the one before, which is then not looked up again.
+class TextClasses {
+ public:
+  WideCharClass operator()(char32_t c) {
+    if (c > kLastCodePoint) return {};
+    const size_t block = c >> kBlockBits;
+    if (block != block_index_) {
+      block_ = block_of(c);
+      block_index_ = block;
+    }
+    return block_->classes[c & (kBlockSize - 1)];
+  }
+
+ private:
+  const ClassBlock* block_ = nullptr;
+  size_t block_index_ = kBlockCount;
+};
+
 }  // namespace
+
+WideCharClass wide_char_class(char32_t c) { return classify_by_engine(c); }
 
 RegexSubject RegexSubject::of(std::string_view text) { return RegexSubject(text, is_ascii(text)); }
 
 RegexSubject RegexSubject::narrowed(std::string_view text, bool ascii) {
   RegexSubject subject(text, ascii);
   if (ascii) return subject;
-  if (auto narrow = NarrowText::of(text, classify_by_engine))
+  if (auto narrow = NarrowText::of(text, TextClasses{}))
     subject.narrow_ = std::make_shared<const NarrowText>(std::move(*narrow));
   return subject;
 }

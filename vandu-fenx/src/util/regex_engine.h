@@ -70,6 +70,10 @@ struct RegexOptions {
   }
 };
 
+// The classes the engine's Unicode mode gives a character outside ASCII
+// (nothing for code points beyond Unicode).
+WideCharClass wide_char_class(char32_t c);
+
 // A subject text with what is known about it. An all-ASCII text lets a
 // pattern of ASCII characters run in the engine's byte mode, where
 // Unicode-aware and ASCII classes agree and the engine can skip ahead to

@@ -9,6 +9,7 @@
 
 #include "stage_a/gated_patterns.h"
 #include "util/narrow_text.h"
+#include "util/regex_engine.h"
 #include "util/unicode_space.h"
 
 #ifdef __SSE2__
@@ -18,10 +19,6 @@
 namespace fenx {
 
 namespace {
-
-// Characters outside ASCII that caseless matching takes for an ASCII letter.
-constexpr std::string_view kLongS = "\xC5\xBF";           // U+017F, an s
-constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";  // U+212A, a k
 
 // Whether an inline option setting such as (?i) or (?mi) turns on caseless
 // matching anywhere in the pattern.
@@ -71,6 +68,7 @@ bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_ascii_word_byte(char c) { return is_digit(c) || is_capital(c) || (c >= 'a' && c <= 'z') || c == '_'; }
 
 bool is_dash_or_dot(char c) { return c == '-' || c == '.'; }
+bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // The offset of the first ASCII digit at or after `from`, or the size.
 // Most of a text is not digits; sixteen bytes are tested at a time.
@@ -282,23 +280,35 @@ bool is_wide_digit_or_space(char32_t c) {
   }
 }
 
-bool holds_wide_digit_or_space(std::string_view t) {
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(t.data());
-  size_t i = 0;
-  while (true) {
-    // ASCII stretches are passed many bytes at a time.
-    i = next_wide_byte(t, i);
-    if (i >= t.size()) return false;
-    utf8proc_int32_t c = 0;
-    const utf8proc_ssize_t length =
-        utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(t.size() - i), &c);
-    if (length <= 0) {
+// What the characters outside ASCII hold that the gates must know of: a
+// digit or white space (which \d and \s match), and a character that
+// caseless matching takes for an ASCII letter (U+017F for s, U+212A for k).
+// Both are the engine's own answers. Bytes that are not UTF-8 are neither;
+// each is passed alone, so a character after one is still seen.
+struct WideFacts {
+  bool digit_or_space = false;
+  bool folds_onto_ascii = false;
+};
+
+WideFacts wide_facts(std::string_view t) {
+  WideFacts facts;
+  size_t i = next_wide_byte(t, 0);
+  while (i < t.size() && !(facts.digit_or_space && facts.folds_onto_ascii)) {
+    if (!is_high(t[i])) {
+      i = next_wide_byte(t, i);
+      continue;
+    }
+    const DecodedChar c = decode_wide_char(t, i);
+    if (c.length == 0) {
       ++i;
       continue;
     }
-    if (is_wide_digit_or_space(static_cast<char32_t>(c))) return true;
-    i += static_cast<size_t>(length);
+    const WideCharClass k = wide_char_class(c.code_point);
+    facts.digit_or_space = facts.digit_or_space || k.digit || k.space;
+    facts.folds_onto_ascii = facts.folds_onto_ascii || k.folds_onto_ascii;
+    i += c.length;
   }
+  return facts;
 }
 
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
@@ -312,7 +322,6 @@ bool ends_with_caseless(std::string_view t, size_t end, std::string_view word) {
 }
 
 bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // A digit or white space outside ASCII at i: its length in bytes, or 0.
 size_t wide_digit_or_space_at(std::string_view t, size_t i) {
@@ -521,10 +530,6 @@ bool has_address_userinfo(std::string_view t) {
   return false;
 }
 
-bool holds(std::string_view text, std::string_view bytes) {
-  return text.find(bytes) != std::string_view::npos;
-}
-
 bool holds_ascii_letter(std::string_view literal) {
   return std::any_of(literal.begin(), literal.end(),
                      [](char c) { return lower_ascii(c) >= 'a' && lower_ascii(c) <= 'z'; });
@@ -574,14 +579,15 @@ GateCensus gate_census_of(std::string_view text) {
   census.ascii = ascii;
   // Looked for apart from the census: their bytes above ASCII would widen
   // its step table past the size that keeps it small.
-  census.caseless_hazard = !ascii && (holds(text, kLongS) || holds(text, kKelvinSign));
+  const WideFacts wide = ascii ? WideFacts{} : wide_facts(text);
+  census.caseless_hazard = wide.folds_onto_ascii;
   // The shapes are made of ASCII digits, ASCII white space, ASCII letters
   // and punctuation. In a text where no character outside ASCII is a digit
   // or white space, those characters take no part in a shape and break runs
   // as any other character does, so the shapes found byte by byte are the
   // pattern's. A word boundary judged on bytes is found wherever the
   // pattern's is, and at a few places more, which only keeps a gate open.
-  if (ascii || !holds_wide_digit_or_space(text)) {
+  if (!wide.digit_or_space) {
     census.digit_run_13 = shapes.digit_run_13;
     census.iban_start = shapes.iban_start;
     census.phone_groups = shapes.phone_groups;

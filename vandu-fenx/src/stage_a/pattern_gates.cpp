@@ -568,7 +568,7 @@ bool may_start_with_space(std::string_view subject) {
 
 }  // namespace
 
-GateCensus gate_census_of(std::string_view text) {
+GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed) {
   const Gates& g = gates();
   LiteralCensus::Occurrences found = g.census.found_in(text);
   GateCensus census;
@@ -579,7 +579,9 @@ GateCensus gate_census_of(std::string_view text) {
   census.ascii = ascii;
   // Looked for apart from the census: their bytes above ASCII would widen
   // its step table past the size that keeps it small.
-  const WideFacts wide = ascii ? WideFacts{} : wide_facts(text);
+  const WideFacts wide = ascii       ? WideFacts{}
+                         : narrowed ? WideFacts{narrowed->digit_or_space, narrowed->folds_onto_ascii}
+                                    : wide_facts(text);
   census.caseless_hazard = wide.folds_onto_ascii;
   // The shapes are made of ASCII digits, ASCII white space, ASCII letters
   // and punctuation. In a text where no character outside ASCII is a digit

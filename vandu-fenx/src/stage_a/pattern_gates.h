@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stage_a/literal_census.h"
+#include "util/narrow_text.h"
 
 namespace fenx {
 
@@ -147,7 +148,10 @@ struct GateCensus {
 };
 
 // The census of a text, which also tells whether the text is all ASCII.
-GateCensus gate_census_of(std::string_view text);
+// `narrowed`, the text's narrowed form when one was made, already knows what
+// the census asks of the characters outside ASCII, which are then not
+// walked again.
+GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed = nullptr);
 
 // The gate of a row. The census that gates are judged by holds the literals
 // of every row of every_gated_pattern() (gated_patterns.h).

@@ -4,12 +4,23 @@
 
 namespace fenx {
 
+namespace {
+
+RegexSubject whole_subject(std::string_view text, PatternGates parts) {
+  return parts.narrowing ? RegexSubject::narrowed(text) : RegexSubject::of(text);
+}
+
+const NarrowText* narrow_text_of(const RegexSubject& subject) {
+  const auto part = subject.narrow_part();
+  return part ? part->narrow : nullptr;
+}
+
+}  // namespace
+
 TextScan::TextScan(std::string_view text, PatternGates gates, Trimming trimming)
     : parts_(gates),
-      census_(parts_ != PatternGates::skipped ? gate_census_of(text) : GateCensus{}),
-      whole_(parts_ == PatternGates::skipped ? RegexSubject::of(text)
-             : parts_.narrowing              ? RegexSubject::narrowed(text, census_.ascii)
-                                             : RegexSubject::known(text, census_.ascii)),
+      whole_(whole_subject(text, parts_)),
+      census_(parts_ != PatternGates::skipped ? gate_census_of(text, narrow_text_of(whole_)) : GateCensus{}),
       trimmed_(whole_.part(trimming == Trimming::trim ? trim_text(text) : text)) {}
 
 bool TextScan::may_match(const PatternGate& gate, const RegexSubject& subject) const {

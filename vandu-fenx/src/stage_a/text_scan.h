@@ -83,10 +83,10 @@ class TextScan {
   const std::vector<std::string>& value_kinds() const;        // of the text
 
  private:
-  // In this order: the census tells whether the text is all ASCII.
+  // In this order: the census takes what the narrowed form knows.
   PatternGates parts_;
-  GateCensus census_;
   RegexSubject whole_;
+  GateCensus census_;
   RegexSubject trimmed_;
 
   mutable std::optional<std::vector<SecretMatch>> secrets_;

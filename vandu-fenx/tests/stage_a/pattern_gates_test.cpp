@@ -309,6 +309,40 @@ TEST(StageAGates, CensusTellsAllAsciiTexts) {
   }
 }
 
+// A census handed the text's narrowed form takes from it what the characters
+// outside ASCII hold, and comes out as the census that walks them itself.
+TEST(StageAGates, CensusFromTheNarrowedFormIsTheCensusOfTheText) {
+  std::vector<std::string> texts = all_texts();
+  // A character that folds onto an ASCII letter, white space and a digit
+  // outside ASCII, each alone and after the others.
+  for (std::string_view wide : {"\xC5\xBF", "\xE2\x84\xAA", "\xC2\xA0", "\xD9\xA4", "\xE3\x80\x80"}) {
+    texts.push_back("token = " + std::string(wide) + "abcdefghijklmnop 4111 1111 1111 1111");
+    texts.push_back("\xD0\x9F\xD1\x80 code " + std::string(wide) + " 123456 \xC5\xBF");
+  }
+  size_t narrowed = 0;
+  for (const std::string& text : texts) {
+    const fenx::RegexSubject subject = fenx::RegexSubject::narrowed(text);
+    const auto part = subject.narrow_part();
+    if (!part) continue;
+    ++narrowed;
+    const fenx::GateCensus walked = fenx::gate_census_of(text);
+    const fenx::GateCensus taken = fenx::gate_census_of(text, part->narrow);
+    const std::string shown = testing::PrintToString(text.substr(0, 120));
+    EXPECT_EQ(taken.found, walked.found) << shown;
+    EXPECT_EQ(taken.found_as_word, walked.found_as_word) << shown;
+    EXPECT_EQ(taken.caseless_hazard, walked.caseless_hazard) << shown;
+    EXPECT_EQ(taken.ascii, walked.ascii) << shown;
+    for (fenx::Shape shape : {fenx::Shape::digit_run_13, fenx::Shape::iban_start, fenx::Shape::phone_groups,
+                              fenx::Shape::clock_time, fenx::Shape::phone_digits, fenx::Shape::dotted_quad,
+                              fenx::Shape::phone_any, fenx::Shape::syslog_clock, fenx::Shape::iso_stamp,
+                              fenx::Shape::key_assignment, fenx::Shape::code_digits,
+                              fenx::Shape::address_userinfo}) {
+      EXPECT_EQ(taken.holds(shape), walked.holds(shape)) << static_cast<int>(shape) << " on " << shown;
+    }
+  }
+  EXPECT_GT(narrowed, texts.size() / 10);
+}
+
 // The digit shapes are judged on texts outside ASCII too, unless a character
 // outside ASCII may be a digit or white space of the patterns.
 TEST(StageAGates, ShapesAreJudgedOnTextsOfOtherScriptsWithoutWideDigitsOrSpaces) {

@@ -28,22 +28,43 @@ size_t decode(std::string_view text, size_t i, char32_t& out) {
 }
 }  // namespace
 
+// The well-formed sequences of Unicode's table 3-7, byte by byte: what
+// decode() accepts (no overlong forms, no surrogates, nothing above
+// U+10FFFF), without assembling the code point. Structured texts ask it of
+// every string, and texts of other scripts are nearly all such sequences.
 bool is_valid_utf8(std::string_view text) {
   constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  for (size_t i = 0; i < text.size();) {
-    // Runs of ASCII, which most texts are made of, are passed eight bytes at a time.
-    uint64_t word;
-    if (i + sizeof word <= text.size()) {
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if ((word & kHighBits) == 0) {
-        i += sizeof word;
-        continue;
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = text.size();
+  auto continues = [&](size_t k, uint8_t lo = 0x80, uint8_t hi = 0xBF) { return p[k] >= lo && p[k] <= hi; };
+  size_t i = 0;
+  while (i < n) {
+    const uint8_t lead = p[i];
+    if (lead < 0x80) {
+      // Runs of ASCII, which most texts are made of, are passed eight bytes at a time.
+      for (uint64_t word; i + sizeof word <= n; i += sizeof word) {
+        std::memcpy(&word, p + i, sizeof word);
+        if ((word & kHighBits) != 0) break;
       }
+      while (i < n && p[i] < 0x80) ++i;
+      continue;
     }
-    char32_t c;
-    size_t n = decode(text, i, c);
-    if (n == 0) return false;
-    i += n;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      if (i + 1 >= n || !continues(i + 1)) return false;
+      i += 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      const uint8_t lo = lead == 0xE0 ? 0xA0 : 0x80;
+      const uint8_t hi = lead == 0xED ? 0x9F : 0xBF;
+      if (i + 2 >= n || !continues(i + 1, lo, hi) || !continues(i + 2)) return false;
+      i += 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      const uint8_t lo = lead == 0xF0 ? 0x90 : 0x80;
+      const uint8_t hi = lead == 0xF4 ? 0x8F : 0xBF;
+      if (i + 3 >= n || !continues(i + 1, lo, hi) || !continues(i + 2) || !continues(i + 3)) return false;
+      i += 4;
+    } else {
+      return false;
+    }
   }
   return true;
 }

@@ -61,6 +61,15 @@ TEST(UnicodeText, ValidUtf8AroundAsciiRuns) {
       {run + "\x80", false},                      // a lone continuation byte
       {run + "\xF4\x90\x80\x80", false},          // above U+10FFFF
       {std::string("abcdefgh\0\x7F", 10), true},  // NUL and DEL are ASCII
+      {"\xC2\x80\xDF\xBF", true},                 // the first and last two-byte scalars
+      {"\xC1\xBF", false},                         // an overlong two-byte form
+      {"\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80", true},  // U+0800, U+D7FF, U+E000
+      {"\xE0\x9F\xBF", false},                     // an overlong three-byte form
+      {"\xE2\x82\x41", false},                     // a third byte that does not continue
+      {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", true},  // U+10000 and U+10FFFF
+      {"\xF0\x8F\xBF\xBF", false},                 // an overlong four-byte form
+      {"\xF5\x80\x80\x80", false},                 // no lead byte above F4
+      {"\xF0\x9F\x98", false},                     // four bytes cut short
   };
   for (const auto& c : cases) {
     for (size_t shift = 0; shift < 8; ++shift) {
@@ -68,4 +77,31 @@ TEST(UnicodeText, ValidUtf8AroundAsciiRuns) {
       EXPECT_EQ(fenx::is_valid_utf8(text), c.valid) << testing::PrintToString(text);
     }
   }
+}
+
+// Every string of up to four bytes drawn from the edges of the lead and
+// continuation ranges: valid exactly when the lossy decoding, which replaces
+// each invalid part, leaves it as it is.
+TEST(UnicodeText, ValidUtf8AgreesWithTheLossyDecodingOnShortStrings) {
+  const unsigned char edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF,
+                                 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+  size_t valid = 0;
+  size_t invalid = 0;
+  std::string text;
+  auto check = [&](auto&& self, size_t left) -> void {
+    if (!text.empty()) {
+      const bool expected = fenx::decode_utf8_lossy(text) == text;
+      ASSERT_EQ(fenx::is_valid_utf8(text), expected) << testing::PrintToString(text);
+      (expected ? valid : invalid) += 1;
+    }
+    if (left == 0) return;
+    for (unsigned char b : edges) {
+      text.push_back(static_cast<char>(b));
+      self(self, left - 1);
+      text.pop_back();
+    }
+  };
+  check(check, 4);
+  EXPECT_GT(valid, 1000u);
+  EXPECT_GT(invalid, 1000u);
 }

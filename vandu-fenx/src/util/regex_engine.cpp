@@ -174,7 +174,8 @@ Scratch& thread_scratch() {
   return scratch;
 }
 
-// Eight bytes at a time: every search asks this of its whole subject.
+// Thirty-two bytes at a time: every search asks this of its whole subject.
+// A text outside ASCII mostly shows it early, where the test stops.
 bool is_ascii(std::string_view text) {
   constexpr uint64_t kHighBits = 0x8080808080808080ull;
   const char* p = text.data();
@@ -183,7 +184,7 @@ bool is_ascii(std::string_view text) {
   for (; n >= 32; p += 32, n -= 32) {
     uint64_t w[4];
     std::memcpy(w, p, sizeof w);
-    any |= w[0] | w[1] | w[2] | w[3];
+    if (((w[0] | w[1] | w[2] | w[3]) & kHighBits) != 0) return false;
   }
   for (; n >= 8; p += 8, n -= 8) {
     uint64_t w;

@@ -320,25 +320,78 @@ constexpr auto kPackedKeywords = [] {
   return packed_words;
 }();
 
-bool is_code_keyword(std::string_view word) {
-  if (word.size() < 2 || word.size() > kLongestKeyword) return false;
+// Whether the word of t from `start` to `end` is a key word. Where eight
+// bytes can be read from its start, they are read at once and those past
+// its end cleared, rather than copied byte by byte.
+bool is_code_keyword(std::string_view t, size_t start, size_t end) {
+  const size_t size = end - start;
+  if (size < 2 || size > kLongestKeyword) return false;
   uint64_t value = 0;
-  std::memcpy(&value, word.data(), word.size());
-  if constexpr (std::endian::native == std::endian::big) value = packed(word);
+  if (std::endian::native == std::endian::little && start + sizeof value <= t.size()) {
+    std::memcpy(&value, t.data() + start, sizeof value);
+    if (size < sizeof value) value &= (uint64_t{1} << (8 * size)) - 1;
+  } else {
+    value = packed(t.substr(start, size));
+  }
   bool found = false;
   for (uint64_t keyword : kPackedKeywords) found |= keyword == value;
   return found;
 }
 
+#ifdef __SSE2__
+// The bytes of the sixteen from p that \w matches, as bits: ASCII letters,
+// digits and the underscore, and the stand-ins of wide word characters.
+unsigned word_bits(const char* p) {
+  static_assert(kNarrowDigit == kNarrowWord + 1, "the word stand-ins are two bytes in a row");
+  auto at_most = [](__m128i offset, char last) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(last)), offset);
+  };
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Setting bit 5 makes a capital small and moves no other byte onto a small letter.
+  const __m128i letters = at_most(_mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 25);
+  const __m128i digits = at_most(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), 9);
+  const __m128i stand_ins = at_most(_mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(kNarrowWord))), 1);
+  const __m128i underscores = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_or_si128(letters, digits), _mm_or_si128(stand_ins, underscores))));
+}
+#endif
+
+// Most words of a text are not key words, and in prose of other scripts
+// none may be: the words are found sixteen bytes at a time, and only those
+// short enough to be one are read.
 bool has_code_keyword(std::string_view t) {
   size_t i = 0;
+#ifdef __SSE2__
+  constexpr size_t kBlock = 16;
+  bool in_word = false;  // the byte before the block is a word byte
+  for (; i + kBlock <= t.size(); i += kBlock) {
+    const unsigned words = word_bits(t.data() + i);
+    unsigned starts = words & ~((words << 1) | (in_word ? 1u : 0u));
+    in_word = (words >> (kBlock - 1)) != 0;
+    for (; starts != 0; starts &= starts - 1) {
+      const auto k = static_cast<unsigned>(__builtin_ctz(starts));
+      // The bits above the block are set in ~words, so a word that runs to
+      // the block's end is counted to there and read on byte by byte.
+      const size_t start = i + k;
+      size_t end = start + static_cast<unsigned>(__builtin_ctz(~words >> k));
+      if (end - start > kLongestKeyword) continue;
+      if (end == i + kBlock) {
+        while (end < t.size() && end - start <= kLongestKeyword && is_word(t[end])) ++end;
+      }
+      if (is_code_keyword(t, start, end)) return true;
+    }
+  }
+  // The word the last block ended in was judged from its start.
+  if (in_word) i = skip_words(t, i);
+#endif
   while (i < t.size()) {
     if (!is_word(t[i])) {
       ++i;
       continue;
     }
     size_t end = skip_words(t, i);
-    if (is_code_keyword(t.substr(i, end - i))) return true;
+    if (is_code_keyword(t, i, end)) return true;
     i = end;
   }
   return false;

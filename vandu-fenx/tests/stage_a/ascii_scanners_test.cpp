@@ -217,7 +217,8 @@ const std::vector<std::string>& edge_texts() {
 // letters, blanks or line feeds.
 std::vector<std::string> shifted_texts() {
   const std::string_view tails[] = {";\n",         "; \n",      ";",  "k: v",   ":\n", " \n;", "{\n\n",
-                                    "a:\tb\nc: d", "}\t\n\n x", "\n", "a\n  ;", "x:",  "; \t"};
+                                    "a:\tb\nc: d", "}\t\n\n x", "\n", "a\n  ;", "x:",  "; \t",
+                                    "if",          " for",      " function x", " functions", "_while", " void_"};
   std::vector<std::string> texts;
   for (size_t offset = 0; offset < 40; ++offset) {
     for (char fill : {'a', ' ', '\n'}) {

@@ -340,10 +340,18 @@ constexpr size_t kMinAssignedValue = 12;
 // twenty characters of up to four bytes.
 constexpr size_t kCodeDigitsReach = 20 * 4;
 
-bool is_assigned_value_byte(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         std::string_view("+/=_.-@#$!&%*^~?").find(c) != std::string_view::npos;
+// The bytes of `bytes` as a table: the shapes test bytes one after another,
+// where a search of a string for each would cost a call.
+constexpr std::array<bool, 256> byte_set(std::string_view bytes) {
+  std::array<bool, 256> set{};
+  for (char c : bytes) set[static_cast<unsigned char>(c)] = true;
+  return set;
 }
+
+constexpr std::array<bool, 256> kAssignedValueBytes =
+    byte_set("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+/=_.-@#$!&%*^~?");
+
+bool is_assigned_value_byte(char c) { return kAssignedValueBytes[static_cast<unsigned char>(c)]; }
 
 // A colon or equals sign at i with, before it, a key word end, an optional
 // quote and white space, and after it white space, an optional quote and a value.
@@ -510,9 +518,9 @@ bool has_code_digits(std::string_view t) {
 // Bytes that end the password part of an address (white space outside
 // ASCII ends it later or not at all, which keeps the shape possible); the
 // user part also ends at an at sign or a colon.
-bool ends_password(char c) {
-  return is_ascii_space(c) || std::string_view("/?#\"'<>").find(c) != std::string_view::npos;
-}
+constexpr std::array<bool, 256> kPasswordEnds = byte_set(" \t\n\v\f\r/?#\"'<>");
+
+bool ends_password(char c) { return kPasswordEnds[static_cast<unsigned char>(c)]; }
 bool is_host_byte(char c) { return !ends_password(c) && c != '@' && c != ':'; }
 
 bool has_address_userinfo(std::string_view t) {

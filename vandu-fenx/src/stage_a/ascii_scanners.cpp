@@ -323,9 +323,19 @@ constexpr auto kPackedKeywords = [] {
 // Whether the word of t from `start` to `end` is a key word. Where eight
 // bytes can be read from its start, they are read at once and those past
 // its end cleared, rather than copied byte by byte.
+// Per first byte: the lengths of the key words that start with it, as bits.
+// Most words of prose fail this test and are compared with none.
+constexpr auto kKeywordLengths = [] {
+  std::array<uint16_t, 256> lengths{};
+  for (std::string_view word : kCodeKeywords)
+    lengths[static_cast<unsigned char>(word[0])] |= static_cast<uint16_t>(1u << word.size());
+  return lengths;
+}();
+
 bool is_code_keyword(std::string_view t, size_t start, size_t end) {
   const size_t size = end - start;
-  if (size < 2 || size > kLongestKeyword) return false;
+  if (size > kLongestKeyword || ((kKeywordLengths[static_cast<unsigned char>(t[start])] >> size) & 1u) == 0)
+    return false;
   uint64_t value = 0;
   if (std::endian::native == std::endian::little && start + sizeof value <= t.size()) {
     std::memcpy(&value, t.data() + start, sizeof value);

@@ -1,7 +1,5 @@
 #include "stage_a/pattern_gates.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -10,7 +8,6 @@
 #include "stage_a/gated_patterns.h"
 #include "util/narrow_text.h"
 #include "util/regex_engine.h"
-#include "util/unicode_space.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -264,22 +261,6 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
   return found;
 }
 
-// Whether a character outside ASCII may be matched by \d or \s. The table
-// asked is at least as new as the engine's, so it knows every digit and
-// space the engine knows; a character it knows and the engine does not only
-// makes this answer yes more often. Bytes that are not UTF-8 are neither.
-bool is_wide_digit_or_space(char32_t c) {
-  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_ZS:
-    case UTF8PROC_CATEGORY_ZL:
-    case UTF8PROC_CATEGORY_ZP:
-      return true;
-    default:
-      return is_unicode_space(c);
-  }
-}
-
 // What the characters outside ASCII hold that the gates must know of: a
 // digit or white space (which \d and \s match), and a character that
 // caseless matching takes for an ASCII letter (U+017F for s, U+212A for k).
@@ -323,13 +304,46 @@ bool ends_with_caseless(std::string_view t, size_t end, std::string_view word) {
 
 bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// A digit or white space outside ASCII at i: its length in bytes, or 0.
-size_t wide_digit_or_space_at(std::string_view t, size_t i) {
-  utf8proc_int32_t c = 0;
-  const utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(t.data() + i),
-                                                   static_cast<utf8proc_ssize_t>(t.size() - i), &c);
-  if (length <= 0 || !is_wide_digit_or_space(static_cast<char32_t>(c))) return 0;
-  return static_cast<size_t>(length);
+// A character outside ASCII at i that the engine takes for a digit (when
+// `digit`) or white space: its length in bytes, or 0. The engine's own
+// classes, since no table of Unicode's categories is quite its \s (it counts
+// U+180E, a format character, as white space).
+size_t wide_class_at(std::string_view t, size_t i, bool digit) {
+  const DecodedChar c = decode_wide_char(t, i);
+  if (c.length == 0) return 0;
+  const WideCharClass k = wide_char_class(c.code_point);
+  return k.space || (digit && k.digit) ? c.length : 0;
+}
+
+size_t wide_digit_or_space_at(std::string_view t, size_t i) { return wide_class_at(t, i, true); }
+size_t wide_space_at(std::string_view t, size_t i) { return wide_class_at(t, i, false); }
+
+// White space from i on, outside ASCII included.
+size_t skip_spaces(std::string_view t, size_t i) {
+  while (i < t.size()) {
+    const size_t length = is_ascii_space(t[i]) ? 1 : is_high(t[i]) ? wide_space_at(t, i) : 0;
+    if (length == 0) break;
+    i += length;
+  }
+  return i;
+}
+
+// White space that ends at `end`, outside ASCII included: where it starts.
+size_t skip_spaces_back(std::string_view t, size_t end) {
+  constexpr size_t kLongestChar = 4;
+  while (end > 0) {
+    if (is_ascii_space(t[end - 1])) {
+      --end;
+      continue;
+    }
+    if (!is_high(t[end - 1])) break;
+    size_t start = end - 1;
+    while (start > 0 && end - start < kLongestChar && (static_cast<unsigned char>(t[start]) & 0xC0) == 0x80)
+      --start;
+    if (wide_space_at(t, start) != end - start) break;
+    end = start;
+  }
+  return end;
 }
 
 // The key words of an assignment by how they end: api_key, apikey,
@@ -355,18 +369,16 @@ bool is_assigned_value_byte(char c) { return kAssignedValueBytes[static_cast<uns
 
 // A colon or equals sign at i with, before it, a key word end, an optional
 // quote and white space, and after it white space, an optional quote and a value.
+// Without a character that folds onto an ASCII letter (the census leaves the
+// shape open then), a character outside ASCII can only be white space here.
 bool key_assignment_at(std::string_view t, size_t i) {
-  size_t after = i + 1;
-  while (after < t.size() && is_ascii_space(t[after])) ++after;
-  if (after < t.size() && is_high(t[after])) return true;
+  size_t after = skip_spaces(t, i + 1);
   if (after < t.size() && (t[after] == '"' || t[after] == '\'')) ++after;
   size_t value = 0;
   while (value < kMinAssignedValue && after + value < t.size() && is_assigned_value_byte(t[after + value]))
     ++value;
   if (value < kMinAssignedValue) return false;
-  size_t before = i;
-  while (before > 0 && is_ascii_space(t[before - 1])) --before;
-  if (before > 0 && is_high(t[before - 1])) return true;
+  size_t before = skip_spaces_back(t, i);
   if (before > 0 && (t[before - 1] == '"' || t[before - 1] == '\'')) --before;
   for (std::string_view end : kKeyWordEnds) {
     if (ends_with_caseless(t, before, end)) return true;
@@ -448,16 +460,6 @@ bool has_key_assignment(std::string_view t) {
   return any_byte_of(t, ':', '=', [&](size_t i) { return key_assignment_at(t, i); });
 }
 
-// White space from i on, outside ASCII included.
-size_t skip_wide_spaces(std::string_view t, size_t i) {
-  while (i < t.size()) {
-    const size_t length = is_ascii_space(t[i]) ? 1 : is_high(t[i]) ? wide_digit_or_space_at(t, i) : 0;
-    if (length == 0) break;
-    i += length;
-  }
-  return i;
-}
-
 bool digit_at(std::string_view t, size_t i) {
   return i < t.size() &&
          ((t[i] >= '0' && t[i] <= '9') || (is_high(t[i]) && wide_digit_or_space_at(t, i) != 0));
@@ -488,7 +490,7 @@ bool code_digits_after(std::string_view t, size_t s, size_t e) {
       if (digit_at(t, i)) return true;
     }
   }
-  size_t i = skip_wide_spaces(t, e);
+  size_t i = skip_spaces(t, e);
   if (i < t.size() && t[i] == ':') {
     ++i;
   } else if (i + 1 < t.size() && lower_ascii(t[i]) == 'i' && lower_ascii(t[i + 1]) == 's') {

@@ -343,6 +343,35 @@ TEST(StageAGates, CensusFromTheNarrowedFormIsTheCensusOfTheText) {
   EXPECT_GT(narrowed, texts.size() / 10);
 }
 
+// The assignment and code shapes take a character outside ASCII around the
+// colon for white space only when the engine does (U+180E among them), and
+// close where another character stands there.
+TEST(StageAGates, ContextShapesSeeWhiteSpaceOutsideAsciiAsTheEngineDoes) {
+  const struct {
+    fenx::PatternName name;
+    fenx::Shape shape;
+    std::string text;
+    bool closes;
+  } cases[] = {
+      {fenx::PatternName::ASSIGNED_SECRET, fenx::Shape::key_assignment, "token:\xC2\xA0" "abcdefghijklmn", false},
+      {fenx::PatternName::ASSIGNED_SECRET, fenx::Shape::key_assignment,
+       "token\xE3\x80\x80=\xE3\x80\x80'abcdefghijklmn'", false},
+      {fenx::PatternName::ASSIGNED_SECRET, fenx::Shape::key_assignment, "token\xE1\xA0\x8E: abcdefghijklmn", false},
+      {fenx::PatternName::ASSIGNED_SECRET, fenx::Shape::key_assignment, "token: \xC3\xA9 abcdefghijklmnop", true},
+      {fenx::PatternName::ASSIGNED_SECRET, fenx::Shape::key_assignment, "secret\xC2\xBB : abcdefghijklmnop", true},
+      {fenx::PatternName::ASSIGNED_SECRET, fenx::Shape::key_assignment, "\xD0\x96token : abcdefghijklmnop", false},
+      {fenx::PatternName::OTP_CONTEXT, fenx::Shape::code_digits, "code\xC2\xA0:\xC2\xA0" "123456", false},
+      {fenx::PatternName::OTP_CONTEXT, fenx::Shape::code_digits, "code\xE1\xA0\x8E is 123456", false},
+      {fenx::PatternName::OTP_CONTEXT, fenx::Shape::code_digits, "code \xC3\xA9: 123456", true},
+  };
+  for (const auto& c : cases) {
+    const fenx::GateCensus census = fenx::gate_census_of(c.text);
+    const bool match = fenx::named_pattern(c.name).is_match(c.text);
+    EXPECT_EQ(match, !c.closes) << c.text;
+    EXPECT_EQ(census.holds(c.shape), !c.closes) << c.text;
+  }
+}
+
 // The digit shapes are judged on texts outside ASCII too, unless a character
 // outside ASCII may be a digit or white space of the patterns.
 TEST(StageAGates, ShapesAreJudgedOnTextsOfOtherScriptsWithoutWideDigitsOrSpaces) {
@@ -363,6 +392,9 @@ TEST(StageAGates, ShapesAreJudgedOnTextsOfOtherScriptsWithoutWideDigitsOrSpaces)
        "b",
        false},                        // the line separator
       {"\xEF\xBC\x91 and 1", false},  // a full-width digit
+      {"12\xE1\xA0\x8E"
+       "34",
+       false},  // the Mongolian vowel separator, white space to the engine
   };
   for (const auto& c : cases) {
     const fenx::GateCensus census = fenx::gate_census_of(c.text);

@@ -262,19 +262,20 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
 }
 
 // What the characters outside ASCII hold that the gates must know of: a
-// digit or white space (which \d and \s match), and a character that
-// caseless matching takes for an ASCII letter (U+017F for s, U+212A for k).
-// Both are the engine's own answers. Bytes that are not UTF-8 are neither;
-// each is passed alone, so a character after one is still seen.
+// digit (which \d matches), white space (which \s matches), and a character
+// that caseless matching takes for an ASCII letter (U+017F for s, U+212A for
+// k). All are the engine's own answers. Bytes that are not UTF-8 are none of
+// them; each is passed alone, so a character after one is still seen.
 struct WideFacts {
-  bool digit_or_space = false;
+  bool digit = false;
+  bool space = false;
   bool folds_onto_ascii = false;
 };
 
 WideFacts wide_facts(std::string_view t) {
   WideFacts facts;
   size_t i = next_wide_byte(t, 0);
-  while (i < t.size() && !(facts.digit_or_space && facts.folds_onto_ascii)) {
+  while (i < t.size() && !(facts.digit && facts.space && facts.folds_onto_ascii)) {
     if (!is_high(t[i])) {
       i = next_wide_byte(t, i);
       continue;
@@ -285,7 +286,8 @@ WideFacts wide_facts(std::string_view t) {
       continue;
     }
     const WideCharClass k = wide_char_class(c.code_point);
-    facts.digit_or_space = facts.digit_or_space || k.digit || k.space;
+    facts.digit = facts.digit || k.digit;
+    facts.space = facts.space || k.space;
     facts.folds_onto_ascii = facts.folds_onto_ascii || k.folds_onto_ascii;
     i += c.length;
   }
@@ -590,25 +592,27 @@ GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed) {
   // Looked for apart from the census: their bytes above ASCII would widen
   // its step table past the size that keeps it small.
   const WideFacts wide = ascii       ? WideFacts{}
-                         : narrowed ? WideFacts{narrowed->digit_or_space, narrowed->folds_onto_ascii}
+                         : narrowed ? WideFacts{narrowed->wide_digit, narrowed->wide_space, narrowed->folds_onto_ascii}
                                     : wide_facts(text);
   census.caseless_hazard = wide.folds_onto_ascii;
   // The shapes are made of ASCII digits, ASCII white space, ASCII letters
   // and punctuation. In a text where no character outside ASCII is a digit
-  // or white space, those characters take no part in a shape and break runs
-  // as any other character does, so the shapes found byte by byte are the
-  // pattern's. A word boundary judged on bytes is found wherever the
-  // pattern's is, and at a few places more, which only keeps a gate open.
-  if (!wide.digit_or_space) {
+  // (nor white space, for the one shape whose pattern takes \s), those
+  // characters take no part in a shape and break runs as any other character
+  // does, so the shapes found byte by byte are the pattern's. The others
+  // write their blanks as a literal space. A word boundary judged on bytes is
+  // found wherever the pattern's is, and at a few places more, which only
+  // keeps a gate open.
+  if (!wide.digit) {
     census.digit_run_13 = shapes.digit_run_13;
     census.iban_start = shapes.iban_start;
     census.phone_groups = shapes.phone_groups;
     census.clock_time = shapes.clock_time;
-    census.phone_digits = shapes.phone_digits;
     census.dotted_quad = shapes.dotted_quad;
     census.phone_marked = shapes.phone_marked;
     census.syslog_clock = shapes.syslog_clock;
     census.iso_stamp = shapes.iso_stamp;
+    if (!wide.space) census.phone_digits = shapes.phone_digits;
   }
   // Caseless key words may be spelt with characters that fold onto ASCII
   // letters, which the byte tests of these shapes do not see.

@@ -17,8 +17,10 @@
 namespace fenx {
 
 // Shapes that some digit patterns need, judged on texts in which no character
-// outside ASCII is a digit or white space: in other texts `\d` and `\s` also
-// match characters outside ASCII, so there every shape counts as present.
+// outside ASCII is a digit: in other texts `\d` also matches characters
+// outside ASCII, so there every shape counts as present. Their patterns
+// write blanks as a literal space, except that of phone_digits, which takes
+// `\s` and so is also present in every text with white space outside ASCII.
 enum class Shape {
   none,
   digit_run_13,  // 13 ASCII digits in a row, single blanks or hyphens allowed between them

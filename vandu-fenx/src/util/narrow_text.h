@@ -50,8 +50,10 @@ struct NarrowText {
   // The text holds a character that caseless matching takes for an ASCII
   // letter; caseless patterns must not run on the narrowed text.
   bool folds_onto_ascii = false;
-  // The text holds a character outside ASCII that is a digit or white space.
-  bool digit_or_space = false;
+  // The text holds a character outside ASCII that is a digit; one that is
+  // white space.
+  bool wide_digit = false;
+  bool wide_space = false;
 
   // Where the character of bytes[index] starts in the text (the text's size
   // for bytes.size()).
@@ -131,7 +133,8 @@ std::optional<NarrowText> NarrowText::of(std::string_view text, Classify&& class
       stand_in = kNarrowSpace;
     }
     narrow.folds_onto_ascii = narrow.folds_onto_ascii || k.folds_onto_ascii;
-    narrow.digit_or_space = narrow.digit_or_space || k.digit || k.space;
+    narrow.wide_digit = narrow.wide_digit || k.digit;
+    narrow.wide_space = narrow.wide_space || k.space;
     narrow.wide_at.push_back(static_cast<uint32_t>(narrow.bytes.size()));
     narrow.wide_start.push_back(static_cast<uint32_t>(i));
     shift += static_cast<uint32_t>(c.length - 1);

@@ -373,33 +373,37 @@ TEST(StageAGates, ContextShapesSeeWhiteSpaceOutsideAsciiAsTheEngineDoes) {
 }
 
 // The digit shapes are judged on texts outside ASCII too, unless a character
-// outside ASCII may be a digit or white space of the patterns.
+// outside ASCII may be a digit of the patterns; the one shape whose pattern
+// takes any white space (\s) also needs the text to hold no white space
+// outside ASCII.
 TEST(StageAGates, ShapesAreJudgedOnTextsOfOtherScriptsWithoutWideDigitsOrSpaces) {
   struct Case {
     std::string text;
-    bool shapes_judged;
+    bool digit_shapes_judged;
+    bool spaced_shape_judged;
   } cases[] = {
       {"Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
        "e, 12 34",
-       true},
-      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 2024", true},
-      {"\xE6\x97\xA5\xE6\x9C\xAC 7 \xF0\x9F\x8E\x89", true},
-      {"\xD9\xA4 12", false},  // an Arabic-Indic digit
+       true, true},
+      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 2024", true, true},
+      {"\xE6\x97\xA5\xE6\x9C\xAC 7 \xF0\x9F\x8E\x89", true, true},
+      {"\xD9\xA4 12", false, false},  // an Arabic-Indic digit
       {"12\xC2\xA0"
        "34",
-       false},  // a no-break space
+       true, false},  // a no-break space
       {"a\xE2\x80\xA8"
        "b",
-       false},                        // the line separator
-      {"\xEF\xBC\x91 and 1", false},  // a full-width digit
+       true, false},                         // the line separator
+      {"\xEF\xBC\x91 and 1", false, false},  // a full-width digit
       {"12\xE1\xA0\x8E"
        "34",
-       false},  // the Mongolian vowel separator, white space to the engine
+       true, false},  // the Mongolian vowel separator, white space to the engine
   };
   for (const auto& c : cases) {
     const fenx::GateCensus census = fenx::gate_census_of(c.text);
     EXPECT_FALSE(census.ascii);
-    EXPECT_EQ(!census.holds(fenx::Shape::digit_run_13), c.shapes_judged) << c.text;
-    EXPECT_EQ(!census.holds(fenx::Shape::phone_groups), c.shapes_judged) << c.text;
+    EXPECT_EQ(!census.holds(fenx::Shape::digit_run_13), c.digit_shapes_judged) << c.text;
+    EXPECT_EQ(!census.holds(fenx::Shape::phone_groups), c.digit_shapes_judged) << c.text;
+    EXPECT_EQ(!census.holds(fenx::Shape::phone_digits), c.spaced_shape_judged) << c.text;
   }
 }

@@ -358,12 +358,13 @@ unsigned word_bits(const char* p) {
   };
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   // Setting bit 5 makes a capital small and moves no other byte onto a small letter.
-  const __m128i letters = at_most(_mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 25);
+  const __m128i letters =
+      at_most(_mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 25);
   const __m128i digits = at_most(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), 9);
   const __m128i stand_ins = at_most(_mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(kNarrowWord))), 1);
   const __m128i underscores = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
-  return static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_or_si128(_mm_or_si128(letters, digits), _mm_or_si128(stand_ins, underscores))));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, digits), _mm_or_si128(stand_ins, underscores))));
 }
 #endif
 

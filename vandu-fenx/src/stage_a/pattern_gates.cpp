@@ -591,9 +591,10 @@ GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed) {
   census.ascii = ascii;
   // Looked for apart from the census: their bytes above ASCII would widen
   // its step table past the size that keeps it small.
-  const WideFacts wide = ascii       ? WideFacts{}
-                         : narrowed ? WideFacts{narrowed->wide_digit, narrowed->wide_space, narrowed->folds_onto_ascii}
-                                    : wide_facts(text);
+  const WideFacts wide =
+      ascii      ? WideFacts{}
+      : narrowed ? WideFacts{narrowed->wide_digit, narrowed->wide_space, narrowed->folds_onto_ascii}
+                 : wide_facts(text);
   census.caseless_hazard = wide.folds_onto_ascii;
   // The shapes are made of ASCII digits, ASCII white space, ASCII letters
   // and punctuation. In a text where no character outside ASCII is a digit

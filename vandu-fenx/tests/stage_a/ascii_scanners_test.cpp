@@ -216,9 +216,9 @@ const std::vector<std::string>& edge_texts() {
 // The deciding bytes at every offset across a few sixteen-byte blocks, after
 // letters, blanks or line feeds.
 std::vector<std::string> shifted_texts() {
-  const std::string_view tails[] = {";\n",         "; \n",      ";",  "k: v",   ":\n", " \n;", "{\n\n",
-                                    "a:\tb\nc: d", "}\t\n\n x", "\n", "a\n  ;", "x:",  "; \t",
-                                    "if",          " for",      " function x", " functions", "_while", " void_"};
+  const std::string_view tails[] = {
+      ";\n",    "; \n", ";",    "k: v", ":\n",  " \n;",        "{\n\n",      "a:\tb\nc: d", "}\t\n\n x", "\n",
+      "a\n  ;", "x:",   "; \t", "if",   " for", " function x", " functions", "_while",      " void_"};
   std::vector<std::string> texts;
   for (size_t offset = 0; offset < 40; ++offset) {
     for (char fill : {'a', ' ', '\n'}) {

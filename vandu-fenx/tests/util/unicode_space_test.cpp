@@ -53,23 +53,23 @@ TEST(UnicodeText, ValidUtf8AroundAsciiRuns) {
   } cases[] = {
       {"", true},
       {run, true},
-      {run + "\xC3\xA9" + run, true},             // é
-      {"abcdefg\xF0\x9F\x98\x80xyz", true},       // a four-byte scalar across a block edge
-      {run + "\xC0\x80", false},                  // overlong
-      {run + "\xED\xA0\x80" + run, false},        // a surrogate
-      {"abcdefg\xE2\x82", false},                 // cut short at the end
-      {run + "\x80", false},                      // a lone continuation byte
-      {run + "\xF4\x90\x80\x80", false},          // above U+10FFFF
-      {std::string("abcdefgh\0\x7F", 10), true},  // NUL and DEL are ASCII
-      {"\xC2\x80\xDF\xBF", true},                 // the first and last two-byte scalars
-      {"\xC1\xBF", false},                         // an overlong two-byte form
+      {run + "\xC3\xA9" + run, true},                  // é
+      {"abcdefg\xF0\x9F\x98\x80xyz", true},            // a four-byte scalar across a block edge
+      {run + "\xC0\x80", false},                       // overlong
+      {run + "\xED\xA0\x80" + run, false},             // a surrogate
+      {"abcdefg\xE2\x82", false},                      // cut short at the end
+      {run + "\x80", false},                           // a lone continuation byte
+      {run + "\xF4\x90\x80\x80", false},               // above U+10FFFF
+      {std::string("abcdefgh\0\x7F", 10), true},       // NUL and DEL are ASCII
+      {"\xC2\x80\xDF\xBF", true},                      // the first and last two-byte scalars
+      {"\xC1\xBF", false},                             // an overlong two-byte form
       {"\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80", true},  // U+0800, U+D7FF, U+E000
-      {"\xE0\x9F\xBF", false},                     // an overlong three-byte form
-      {"\xE2\x82\x41", false},                     // a third byte that does not continue
-      {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", true},  // U+10000 and U+10FFFF
-      {"\xF0\x8F\xBF\xBF", false},                 // an overlong four-byte form
-      {"\xF5\x80\x80\x80", false},                 // no lead byte above F4
-      {"\xF0\x9F\x98", false},                     // four bytes cut short
+      {"\xE0\x9F\xBF", false},                         // an overlong three-byte form
+      {"\xE2\x82\x41", false},                         // a third byte that does not continue
+      {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", true},      // U+10000 and U+10FFFF
+      {"\xF0\x8F\xBF\xBF", false},                     // an overlong four-byte form
+      {"\xF5\x80\x80\x80", false},                     // no lead byte above F4
+      {"\xF0\x9F\x98", false},                         // four bytes cut short
   };
   for (const auto& c : cases) {
     for (size_t shift = 0; shift < 8; ++shift) {

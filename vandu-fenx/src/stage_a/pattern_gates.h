@@ -132,7 +132,8 @@ struct GateCensus {
   LiteralCensus::Found found_as_word;
   bool caseless_hazard = false;
   bool ascii = false;
-  // The shapes; all present for texts with digits or white space outside ASCII.
+  // The shapes; the digit shapes all present for texts with digits outside
+  // ASCII, phone_digits also for texts with white space outside ASCII.
   bool digit_run_13 = true;
   bool iban_start = true;
   bool phone_groups = true;

@@ -89,6 +89,7 @@ class RegexSubject {
   // As `known`, with the narrowed form of a text that is not all ASCII
   // where it can be made.
   static RegexSubject narrowed(std::string_view text, bool ascii);
+  // The same, testing the text for ASCII itself.
   static RegexSubject narrowed(std::string_view text) { return narrowed(text, of(text).ascii()); }
 
   std::string_view text() const { return text_; }

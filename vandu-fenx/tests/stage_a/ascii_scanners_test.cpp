@@ -228,21 +228,28 @@ std::vector<std::string> shifted_texts() {
   return texts;
 }
 
+// `count` random texts of fewer than `max_tokens` tokens each, drawn from
+// `tokens` with a fixed seed.
+std::vector<std::string> random_texts_of(const std::vector<std::string>& tokens, unsigned seed, int count,
+                                         size_t max_tokens) {
+  std::mt19937 rng(seed);
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) {
+    std::string text;
+    size_t length = rng() % max_tokens;
+    for (size_t k = 0; k < length; ++k) text += tokens[rng() % tokens.size()];
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
 // Random texts over the bytes and words that decide the patterns.
 std::vector<std::string> random_texts() {
   const std::vector<std::string> tokens = {" ",   "\t", "\n",   "\r",    "\v",    "\f",    ";",   "{",   "}",
                                            "[",   "]",  "-",    "*",     "+",     "x",     "X",   ":",   "a",
                                            "_",   ".",  "1",    "join ", "JOIN ", "left ", " on", " ON", "if",
                                            "for", "ix", "\n\n", "[ ]",   "[x]",   "- "};
-  std::mt19937 rng(2024);
-  std::vector<std::string> texts;
-  for (int i = 0; i < 40000; ++i) {
-    std::string text;
-    size_t length = rng() % 14;
-    for (size_t k = 0; k < length; ++k) text += tokens[rng() % tokens.size()];
-    texts.push_back(std::move(text));
-  }
-  return texts;
+  return random_texts_of(tokens, 2024, 40000, 14);
 }
 
 // Random short texts over the bytes of the whole-text values.
@@ -250,15 +257,7 @@ std::vector<std::string> random_values() {
   const std::vector<std::string> tokens = {"v",  "V",  "1",   "23",    ".",  "-",   "+",     ",",  ", ", "/",
                                            "~/", "~",  "\\",  "\\\\",  "C:", "a",   "_",     " ",  "\n", "<",
                                            ":",  "\t", "456", "1.2.3", ".4", "-rc", "48.85", "-7", "2,3"};
-  std::mt19937 rng(77);
-  std::vector<std::string> texts;
-  for (int i = 0; i < 40000; ++i) {
-    std::string text;
-    size_t length = rng() % 9;
-    for (size_t k = 0; k < length; ++k) text += tokens[rng() % tokens.size()];
-    texts.push_back(std::move(text));
-  }
-  return texts;
+  return random_texts_of(tokens, 77, 40000, 9);
 }
 
 // Random short texts over the bytes of e-mail addresses.
@@ -266,15 +265,7 @@ std::vector<std::string> random_mail_addresses() {
   const std::vector<std::string> tokens = {"a",  "Z9", "_",        ".",    "-",       "%", "+",
                                            "@",  "@",  "b.co",     ".com", "x",       "1", " ",
                                            "..", "\n", "ex-ample", "a_b",  "ab@cd.ef"};
-  std::mt19937 rng(33);
-  std::vector<std::string> texts;
-  for (int i = 0; i < 30000; ++i) {
-    std::string text;
-    size_t length = rng() % 10;
-    for (size_t k = 0; k < length; ++k) text += tokens[rng() % tokens.size()];
-    texts.push_back(std::move(text));
-  }
-  return texts;
+  return random_texts_of(tokens, 33, 30000, 10);
 }
 
 // Random short texts over code words.
@@ -282,15 +273,7 @@ std::vector<std::string> random_code() {
   const std::vector<std::string> tokens = {"nullptr", "->",     "()",   "(",    "let ",  "x",   "_",
                                            " ",       "\n",     "\t",   "=",    "echo ", "cd ", "grep",
                                            "select",  "SELECT", "from", "FROM", ".",     "1"};
-  std::mt19937 rng(55);
-  std::vector<std::string> texts;
-  for (int i = 0; i < 30000; ++i) {
-    std::string text;
-    size_t length = rng() % 10;
-    for (size_t k = 0; k < length; ++k) text += tokens[rng() % tokens.size()];
-    texts.push_back(std::move(text));
-  }
-  return texts;
+  return random_texts_of(tokens, 55, 30000, 10);
 }
 
 // Long texts in which a scanner must not lose its way.
@@ -507,15 +490,7 @@ TEST(AsciiScanners, DetectorsAnswerAsWithPlainSearches) {
 std::vector<std::string> random_addresses() {
   const std::vector<std::string> tokens = {"://", "a",  "H", "1", "+",    ".", "-", "_",
                                            " ",   "\n", ":", "/", "x://", "@", "\t"};
-  std::mt19937 rng(31);
-  std::vector<std::string> texts;
-  for (int i = 0; i < 30000; ++i) {
-    std::string text;
-    size_t length = rng() % 12;
-    for (size_t k = 0; k < length; ++k) text += tokens[rng() % tokens.size()];
-    texts.push_back(std::move(text));
-  }
-  return texts;
+  return random_texts_of(tokens, 31, 30000, 12);
 }
 
 TEST(AsciiScanners, AddressesOfAnySchemeAreThePatternsMatches) {

@@ -64,10 +64,10 @@ class GateLiterals {
 // What a pattern's gate asks, written in the pattern's own row. A pattern
 // may match a text only if the text holds one of `needs`, one of `words` as
 // a word (the pattern has \b on both sides of them), or the alternative
-// shape; and the required shape in any case. A spec with neither literals
+// shape; and the required shape in any case. A GateSpec with neither literals
 // nor an alternative shape is gated by its required shape and length alone;
-// an empty spec leaves the gate always open. ASCII letters are compared
-// without case. A literal missing from a spec only costs speed; a wrong one
+// an empty one leaves the gate always open. ASCII letters are compared
+// without case. A literal missing from a GateSpec only costs speed; a wrong one
 // would lose matches, which the tests check against plain searches.
 struct GateSpec {
   GateLiterals needs;
@@ -98,7 +98,7 @@ struct GatedPattern {
   const AsciiScanner* scanner = nullptr;
 };
 
-// A compiled gate: the spec's literals as census ids.
+// A compiled gate: the literals of its GateSpec as census ids.
 struct PatternGate {
   bool always_open = true;
   LiteralCensus::Found needs;

@@ -25,16 +25,13 @@ enum ByteClass : unsigned char {
 
 constexpr std::array<unsigned char, 256> make_byte_classes() {
   std::array<unsigned char, 256> classes{};
-  for (unsigned char c : {'\t', '\n', '\v', '\f', '\r', ' '}) classes[c] |= kSpace;
-  classes[kNarrowSpace] |= kSpace;
-  classes[kNarrowWord] |= kWord;
-  classes[kNarrowDigit] |= kWord | kDigit;
-  for (int c = 0; c < 0x80; ++c) {
-    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    bool digit = c >= '0' && c <= '9';
-    if (digit) classes[c] |= kDigit;
-    if (letter || digit || c == '_') classes[c] |= kWord;
-    if (letter || digit || c == '_' || c == '.' || c == '-') classes[c] |= kKeyByte;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    if (narrow_is_space(c)) classes[byte] |= kSpace;
+    if (narrow_is_word(c)) classes[byte] |= kWord;
+    if (narrow_is_digit(c)) classes[byte] |= kDigit;
+    const bool ascii_alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (ascii_alnum || c == '_' || c == '.' || c == '-') classes[byte] |= kKeyByte;
   }
   return classes;
 }

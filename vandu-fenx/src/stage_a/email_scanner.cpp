@@ -19,11 +19,6 @@ bool is_label_byte(char c) { return is_letter(c) || is_digit(c) || c == '-'; }
 bool is_local_byte(char c) {
   return is_letter(c) || is_digit(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
 }
-// \w, the stand-ins of word characters outside ASCII included.
-bool is_word(char c) {
-  return is_letter(c) || is_digit(c) || c == '_' || static_cast<unsigned char>(c) == kNarrowWord ||
-         static_cast<unsigned char>(c) == kNarrowDigit;
-}
 
 size_t label_end(std::string_view t, size_t i) {
   while (i < t.size() && is_label_byte(t[i])) ++i;
@@ -61,8 +56,8 @@ size_t email_end(std::string_view t, size_t at) {
 }
 
 bool word_boundary_at(std::string_view t, size_t i) {
-  const bool before = i > 0 && is_word(t[i - 1]);
-  const bool after = i < t.size() && is_word(t[i]);
+  const bool before = i > 0 && narrow_is_word(t[i - 1]);
+  const bool after = i < t.size() && narrow_is_word(t[i]);
   return before != after;
 }
 

@@ -30,22 +30,14 @@ constexpr size_t kDateShortMax = 2;
 
 constexpr char kWideDigit = static_cast<char>(kNarrowDigit);
 constexpr char kWideSpace = static_cast<char>(kNarrowSpace);
-constexpr char kWideWord = static_cast<char>(kNarrowWord);
 
-// `\d`: an ASCII digit or the stand-in of a digit outside ASCII.
-constexpr bool is_digit(char c) { return (c >= '0' && c <= '9') || c == kWideDigit; }
-
-// `\s`: tab, line feed, vertical tab, form feed, carriage return, blank, or
-// the stand-in of white space outside ASCII.
-constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == kWideSpace; }
+constexpr bool is_digit(char c) { return narrow_is_digit(c); }
+constexpr bool is_space(char c) { return narrow_is_space(c); }
 
 constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// `\w`.
-bool is_word(char c) {
-  return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == kWideWord;
-}
+constexpr bool is_word(char c) { return narrow_is_word(c); }
 
 // What each byte is to the phone pattern, read once per byte of every
 // candidate instead of testing each class in turn.

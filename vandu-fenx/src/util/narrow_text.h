@@ -39,6 +39,19 @@ inline constexpr unsigned char kNarrowDigit = 0x81;  // \d (and so \w)
 inline constexpr unsigned char kNarrowSpace = 0x82;  // \s
 inline constexpr unsigned char kNarrowOther = 0x83;  // none of them
 
+// `\d`, `\s` and `\w` of one byte of an all-ASCII or a narrowed text, as
+// the engine's Unicode mode answers them for the character it stands for.
+constexpr bool narrow_is_digit(char c) {
+  return (c >= '0' && c <= '9') || static_cast<unsigned char>(c) == kNarrowDigit;
+}
+constexpr bool narrow_is_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r') || static_cast<unsigned char>(c) == kNarrowSpace;
+}
+constexpr bool narrow_is_word(char c) {
+  return narrow_is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+         static_cast<unsigned char>(c) == kNarrowWord;
+}
+
 struct NarrowText {
   std::string bytes;
   // For each character outside ASCII, in order: its index in bytes, where it

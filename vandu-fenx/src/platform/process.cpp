@@ -3,11 +3,24 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace fenx::platform {
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakCheckAtExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakCheckAtExit = true;
+#else
+constexpr bool kLeakCheckAtExit = false;
+#endif
+#else
+constexpr bool kLeakCheckAtExit = false;
+#endif
+
 // "Below normal" on this platform: a nice value of 10 leaves foreground work
 // its share of the processor without starving the process.
 constexpr int kBelowNormalNice = 10;
@@ -33,6 +46,12 @@ std::optional<std::string> env_var(const char* name) {
   const char* v = std::getenv(name);
   if (!v) return std::nullopt;
   return std::string(v);
+}
+
+void end_process(int status) {
+  if (kLeakCheckAtExit) std::exit(status);
+  (void)std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 void set_env_var(const char* name, const std::string& value) { (void)setenv(name, value.c_str(), 1); }

@@ -19,6 +19,14 @@ std::filesystem::path executable_path();
 // The value of an environment variable, or nothing when it is unset.
 std::optional<std::string> env_var(const char* name);
 
+// Ends the process with `status` once buffered output is written, without
+// running the destructors of static objects and of loaded libraries. A
+// process that held models would free them piece by piece, and the inference
+// library's own teardown takes tens of milliseconds, all for memory the
+// system takes back at once. Under the address sanitizer the process exits
+// normally, so that its leak check still runs.
+[[noreturn]] void end_process(int status);
+
 // Sets an environment variable of the running process. Only safe while no
 // other thread may read the environment, so only at start-up.
 void set_env_var(const char* name, const std::string& value);

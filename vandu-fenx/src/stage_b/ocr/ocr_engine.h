@@ -23,7 +23,9 @@ OcrEngineLoaders default_ocr_engine_loaders();
 
 // PP-OCR first when its files are present; a failure to load it is reported
 // on standard error ("PP-OCRv6 load failed, falling back to ocrs: {}") and the
-// fallback engine is loaded instead. The error is the fallback's.
+// fallback engine is loaded instead. The error is the fallback's. PP-OCR's
+// recogniser may finish loading after this returns; its failure is met at
+// the first reading or naming of the engine and handled the same way.
 Result<std::unique_ptr<OcrEngine>> load_ocr(const std::filesystem::path& models_folder);
 Result<std::unique_ptr<OcrEngine>> load_ocr(const std::filesystem::path& models_folder,
                                             const OcrEngineLoaders& loaders);

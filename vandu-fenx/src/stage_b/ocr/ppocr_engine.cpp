@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "image/decoded_image.h"
@@ -98,10 +96,11 @@ Result<std::vector<TextRegion>> detect(PpOcrEngine& engine, const DecodedImage& 
 }
 
 Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line) {
+  auto& recogniser = engine.recogniser.get();
+  if (!recogniser.ok()) return make_error(recogniser.error());
   const uint32_t width = recognition_width(line.width, line.height);
-  auto scores =
-      run_on(engine.recogniser, resize_image(line, width, kRecognitionHeight, ResizeFilter::triangle),
-             kRecogniserInput);
+  auto scores = run_on(*recogniser, resize_image(line, width, kRecognitionHeight, ResizeFilter::triangle),
+                       kRecogniserInput);
   if (!scores.ok()) return std::move(scores).take_error();
   size_t steps = 0, classes = 0;
   if (scores->shape.size() < 3 || !dimension(scores->shape, 1, steps) ||
@@ -110,51 +109,40 @@ Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line
   return ctc_decode(scores->data.data(), steps, classes, engine.keys);
 }
 
-// Building a session is mostly single-threaded work (reading and optimising
-// the graph, packing the weights), so with two or more OCR threads the two
-// sessions are built at once, the second on a thread of its own that ends
-// before this returns. The first one's outcome is still the one reported
-// first. With one OCR thread, or when no thread can be started, they are
-// built one after the other.
-std::pair<Result<InferenceSession>, Result<InferenceSession>> build_sessions_together(
-    const std::filesystem::path& first_model, const std::filesystem::path& second_model,
-    uint64_t ocr_threads) {
-  std::optional<Result<InferenceSession>> second;
-  std::thread builder;
-  if (ocr_threads >= kThreadsToBuildTogether) {
-    try {
-      builder = std::thread([&] {
-        // An exception must not end the process from a thread of its own.
-        try {
-          second.emplace(build_ppocr_session(second_model));
-        } catch (const std::exception& e) {
-          second.emplace(make_error("load " + second_model.string() + ": " + e.what()));
-        }
-      });
-    } catch (const std::system_error&) {
-      // No thread to spare: the second session is built below, after the first.
-    }
-  }
-  Result<InferenceSession> first = build_ppocr_session(first_model);
-  if (builder.joinable()) builder.join();
-  if (!second) second.emplace(build_ppocr_session(second_model));
-  return {std::move(first), std::move(*second)};
-}
-
 }  // namespace
 
 Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path) {
   return build_session(model_path, ocr_thread_count(current_speed()));
 }
 
-Result<PpOcrEngine> load_ppocr(const std::filesystem::path& models_folder) {
+namespace {
+
+// Whether loading waits for the recogniser when it is built on a thread.
+enum class RecogniserWait { wait, go_on };
+
+Result<PpOcrEngine> assemble(const std::filesystem::path& models_folder, RecogniserWait wait) {
   if (auto failed = onnxruntime_error(models_folder)) return make_error(*failed);
-  auto sessions = build_sessions_together(models_folder / kDetectorFile, models_folder / kRecogniserFile,
-                                          ocr_thread_count(current_speed()));
-  if (!sessions.first.ok()) return std::move(sessions.first).take_error();
-  if (!sessions.second.ok()) return std::move(sessions.second).take_error();
-  auto& detector = sessions.first;
-  auto& recogniser = sessions.second;
+  const std::filesystem::path recogniser_path = models_folder / kRecogniserFile;
+  // Building a session is mostly single-threaded work (reading and
+  // optimising the graph, packing the weights): with threads to spare, the
+  // recogniser is built beside the detector. The detector's failure is still
+  // the one reported first, as when they are built in turn.
+  const bool beside = ocr_thread_count(current_speed()) >= kThreadsToBuildTogether;
+  std::optional<SessionBuild> recogniser;
+  if (beside)
+    recogniser.emplace(SessionBuild::start([recogniser_path]() -> Result<InferenceSession> {
+      try {
+        return build_ppocr_session(recogniser_path);
+      } catch (const std::exception& e) {
+        return make_error("load " + recogniser_path.string() + ": " + e.what());
+      }
+    }));
+  auto detector = build_ppocr_session(models_folder / kDetectorFile);
+  if (!detector.ok()) return std::move(detector).take_error();
+  if (!beside) recogniser.emplace(SessionBuild::done(build_ppocr_session(recogniser_path)));
+  if (!beside || wait == RecogniserWait::wait) {
+    if (auto& built = recogniser->get(); !built.ok()) return make_error(built.error());
+  }
   const std::filesystem::path keys_path = models_folder / kKeysFile;
   auto keys = read_file_bytes(keys_path);
   if (!keys.ok()) return make_error("load " + display_path(keys_path) + ": " + keys.error());
@@ -162,6 +150,16 @@ Result<PpOcrEngine> load_ppocr(const std::filesystem::path& models_folder) {
     return make_error("load " + display_path(keys_path) + ": stream did not contain valid UTF-8");
   return PpOcrEngine{std::move(*detector), std::move(*recogniser), split_keys(*keys),
                      model_spec(kPpOcrModel).id};
+}
+
+}  // namespace
+
+Result<PpOcrEngine> load_ppocr(const std::filesystem::path& models_folder) {
+  return assemble(models_folder, RecogniserWait::wait);
+}
+
+Result<PpOcrEngine> start_ppocr(const std::filesystem::path& models_folder) {
+  return assemble(models_folder, RecogniserWait::go_on);
 }
 
 Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "models/inference_session.h"
+#include "models/session_build.h"
 #include "record/learned_stages.h"
 #include "util/result.h"
 
@@ -13,7 +14,8 @@ namespace fenx {
 
 struct PpOcrEngine {
   InferenceSession detector;
-  InferenceSession recogniser;
+  // Possibly still being built (start_ppocr); the first line read waits.
+  SessionBuild recogniser;
   std::vector<std::string> keys;  // keys[i] is the text of recogniser class i
   std::string model_id;
 };
@@ -21,6 +23,12 @@ struct PpOcrEngine {
 // The runtime outcome first (its text is the error), then both sessions and
 // the keys file ("load {path}: {reason}").
 Result<PpOcrEngine> load_ppocr(const std::filesystem::path& models_folder);
+
+// As load_ppocr, except that with two or more OCR threads the recogniser,
+// the larger model, goes on being built on a thread of its own after this
+// returns, while the caller reads its first image and the detector searches
+// it. Its failure is then met when `engine.recogniser.get()` is asked.
+Result<PpOcrEngine> start_ppocr(const std::filesystem::path& models_folder);
 
 // A session as build_session makes it, with the OCR thread count of the
 // process's speed (speed.h) as its intra-op threads.

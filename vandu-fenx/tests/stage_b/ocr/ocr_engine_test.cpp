@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "../../models/model_files.h"
+#include "../../models/scoped_env.h"
 #include "models/registry.h"
 #include "ocr_fixtures.h"
 #include "ppocr_models.h"
@@ -107,6 +108,41 @@ TEST_F(LoadOcr, PrefersPpOcrWhenItLoads) {
   auto none = (*engine)->run_ocr(testing::blank_image(64, 64));
   ASSERT_TRUE(none.ok()) << none.error();
   EXPECT_EQ(none->text, "");
+}
+
+// With threads to spare, the recogniser is still being built when loading
+// returns; its failure is met when the engine first reads or is named, and
+// falls back then as at load: the same notice, once, and the fallback reads.
+TEST_F(LoadOcr, ARecogniserThatFailsFallsBackWhetherMetAtLoadOrLater) {
+  if (!testing::ocr_models_cached()) GTEST_SKIP() << "PP-OCR test models absent (run make setup)";
+  testing::plant_ppocr_models(models.path());
+  // Of the real size, so that it counts as present, but no model.
+  const std::filesystem::path recogniser = models.path() / "ppocrv6-rec.onnx";
+  testing::write_bytes(recogniser, std::string(std::filesystem::file_size(recogniser), '\xff'));
+  plant_fallback();
+  const std::string notice = "PP-OCRv6 load failed, falling back to ocrs: load " + recogniser.string() + ": ";
+  const DecodedImage page = testing::render_text_image(work, testing::receipt_page());
+  struct Case {
+    const char* threads;
+    bool named_first;  // as for a text item, whose record names the engine
+  };
+  for (const Case c : {Case{"1", false}, Case{"2", false}, Case{"2", true}}) {
+    testing::ScopedEnv env;
+    env.set("FENX_THREADS", c.threads);
+    ::testing::internal::CaptureStderr();
+    auto engine = load_ocr(models.path());
+    ASSERT_TRUE(engine.ok()) << engine.error();
+    std::string id;
+    if (c.named_first) id = (*engine)->model_id();
+    auto read = (*engine)->run_ocr(page);
+    if (!c.named_first) id = (*engine)->model_id();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(id, "tesseract-5-eng") << c.threads;
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->text, "Subtotal 12.50\nTotal 13.10\nThank you for shopping") << c.threads;
+    EXPECT_EQ(err.rfind(notice, 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  }
 }
 
 // The engine choice itself, with stand-in loaders: PP-OCR is tried only

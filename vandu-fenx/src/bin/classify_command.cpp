@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "bin/commands.h"
@@ -7,6 +8,7 @@
 #include "bin/serve_classify.h"
 #include "bin/stdin_reader.h"
 #include "pipeline/item_pipeline.h"
+#include "platform/process.h"
 #include "record/record_writer.h"
 
 namespace fenx {
@@ -51,6 +53,8 @@ Status classify_command(ClassifyArgs args) {
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
   std::fflush(stdout);
+  // The models and sessions are dropped with the process, not one by one.
+  platform::keep_until_process_end(std::move(pipeline));
   return {};
 }
 

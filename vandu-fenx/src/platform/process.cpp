@@ -9,18 +9,6 @@
 namespace fenx::platform {
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLeakCheckAtExit = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kLeakCheckAtExit = true;
-#else
-constexpr bool kLeakCheckAtExit = false;
-#endif
-#else
-constexpr bool kLeakCheckAtExit = false;
-#endif
-
 // "Below normal" on this platform: a nice value of 10 leaves foreground work
 // its share of the processor without starving the process.
 constexpr int kBelowNormalNice = 10;
@@ -49,7 +37,7 @@ std::optional<std::string> env_var(const char* name) {
 }
 
 void end_process(int status) {
-  if (kLeakCheckAtExit) std::exit(status);
+  if (kFreeEverythingAtExit) std::exit(status);
   (void)std::fflush(nullptr);
   std::_Exit(status);
 }

@@ -3,8 +3,23 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace fenx::platform {
+
+// Whether the process must free everything before it ends: builds under the
+// address sanitizer, whose leak check runs at exit.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kFreeEverythingAtExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kFreeEverythingAtExit = true;
+#else
+inline constexpr bool kFreeEverythingAtExit = false;
+#endif
+#else
+inline constexpr bool kFreeEverythingAtExit = false;
+#endif
 
 // Lowers the scheduling priority of the running process below normal.
 // Failures are ignored: the process then keeps its inherited priority.
@@ -26,6 +41,18 @@ std::optional<std::string> env_var(const char* name);
 // system takes back at once. Under the address sanitizer the process exits
 // normally, so that its leak check still runs.
 [[noreturn]] void end_process(int status);
+
+// Keeps `object` until the process ends, where end_process lets it go with
+// the rest of the process's memory instead of destroying it piece by piece.
+// Where everything must be freed at exit it is destroyed here and now.
+template <class T>
+void keep_until_process_end(T&& object) {
+  if constexpr (kFreeEverythingAtExit) {
+    [[maybe_unused]] T last(std::forward<T>(object));
+  } else {
+    (void)new T(std::forward<T>(object));  // never deleted, on purpose
+  }
+}
 
 // Sets an environment variable of the running process. Only safe while no
 // other thread may read the environment, so only at start-up.

@@ -14,6 +14,8 @@ PACKAGES=(
   libpoppler-cpp-dev poppler-utils
   libstb-dev libwebp-dev libtiff-dev libtinyexr-dev libqoi-dev libsquish-dev
   libexif-dev
+  # The image libraries libtiff reads through, whose archives fenx links in.
+  libjpeg62-turbo-dev libjbig-dev liblerc-dev libdeflate-dev liblzma-dev
   libpcre2-dev libvectorscan-dev libonig-dev libutf8proc-dev
   librust-blake3-dev b3sum
   libcurl4-openssl-dev libssl-dev openssl ca-certificates

@@ -43,13 +43,21 @@ bool is_ascii_word_byte(char c) {
 
 }  // namespace
 
-LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) {
-  for (std::string_view literal : literals) {
-    if (literal.empty()) fail("empty literal");
-    std::string f = folded(literal);
-    bool known = false;
-    for (const std::string& l : literals_) known = known || l == f;
-    if (!known) literals_.push_back(std::move(f));
+LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) : LiteralCensus({}, literals) {}
+
+LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals,
+                             const std::vector<std::string_view>& words) {
+  Found wanted_as_word;
+  for (const auto* list : {&literals, &words}) {
+    for (std::string_view literal : *list) {
+      if (literal.empty()) fail("empty literal");
+      std::string f = folded(literal);
+      size_t id = 0;
+      while (id < literals_.size() && literals_[id] != f) ++id;
+      if (id == literals_.size()) literals_.push_back(std::move(f));
+      if (id >= kMaxLiterals) fail("too many literals");
+      if (list == &words) wanted_as_word.set(id);
+    }
   }
   if (literals_.size() > kMaxLiterals) fail("too many literals");
   for (const std::string& l : literals_) overlap_ = std::max(overlap_, l.size() - 1);
@@ -141,7 +149,7 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) {
   ending_.resize(states);
   for (size_t s = 0; s < states; ++s) {
     for (size_t id = 0; id < literals_.size(); ++id) {
-      if (output_[s].test(id)) ending_[s].push_back(static_cast<uint16_t>(id));
+      if (output_[s].test(id) && wanted_as_word.test(id)) ending_[s].push_back(static_cast<uint16_t>(id));
     }
   }
 }

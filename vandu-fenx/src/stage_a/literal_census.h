@@ -22,8 +22,15 @@ class LiteralCensus {
   using Found = std::bitset<kMaxLiterals>;
 
   // literals: non-empty, at most kMaxLiterals of them. Duplicates (also
-  // those equal but for the case of ASCII letters) share one id.
+  // those equal but for the case of ASCII letters) share one id. Every
+  // literal is also looked for as a word.
   explicit LiteralCensus(const std::vector<std::string_view>& literals);
+  // Only the literals of `words` are looked for as words; those of
+  // `literals` are only looked for. A literal in both lists has one id.
+  // A census that asks no more than it needs settles a literal at its first
+  // occurrence: a colon between digits, say, is then passed over at once
+  // instead of being judged as a word again at every clock time.
+  LiteralCensus(const std::vector<std::string_view>& literals, const std::vector<std::string_view>& words);
 
   // The id of a literal given to the constructor.
   size_t id_of(std::string_view literal) const;
@@ -33,7 +40,8 @@ class LiteralCensus {
     Found anywhere;
     // Occurring as a word: the bytes right before and after the literal are
     // not ASCII letters, digits or underscores (or there are none). Every
-    // occurrence that a Unicode-aware \b marks on both sides counts.
+    // occurrence that a Unicode-aware \b marks on both sides counts. Only
+    // the literals looked for as words are in it.
     Found as_word;
   };
 
@@ -53,7 +61,7 @@ class LiteralCensus {
 
   std::vector<std::string> literals_;          // folded, one per id
   size_t overlap_ = 0;                         // the longest literal's length less one
-  std::vector<std::vector<uint16_t>> ending_;  // per state: ids of the literals ending here
+  std::vector<std::vector<uint16_t>> ending_;  // per state: ids of the literals ending here wanted as words
   std::array<uint8_t, 256> byte_class_{};
   size_t class_count_ = 1;
   // Rows are a power of two wide, so a row's state is found by a shift.

@@ -38,18 +38,20 @@ struct Gates {
   LiteralCensus::Found separator;
 };
 
-std::vector<std::string_view> all_literals() {
-  std::vector<std::string_view> literals = {"key", "code", "otp"};
+// Every gate literal; only the gates' words are looked for as words.
+LiteralCensus census_of_every_gate() {
+  std::vector<std::string_view> needs = {"key", "code", "otp"};
+  std::vector<std::string_view> words;
   for (const GatedPattern* row : every_gated_pattern()) {
-    literals.insert(literals.end(), row->gate.needs.begin(), row->gate.needs.end());
-    literals.insert(literals.end(), row->gate.words.begin(), row->gate.words.end());
+    needs.insert(needs.end(), row->gate.needs.begin(), row->gate.needs.end());
+    words.insert(words.end(), row->gate.words.begin(), row->gate.words.end());
   }
-  return literals;
+  return LiteralCensus(needs, words);
 }
 
 const Gates& gates() {
   static const Gates built = [] {
-    Gates g{LiteralCensus(all_literals()), {}, {}, {}};
+    Gates g{census_of_every_gate(), {}, {}, {}};
     for (std::string_view word : {"key", "secret", "token", "passwd", "password", "auth"})
       g.key_words.set(g.census.id_of(word));
     for (std::string_view word : {"code", "otp"}) g.code_words.set(g.census.id_of(word));

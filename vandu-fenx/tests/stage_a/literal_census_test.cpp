@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -266,15 +267,33 @@ Expected naive_census(std::string_view text, std::string_view literal) {
   return e;
 }
 
+// The literals of gate_like_literals() that a census of the gates' kind looks
+// for as words: the key words of patterns with a word boundary on both sides.
+// "code" and "otp" are also plain literals there, "def" and "fn" are words
+// while "def " and "fn " are not, and one-byte punctuation is never a word.
+const std::vector<std::string_view>& gate_like_words() {
+  static const std::vector<std::string_view> words = {
+      "code",   "otp",   "passcode", "todo", "to-do", "fn",    "def",         "function", "class",
+      "struct", "if",    "else",     "for",  "while", "ERROR", "WARN",        "INFO",     "elif",
+      "select", "where", "fi",       "done", "esac",  "let",   "insert into", "group by", "public class"};
+  return words;
+}
+
 // Compares the census with the plain search for every literal; returns the
-// number of disagreements so that a fault shows once per text.
+// number of disagreements so that a fault shows once per text. `words`: the
+// literals the census looks for as words, all of them when null.
 size_t disagreements(const fenx::LiteralCensus& census, const std::vector<std::string_view>& literals,
-                     const std::string& text) {
+                     const std::string& text, const std::vector<std::string_view>* words = nullptr) {
   const fenx::LiteralCensus::Occurrences found = census.found_in(text);
+  fenx::LiteralCensus::Found wanted;
+  if (words == nullptr) wanted.set();
+  for (const std::string_view word : words ? *words : std::vector<std::string_view>{})
+    wanted.set(census.id_of(word));
   size_t wrong = 0;
   for (std::string_view literal : literals) {
-    const Expected e = naive_census(text, literal);
+    Expected e = naive_census(text, literal);
     const size_t id = census.id_of(literal);
+    e.as_word = e.as_word && wanted.test(id);
     if (found.anywhere.test(id) != e.anywhere || found.as_word.test(id) != e.as_word) {
       ADD_FAILURE() << "literal " << testing::PrintToString(std::string(literal)) << ": found "
                     << found.anywhere.test(id) << "/" << found.as_word.test(id) << ", expected " << e.anywhere
@@ -299,9 +318,7 @@ TEST(LiteralCensusDifferential, AgreesWithPlainSearchesOverTheCorpus) {
 // Each literal at the very start and end, inside a word, between
 // underscores, next to bytes outside ASCII, in upper and mixed case, cut
 // short by the end of the text and overlapping itself.
-TEST(LiteralCensusDifferential, AgreesWithPlainSearchesAtTheEdges) {
-  const std::vector<std::string_view>& literals = gate_like_literals();
-  const fenx::LiteralCensus census(literals);
+std::vector<std::string> edge_texts(const std::vector<std::string_view>& literals) {
   const std::vector<std::pair<std::string, std::string>> surroundings = {
       {"", ""},
       {"x", ""},
@@ -334,9 +351,39 @@ TEST(LiteralCensusDifferential, AgreesWithPlainSearchesAtTheEdges) {
   texts.insert(texts.end(), {"====", "=>=", "->->", "!===", "::=", "-----BEGIN-----", "secret_keyapikey",
                              "client_secret-key", "PUBLIC CLASS", "public  class", "aaa3t", "xoxoxb-",
                              "Traceback (most recent call last", "Traceback (most recent call last)."});
+  return texts;
+}
+
+TEST(LiteralCensusDifferential, AgreesWithPlainSearchesAtTheEdges) {
+  const std::vector<std::string_view>& literals = gate_like_literals();
+  const fenx::LiteralCensus census(literals);
+  size_t wrong = 0;
+  for (const std::string& text : edge_texts(literals)) {
+    wrong += disagreements(census, literals, text);
+    if (wrong > 20) break;
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+// A census told which literals are words finds every literal as before and
+// marks as words those words only, a colon between digits included; the
+// words shared with the plain literals are marked as words.
+TEST(LiteralCensusDifferential, LooksForOnlyTheWordsGivenAsWords) {
+  const std::vector<std::string_view>& literals = gate_like_literals();
+  const std::vector<std::string_view>& words = gate_like_words();
+  std::vector<std::string_view> plain;
+  for (std::string_view literal : literals) {
+    if (std::find(words.begin(), words.end(), literal) == words.end()) plain.push_back(literal);
+  }
+  plain.insert(plain.end(), {"code", "otp"});
+  const fenx::LiteralCensus census(plain, words);
+  std::vector<std::string> texts = edge_texts(literals);
+  const std::vector<std::string>& corpus = fenx::testing::all_texts();
+  texts.insert(texts.end(), corpus.begin(), corpus.end());
+  texts.insert(texts.end(), {"12:30:45 code: 1", "a : b :c", "defdef def_ def", "OTP otp_ xotp"});
   size_t wrong = 0;
   for (const std::string& text : texts) {
-    wrong += disagreements(census, literals, text);
+    wrong += disagreements(census, literals, text, &words);
     if (wrong > 20) break;
   }
   EXPECT_EQ(wrong, 0u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "stage_a/gated_patterns.h"
@@ -34,6 +35,7 @@ struct Gates {
   LiteralCensus census;
   // The literals that the context shapes start from.
   LiteralCensus::Found key_words;
+  LiteralCensus::Found password_words;
   LiteralCensus::Found code_words;
   LiteralCensus::Found separator;
 };
@@ -51,9 +53,10 @@ LiteralCensus census_of_every_gate() {
 
 const Gates& gates() {
   static const Gates built = [] {
-    Gates g{census_of_every_gate(), {}, {}, {}};
+    Gates g{census_of_every_gate(), {}, {}, {}, {}};
     for (std::string_view word : {"key", "secret", "token", "passwd", "password", "auth"})
       g.key_words.set(g.census.id_of(word));
+    for (std::string_view word : {"pass", "pwd"}) g.password_words.set(g.census.id_of(word));
     for (std::string_view word : {"code", "otp"}) g.code_words.set(g.census.id_of(word));
     g.separator.set(g.census.id_of("://"));
     return g;
@@ -353,6 +356,8 @@ size_t skip_spaces_back(std::string_view t, size_t end) {
 // The key words of an assignment by how they end: api_key, apikey,
 // secret_key and access_key end in "key", client_secret in "secret".
 constexpr std::string_view kKeyWordEnds[] = {"key", "secret", "token", "passwd", "password", "auth"};
+// The same for a password's key words: db_pass and a pass of its own end in "pass".
+constexpr std::string_view kPasswordWordEnds[] = {"pass", "pwd", "passwd", "password", "passphrase"};
 constexpr size_t kMinAssignedValue = 12;
 // The most bytes between a code word and its digits in the first branch:
 // twenty characters of up to four bytes.
@@ -371,23 +376,37 @@ constexpr std::array<bool, 256> kAssignedValueBytes =
 
 bool is_assigned_value_byte(char c) { return kAssignedValueBytes[static_cast<unsigned char>(c)]; }
 
-// A colon or equals sign at i with, before it, a key word end, an optional
-// quote and white space, and after it white space, an optional quote and a value.
-// Without a character that folds onto an ASCII letter (the census leaves the
-// shape open then), a character outside ASCII can only be white space here.
+// Where the key word of an assignment whose colon or equals sign is at i
+// ends: before white space and an optional quote. Without a character that
+// folds onto an ASCII letter (the census leaves the shapes open then), a
+// character outside ASCII can only be white space here.
+size_t key_word_end(std::string_view t, size_t i) {
+  size_t before = skip_spaces_back(t, i);
+  if (before > 0 && (t[before - 1] == '"' || t[before - 1] == '\'')) --before;
+  return before;
+}
+
+bool ends_with_any(std::string_view t, size_t end, std::span<const std::string_view> words) {
+  return std::any_of(words.begin(), words.end(),
+                     [&](std::string_view w) { return ends_with_caseless(t, end, w); });
+}
+
+// A colon or equals sign at i with, before it, a key word end, and after it
+// white space, an optional quote and a value.
 bool key_assignment_at(std::string_view t, size_t i) {
   size_t after = skip_spaces(t, i + 1);
   if (after < t.size() && (t[after] == '"' || t[after] == '\'')) ++after;
   size_t value = 0;
   while (value < kMinAssignedValue && after + value < t.size() && is_assigned_value_byte(t[after + value]))
     ++value;
-  if (value < kMinAssignedValue) return false;
-  size_t before = skip_spaces_back(t, i);
-  if (before > 0 && (t[before - 1] == '"' || t[before - 1] == '\'')) --before;
-  for (std::string_view end : kKeyWordEnds) {
-    if (ends_with_caseless(t, before, end)) return true;
-  }
-  return false;
+  return value >= kMinAssignedValue && ends_with_any(t, key_word_end(t, i), kKeyWordEnds);
+}
+
+// A colon or equals sign (the first byte of "=>" too) at i after a password's
+// key word end. What follows the sign is left to the pattern: its white space
+// may run over lines to any value.
+bool password_assignment_at(std::string_view t, size_t i) {
+  return ends_with_any(t, key_word_end(t, i), kPasswordWordEnds);
 }
 
 // Calls visit(i) for each i from which `at(i)` tells a candidate, in order,
@@ -460,8 +479,21 @@ bool any_caseless_word(std::string_view t, std::string_view word, Visit&& visit)
   return any_position(t, last, block, at, visit);
 }
 
-bool has_key_assignment(std::string_view t) {
-  return any_byte_of(t, ':', '=', [&](size_t i) { return key_assignment_at(t, i); });
+// Which of the two assignment shapes the text holds, of those asked for; one
+// pass over its colons and equals signs serves both.
+struct Assignments {
+  bool key = false;
+  bool password = false;
+};
+
+Assignments assignment_shapes(std::string_view t, bool key_asked, bool password_asked) {
+  Assignments found;
+  any_byte_of(t, ':', '=', [&](size_t i) {
+    if (key_asked && !found.key) found.key = key_assignment_at(t, i);
+    if (password_asked && !found.password) found.password = password_assignment_at(t, i);
+    return (found.key || !key_asked) && (found.password || !password_asked);
+  });
+  return found;
 }
 
 bool digit_at(std::string_view t, size_t i) {
@@ -620,7 +652,12 @@ GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed) {
   // Caseless key words may be spelt with characters that fold onto ASCII
   // letters, which the byte tests of these shapes do not see.
   if (!census.caseless_hazard) {
-    census.key_assignment = (found.anywhere & g.key_words).any() && has_key_assignment(text);
+    const bool key_asked = (found.anywhere & g.key_words).any();
+    const bool password_asked = (found.anywhere & g.password_words).any();
+    const Assignments assignments =
+        key_asked || password_asked ? assignment_shapes(text, key_asked, password_asked) : Assignments{};
+    census.key_assignment = assignments.key;
+    census.password_assignment = assignments.password;
     census.code_digits = (found.anywhere & g.code_words).any() && has_code_digits(text);
     census.address_userinfo = (found.anywhere & g.separator).any() && has_address_userinfo(text);
   }
@@ -679,6 +716,8 @@ bool GateCensus::holds(Shape shape) const {
       return iso_stamp;
     case Shape::key_assignment:
       return key_assignment;
+    case Shape::password_assignment:
+      return password_assignment;
     case Shape::code_digits:
       return code_digits;
     case Shape::address_userinfo:

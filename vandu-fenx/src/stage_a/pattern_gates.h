@@ -37,9 +37,10 @@ enum class Shape {
   iso_stamp,     // dddd-dd-dd, a blank or T, and hh:mm, in ASCII digits (- or /)
   // Shapes of the context patterns, judged on any text: bytes above ASCII
   // count as whatever keeps the shape possible.
-  key_assignment,    // a word ending in key, secret, token, passwd, password or auth, : or =, a value
-  code_digits,       // "code" or "otp", then a digit soon after, or after "is" or a colon
-  address_userinfo,  // "://", a user part, a colon, a password, an at sign and a host byte
+  key_assignment,       // a word ending in key, secret, token, passwd, password or auth, : or =, a value
+  password_assignment,  // a word ending in pass, pwd, passwd, password or passphrase, then : or =
+  code_digits,          // "code" or "otp", then a digit soon after, or after "is" or a colon
+  address_userinfo,     // "://", a user part, a colon, a password, an at sign and a host byte
 };
 
 // A few literals written in place in a constant table row.
@@ -144,6 +145,7 @@ struct GateCensus {
   bool syslog_clock = true;
   bool iso_stamp = true;
   bool key_assignment = true;
+  bool password_assignment = true;
   bool code_digits = true;
   bool address_userinfo = true;
 

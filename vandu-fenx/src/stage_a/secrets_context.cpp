@@ -101,7 +101,7 @@ constexpr Row kPasswordRow = {
     "password_assignment",
     kSecretOther,
     {R"re((?i)(?:passwd|password|passphrase|pwd|\bpass|_pass)\b["']?\s*(?:=>|[:=])\s*(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'|([^\s"'`;,<>(){}\[\]]+)))re",
-     {.needs = {"pass", "pwd"}}},
+     {.needs = {"pass", "pwd"}, .required = Shape::password_assignment}},
     check_password,
     kPasswordConfidence};
 

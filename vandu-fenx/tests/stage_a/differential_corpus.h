@@ -152,6 +152,11 @@ inline const std::vector<std::string>& edge_texts() {
       "https://user:p@@host/x and ftp://a:b@/x",
       "svn://u:\u00e9@h git://x:y@z",
       "https://u:pa ss@h https://u@h:p",
+      "PASSWORD\u3000=>\n  'hunter 2'",
+      "db_pass' : \"a b\" pwd=x passphrase:y",
+      "bypass: x passes = y pass_word: z \"pass\"\t:\u00a0v",
+      "pass\u00e9: x, compass=y, mysql_pwd\n=\n\nz",
+      "userpasswd:",
       // Characters whose classes the narrowed texts must keep: a superscript
       // digit and a Roman numeral (\w, not \d), a combining mark, a title-case
       // letter, line and paragraph separators, NEL and a no-break space

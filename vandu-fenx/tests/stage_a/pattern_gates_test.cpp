@@ -332,11 +332,11 @@ TEST(StageAGates, CensusFromTheNarrowedFormIsTheCensusOfTheText) {
     EXPECT_EQ(taken.found_as_word, walked.found_as_word) << shown;
     EXPECT_EQ(taken.caseless_hazard, walked.caseless_hazard) << shown;
     EXPECT_EQ(taken.ascii, walked.ascii) << shown;
-    for (fenx::Shape shape :
-         {fenx::Shape::digit_run_13, fenx::Shape::iban_start, fenx::Shape::phone_groups,
-          fenx::Shape::clock_time, fenx::Shape::phone_digits, fenx::Shape::dotted_quad,
-          fenx::Shape::phone_any, fenx::Shape::syslog_clock, fenx::Shape::iso_stamp,
-          fenx::Shape::key_assignment, fenx::Shape::code_digits, fenx::Shape::address_userinfo}) {
+    for (fenx::Shape shape : {fenx::Shape::digit_run_13, fenx::Shape::iban_start, fenx::Shape::phone_groups,
+                              fenx::Shape::clock_time, fenx::Shape::phone_digits, fenx::Shape::dotted_quad,
+                              fenx::Shape::phone_any, fenx::Shape::syslog_clock, fenx::Shape::iso_stamp,
+                              fenx::Shape::key_assignment, fenx::Shape::password_assignment,
+                              fenx::Shape::code_digits, fenx::Shape::address_userinfo}) {
       EXPECT_EQ(taken.holds(shape), walked.holds(shape)) << static_cast<int>(shape) << " on " << shown;
     }
   }
@@ -347,36 +347,43 @@ TEST(StageAGates, CensusFromTheNarrowedFormIsTheCensusOfTheText) {
 // colon for white space only when the engine does (U+180E among them), and
 // close where another character stands there.
 TEST(StageAGates, ContextShapesSeeWhiteSpaceOutsideAsciiAsTheEngineDoes) {
+  const fenx::Regex& password = fenx::password_assignment_detector().pattern;
   const struct {
-    fenx::PatternName name;
+    const fenx::Regex& pattern;
     fenx::Shape shape;
     std::string text;
     bool closes;
   } cases[] = {
-      {fenx::PatternName::ASSIGNED_SECRET, fenx::Shape::key_assignment,
+      {fenx::named_pattern(fenx::PatternName::ASSIGNED_SECRET), fenx::Shape::key_assignment,
        "token:\xC2\xA0"
        "abcdefghijklmn",
        false},
-      {fenx::PatternName::ASSIGNED_SECRET, fenx::Shape::key_assignment,
+      {fenx::named_pattern(fenx::PatternName::ASSIGNED_SECRET), fenx::Shape::key_assignment,
        "token\xE3\x80\x80=\xE3\x80\x80'abcdefghijklmn'", false},
-      {fenx::PatternName::ASSIGNED_SECRET, fenx::Shape::key_assignment, "token\xE1\xA0\x8E: abcdefghijklmn",
-       false},
-      {fenx::PatternName::ASSIGNED_SECRET, fenx::Shape::key_assignment, "token: \xC3\xA9 abcdefghijklmnop",
-       true},
-      {fenx::PatternName::ASSIGNED_SECRET, fenx::Shape::key_assignment, "secret\xC2\xBB : abcdefghijklmnop",
-       true},
-      {fenx::PatternName::ASSIGNED_SECRET, fenx::Shape::key_assignment, "\xD0\x96token : abcdefghijklmnop",
-       false},
-      {fenx::PatternName::OTP_CONTEXT, fenx::Shape::code_digits,
+      {fenx::named_pattern(fenx::PatternName::ASSIGNED_SECRET), fenx::Shape::key_assignment,
+       "token\xE1\xA0\x8E: abcdefghijklmn", false},
+      {fenx::named_pattern(fenx::PatternName::ASSIGNED_SECRET), fenx::Shape::key_assignment,
+       "token: \xC3\xA9 abcdefghijklmnop", true},
+      {fenx::named_pattern(fenx::PatternName::ASSIGNED_SECRET), fenx::Shape::key_assignment,
+       "secret\xC2\xBB : abcdefghijklmnop", true},
+      {fenx::named_pattern(fenx::PatternName::ASSIGNED_SECRET), fenx::Shape::key_assignment,
+       "\xD0\x96token : abcdefghijklmnop", false},
+      {fenx::named_pattern(fenx::PatternName::OTP_CONTEXT), fenx::Shape::code_digits,
        "code\xC2\xA0:\xC2\xA0"
        "123456",
        false},
-      {fenx::PatternName::OTP_CONTEXT, fenx::Shape::code_digits, "code\xE1\xA0\x8E is 123456", false},
-      {fenx::PatternName::OTP_CONTEXT, fenx::Shape::code_digits, "code \xC3\xA9: 123456", true},
+      {fenx::named_pattern(fenx::PatternName::OTP_CONTEXT), fenx::Shape::code_digits,
+       "code\xE1\xA0\x8E is 123456", false},
+      {fenx::named_pattern(fenx::PatternName::OTP_CONTEXT), fenx::Shape::code_digits, "code \xC3\xA9: 123456",
+       true},
+      {password, fenx::Shape::password_assignment, "password\xC2\xA0:\xC2\xA0hunter2", false},
+      {password, fenx::Shape::password_assignment, "db_pass'\xE1\xA0\x8E=> 'a b'", false},
+      {password, fenx::Shape::password_assignment, "pass\xC3\xA9: hunter2", true},
+      {password, fenx::Shape::password_assignment, "\xD0\x96pwd = hunter2", false},
   };
   for (const auto& c : cases) {
     const fenx::GateCensus census = fenx::gate_census_of(c.text);
-    const bool match = fenx::named_pattern(c.name).is_match(c.text);
+    const bool match = c.pattern.is_match(c.text);
     EXPECT_EQ(match, !c.closes) << c.text;
     EXPECT_EQ(census.holds(c.shape), !c.closes) << c.text;
   }

@@ -191,7 +191,7 @@ const PiiDetector kDetectors[] = {
     {"US_SSN", kSsnPattern, mask_ssn, {}, next_ssn_match, &kPhonePattern},
     {"IBAN", kIbanPattern, mask_iban, {}, nullptr, nullptr},
     {"EMAIL", kEmailPattern, mask_email, "@", next_email_match, nullptr},
-    {"IP_ADDRESS", kIpv4Pattern, mask_ipv4, {}, nullptr, nullptr},
+    {"IP_ADDRESS", kIpv4Pattern, mask_ipv4, {}, next_ipv4_match, nullptr},
     {"PHONE", kPhonePattern, mask_phone, {}, next_phone_match, nullptr},
 };
 constexpr size_t kDetectorCount = std::size(kDetectors);

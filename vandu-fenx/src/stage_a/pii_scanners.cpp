@@ -205,6 +205,41 @@ std::optional<Span> next_ssn_match(std::string_view text, size_t from) {
   }
 }
 
+// A digit is a word character, so each group of an address is a whole run
+// of digits: three digits cannot be followed by a fourth, nor a group by
+// another digit. An address is four runs of one to three digits joined by
+// single dots, with no word character before the first or after the last.
+// Its first dot has a digit on both sides; each such dot is tried in turn,
+// and an address starting earlier has its first dot earlier.
+std::optional<Span> next_ipv4_match(std::string_view text, size_t from) {
+  constexpr size_t kGroups = 4;
+  constexpr size_t kMaxDigits = 3;
+  const size_t n = text.size();
+  // The end of the run of one to three digits at i, or 0 for none.
+  auto short_run_end = [&](size_t i) -> size_t {
+    size_t k = i;
+    while (k < n && k - i <= kMaxDigits && is_digit(text[k])) ++k;
+    return k > i && k - i <= kMaxDigits ? k : 0;
+  };
+  for (size_t dot = text.find('.', from + 1); dot != std::string_view::npos; dot = text.find('.', dot + 1)) {
+    if (!is_digit(text[dot - 1])) continue;
+    size_t start = dot - 1;
+    while (start > 0 && dot - start <= kMaxDigits && is_digit(text[start - 1])) --start;
+    if (dot - start > kMaxDigits || start < from || (start > 0 && is_word(text[start - 1]))) continue;
+    size_t end = dot + 1;
+    bool whole = true;
+    for (size_t group = 1; group < kGroups && whole; ++group) {
+      const size_t run_end = short_run_end(end);
+      const bool last = group + 1 == kGroups;
+      whole = run_end != 0 &&
+              (last ? run_end == n || !is_word(text[run_end]) : run_end < n && text[run_end] == '.');
+      end = last ? run_end : run_end + 1;
+    }
+    if (whole) return Span{start, end};
+  }
+  return std::nullopt;
+}
+
 // Separators are not digits, so each digit group of a match is a maximal
 // run: the text matches exactly when it is three runs joined by single
 // separators with the lengths of one of the two branches.

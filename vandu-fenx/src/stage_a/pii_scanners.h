@@ -24,6 +24,9 @@ std::optional<Span> next_phone_match(std::string_view narrow_text, size_t from);
 // The social security number pattern `\b\d{3}-\d{2}-\d{4}\b`.
 std::optional<Span> next_ssn_match(std::string_view narrow_text, size_t from);
 
+// The IPv4 address pattern `\b(?:\d{1,3}\.){3}\d{1,3}\b`.
+std::optional<Span> next_ipv4_match(std::string_view narrow_text, size_t from);
+
 // Whether an all-ASCII text matches the whole-date pattern
 // `^(\d{4}[-/.]\d{1,2}[-/.]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{4})$`.
 bool is_whole_date(std::string_view ascii_text);

@@ -92,9 +92,12 @@ std::vector<std::string> text_tags(const TextScan& scan) {
   }
   if (scan.matches(PatternName::URL_WEB, t)) push_unique("url", tags);
   // The blanks that replace addresses add no at sign, so the text's census
-  // still gates the e-mail search.
-  std::optional<std::string> u = without_addresses(scan);
-  if (has_email_address(scan, u ? scan.subject(*u) : t)) push_unique("email", tags);
+  // still gates the e-mail search, and where it is closed the text is not
+  // copied without its addresses at all.
+  if (scan.may_match(named_pattern_gate(PatternName::EMAIL_ANY), t)) {
+    std::optional<std::string> u = without_addresses(scan);
+    if (has_email_address(scan, u ? scan.subject(*u) : t)) push_unique("email", tags);
+  }
   if (any_candidate(PatternName::IBAN_CANDIDATE, scan, [](std::string_view m) { return iban_valid(m); })) {
     push_unique("iban", tags);
   }

@@ -678,7 +678,7 @@ PatternGate compile_gate(const GatedPattern& row) {
   gate.max_chars = spec.max_chars;
   auto add = [&](std::string_view literal, LiteralCensus::Found& ids, bool as_word) {
     const size_t id = g.census.id_of(literal);
-    if (!gate.caseless && holds_ascii_letter(literal)) {
+    if (!gate.caseless && (holds_ascii_letter(literal) || spec.decides)) {
       gate.cased.push_back(PatternGate::CasedLiteral{id, literal, as_word});
     } else {
       ids.set(id);

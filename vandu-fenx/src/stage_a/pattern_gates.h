@@ -82,9 +82,10 @@ struct GateSpec {
   // with white space.
   bool or_leading_space = false;
   // The pattern is nothing but one of its literals (or words), compared with
-  // case, every one holding an ASCII letter. The gate then looks for them
-  // byte for byte in the subject, so on an all-ASCII subject an open gate is
-  // a match and the pattern need not run.
+  // case. The gate then looks for them byte for byte in the subject (those
+  // without letters too, which the census finds in the whole text only), so
+  // on an all-ASCII subject an open gate is a match and the pattern need not
+  // run.
   bool decides = false;
 };
 
@@ -113,17 +114,17 @@ struct PatternGate {
   bool or_leading_space = false;
   size_t max_chars = 0;
   // For a pattern that compares letters with case: its literals that hold
-  // ASCII letters, which the census finds in any case. Such a literal found
-  // by the census opens the gate only once it is found again byte for byte
-  // in the subject (as a word, for the gate's words); `needs` and `words`
-  // then hold only the literals without letters.
+  // ASCII letters, which the census finds in any case (and for a deciding
+  // gate every literal). Such a literal found by the census opens the gate
+  // only once it is found again byte for byte in the subject (as a word, for
+  // the gate's words); `needs` and `words` hold the others.
   struct CasedLiteral {
     size_t id;
     std::string_view text;
     bool as_word;
   };
   std::vector<CasedLiteral> cased;
-  // See GateSpec::decides; false unless every literal is cased.
+  // See GateSpec::decides; false unless every literal is looked for byte for byte.
   bool decides = false;
 };
 

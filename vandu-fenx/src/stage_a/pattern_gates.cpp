@@ -686,6 +686,10 @@ PatternGate compile_gate(const GatedPattern& row) {
   };
   for (std::string_view literal : spec.needs) add(literal, gate.needs, false);
   for (std::string_view literal : spec.words) add(literal, gate.words, true);
+  gate.any_needs = gate.needs.any();
+  gate.any_words = gate.words.any();
+  gate.any_literal =
+      gate.any_needs || gate.any_words || !gate.cased.empty() || gate.alternative != Shape::none;
   gate.decides = spec.decides && !gate.cased.empty() && gate.needs.none() && gate.words.none() &&
                  gate.required == Shape::none && gate.alternative == Shape::none && gate.max_chars == 0 &&
                  !gate.or_leading_space;
@@ -734,9 +738,9 @@ bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_vi
     if (subject.size() > max_bytes) return false;
   }
   if (gate.required != Shape::none && !census.holds(gate.required)) return false;
-  if (gate.needs.none() && gate.words.none() && gate.cased.empty() && gate.alternative == Shape::none)
-    return true;
-  if ((gate.needs & census.found).any() || (gate.words & census.found_as_word).any()) return true;
+  if (!gate.any_literal) return true;
+  if (gate.any_needs && (gate.needs & census.found).any()) return true;
+  if (gate.any_words && (gate.words & census.found_as_word).any()) return true;
   for (const PatternGate::CasedLiteral& literal : gate.cased) {
     const bool found =
         literal.as_word ? census.found_as_word.test(literal.id) : census.found.test(literal.id);

@@ -126,6 +126,11 @@ struct PatternGate {
   std::vector<CasedLiteral> cased;
   // See GateSpec::decides; false unless every literal is looked for byte for byte.
   bool decides = false;
+  // Which of the above the gate has, known when it is compiled: a gate is
+  // asked on every search, and most have only some of them.
+  bool any_needs = false;
+  bool any_words = false;
+  bool any_literal = false;  // needs, words, cased literals or an alternative shape
 };
 
 // What one text holds of the gate literals.

@@ -181,8 +181,9 @@ Status JsonReader::parse_string(std::string& out) {
       ++pos_;
     }
     const std::string_view run = text_.substr(run_start, pos_ - run_start);
-    // Runs end at ASCII bytes, so a valid text never splits a character here.
-    if (!is_valid_utf8(run)) return error("invalid unicode code point");
+    // Runs end at ASCII bytes, so a valid text never splits a character here
+    // (and holds no invalid run).
+    if (!valid_utf8_ && !is_valid_utf8(run)) return error("invalid unicode code point");
     out.append(run);
     if (pos_ >= text_.size()) return error(kEofString);
     const char c = text_[pos_];

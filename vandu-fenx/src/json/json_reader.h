@@ -58,6 +58,10 @@ inline constexpr size_t kJsonMaxDepth = 128;
 class JsonReader {
  public:
   explicit JsonReader(std::string_view text) : text_(text) {}
+  // For a text already known to be valid UTF-8, whose strings then need no
+  // check of their own.
+  struct ValidUtf8 {};
+  JsonReader(std::string_view text, ValidUtf8) : text_(text), valid_utf8_(true) {}
 
   // First byte of the next value after white space; nullopt at the end.
   std::optional<char> peek();
@@ -129,6 +133,7 @@ class JsonReader {
   Status read_value_at(JsonValue* out);
 
   std::string_view text_;
+  bool valid_utf8_ = false;
   size_t pos_ = 0;
   // One entry per open array or object: whether no element was seen yet.
   std::vector<bool> containers_;

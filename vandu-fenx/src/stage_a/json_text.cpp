@@ -8,7 +8,7 @@ namespace fenx {
 bool is_json_text(std::string_view text) {
   if (text.empty() || (text[0] != '{' && text[0] != '[')) return false;
   if (!is_valid_utf8(text)) return false;
-  JsonReader reader(text);
+  JsonReader reader(text, JsonReader::ValidUtf8{});
   return reader.skip_value().ok() && reader.finish().ok();
 }
 

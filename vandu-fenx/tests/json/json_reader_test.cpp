@@ -83,6 +83,28 @@ TEST(JsonReader, AcceptsValidDocuments) {
   for (const char* text : texts) EXPECT_EQ(error_of(text), "ok") << text;
 }
 
+// A reader told that its text is valid UTF-8 skips the check of each string
+// and still reads every valid text as a reader that checks them does.
+TEST(JsonReader, ATextKnownValidReadsAsAnyOther) {
+  const char* texts[] = {"\"caf\xC3\xA9 \xE6\x97\xA5\xF0\x9F\x8E\x89\"",
+                         "{\"\xD0\x96\": [\"\\u00e9\\uD83D\\uDE00\", 1, \"x\\n\xC3\xA9\"]}",
+                         "[\"\xC3\xA9\", \"\\uDE00\"]", "[\"\xC3\xA9\"", "{\"a\xC3\xA9\": tru}"};
+  for (const char* text : texts) {
+    JsonReader checked(text);
+    JsonReader known(text, JsonReader::ValidUtf8{});
+    JsonValue from_checked;
+    JsonValue from_known;
+    Status a = checked.read_value(from_checked);
+    Status b = known.read_value(from_known);
+    ASSERT_EQ(a.ok(), b.ok()) << text;
+    if (a.ok()) {
+      EXPECT_TRUE(from_checked == from_known) << text;
+    } else {
+      EXPECT_EQ(a.error(), b.error()) << text;
+    }
+  }
+}
+
 TEST(JsonReader, ValuesDecodeEscapesAndNumbers) {
   JsonValue v;
   ASSERT_TRUE(fenx::read_json_text(

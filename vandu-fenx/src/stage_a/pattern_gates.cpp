@@ -730,7 +730,10 @@ bool GateCensus::holds(Shape shape) const {
   return true;
 }
 
-bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_view subject) {
+namespace {
+
+template <bool kLooksInSubject>
+bool open_gate(const PatternGate& gate, const GateCensus& census, std::string_view subject) {
   if (gate.always_open) return true;
   if (gate.max_chars != 0) {
     // A character takes one byte in an all-ASCII text and up to four in others.
@@ -744,11 +747,21 @@ bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_vi
   for (const PatternGate::CasedLiteral& literal : gate.cased) {
     const bool found =
         literal.as_word ? census.found_as_word.test(literal.id) : census.found.test(literal.id);
-    if (found && holds_exactly(subject, literal.text, literal.as_word)) return true;
+    if (found && (!kLooksInSubject || holds_exactly(subject, literal.text, literal.as_word))) return true;
   }
   if (gate.alternative != Shape::none && census.holds(gate.alternative)) return true;
   if (gate.caseless && census.caseless_hazard) return true;
   return gate.or_leading_space && may_start_with_space(subject);
+}
+
+}  // namespace
+
+bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_view subject) {
+  return open_gate<true>(gate, census, subject);
+}
+
+bool gate_open_by_census(const PatternGate& gate, const GateCensus& census, std::string_view subject) {
+  return open_gate<false>(gate, census, subject);
 }
 
 }  // namespace fenx

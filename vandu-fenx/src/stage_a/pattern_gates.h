@@ -171,6 +171,11 @@ PatternGate compile_gate(const GatedPattern& row);
 // Whether the pattern may match `subject`, a part of the text the census was
 // taken of.
 bool gate_open(const PatternGate& gate, const GateCensus& census, std::string_view subject);
+// What the census alone tells of gate_open: a literal the gate looks for byte
+// for byte counts as found once the census found it, in any case, in the
+// text. Never false where gate_open is true, and it reads nothing of the
+// subject but its size and first byte.
+bool gate_open_by_census(const PatternGate& gate, const GateCensus& census, std::string_view subject);
 // Whether an open gate already is the pattern's answer (see GateSpec::decides).
 inline bool gate_decides(const PatternGate& gate, bool ascii_subject) {
   return gate.decides && ascii_subject;

@@ -27,6 +27,10 @@ bool TextScan::may_match(const PatternGate& gate, const RegexSubject& subject) c
   return !parts_.gates || gate_open(gate, census_, subject.text());
 }
 
+bool TextScan::may_match_by_census(const PatternGate& gate, const RegexSubject& subject) const {
+  return !parts_.gates || gate_open_by_census(gate, census_, subject.text());
+}
+
 bool TextScan::matches(PatternName name, const RegexSubject& subject) const {
   return matches(named_pattern(name), named_pattern_gate(name), subject);
 }

@@ -60,6 +60,8 @@ class TextScan {
 
   // Whether a pattern with this gate may match the subject at all.
   bool may_match(const PatternGate& gate, const RegexSubject& subject) const;
+  // A bound of may_match from the census alone (see gate_open_by_census).
+  bool may_match_by_census(const PatternGate& gate, const RegexSubject& subject) const;
   // Whether, once may_match said yes, the gate is the pattern's answer too.
   bool gate_decided(const PatternGate& gate, const RegexSubject& subject) const {
     return parts_.gates && gate_decides(gate, subject.ascii());

@@ -273,20 +273,26 @@ std::optional<std::string_view> code_language(const TextScan& scan, bool judged_
   // language when it scores strictly more than the second: that is, when
   // exactly one language has the highest score, and it is the first of
   // them in table order anyway.
+  //
+  // A language scores at most as many patterns as the census leaves open.
+  // One that cannot reach the threshold can neither win nor tie with a
+  // winner, so only the others are scored; most texts are left with none.
   const std::vector<CodeLanguage>& languages = CODE_LANGUAGES();
+  const RegexSubject& subject = scan.trimmed_subject();
+  const size_t threshold = judged_code ? kCodeVoteThreshold : kProseVoteThreshold;
   std::optional<std::string_view> leader;
   size_t best = 0;
   size_t leaders = 0;
-  for (size_t row = 0; row < languages.size(); ++row) {
-    const CodeLanguage& language = languages[row];
+  for (const CodeLanguage& language : languages) {
+    size_t bound = 0;
+    for (const PatternGate& gate : language.gates) bound += scan.may_match_by_census(gate, subject) ? 1 : 0;
+    if (bound < threshold) continue;
     size_t score = 0;
     for (size_t i = 0; i < language.patterns.size(); ++i) {
-      if (scanned_matches(scan, language.patterns[i], language.gates[i], language.scanners[i],
-                          scan.trimmed_subject())) {
+      if (scanned_matches(scan, language.patterns[i], language.gates[i], language.scanners[i], subject))
         ++score;
-      }
     }
-    if (row == 0 || score > best) {
+    if (leaders == 0 || score > best) {
       best = score;
       leader = language.name;
       leaders = 1;
@@ -294,7 +300,6 @@ std::optional<std::string_view> code_language(const TextScan& scan, bool judged_
       ++leaders;
     }
   }
-  size_t threshold = judged_code ? kCodeVoteThreshold : kProseVoteThreshold;
   if (leaders == 1 && best >= threshold) return leader;
   return std::nullopt;
 }

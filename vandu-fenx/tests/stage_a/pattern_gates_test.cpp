@@ -113,7 +113,11 @@ TEST(StageAGates, AClosedGateMeansThePatternFindsNothing) {
     for (const std::string& text : all_texts()) {
       fenx::GateCensus census = fenx::gate_census_of(text);
       for (std::string_view subject : {std::string_view(text), fenx::trim_text(text)}) {
-        if (fenx::gate_open(gate, census, subject)) continue;
+        const bool open = fenx::gate_open(gate, census, subject);
+        // The census alone bounds the gate: it never closes one that opens.
+        ASSERT_TRUE(!open || fenx::gate_open_by_census(gate, census, subject))
+            << pattern->pattern() << " on " << testing::PrintToString(text);
+        if (open) continue;
         ++closed;
         ASSERT_FALSE(pattern->is_match(subject))
             << pattern->pattern() << " on " << testing::PrintToString(text);

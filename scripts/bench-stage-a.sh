@@ -3,8 +3,9 @@
 # corpora: the generated corpus of clipboard items, and a corpus cut from real
 # files of this machine (scripts/bench/real_corpus.py) in categories. Prints
 # both throughputs and their ratio for the generated corpus, the real corpus
-# as a whole and each of its categories, and the secretlint findings that
-# stage A does not cover.
+# as a whole and each of its categories, the cost of characters outside ASCII
+# (the non-ASCII licence texts against ASCII licences and against the same
+# texts made ASCII), and the secretlint findings that stage A does not cover.
 #   scripts/bench-stage-a.sh [min-seconds]     default 5
 # ROUNDS (default 3) turns per tool; CORE (default 1) the core they run on;
 # REAL_SECONDS (default 2) the minimum time per tool on each category.
@@ -65,6 +66,24 @@ for folder in "$WORK"/real/*/; do
   category=$(basename "$folder")
   printf '%s\t%s\n' "  $category" "$(measure "$folder" "$REAL_SECONDS" "$ROUNDS" "$WORK/$category")" >>"$results"
 done
+# The same non-ASCII licence texts with every character outside ASCII made
+# one ASCII byte of its class (letter, digit, white space, other): apart from
+# the category, so that the whole real corpus stays what it was. Set against
+# the originals, it tells what the characters outside ASCII cost by
+# themselves, the content being the same.
+/usr/bin/python3 - "$WORK/real/licence_non_ascii" "$WORK/twin" <<'PY'
+import os, sys
+source, target = sys.argv[1], sys.argv[2]
+os.makedirs(target, exist_ok=True)
+def ascii_of(c):
+    if ord(c) < 128: return c
+    return "a" if c.isalpha() else "0" if c.isdigit() else " " if c.isspace() else "-"
+for name in sorted(os.listdir(source)):
+    text = open(os.path.join(source, name), encoding="utf-8").read()
+    with open(os.path.join(target, name), "w", encoding="utf-8") as f:
+        f.write("".join(map(ascii_of, text)))
+PY
+printf '%s\t%s\n' "  licence_non_ascii as ASCII" "$(measure "$WORK/twin" "$REAL_SECONDS" "$ROUNDS" "$WORK/twin")" >>"$results"
 
 /usr/bin/python3 - "$results" "$WORK" <<'PY'
 import json, os, sys
@@ -76,6 +95,10 @@ for name, fenx_text, peer_text in rows:
     ratio = fenx["items_per_second"] / peer["items_per_second"]
     print(f"{name:<22} {fenx['items']:>6} {fenx['mb_per_second']:>13.1f} {fenx['items_per_second']:>9.0f} "
           f"{peer['mb_per_second']:>16.1f} {peer['items_per_second']:>9.0f} {ratio:>6.1f}x")
+speed = {name.strip(): json.loads(fenx_text)["mb_per_second"] for name, fenx_text, _ in rows}
+print(f"non-ASCII licence texts against ASCII ones: {speed['licence_non_ascii'] / speed['licence_ascii']:.2f}; "
+      f"against the same texts made ASCII: {speed['licence_non_ascii'] / speed['licence_non_ascii as ASCII']:.2f} "
+      "(stage A MB/s)")
 
 def load(path):
     return {row["file"]: row["findings"] for row in map(json.loads, open(path))}

@@ -55,11 +55,11 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals,
       size_t id = 0;
       while (id < literals_.size() && literals_[id] != f) ++id;
       if (id == literals_.size()) literals_.push_back(std::move(f));
+      // Checked here, before the id marks the word set.
       if (id >= kMaxLiterals) fail("too many literals");
       if (list == &words) wanted_as_word.set(id);
     }
   }
-  if (literals_.size() > kMaxLiterals) fail("too many literals");
   for (const std::string& l : literals_) overlap_ = std::max(overlap_, l.size() - 1);
 
   // Bytes that occur in no literal all share class 0; a text byte is folded

@@ -122,6 +122,22 @@ TEST(ResizeImage, HalvingWithTheTriangleWeighsFourPixels) {
   EXPECT_EQ(half.pixels, (std::vector<uint8_t>{50, 160, 80, 190}));
 }
 
+TEST(ResizeImage, ValuesHalfwayBetweenTwoBytesRoundUp) {
+  // With the halving weights above, source pixels j = 1, 2 (mod 4) at 101
+  // and the rest at 0 give 50.5 for every output pixel: 51, not 50.
+  for (PixelLayout layout : {PixelLayout::gray8, PixelLayout::rgb8}) {
+    const size_t channels = channel_count(layout);
+    DecodedImage row;
+    row.width = 16;
+    row.height = 1;
+    row.layout = layout;
+    for (uint32_t j = 0; j < row.width; ++j)
+      row.pixels.insert(row.pixels.end(), channels, static_cast<uint8_t>(j % 4 == 1 || j % 4 == 2 ? 101 : 0));
+    const DecodedImage half = resize_image(row, 8, 1, ResizeFilter::triangle);
+    EXPECT_EQ(half.pixels, std::vector<uint8_t>(8 * channels, 51)) << channels << " channels";
+  }
+}
+
 TEST(ResizeImage, EmptyInputOrTargetGivesAnEmptyImage) {
   const DecodedImage image = patterned(5, 5);
   EXPECT_TRUE(resize_image(image, 0, 5, ResizeFilter::triangle).pixels.empty());

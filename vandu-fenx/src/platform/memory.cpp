@@ -25,6 +25,15 @@ constexpr int kDefaultTopPad = 128 << 10;
 // the reservation, in small pages.
 constexpr int kOneArena = 1;
 
+// What the allocator adds to a request: the size word of the block. A block
+// asked for as n bytes at the start of the free heap ends where a block of
+// n + this would, so the next one starts right after it.
+constexpr uintptr_t kChunkOverhead = sizeof(size_t);
+
+// Kept for the life of the process; its pages are never touched. `volatile`
+// keeps the compiler from dropping an allocation that nothing reads.
+void* volatile head_filler = nullptr;
+
 uintptr_t round_up(uintptr_t value, uintptr_t step) { return (value + step - 1) / step * step; }
 uintptr_t round_down(uintptr_t value, uintptr_t step) { return value / step * step; }
 
@@ -52,8 +61,12 @@ void reserve_large_page_heap(size_t bytes) {
     const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
     mallopt(M_TOP_PAD, kDefaultTopPad);
     const uintptr_t first = round_up(start, kLargePage), last = round_down(end, kLargePage);
-    if (start != 0 && last > first)
-      (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (start == 0 || last <= first) return;
+    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    // The free heap below the first large page would be handed out in small
+    // pages, each of them a fault of its own. One block that is never written
+    // past its header fills it, so that later blocks start at that page.
+    if (first - start > kChunkOverhead) head_filler = malloc(first - start - kChunkOverhead);
   });
 }
 

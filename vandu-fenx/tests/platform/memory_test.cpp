@@ -18,6 +18,8 @@ namespace {
 constexpr size_t kReservation = size_t{64} << 20;
 // Large enough to be a mapping of its own under the allocator's defaults.
 constexpr size_t kBlock = size_t{8} << 20;
+// Larger than any block freed before the test, so it comes from the free top.
+constexpr size_t kSmallBlock = size_t{1} << 20;
 
 bool large_pages_offered() {
   std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
@@ -54,6 +56,11 @@ bool advised_for_large_pages(const void* block) {
   return flags && flags->find(" hg") != std::string::npos;
 }
 
+bool starts_in_advised_part(const void* block) {
+  const auto flags = mapping_flags(block);
+  return flags && flags->find(" hg") != std::string::npos;
+}
+
 struct FreeBlock {
   void operator()(void* block) const { std::free(block); }
 };
@@ -67,6 +74,11 @@ TEST(ReserveLargePageHeap, BlocksOfEveryThreadComeFromTheAdvisedHeap) {
   fenx::platform::reserve_large_page_heap(kReservation);
   // A second call changes nothing.
   fenx::platform::reserve_large_page_heap(kReservation);
+  // The heap below the first large page is filled, so even a small block
+  // taken after the reservation starts in the advised part.
+  Block small(std::malloc(kSmallBlock));
+  ASSERT_TRUE(small);
+  EXPECT_TRUE(starts_in_advised_part(small.get())) << mapping_flags(small.get()).value_or("no mapping");
   Block on_main(std::malloc(kBlock));
   ASSERT_TRUE(on_main);
   EXPECT_TRUE(advised_for_large_pages(on_main.get()))

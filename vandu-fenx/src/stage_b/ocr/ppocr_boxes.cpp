@@ -115,17 +115,32 @@ DetectorInputSize detector_input_size(uint32_t image_width, uint32_t image_heigh
 }
 
 CellMask dilate_mask(const CellMask& mask, size_t rows, size_t columns, size_t radius, MaskPass pass) {
+  // A cell's window holds a deciding cell (on for dilate, off for erode)
+  // when the nearest one to its left or to its right is within the radius:
+  // two sweeps per row instead of a window scan per cell.
   CellMask out(mask.size(), 0);
-  const bool want = pass == MaskPass::dilate;
+  const uint8_t deciding = pass == MaskPass::dilate ? 1 : 0;
   for (size_t i = 0; i < rows; ++i) {
     const uint8_t* row = mask.data() + i * columns;
+    uint8_t* near = out.data() + i * columns;
+    bool seen = false;
+    size_t last = 0;
     for (size_t j = 0; j < columns; ++j) {
-      const size_t first = j > radius ? j - radius : 0;
-      const size_t last = std::min(columns - 1, j + radius);
-      // Dilate: on when any window cell is on. Erode: off when any is off.
-      bool found = false;
-      for (size_t c = first; c <= last && !found; ++c) found = (row[c] != 0) == want;
-      out[i * columns + j] = found == want ? 1 : 0;
+      if ((row[j] != 0 ? 1 : 0) == deciding) {
+        seen = true;
+        last = j;
+      }
+      near[j] = seen && j - last <= radius ? 1 : 0;
+    }
+    seen = false;
+    for (size_t j = columns; j-- > 0;) {
+      if ((row[j] != 0 ? 1 : 0) == deciding) {
+        seen = true;
+        last = j;
+      }
+      if (seen && last - j <= radius) near[j] = 1;
+      // Dilate: on when a window cell is on. Erode: off when one is off.
+      near[j] = near[j] == deciding ? 1 : 0;
     }
   }
   return out;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,32 @@ TEST(DilateMask, WorksWithinRowsWithTheWindowClampedAtTheEdges) {
   EXPECT_EQ(picture(dilate_mask(wide.cells, wide.rows, wide.columns, 1, MaskPass::erode), wide.columns),
             (std::vector<std::string>{"####....##", "##########"}));
   EXPECT_EQ(dilate_mask(wide.cells, wide.rows, wide.columns, 0, MaskPass::erode), wide.cells);
+}
+
+TEST(DilateMask, AgreesWithTheWindowDefinitionOnRandomMasks) {
+  // Every cell checked against its own clamped window, for sparse and dense
+  // masks and radii from none to wider than the row.
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    const size_t rows = 1 + random() % 4, columns = 1 + random() % 40, radius = random() % 45;
+    const unsigned density = 1 + random() % 9;
+    CellMask mask(rows * columns);
+    for (auto& cell : mask) cell = random() % 10 < density ? 1 : 0;
+    for (MaskPass pass : {MaskPass::dilate, MaskPass::erode}) {
+      const CellMask got = dilate_mask(mask, rows, columns, radius, pass);
+      for (size_t i = 0; i < rows; ++i)
+        for (size_t j = 0; j < columns; ++j) {
+          const size_t first = j > radius ? j - radius : 0, last = std::min(columns - 1, j + radius);
+          bool any_on = false, all_on = true;
+          for (size_t c = first; c <= last; ++c) {
+            any_on = any_on || mask[i * columns + c];
+            all_on = all_on && mask[i * columns + c];
+          }
+          const bool want = pass == MaskPass::dilate ? any_on : all_on;
+          ASSERT_EQ(got[i * columns + j] != 0, want) << "round " << round << " cell " << i << "," << j;
+        }
+    }
+  }
 }
 
 TEST(ClosingRadius, ShareOfTheMapWidthAtLeastTwo) {

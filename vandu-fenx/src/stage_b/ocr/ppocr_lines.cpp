@@ -21,13 +21,20 @@ constexpr float kMinLineScore = 0.5f;
 // against at most 0.02 within a word), which marks the gap.
 constexpr float kSpaceEvidence = 0.04f;
 
-// The first class with the highest score; NaN scores never win.
+// The first class with the highest score; NaN scores never win. The best
+// score is kept in a local: this runs over every class of every step.
 std::optional<size_t> best_class(const float* scores, size_t classes) {
-  std::optional<size_t> best;
+  size_t best = classes;
+  float best_score = 0.0f;
   for (size_t c = 0; c < classes; ++c) {
-    if (std::isnan(scores[c])) continue;
-    if (!best || scores[c] > scores[*best]) best = c;
+    const float score = scores[c];
+    if (std::isnan(score)) continue;
+    if (best == classes || score > best_score) {
+      best = c;
+      best_score = score;
+    }
   }
+  if (best == classes) return std::nullopt;
   return best;
 }
 

@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/memory.h"
+
 namespace fenx {
 
 struct SessionBuild::State {
@@ -39,6 +41,9 @@ SessionBuild SessionBuild::start(std::function<Result<InferenceSession>()> build
     // The state lives on the heap, so moving the holder does not move what
     // the thread writes to.
     state->builder = std::thread([shared, build] {
+      // A session build allocates tens of megabytes, in large pages when the
+      // process has asked for them.
+      platform::advise_thread_heap_large_pages();
       // An exception must not end the process from a thread of its own.
       try {
         shared->result.emplace(build());

@@ -5,10 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
 
 namespace fenx::platform {
 
@@ -18,12 +23,14 @@ namespace {
 constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
 // The allocator maps blocks above this size on their own however it is set.
 constexpr size_t kLargestHeapBlock = size_t{32} << 20;
-// The allocator's own padding of each heap growth, restored after the
-// reservation so that later growth stays small.
-constexpr int kDefaultTopPad = 128 << 10;
-// One heap for all threads: a thread of its own arena would allocate outside
-// the reservation, in small pages.
-constexpr int kOneArena = 1;
+// The main heap and one more (see memory.h).
+constexpr int kHeaps = 2;
+// How much of a heap made for another thread is writable from the start: the
+// allocator reserves 64 MiB for each such heap and begins it with its pad,
+// so that large pages can cover what a session build allocates there. The
+// main heap also grows past the reservation in steps of this size, which
+// costs address space only.
+constexpr int kThreadHeapStart = 48 << 20;
 
 // What the allocator adds to a request: the size word of the block. A block
 // asked for as n bytes at the start of the free heap ends where a block of
@@ -34,6 +41,43 @@ constexpr uintptr_t kChunkOverhead = sizeof(size_t);
 // keeps the compiler from dropping an allocation that nothing reads.
 void* volatile head_filler = nullptr;
 
+// Set once the reservation is made.
+std::atomic<bool> heap_reserved{false};
+
+struct Span {
+  uintptr_t from = 0, to = 0;
+};
+
+// The anonymous mapping that holds `at`, together with the inaccessible
+// anonymous mappings right after it (the rest of the heap's reserved range,
+// which it grows into), from /proc/self/maps. None when `at` is in the main
+// heap, in a named mapping or in none.
+std::optional<Span> thread_heap_holding(uintptr_t at) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  std::optional<Span> heap;
+  while (std::getline(maps, line)) {
+    std::istringstream fields(line);
+    uintptr_t from = 0, to = 0;
+    char dash = 0;
+    std::string perms, offset, device, inode, name;
+    if (!(fields >> std::hex >> from >> dash >> to >> perms >> offset >> device >> inode))
+      return std::nullopt;
+    fields >> name;
+    const bool anonymous = inode == "0" && name.empty();
+    if (!heap) {
+      if (from <= at && at < to) {
+        if (!anonymous || perms.rfind("rw", 0) != 0) return std::nullopt;
+        heap = Span{from, to};
+      }
+      continue;
+    }
+    if (from != heap->to || !anonymous || perms.rfind("---", 0) != 0) break;
+    heap->to = to;
+  }
+  return heap;
+}
+
 uintptr_t round_up(uintptr_t value, uintptr_t step) { return (value + step - 1) / step * step; }
 uintptr_t round_down(uintptr_t value, uintptr_t step) { return value / step * step; }
 
@@ -43,7 +87,7 @@ void reserve_large_page_heap(size_t bytes) {
   static std::once_flag once;
   std::call_once(once, [requested = bytes] {
     const int reserved = requested > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(requested);
-    mallopt(M_ARENA_MAX, kOneArena);
+    mallopt(M_ARENA_MAX, kHeaps);
     // A block faulted in once stays with the process: freed heap memory is
     // reused rather than given back, and blocks up to the largest heap block
     // come from the heap rather than from fresh mappings of their own.
@@ -59,7 +103,7 @@ void reserve_large_page_heap(size_t bytes) {
     const auto start = reinterpret_cast<uintptr_t>(grown);
     free(grown);
     const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
-    mallopt(M_TOP_PAD, kDefaultTopPad);
+    mallopt(M_TOP_PAD, kThreadHeapStart);
     const uintptr_t first = round_up(start, kLargePage), last = round_down(end, kLargePage);
     if (start == 0 || last <= first) return;
     (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
@@ -67,7 +111,21 @@ void reserve_large_page_heap(size_t bytes) {
     // pages, each of them a fault of its own. One block that is never written
     // past its header fills it, so that later blocks start at that page.
     if (first - start > kChunkOverhead) head_filler = malloc(first - start - kChunkOverhead);
+    heap_reserved.store(true);
   });
+}
+
+void advise_thread_heap_large_pages() {
+  if (!heap_reserved.load()) return;
+  // A small block comes from the calling thread's heap, creating it if this
+  // is the thread's first allocation.
+  void* volatile probe = malloc(1);
+  const auto at = reinterpret_cast<uintptr_t>(probe);
+  const std::optional<Span> heap = thread_heap_holding(at);
+  free(probe);
+  if (!heap) return;
+  const uintptr_t first = round_up(heap->from, kLargePage), last = round_down(heap->to, kLargePage);
+  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 }  // namespace fenx::platform

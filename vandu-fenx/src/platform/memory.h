@@ -6,11 +6,19 @@ namespace fenx::platform {
 
 // Grows the heap once by `bytes` of address space that the system is asked
 // to back with large pages where it offers them (transparent huge pages),
-// and sets the allocator up so that the blocks of every thread, of up to
-// tens of megabytes, come from that heap and freed ones stay there for
-// reuse. Nothing is touched here: memory is only used once it is allocated.
-// Later calls do nothing; a failure leaves the heap as the allocator keeps
-// it by default.
+// and sets the allocator up so that blocks of up to tens of megabytes come
+// from the heap and freed ones stay there for reuse. The main thread and
+// the first other thread that allocates get a heap each (so that two
+// threads building sessions at once do not queue for one heap's lock); all
+// later threads share those two. Nothing is touched here: memory is only
+// used once it is allocated. Later calls do nothing; a failure leaves the
+// heap as the allocator keeps it by default.
 void reserve_large_page_heap(size_t bytes);
+
+// After the reservation: asks for large pages for the heap that serves the
+// calling thread, when that is a heap of its own rather than the main one.
+// A thread that will allocate much calls it first. Does nothing before the
+// reservation or where the heap cannot be found.
+void advise_thread_heap_large_pages();
 
 }  // namespace fenx::platform

@@ -66,7 +66,7 @@ struct FreeBlock {
 };
 using Block = std::unique_ptr<void, FreeBlock>;
 
-TEST(ReserveLargePageHeap, BlocksOfEveryThreadComeFromTheAdvisedHeap) {
+TEST(ReserveLargePageHeap, BlocksOfTheMainThreadAndOfAThreadThatAsksComeFromAdvisedHeaps) {
   // The address sanitizer brings its own allocator, which the glibc settings
   // of the reservation do not reach.
   if (test_support::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator serves the heap";
@@ -83,8 +83,12 @@ TEST(ReserveLargePageHeap, BlocksOfEveryThreadComeFromTheAdvisedHeap) {
   ASSERT_TRUE(on_main);
   EXPECT_TRUE(advised_for_large_pages(on_main.get()))
       << mapping_flags(middle(on_main.get())).value_or("no mapping");
+  // Another thread gets a heap of its own, in large pages once it asks.
   Block on_worker;
-  std::thread([&] { on_worker.reset(std::malloc(kBlock)); }).join();
+  std::thread([&] {
+    fenx::platform::advise_thread_heap_large_pages();
+    on_worker.reset(std::malloc(kBlock));
+  }).join();
   ASSERT_TRUE(on_worker);
   EXPECT_TRUE(advised_for_large_pages(on_worker.get()))
       << mapping_flags(middle(on_worker.get())).value_or("no mapping");

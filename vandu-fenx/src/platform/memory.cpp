@@ -41,6 +41,14 @@ constexpr uintptr_t kChunkOverhead = sizeof(size_t);
 // keeps the compiler from dropping an allocation that nothing reads.
 void* volatile head_filler = nullptr;
 
+// madvise's request to turn a range into large pages at once (Linux 6.1 and
+// later; older systems refuse it).
+#ifdef MADV_COLLAPSE
+constexpr int kCollapse = MADV_COLLAPSE;
+#else
+constexpr int kCollapse = 25;
+#endif
+
 // Set once the reservation is made.
 std::atomic<bool> heap_reserved{false};
 
@@ -125,7 +133,12 @@ void advise_thread_heap_large_pages() {
   free(probe);
   if (!heap) return;
   const uintptr_t first = round_up(heap->from, kLargePage), last = round_down(heap->to, kLargePage);
-  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  if (last <= first) return;
+  (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  // The heap's first page was written in a small page when the heap was
+  // made, which would keep its whole first large page in small ones; the
+  // system is asked to make it one large page now (it may decline).
+  (void)madvise(reinterpret_cast<void*>(first), kLargePage, kCollapse);
 }
 
 }  // namespace fenx::platform

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/process.h"
+
 namespace fenx::platform {
 
 namespace {
@@ -92,6 +94,8 @@ uintptr_t round_down(uintptr_t value, uintptr_t step) { return value / step * st
 }  // namespace
 
 void reserve_large_page_heap(size_t bytes) {
+  // The sanitizer's allocator takes none of these settings.
+  if (kAddressSanitizerBuild) return;
   static std::once_flag once;
   std::call_once(once, [requested = bytes] {
     const int reserved = requested > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(requested);

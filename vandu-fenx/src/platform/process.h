@@ -7,19 +7,22 @@
 
 namespace fenx::platform {
 
-// Whether the process must free everything before it ends: builds under the
-// address sanitizer, whose leak check runs at exit.
+// Whether this is a build under the address sanitizer, which brings its own
+// allocator and runs a leak check at exit.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kFreeEverythingAtExit = true;
+inline constexpr bool kAddressSanitizerBuild = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr bool kFreeEverythingAtExit = true;
+inline constexpr bool kAddressSanitizerBuild = true;
 #else
-inline constexpr bool kFreeEverythingAtExit = false;
+inline constexpr bool kAddressSanitizerBuild = false;
 #endif
 #else
-inline constexpr bool kFreeEverythingAtExit = false;
+inline constexpr bool kAddressSanitizerBuild = false;
 #endif
+
+// Whether the process must free everything before it ends.
+inline constexpr bool kFreeEverythingAtExit = kAddressSanitizerBuild;
 
 // Lowers the scheduling priority of the running process below normal.
 // Failures are ignored: the process then keeps its inherited priority.

@@ -91,6 +91,15 @@ std::optional<Span> thread_heap_holding(uintptr_t at) {
 uintptr_t round_up(uintptr_t value, uintptr_t step) { return (value + step - 1) / step * step; }
 uintptr_t round_down(uintptr_t value, uintptr_t step) { return value / step * step; }
 
+// Asks for large pages over the whole large pages inside [from, to); returns
+// where they begin, or nothing when the range holds none.
+std::optional<uintptr_t> advise_large_pages(uintptr_t from, uintptr_t to) {
+  const uintptr_t first = round_up(from, kLargePage), last = round_down(to, kLargePage);
+  if (from == 0 || last <= first) return std::nullopt;
+  (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  return first;
+}
+
 }  // namespace
 
 void reserve_large_page_heap(size_t bytes) {
@@ -116,13 +125,12 @@ void reserve_large_page_heap(size_t bytes) {
     free(grown);
     const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
     mallopt(M_TOP_PAD, kThreadHeapStart);
-    const uintptr_t first = round_up(start, kLargePage), last = round_down(end, kLargePage);
-    if (start == 0 || last <= first) return;
-    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    const std::optional<uintptr_t> first = advise_large_pages(start, end);
+    if (!first) return;
     // The free heap below the first large page would be handed out in small
     // pages, each of them a fault of its own. One block that is never written
     // past its header fills it, so that later blocks start at that page.
-    if (first - start > kChunkOverhead) head_filler = malloc(first - start - kChunkOverhead);
+    if (*first - start > kChunkOverhead) head_filler = malloc(*first - start - kChunkOverhead);
     heap_reserved.store(true);
   });
 }
@@ -136,13 +144,12 @@ void advise_thread_heap_large_pages() {
   const std::optional<Span> heap = thread_heap_holding(at);
   free(probe);
   if (!heap) return;
-  const uintptr_t first = round_up(heap->from, kLargePage), last = round_down(heap->to, kLargePage);
-  if (last <= first) return;
-  (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  const std::optional<uintptr_t> first = advise_large_pages(heap->from, heap->to);
+  if (!first) return;
   // The heap's first page was written in a small page when the heap was
   // made, which would keep its whole first large page in small ones; the
   // system is asked to make it one large page now (it may decline).
-  (void)madvise(reinterpret_cast<void*>(first), kLargePage, kCollapse);
+  (void)madvise(reinterpret_cast<void*>(*first), kLargePage, kCollapse);
 }
 
 }  // namespace fenx::platform

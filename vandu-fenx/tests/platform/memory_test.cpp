@@ -51,13 +51,8 @@ std::optional<std::string> mapping_flags(const void* address) {
 // first bytes may lie just before the advised part of the heap.
 const void* middle(const void* block) { return static_cast<const char*>(block) + kBlock / 2; }
 
-bool advised_for_large_pages(const void* block) {
-  const auto flags = mapping_flags(middle(block));
-  return flags && flags->find(" hg") != std::string::npos;
-}
-
-bool starts_in_advised_part(const void* block) {
-  const auto flags = mapping_flags(block);
+bool advised_for_large_pages(const void* address) {
+  const auto flags = mapping_flags(address);
   return flags && flags->find(" hg") != std::string::npos;
 }
 
@@ -78,10 +73,10 @@ TEST(ReserveLargePageHeap, BlocksOfTheMainThreadAndOfAThreadThatAsksComeFromAdvi
   // taken after the reservation starts in the advised part.
   Block small(std::malloc(kSmallBlock));
   ASSERT_TRUE(small);
-  EXPECT_TRUE(starts_in_advised_part(small.get())) << mapping_flags(small.get()).value_or("no mapping");
+  EXPECT_TRUE(advised_for_large_pages(small.get())) << mapping_flags(small.get()).value_or("no mapping");
   Block on_main(std::malloc(kBlock));
   ASSERT_TRUE(on_main);
-  EXPECT_TRUE(advised_for_large_pages(on_main.get()))
+  EXPECT_TRUE(advised_for_large_pages(middle(on_main.get())))
       << mapping_flags(middle(on_main.get())).value_or("no mapping");
   // Another thread gets a heap of its own, in large pages once it asks.
   Block on_worker;
@@ -90,7 +85,7 @@ TEST(ReserveLargePageHeap, BlocksOfTheMainThreadAndOfAThreadThatAsksComeFromAdvi
     on_worker.reset(std::malloc(kBlock));
   }).join();
   ASSERT_TRUE(on_worker);
-  EXPECT_TRUE(advised_for_large_pages(on_worker.get()))
+  EXPECT_TRUE(advised_for_large_pages(middle(on_worker.get())))
       << mapping_flags(middle(on_worker.get())).value_or("no mapping");
 }
 

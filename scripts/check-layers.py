@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that every folder of vandu-fenx/src includes only from itself and
-from the folders below it in LAYERS, so that each arrow points down.
+"""Checks that every folder of a program's source tree (vandu-fenx/src or
+vandu-cli/src) includes only from itself and from the folders below it in
+that program's layers, so that each arrow points down.
 
 Folders on one line are peers: they may use the layers below them but not
 each other. Exit status 1 lists every include that points up or sideways."""
@@ -8,7 +9,7 @@ import os
 import re
 import sys
 
-LAYERS = [
+FENX_LAYERS = [
     ["util"],
     ["platform"],
     ["json"],
@@ -25,12 +26,27 @@ LAYERS = [
     ["evaluation"],
     ["bin"],
 ]
-LEVEL = {folder: level for level, row in enumerate(LAYERS) for folder in row}
+VANDU_LAYERS = [
+    ["util"],
+    ["platform"],
+    ["vault"],
+    ["app"],
+    ["cli"],
+    ["commands"],
+    ["main"],
+]
+# Each program's tree is known by the folder that holds its src.
+PROGRAM_LAYERS = {"vandu-fenx": FENX_LAYERS, "vandu-cli": VANDU_LAYERS}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "vandu-fenx", "src")
+    program = os.path.basename(os.path.dirname(os.path.abspath(src)))
+    if program not in PROGRAM_LAYERS:
+        print(f"{src}: not the source tree of a known program ({', '.join(PROGRAM_LAYERS)})")
+        return 2
+    level_of = {folder: level for level, row in enumerate(PROGRAM_LAYERS[program]) for folder in row}
     problems = []
     for directory, _, names in os.walk(src):
         folder = os.path.relpath(directory, src)
@@ -38,7 +54,7 @@ def main():
             if not name.endswith((".h", ".cpp", ".in")):
                 continue
             path = os.path.join(directory, name)
-            if folder not in LEVEL:
+            if folder not in level_of:
                 problems.append(f"{os.path.relpath(path, src)}: folder '{folder}' is in no layer")
                 continue
             with open(path, encoding="utf-8") as source:
@@ -52,9 +68,9 @@ def main():
                 target_folder = os.path.dirname(target)
                 if target_folder == folder:
                     continue
-                if target_folder not in LEVEL:
+                if target_folder not in level_of:
                     problems.append(f"{os.path.relpath(path, src)}: includes '{included}' from a folder in no layer")
-                elif LEVEL[target_folder] >= LEVEL[folder]:
+                elif level_of[target_folder] >= level_of[folder]:
                     problems.append(f"{os.path.relpath(path, src)}: '{folder}' includes '{included}' from '{target_folder}', which is not below it")
     for problem in problems:
         print(problem)

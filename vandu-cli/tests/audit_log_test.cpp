@@ -1,5 +1,5 @@
 // Audit lines: the time stamp's fraction rules and the exact line text.
-#include "audit_log.h"
+#include "app/audit_log.h"
 
 #include <gtest/gtest.h>
 

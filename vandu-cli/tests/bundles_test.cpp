@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "bundles.h"
+#include "vault/bundles.h"
 
 namespace vandu {
 namespace {

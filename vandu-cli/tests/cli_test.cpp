@@ -2,10 +2,10 @@
 // usage errors, checked on the parser and on the built program.
 #include <gtest/gtest.h>
 
-#include "app.h"
 #include "cli/args.h"
 #include "cli/command_table.h"
 #include "cli/parser.h"
+#include "main/app.h"
 #include "vandu_run.h"
 
 namespace vandu {

@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "config.h"
-#include "folders.h"
-#include "json_reader.h"
+#include "app/config.h"
 #include "temp_dir.h"
+#include "util/json_reader.h"
+#include "vault/folders.h"
 
 namespace vandu {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "base64.h"
 #include "terminal_program.h"
+#include "util/base64.h"
 #include "vandu_run.h"
 #include "vault_fixture.h"
 

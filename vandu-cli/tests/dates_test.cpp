@@ -1,7 +1,7 @@
 // Date arguments: epoch integers, calendar dates and the usage error.
 #include <gtest/gtest.h>
 
-#include "dates.h"
+#include "util/dates.h"
 
 namespace vandu {
 namespace {

@@ -1,7 +1,7 @@
 // The deletion grant: the truth table of environment flags, and the order in
 // which capability, environment, explicit flag, --yes and the typed answer
 // decide, with a scripted prompt in place of the terminal.
-#include "grants.h"
+#include "app/grants.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

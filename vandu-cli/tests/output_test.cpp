@@ -4,8 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "output.h"
-#include "text.h"
+#include "app/output.h"
+#include "util/text.h"
 
 namespace vandu {
 namespace {

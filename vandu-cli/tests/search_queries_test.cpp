@@ -3,11 +3,12 @@
 // fallback), plus the Unicode folding that tags are matched with.
 #include <gtest/gtest.h>
 
-#include "search_queries.h"
 #include "temp_dir.h"
-#include "unicode_case.h"
+#include "util/unicode_case.h"
+#include "vault/search_queries.h"
+#include "vault/vault_open.h"
+#include "vault/vault_reads.h"
 #include "vault_fixture.h"
-#include "vault_reads.h"
 
 namespace vandu {
 namespace {
@@ -149,7 +150,7 @@ class SearchVault : public ::testing::Test {
   explicit SearchVault(FixtureSchema schema = {}) : fixture_(temp_.path() / "app", schema) {}
 
   std::vector<std::string> uids(const SearchRequest& request) {
-    auto db = VaultDb::open_path(fixture_.db_path());
+    auto db = open_vault_at(fixture_.db_path());
     if (!db) throw std::runtime_error(db.error().display());
     auto items = search_items(*db, request);
     if (!items) throw std::runtime_error(items.error().display());
@@ -265,7 +266,7 @@ TEST_F(SearchVaultWithoutIndex, TheLikeScanBreaksTiesByUid) {
 TEST_F(SearchVaultWithoutIndex, AFailingFallbackIsReported) {
   fixture_.exec("DROP TABLE vandus");
   fixture_.exec("CREATE TABLE vandus (uid TEXT)");
-  auto db = VaultDb::open_path(fixture_.db_path());
+  auto db = open_vault_at(fixture_.db_path());
   ASSERT_TRUE(db.ok());
   auto items = search_items(*db, {.query = "menu"});
   ASSERT_FALSE(items.ok());

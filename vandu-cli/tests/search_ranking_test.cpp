@@ -10,11 +10,12 @@
 #include <map>
 #include <random>
 
-#include "fts_rank.h"
-#include "search_queries.h"
 #include "temp_dir.h"
+#include "vault/fts_rank.h"
+#include "vault/search_queries.h"
+#include "vault/vault_open.h"
+#include "vault/vault_reads.h"
 #include "vault_fixture.h"
-#include "vault_reads.h"
 
 namespace vandu {
 namespace {
@@ -69,7 +70,7 @@ class SearchRanking : public ::testing::Test {
   }
 
   VaultDb open() {
-    auto db = VaultDb::open_path(fixture_.db_path());
+    auto db = open_vault_at(fixture_.db_path());
     if (!db) throw std::runtime_error(db.error().display());
     return std::move(*db);
   }

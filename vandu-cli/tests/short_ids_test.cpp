@@ -2,8 +2,8 @@
 // in every human listing and message, and always resolving when typed back.
 #include <gtest/gtest.h>
 
-#include "short_ids.h"
 #include "vandu_run.h"
+#include "vault/short_ids.h"
 #include "vault_fixture.h"
 
 namespace vandu {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "skill_text.h"
+#include "cli/skill_text.h"
 #include "vandu_run.h"
 #include "vault_fixture.h"
 

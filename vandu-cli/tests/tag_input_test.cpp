@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tag_input.h"
 #include "vandu_run.h"
+#include "vault/tag_input.h"
 #include "vault_fixture.h"
 
 namespace vandu {

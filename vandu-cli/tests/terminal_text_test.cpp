@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "terminal_text.h"
+#include "util/terminal_text.h"
 #include "vandu_run.h"
 #include "vault_fixture.h"
 

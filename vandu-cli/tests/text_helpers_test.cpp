@@ -2,10 +2,10 @@
 // specs of `tag`, and the text preview.
 #include <gtest/gtest.h>
 
-#include "base64.h"
 #include "commands/new_items.h"
 #include "commands/tag_specs.h"
-#include "unicode_space.h"
+#include "util/base64.h"
+#include "util/unicode_space.h"
 
 namespace vandu {
 namespace {

@@ -2,7 +2,7 @@
 // byte included, makes the input invalid, in the strict reader and in import.
 #include <gtest/gtest.h>
 
-#include "json_reader.h"
+#include "util/json_reader.h"
 #include "vandu_run.h"
 #include "vault_fixture.h"
 

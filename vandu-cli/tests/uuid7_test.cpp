@@ -1,6 +1,6 @@
 // Version 7 uids: layout, and order within one millisecond and across a
 // clock that steps back.
-#include "uuid7.h"
+#include "util/uuid7.h"
 
 #include <gtest/gtest.h>
 

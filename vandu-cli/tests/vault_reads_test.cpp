@@ -4,9 +4,10 @@
 
 #include "commands/read_commands.h"
 #include "temp_dir.h"
-#include "vault_db.h"
+#include "vault/vault_db.h"
+#include "vault/vault_open.h"
+#include "vault/vault_reads.h"
 #include "vault_fixture.h"
-#include "vault_reads.h"
 
 namespace vandu {
 namespace {
@@ -21,7 +22,7 @@ class VaultTest : public ::testing::Test {
   explicit VaultTest(FixtureSchema schema = {}) : fixture_(temp_.path() / "app", schema) {}
 
   VaultDb open() {
-    auto db = VaultDb::open_path(fixture_.db_path());
+    auto db = open_vault_at(fixture_.db_path());
     if (!db) throw std::runtime_error(db.error().display());
     return std::move(db).value();
   }
@@ -36,7 +37,7 @@ TEST_F(VaultTest, HasRichFollowsTheSchema) {
        {FixtureSchema{.rich = false}, FixtureSchema{.rich = true, .rich_first = true}}) {
     testsupport::TempDir other;
     VaultFixture vault(other.path() / "app", schema);
-    auto db = VaultDb::open_path(vault.db_path());
+    auto db = open_vault_at(vault.db_path());
     ASSERT_TRUE(db.ok());
     EXPECT_EQ(db->has_rich(), schema.rich);
   }
@@ -44,14 +45,14 @@ TEST_F(VaultTest, HasRichFollowsTheSchema) {
 
 TEST_F(VaultTest, NotADatabaseFailsAtTheProbe) {
   const auto path = temp_.write("junk/vandus.db", std::string(4096, 'x'));
-  auto db = VaultDb::open_path(path);
+  auto db = open_vault_at(path);
   ASSERT_FALSE(db.ok());
   EXPECT_EQ(db.error().exit_status(), 1);
   EXPECT_NE(db.error().display().find("not a database"), std::string::npos) << db.error().display();
 }
 
 TEST_F(VaultTest, OpenFailureCarriesTheOpeningContext) {
-  auto db = VaultDb::open_path(temp_.path());  // a folder
+  auto db = open_vault_at(temp_.path());  // a folder
   ASSERT_FALSE(db.ok());
   EXPECT_TRUE(db.error().display().starts_with("opening " + temp_.path().string() + ": "))
       << db.error().display();

@@ -1,13 +1,14 @@
 // Saving and deleting items: the rows each operation leaves in every table,
 // the sync queue, rollback on a failing statement, and that a save never
 // destroys a list column it could not read.
-#include "vault_writes.h"
+#include "vault/vault_writes.h"
 
 #include <gtest/gtest.h>
 
 #include "temp_dir.h"
+#include "vault/vault_open.h"
+#include "vault/vault_reads.h"
 #include "vault_fixture.h"
-#include "vault_reads.h"
 
 namespace vandu {
 namespace {
@@ -34,7 +35,7 @@ class SaveTest : public ::testing::Test {
  protected:
   explicit SaveTest(FixtureSchema schema = {}) : fixture_(temp_.path() / "app", schema) {}
   VaultDb open() {
-    auto db = VaultDb::open_path(fixture_.db_path());
+    auto db = open_vault_at(fixture_.db_path());
     if (!db) throw std::runtime_error(db.error().display());
     return std::move(db).value();
   }
@@ -101,7 +102,7 @@ TEST(SaveWithoutRich, RunsWithoutTheRichColumn) {
   testsupport::TempDir temp;
   VaultFixture fixture(temp.path() / "app", FixtureSchema{.rich = false});
   fixture.insert({.uid = UID});
-  auto db = VaultDb::open_path(fixture.db_path());
+  auto db = open_vault_at(fixture.db_path());
   ASSERT_TRUE(db.ok());
   ASSERT_TRUE(save_item(*db, text_item(), false).ok());
   EXPECT_EQ(fixture.text("SELECT content FROM vandus"), "abc");
@@ -140,7 +141,7 @@ TEST(SaveRollback, AMissingSecondIndexLeavesEveryTableAsBefore) {
   VaultFixture fixture(temp.path() / "app", FixtureSchema{.tri = false});
   fixture.insert({.uid = UID, .content = std::string("old")});
   fixture.queue(UID, "push", 5);
-  auto db = VaultDb::open_path(fixture.db_path());
+  auto db = open_vault_at(fixture.db_path());
   ASSERT_TRUE(db.ok());
   const Status saved = save_item(*db, text_item("new"), false);
   ASSERT_FALSE(saved.ok());

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/parser.h"
-#include "run_context.h"
+#include "util/run_context.h"
 
 namespace vandu {
 

@@ -3,18 +3,19 @@
 // row never points at a missing blob.
 #include <nlohmann/json.hpp>
 
-#include "audit_log.h"
-#include "blob_store.h"
-#include "bundles.h"
+#include "app/audit_log.h"
+#include "app/output.h"
 #include "commands/commands.h"
 #include "commands/new_items.h"
-#include "file_io.h"
-#include "folders.h"
-#include "output.h"
-#include "tag_input.h"
-#include "unicode_space.h"
-#include "uuid7.h"
-#include "vault_writes.h"
+#include "platform/file_io.h"
+#include "util/unicode_space.h"
+#include "util/uuid7.h"
+#include "vault/blob_store.h"
+#include "vault/bundles.h"
+#include "vault/folders.h"
+#include "vault/tag_input.h"
+#include "vault/vault_open.h"
+#include "vault/vault_writes.h"
 
 namespace vandu {
 namespace {

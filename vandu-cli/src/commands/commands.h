@@ -11,8 +11,8 @@
 // destructive_commands.cpp (rm, tag-rm, purge),
 // completions_command.cpp.
 #include "cli/args.h"
-#include "error.h"
-#include "run_context.h"
+#include "util/error.h"
+#include "util/run_context.h"
 
 namespace vandu {
 

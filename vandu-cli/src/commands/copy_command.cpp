@@ -4,8 +4,9 @@
 #include "commands/mutation.h"
 #include "platform/clipboard.h"
 #include "platform/std_streams.h"
-#include "short_ids.h"
-#include "terminal_text.h"
+#include "util/terminal_text.h"
+#include "vault/short_ids.h"
+#include "vault/vault_open.h"
 
 namespace vandu {
 

@@ -9,21 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "audit_log.h"
+#include "app/audit_log.h"
+#include "app/config.h"
+#include "app/grants.h"
+#include "app/output.h"
+#include "app/trash.h"
 #include "commands/commands.h"
 #include "commands/mutation.h"
 #include "commands/new_items.h"
 #include "commands/read_commands.h"
-#include "config.h"
-#include "folders.h"
-#include "grants.h"
-#include "output.h"
 #include "platform/std_streams.h"
-#include "search_queries.h"
-#include "tag_input.h"
-#include "trash.h"
-#include "vault_db.h"
-#include "vault_writes.h"
+#include "vault/folders.h"
+#include "vault/search_queries.h"
+#include "vault/tag_input.h"
+#include "vault/vault_db.h"
+#include "vault/vault_open.h"
+#include "vault/vault_writes.h"
 
 namespace vandu {
 namespace {

@@ -5,11 +5,12 @@
 #include <memory>
 #include <system_error>
 
-#include "bundles.h"
 #include "commands/commands.h"
 #include "commands/read_commands.h"
-#include "folders.h"
 #include "platform/std_streams.h"
+#include "vault/bundles.h"
+#include "vault/folders.h"
+#include "vault/vault_open.h"
 
 namespace vandu {
 namespace {

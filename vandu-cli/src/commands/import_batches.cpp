@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/deferred_signals.h"
-#include "vault_writes.h"
+#include "vault/vault_writes.h"
 
 namespace vandu {
 namespace {

@@ -18,10 +18,10 @@
 #include <random>
 #include <vector>
 
-#include "audit_log.h"
-#include "error.h"
-#include "vandu_item.h"
-#include "vault_db.h"
+#include "app/audit_log.h"
+#include "util/error.h"
+#include "vault/vandu_item.h"
+#include "vault/vault_db.h"
 
 namespace vandu {
 

@@ -5,15 +5,16 @@
 // imported again from that line without duplicates.
 #include <nlohmann/json.hpp>
 
+#include "app/output.h"
 #include "commands/commands.h"
 #include "commands/import_batches.h"
 #include "commands/new_items.h"
-#include "file_io.h"
-#include "output.h"
+#include "platform/file_io.h"
 #include "platform/std_streams.h"
-#include "text.h"
-#include "unicode_space.h"
-#include "vault_writes.h"
+#include "util/text.h"
+#include "util/unicode_space.h"
+#include "vault/vault_open.h"
+#include "vault/vault_writes.h"
 
 namespace vandu {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "audit_log.h"
+#include "app/audit_log.h"
+#include "app/output.h"
 #include "commands/new_items.h"
 #include "commands/read_commands.h"
-#include "output.h"
 #include "platform/std_streams.h"
-#include "short_ids.h"
-#include "terminal_text.h"
-#include "vault_reads.h"
+#include "util/terminal_text.h"
+#include "vault/short_ids.h"
+#include "vault/vault_reads.h"
 
 namespace vandu {
 

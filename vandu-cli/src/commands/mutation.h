@@ -4,11 +4,11 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
-#include "error.h"
-#include "run_context.h"
-#include "vandu_item.h"
-#include "vault_db.h"
-#include "vault_writes.h"
+#include "util/error.h"
+#include "util/run_context.h"
+#include "vault/vandu_item.h"
+#include "vault/vault_db.h"
+#include "vault/vault_writes.h"
 
 namespace vandu {
 

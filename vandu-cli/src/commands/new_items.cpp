@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "output.h"
+#include "app/output.h"
 #include "platform/std_streams.h"
-#include "tag_input.h"
-#include "text.h"
-#include "unicode_space.h"
-#include "uuid7.h"
+#include "util/text.h"
+#include "util/unicode_space.h"
+#include "util/uuid7.h"
+#include "vault/tag_input.h"
 
 namespace vandu {
 namespace {

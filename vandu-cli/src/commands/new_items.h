@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "error.h"
-#include "run_context.h"
-#include "vandu_item.h"
+#include "util/error.h"
+#include "util/run_context.h"
+#include "vault/vandu_item.h"
 
 namespace vandu {
 

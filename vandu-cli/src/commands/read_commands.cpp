@@ -3,11 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/output.h"
 #include "commands/commands.h"
-#include "output.h"
 #include "platform/std_streams.h"
-#include "terminal_text.h"
-#include "vault_reads.h"
+#include "util/terminal_text.h"
+#include "vault/vault_open.h"
+#include "vault/vault_reads.h"
 
 namespace vandu {
 namespace {

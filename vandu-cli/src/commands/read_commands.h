@@ -2,9 +2,9 @@
 // Shared pieces of the read commands.
 #include <string>
 
-#include "error.h"
-#include "vandu_item.h"
-#include "vault_db.h"
+#include "util/error.h"
+#include "vault/vandu_item.h"
+#include "vault/vault_db.h"
 
 namespace vandu {
 

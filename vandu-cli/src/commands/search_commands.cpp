@@ -1,14 +1,15 @@
 // search and list.
 #include <limits>
 
+#include "app/output.h"
 #include "commands/commands.h"
-#include "dates.h"
-#include "output.h"
-#include "search_queries.h"
-#include "short_ids.h"
-#include "tag_input.h"
-#include "unicode_case.h"
-#include "vault_db.h"
+#include "util/dates.h"
+#include "util/unicode_case.h"
+#include "vault/search_queries.h"
+#include "vault/short_ids.h"
+#include "vault/tag_input.h"
+#include "vault/vault_db.h"
+#include "vault/vault_open.h"
 
 namespace vandu {
 namespace {

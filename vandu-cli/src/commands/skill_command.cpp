@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "app/output.h"
+#include "cli/skill_text.h"
 #include "commands/commands.h"
-#include "folders.h"
-#include "output.h"
 #include "platform/std_streams.h"
-#include "skill_text.h"
+#include "vault/folders.h"
 
 namespace vandu {
 namespace {

@@ -1,11 +1,12 @@
 // status and where: is the desktop application there, and where its files lie.
 #include <nlohmann/json.hpp>
 
+#include "app/output.h"
 #include "commands/commands.h"
-#include "folders.h"
-#include "output.h"
 #include "platform/std_streams.h"
-#include "vault_reads.h"
+#include "vault/folders.h"
+#include "vault/vault_open.h"
+#include "vault/vault_reads.h"
 
 namespace vandu {
 

@@ -2,12 +2,13 @@
 // its change time, then commit through commit_mutation.
 #include <nlohmann/json.hpp>
 
+#include "app/output.h"
 #include "commands/commands.h"
 #include "commands/mutation.h"
 #include "commands/tag_specs.h"
-#include "output.h"
-#include "tag_input.h"
-#include "unicode_space.h"
+#include "util/unicode_space.h"
+#include "vault/tag_input.h"
+#include "vault/vault_open.h"
 
 namespace vandu {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "tag_input.h"
-#include "vandu_item.h"
+#include "vault/tag_input.h"
+#include "vault/vandu_item.h"
 
 namespace vandu {
 namespace {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base64.h"
+#include "util/base64.h"
 
 namespace vandu {
 namespace {

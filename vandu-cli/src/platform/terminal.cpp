@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/std_streams.h"
-#include "text.h"
+#include "util/text.h"
 
 namespace vandu {
 

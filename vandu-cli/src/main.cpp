@@ -1,4 +1,0 @@
-// The vandu process entry.
-#include "app.h"
-
-int main(int argc, char** argv) { return vandu::app_main(argc, argv); }

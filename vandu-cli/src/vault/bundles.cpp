@@ -1,0 +1,94 @@
+#include "vault/bundles.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "vault/folders.h"
+#include "vault/item_json.h"
+
+namespace vandu {
+namespace {
+
+constexpr std::string_view NAME_SEPARATORS = "/\\";
+
+bool is_drive_prefix(std::string_view name) {
+  if (name.size() < 2 || name[1] != ':') return false;
+  const char letter = name[0];
+  return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+}
+
+}  // namespace
+
+Bundle build_bundle(std::vector<BundleFile> files) {
+  Bundle bundle;
+  for (BundleFile& file : files) {
+    bundle.manifest.push_back(
+        Attachment{std::move(file.id), std::move(file.name), std::nullopt, file.bytes.size()});
+    bundle.blob += file.bytes;
+  }
+  return bundle;
+}
+
+std::string manifest_json(const std::vector<Attachment>& manifest) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const Attachment& attachment : manifest) list.push_back(attachment_json(attachment));
+  return compact_json(list);
+}
+
+std::optional<std::string> source_file_name(const std::filesystem::path& source) {
+  std::filesystem::path path = source;
+  while (!path.empty() && path.has_relative_path() && (path.filename().empty() || path.filename() == ".")) {
+    path = path.parent_path();
+  }
+  const std::filesystem::path name = path.has_relative_path() ? path.filename() : std::filesystem::path();
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  return display_path(name);
+}
+
+std::string attachment_name_for(const std::filesystem::path& source) {
+  return source_file_name(source).value_or(std::string(FALLBACK_FILE_NAME));
+}
+
+std::optional<BlobRange> attachment_range(const std::vector<Attachment>& manifest, std::size_t index) {
+  const std::string& id = manifest[index].id;
+  uint64_t offset = 0;
+  for (std::size_t i = 0; i < manifest.size() && manifest[i].id != id; ++i) {
+    if (manifest[i].size > std::numeric_limits<uint64_t>::max() - offset) return std::nullopt;
+    offset += manifest[i].size;
+  }
+  if (manifest[index].size > std::numeric_limits<uint64_t>::max() - offset) return std::nullopt;
+  return BlobRange{offset, manifest[index].size};
+}
+
+std::optional<std::string_view> attachment_bytes(const std::vector<Attachment>& manifest, std::size_t index,
+                                                 std::string_view blob) {
+  const auto range = attachment_range(manifest, index);
+  if (!range || range->offset + range->size > blob.size()) return std::nullopt;
+  return blob.substr(range->offset, range->size);
+}
+
+std::optional<std::size_t> find_attachment(const std::vector<Attachment>& manifest,
+                                           std::string_view id_or_name) {
+  for (std::size_t i = 0; i < manifest.size(); ++i)
+    if (manifest[i].id == id_or_name || manifest[i].name == id_or_name) return i;
+  return std::nullopt;
+}
+
+std::string export_file_name(std::string_view stored_name) {
+  std::string_view rest = stored_name;
+  if (is_drive_prefix(rest)) rest.remove_prefix(2);
+  // The last component that is not empty and not "."; trailing separators
+  // and "." steps do not end a name.
+  std::string_view last;
+  while (!rest.empty()) {
+    const std::size_t separator = rest.find_first_of(NAME_SEPARATORS);
+    const std::string_view piece = rest.substr(0, separator);
+    if (!piece.empty() && piece != ".") last = piece;
+    if (separator == std::string_view::npos) break;
+    rest.remove_prefix(separator + 1);
+  }
+  if (last.empty() || last == "..") return std::string(FALLBACK_FILE_NAME);
+  return std::string(last);
+}
+
+}  // namespace vandu

@@ -1,0 +1,195 @@
+#include "vault/vault_db.h"
+
+#include <system_error>
+
+#include "platform/process_heap.h"
+#include "vault/folders.h"
+
+namespace vandu {
+namespace {
+
+constexpr int OPEN_FLAGS = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+// One row: how many columns the item table has (none when the file holds no
+// such table) and whether one of them is `rich`.
+constexpr std::string_view TABLE_PROBE =
+    "SELECT COUNT(*), COALESCE(SUM(name = 'rich'), 0) FROM pragma_table_info('vandus')";
+constexpr std::string_view BUSY_CONTEXT =
+    "the vault is busy: another program (such as the Vandu app) is writing to it; try again in a moment";
+
+// SQLite's message; a lock that another connection held past the busy
+// timeout also says what the user can do about it.
+Error sqlite_error(sqlite3* db) {
+  if (db == nullptr) return Error("out of memory");
+  Error error(sqlite3_errmsg(db));
+  if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_BUSY)
+    return std::move(error).context(std::string(BUSY_CONTEXT));
+  return error;
+}
+
+std::string not_a_vault(const std::filesystem::path& path) {
+  return display_path(path) + " is not a Vandu vault";
+}
+
+// SQLite's allocator interface, over the process heap. SQLite sizes blocks
+// with int; a negative size never reaches these.
+void* sqlite_allocate(int bytes) { return heap_allocate(static_cast<std::size_t>(bytes)); }
+void sqlite_free(void* block) { heap_free(block); }
+void* sqlite_reallocate(void* block, int bytes) {
+  return heap_reallocate(block, static_cast<std::size_t>(bytes));
+}
+int sqlite_block_size(void* block) { return static_cast<int>(heap_block_size(block)); }
+// The heap aligns every block to 16 bytes; SQLite asks only that sizes round up to 8.
+int sqlite_round_up(int bytes) { return (bytes + 7) & ~7; }
+int sqlite_memory_init(void*) { return SQLITE_OK; }
+void sqlite_memory_shutdown(void*) {}
+
+constexpr sqlite3_mem_methods SQLITE_MEMORY = {sqlite_allocate,        sqlite_free,     sqlite_reallocate,
+                                               sqlite_block_size,      sqlite_round_up, sqlite_memory_init,
+                                               sqlite_memory_shutdown, nullptr};
+
+}  // namespace
+
+Status configure_sqlite_memory() {
+  if (sqlite3_config(SQLITE_CONFIG_MALLOC, &SQLITE_MEMORY) != SQLITE_OK ||
+      sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK)
+    return Error("SQLite was already in use");
+  return {};
+}
+
+struct Statement::Box {
+  sqlite3_stmt* stmt = nullptr;
+  bool in_use = false;
+  ~Box() { sqlite3_finalize(stmt); }
+};
+
+SqlValue sql_text(const std::optional<std::string>& text) {
+  if (!text) return std::monostate{};
+  return *text;
+}
+
+Statement::Statement(std::shared_ptr<Box> box, sqlite3* db) : box_(std::move(box)), db_(db) {
+  box_->in_use = true;
+}
+
+Statement::Statement(Statement&& other) noexcept : box_(std::move(other.box_)), db_(other.db_) {}
+
+Statement::~Statement() {
+  if (!box_) return;
+  sqlite3_reset(box_->stmt);
+  sqlite3_clear_bindings(box_->stmt);
+  box_->in_use = false;
+}
+
+Status Statement::bind(int index, const SqlValue& value) {
+  int rc = SQLITE_OK;
+  if (const auto* number = std::get_if<int64_t>(&value)) {
+    rc = sqlite3_bind_int64(box_->stmt, index, *number);
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    rc = sqlite3_bind_double(box_->stmt, index, *real);
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    rc = sqlite3_bind_text64(box_->stmt, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  } else {
+    rc = sqlite3_bind_null(box_->stmt, index);
+  }
+  if (rc != SQLITE_OK) return sqlite_error(db_);
+  return {};
+}
+
+Status Statement::bind_all(const std::vector<SqlValue>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (Status s = bind(static_cast<int>(i + 1), values[i]); !s) return s;
+  return {};
+}
+
+Result<bool> Statement::step() {
+  const int rc = sqlite3_step(box_->stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return sqlite_error(db_);
+}
+
+Status Statement::run() {
+  for (;;) {
+    auto row = step();
+    if (!row) return std::move(row).take_error();
+    if (!*row) return {};
+  }
+}
+
+int Statement::column_type(int column) const { return sqlite3_column_type(box_->stmt, column); }
+
+int64_t Statement::column_int64(int column) const { return sqlite3_column_int64(box_->stmt, column); }
+
+std::string Statement::column_text(int column) const {
+  const auto* bytes = sqlite3_column_text(box_->stmt, column);
+  if (bytes == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(bytes),
+                     static_cast<std::size_t>(sqlite3_column_bytes(box_->stmt, column)));
+}
+
+sqlite3_stmt* Statement::raw() const { return box_->stmt; }
+
+Result<VaultDb> VaultDb::open_path(const std::filesystem::path& path) {
+  sqlite3* handle = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &handle, OPEN_FLAGS, nullptr);
+  VaultDb db(handle);
+  if (rc != SQLITE_OK) return sqlite_error(handle).context("opening " + display_path(path));
+  sqlite3_busy_timeout(handle, BUSY_TIMEOUT_MS);
+  // A file that is no SQLite database fails here; an empty file opens as an
+  // empty database, which has no item table.
+  auto probe = db.prepare(TABLE_PROBE);
+  if (!probe && (sqlite3_extended_errcode(handle) & 0xFF) == SQLITE_NOTADB)
+    return std::move(probe).take_error().context(not_a_vault(path));
+  if (!probe) return std::move(probe).take_error();
+  auto row = probe->step();
+  if (!row && (sqlite3_extended_errcode(handle) & 0xFF) == SQLITE_NOTADB)
+    return std::move(row).take_error().context(not_a_vault(path));
+  if (!row) return std::move(row).take_error();
+  if (!*row || probe->column_int64(0) == 0) return Error("it has no table vandus").context(not_a_vault(path));
+  db.has_rich_ = probe->column_int64(1) != 0;
+  return db;
+}
+
+VaultDb::VaultDb(VaultDb&& other) noexcept
+    : db_(other.db_), has_rich_(other.has_rich_), cache_(std::move(other.cache_)) {
+  other.db_ = nullptr;
+}
+
+VaultDb::~VaultDb() {
+  cache_.clear();
+  // close_v2 waits for statements still leased elsewhere to be finalized.
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+}
+
+Result<Statement> VaultDb::prepare(std::string_view sql) {
+  for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+    if (it->sql != sql || it->box->in_use) continue;
+    cache_.splice(cache_.begin(), cache_, it);
+    return Statement(cache_.front().box, db_);
+  }
+  auto box = std::make_shared<Statement::Box>();
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &box->stmt, nullptr) != SQLITE_OK) {
+    return sqlite_error(db_);
+  }
+  cache_.push_front(CacheEntry{std::string(sql), box});
+  if (cache_.size() > STATEMENT_CACHE_CAPACITY) cache_.pop_back();
+  return Statement(std::move(box), db_);
+}
+
+Status VaultDb::execute(std::string_view sql) {
+  const std::string text(sql);
+  if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite_error(db_);
+  return {};
+}
+
+Error VaultDb::last_error() const { return sqlite_error(db_); }
+
+Status with_transaction(VaultDb& db, const std::function<Status()>& body) {
+  if (Status begun = db.execute("BEGIN DEFERRED"); !begun) return begun;
+  Status outcome = body();
+  if (outcome) outcome = db.execute("COMMIT");
+  if (!outcome) db.execute("ROLLBACK").ok();
+  return outcome;
+}
+
+}  // namespace vandu

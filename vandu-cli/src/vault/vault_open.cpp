@@ -1,0 +1,39 @@
+#include "vault/vault_open.h"
+
+#include <string>
+#include <system_error>
+
+#include "vault/folders.h"
+#include "vault/fts_rank.h"
+#include "vault/search_queries.h"
+
+namespace vandu {
+namespace {
+
+constexpr std::string_view APP_MISSING_MESSAGE =
+    "Vandu app data not found \xE2\x80\x94 is the desktop app installed and set up?";
+
+}  // namespace
+
+Result<VaultDb> open_vault_at(const std::filesystem::path& path) {
+  auto db = VaultDb::open_path(path);
+  if (!db) return db;
+  if (Status functions = register_search_functions(db->handle()); !functions)
+    return std::move(functions).take_error();
+  // Without it, search keeps to the full-text statement.
+  register_rank_function(db->handle()).ok();
+  return db;
+}
+
+Result<VaultDb> open_vault() {
+  auto path = db_path();
+  if (!path) return std::move(path).take_error();
+  std::error_code error;
+  // A path whose metadata cannot be read (dangling link, no access) counts as missing.
+  if (!std::filesystem::exists(std::filesystem::status(*path, error))) {
+    return exit_error(EXIT_APP_MISSING, std::string(APP_MISSING_MESSAGE));
+  }
+  return open_vault_at(*path);
+}
+
+}  // namespace vandu

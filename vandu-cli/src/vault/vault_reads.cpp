@@ -1,0 +1,233 @@
+#include "vault/vault_reads.h"
+
+#include <functional>
+
+#include "util/text.h"
+
+namespace vandu {
+namespace {
+
+enum Column : int {
+  UID,
+  CREATED_AT,
+  UPDATED_AT,
+  KIND,
+  SOURCE,
+  PROMOTED,
+  BYTE_SIZE,
+  DEVICE,
+  MIME,
+  FILENAME,
+  BLOB_KEY,
+  HAVE_BLOB,
+  TAGS,
+  USER_TAGS,
+  TITLE,
+  NOTE,
+  CONTENT,
+  PREVIEW,
+  ATTACHMENTS,
+};
+
+const char* storage_class_name(int type) {
+  switch (type) {
+    case SQLITE_INTEGER:
+      return "Integer";
+    case SQLITE_FLOAT:
+      return "Real";
+    case SQLITE_TEXT:
+      return "Text";
+    case SQLITE_BLOB:
+      return "Blob";
+    default:
+      return "Null";
+  }
+}
+
+std::string column_name(const Statement& row, int column) {
+  const char* name = sqlite3_column_name(row.raw(), column);
+  return name != nullptr ? name : std::to_string(column);
+}
+
+Error type_error(const Statement& row, int column) {
+  return Error("invalid column type " + std::string(storage_class_name(row.column_type(column))) +
+               " at index " + std::to_string(column) + ", name: " + column_name(row, column));
+}
+
+Result<int64_t> required_integer(const Statement& row, int column) {
+  if (row.column_type(column) != SQLITE_INTEGER) return type_error(row, column);
+  return row.column_int64(column);
+}
+
+Result<std::optional<std::string>> optional_text(const Statement& row, int column) {
+  const int type = row.column_type(column);
+  if (type == SQLITE_NULL) return std::optional<std::string>();
+  if (type != SQLITE_TEXT) return type_error(row, column);
+  std::string text = row.column_text(column);
+  if (!is_valid_utf8(text)) return Error("invalid UTF-8 text at index " + std::to_string(column));
+  return std::optional<std::string>(std::move(text));
+}
+
+// A statement over columns that need no mapping: one integer result.
+Result<int64_t> single_integer(VaultDb& db, std::string_view sql) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return std::move(stmt).take_error();
+  auto row = stmt->step();
+  if (!row) return std::move(row).take_error();
+  if (!*row) return Error("query returned no rows");
+  return required_integer(*stmt, 0);
+}
+
+std::string escape_like(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+}  // namespace
+
+Result<Vandu> item_from_row(const Statement& row) {
+  Vandu item;
+  std::optional<std::string> kind, source, tags, user_tags, attachments;
+  const auto integer = [&](int64_t& field) {
+    return [&row, &field](int column) -> Status {
+      auto value = required_integer(row, column);
+      if (!value) return std::move(value).take_error();
+      field = *value;
+      return {};
+    };
+  };
+  int64_t promoted = 0, have_blob = 0;
+  const auto text = [&](std::optional<std::string>& field) {
+    return [&row, &field](int column) -> Status {
+      auto value = optional_text(row, column);
+      if (!value) return std::move(value).take_error();
+      field = std::move(*value);
+      return {};
+    };
+  };
+  std::optional<std::string> uid;
+  const auto required_text = [&row, &uid](int column) -> Status {
+    if (row.column_type(column) != SQLITE_TEXT) return type_error(row, column);
+    auto value = optional_text(row, column);
+    if (!value) return std::move(value).take_error();
+    uid = std::move(*value);
+    return {};
+  };
+
+  // One reader per column, in column order, so the first bad column is the one reported.
+  const std::function<Status(int)> readers[ITEM_COLUMN_COUNT] = {
+      required_text,      integer(item.created_at), integer(item.updated_at), text(kind),
+      text(source),       integer(promoted),        integer(item.byte_size),  text(item.device),
+      text(item.mime),    text(item.filename),      text(item.blob_key),      integer(have_blob),
+      text(tags),         text(user_tags),          text(item.title),         text(item.note),
+      text(item.content), text(item.preview),       text(attachments),
+  };
+  for (int column = 0; column < ITEM_COLUMN_COUNT; ++column)
+    if (Status read = readers[column](column); !read) return std::move(read).take_error();
+
+  item.uid = std::move(*uid);
+  if (kind) item.kind = std::move(*kind);
+  if (source) item.source = std::move(*source);
+  item.promoted = promoted != 0;
+  item.have_blob = have_blob != 0;
+  item.tags = parse_string_list(tags);
+  item.user_tags = parse_string_list(user_tags);
+  item.attachments = parse_attachments(attachments);
+  return item;
+}
+
+Result<std::vector<Vandu>> query_items(VaultDb& db, std::string_view sql, const std::vector<SqlValue>& values,
+                                       std::vector<SkippedRow>* skipped) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return std::move(stmt).take_error();
+  if (Status bound = stmt->bind_all(values); !bound) return std::move(bound).take_error();
+  std::vector<Vandu> items;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return std::move(row).take_error();
+    if (!*row) return items;
+    auto item = item_from_row(*stmt);
+    if (item) {
+      items.push_back(std::move(*item));
+    } else if (skipped != nullptr) {
+      skipped->push_back({stmt->column_text(0), item.error().display()});
+    } else {
+      return std::move(item).take_error();
+    }
+  }
+}
+
+Result<std::optional<Vandu>> get_item(VaultDb& db, const std::string& uid) {
+  const std::string sql = "SELECT " + std::string(ITEM_COLUMNS) + " FROM vandus r WHERE r.uid = ?1";
+  auto items = query_items(db, sql, {uid});
+  if (!items) return std::move(items).take_error();
+  if (items->empty()) return std::optional<Vandu>();
+  return std::optional<Vandu>(std::move(items->front()));
+}
+
+Result<std::vector<std::string>> uid_prefix_matches(VaultDb& db, const std::string& prefix, int64_t limit) {
+  // Escaped so that "%" or "_" typed by a user match only themselves.
+  auto stmt = db.prepare("SELECT uid FROM vandus WHERE uid LIKE ?1 ESCAPE '\\' ORDER BY uid LIMIT ?2");
+  if (!stmt) return std::move(stmt).take_error();
+  if (Status bound = stmt->bind_all({escape_like(prefix) + "%", limit}); !bound)
+    return std::move(bound).take_error();
+  std::vector<std::string> uids;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return std::move(row).take_error();
+    if (!*row) return uids;
+    auto uid = optional_text(*stmt, 0);
+    if (!uid) return std::move(uid).take_error();
+    if (!*uid) return type_error(*stmt, 0);
+    uids.push_back(std::move(**uid));
+  }
+}
+
+Result<int64_t> count_prefix_matches(VaultDb& db, const std::string& prefix) {
+  auto stmt = db.prepare("SELECT COUNT(*) FROM vandus WHERE uid LIKE ?1 ESCAPE '\\'");
+  if (!stmt) return std::move(stmt).take_error();
+  if (Status bound = stmt->bind(1, escape_like(prefix) + "%"); !bound) return std::move(bound).take_error();
+  auto row = stmt->step();
+  if (!row) return std::move(row).take_error();
+  return *row ? stmt->column_int64(0) : 0;
+}
+
+Result<int64_t> count_items(VaultDb& db) { return single_integer(db, "SELECT COUNT(*) FROM vandus"); }
+
+Result<int64_t> count_pending(VaultDb& db) { return single_integer(db, "SELECT COUNT(*) FROM pending_ops"); }
+
+Result<VaultTotals> vault_totals(VaultDb& db) {
+  auto stmt = db.prepare("SELECT COALESCE(SUM(byte_size),0), COALESCE(SUM(promoted),0) FROM vandus");
+  if (!stmt) return std::move(stmt).take_error();
+  auto row = stmt->step();
+  if (!row) return std::move(row).take_error();
+  if (!*row) return Error("query returned no rows");
+  auto bytes = required_integer(*stmt, 0);
+  if (!bytes) return std::move(bytes).take_error();
+  auto promoted = required_integer(*stmt, 1);
+  if (!promoted) return std::move(promoted).take_error();
+  return VaultTotals{*bytes, *promoted};
+}
+
+Result<TagCounts> tag_counts(VaultDb& db) {
+  auto stmt = db.prepare("SELECT tags, user_tags FROM vandus");
+  if (!stmt) return std::move(stmt).take_error();
+  TagCounts counts;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return std::move(row).take_error();
+    if (!*row) return counts;
+    auto tags = optional_text(*stmt, 0);
+    if (!tags) return std::move(tags).take_error();
+    auto user_tags = optional_text(*stmt, 1);
+    if (!user_tags) return std::move(user_tags).take_error();
+    for (const std::string& tag : parse_string_list(*tags)) ++counts.machine[tag];
+    for (const std::string& tag : parse_string_list(*user_tags)) ++counts.user[tag];
+  }
+}
+
+}  // namespace vandu

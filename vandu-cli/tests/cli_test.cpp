@@ -147,8 +147,8 @@ TEST(Parser, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(std::get<ParseExit>(outcome).status, 0);
     EXPECT_TRUE(std::get<ParseExit>(outcome).to_stdout);
   }
-  EXPECT_NE(exit_text(parse({"--help"})).find(cli::PROGRAM_LONG_ABOUT), std::string::npos);
-  EXPECT_NE(exit_text(parse({"-h"})).find(cli::PROGRAM_ABOUT), std::string::npos);
+  EXPECT_NE(exit_text(parse({"--help"})).find(cli::kProgramLongAbout), std::string::npos);
+  EXPECT_NE(exit_text(parse({"-h"})).find(cli::kProgramAbout), std::string::npos);
   const std::string tag_help = exit_text(parse({"help", "tag"}));
   EXPECT_NE(tag_help.find("`tag <uid> +ops -- -draft`"), std::string::npos) << tag_help;
   // Search has tag, date and Vault filters and no kind filter; its help says so.
@@ -177,7 +177,7 @@ TEST(OutputMode, QuietBeforeNdjsonBeforeJson) {
 }
 
 TEST(ErrorReport, PlainAndJsonForms) {
-  const Error not_found = exit_error(EXIT_NOT_FOUND, "no \"x\"\nhere");
+  const Error not_found = exit_error(kExitNotFound, "no \"x\"\nhere");
   EXPECT_EQ(error_report(not_found, OutputMode::Human), "error: no \"x\"\nhere\n");
   EXPECT_EQ(error_report(not_found, OutputMode::Quiet), "error: no \"x\"\nhere\n");
   EXPECT_EQ(error_report(not_found, OutputMode::Json),
@@ -185,7 +185,7 @@ TEST(ErrorReport, PlainAndJsonForms) {
   EXPECT_EQ(error_report(not_found, OutputMode::Ndjson), error_report(not_found, OutputMode::Json));
 
   // Context keeps the status of the ExitError inside and joins the chain.
-  const Error wrapped = Error(exit_error(EXIT_USAGE, "inner")).context("outer");
+  const Error wrapped = Error(exit_error(kExitUsage, "inner")).context("outer");
   EXPECT_EQ(wrapped.exit_status(), 2);
   EXPECT_EQ(error_report(wrapped, OutputMode::Human), "error: outer: inner\n");
   const Error plain = Error("Permission denied").context("writing /x");

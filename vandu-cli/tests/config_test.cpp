@@ -68,9 +68,8 @@ TEST(JsonReader, StringsAndNumbers) {
   for (const char* bad : {R"(["\ud800"])", R"(["\udc00x"])", "[\"a\tb\"]", "[01]", "[1.]", "[-]", "[tru]",
                           "[1,]", "{\"a\" 1}", "[\"\\x\"]"})
     EXPECT_FALSE(parse_json_strict(bad).has_value()) << bad;
-  EXPECT_FALSE(
-      parse_json_strict(std::string(JSON_MAX_DEPTH + 1, '[') + std::string(JSON_MAX_DEPTH + 1, ']')));
-  EXPECT_TRUE(parse_json_strict(std::string(JSON_MAX_DEPTH, '[') + std::string(JSON_MAX_DEPTH, ']')));
+  EXPECT_FALSE(parse_json_strict(std::string(kJsonMaxDepth + 1, '[') + std::string(kJsonMaxDepth + 1, ']')));
+  EXPECT_TRUE(parse_json_strict(std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']')));
 }
 
 // These tests change the process environment; each gtest case runs in its own process under CTest.

@@ -16,9 +16,9 @@ namespace {
 using testing::VanduRun;
 using testing::VaultFixture;
 
-constexpr const char* UID = "0190f3c2-aaaa-7000-8000-000000000001";
+constexpr const char* kUid = "0190f3c2-aaaa-7000-8000-000000000001";
 // U+1F600 outside the Basic Multilingual Plane, and an accented letter.
-constexpr const char* TEXT = "caf\xC3\xA9 \xF0\x9F\x98\x80\nline two";
+constexpr const char* kText = "caf\xC3\xA9 \xF0\x9F\x98\x80\nline two";
 
 // Runs vandu in a new session whose controlling terminal is a fresh raw
 // pseudo-terminal, with nothing on standard input.
@@ -31,7 +31,7 @@ testsupport::TerminalProgramResult run_on_terminal(const VanduRun& run,
 class CopyTest : public ::testing::Test {
  protected:
   CopyTest() : vault_(run_.app_dir()) {
-    vault_.insert({.uid = UID, .content = std::string(TEXT)});
+    vault_.insert({.uid = kUid, .content = std::string(kText)});
     vault_.insert({.uid = "0190f3c2-bbbb-7000-8000-000000000002",
                    .kind = std::string("file"),
                    .filename = std::string("report.pdf")});
@@ -59,7 +59,7 @@ TEST_F(CopyTest, WritesTheOsc52RequestToTheTerminalOnly) {
   // Three uids share "0190f3c2-": the shortest prefix that picks this one.
   EXPECT_EQ(result.out, "copied 0190f3c2-a to the clipboard\n");
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.terminal, "\x1b]52;c;" + base64_encode(TEXT) + "\x07");
+  EXPECT_EQ(result.terminal, "\x1b]52;c;" + base64_encode(kText) + "\x07");
   // The payload, checked against an encoding made by hand.
   EXPECT_EQ(base64_encode("\xF0\x9F\x98\x80"), "8J+YgA==");
 }
@@ -69,7 +69,7 @@ TEST_F(CopyTest, FileNameIsCopiedAndDryRunStillCopies) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.terminal, "\x1b]52;c;" + base64_encode("report.pdf") + "\x07");
   EXPECT_EQ(result.out, "copied 0190f3c2-b to the clipboard\n");
-  const auto json = run_on_terminal(run_, {"--json", "copy", UID});
+  const auto json = run_on_terminal(run_, {"--json", "copy", kUid});
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.out, "");
   EXPECT_FALSE(std::filesystem::exists(run_.state_dir() / "audit.log"));
@@ -77,7 +77,7 @@ TEST_F(CopyTest, FileNameIsCopiedAndDryRunStillCopies) {
 }
 
 TEST_F(CopyTest, NoTerminalSaysTheClipboardNeedsOne) {
-  const auto result = run_detached({"copy", UID});
+  const auto result = run_detached({"copy", kUid});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,

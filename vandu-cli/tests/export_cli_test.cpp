@@ -17,7 +17,7 @@ std::string read_file(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-constexpr const char* THREE_FILES =
+constexpr const char* kThreeFiles =
     R"([{"id":"a1","name":"five.txt","size":5},{"id":"a2","name":"empty.txt","size":0},)"
     R"({"id":"a3","name":"seven.bin","size":7}])";
 
@@ -62,7 +62,7 @@ TEST_F(ExportCli, SingleFileToAFileOrStandardOutput) {
 }
 
 TEST_F(ExportCli, ABundleOfThreeWithAll) {
-  item("bundle-1", "key-b", "HELLO1234567", THREE_FILES);
+  item("bundle-1", "key-b", "HELLO1234567", kThreeFiles);
   const auto result = run_({"export", "bundle-1", out("dir/deeper").string(), "--all"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "wrote 3 attachment(s) to " + out("dir/deeper").string() + "\n");
@@ -77,7 +77,7 @@ TEST_F(ExportCli, ABundleOfThreeWithAll) {
 }
 
 TEST_F(ExportCli, ABundleNeedsAChoiceAndFindsByIdOrName) {
-  item("bundle-2", "key-c", "HELLO1234567", THREE_FILES);
+  item("bundle-2", "key-c", "HELLO1234567", kThreeFiles);
   auto result = run_({"export", "bundle-2", out("x").string()});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.out, "");
@@ -100,7 +100,7 @@ TEST_F(ExportCli, ABundleNeedsAChoiceAndFindsByIdOrName) {
 }
 
 TEST_F(ExportCli, ABlobShorterThanTheManifest) {
-  item("short-1", "key-s", "HELLO12", THREE_FILES);
+  item("short-1", "key-s", "HELLO12", kThreeFiles);
   auto result = run_({"export", "short-1", out("partial").string(), "--all"});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("bundle manifest does not match blob"), std::string::npos) << result.err;

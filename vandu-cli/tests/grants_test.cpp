@@ -13,7 +13,7 @@
 namespace vandu {
 namespace {
 
-constexpr const char* TEST_FLAG = "VANDU_GRANTS_TEST_FLAG";
+constexpr const char* kTestFlag = "VANDU_GRANTS_TEST_FLAG";
 
 // Sets a variable for the scope of one check and removes it afterwards.
 class ScopedEnv {
@@ -39,8 +39,8 @@ TEST(EnvFlag, AcceptsOnlyTheFourWordsInAnyAsciiCase) {
       {"0", false},   {"off", false}, {"yes!", false}, {"\xFF", false}, {std::nullopt, false},
   };
   for (const auto& [value, expected] : cases) {
-    ScopedEnv env(TEST_FLAG, value);
-    EXPECT_EQ(env_flag(TEST_FLAG), expected) << (value ? "'" + *value + "'" : std::string("unset"));
+    ScopedEnv env(kTestFlag, value);
+    EXPECT_EQ(env_flag(kTestFlag), expected) << (value ? "'" + *value + "'" : std::string("unset"));
   }
 }
 
@@ -70,13 +70,13 @@ class RequireGrant : public ::testing::Test {
 TEST_F(RequireGrant, RefusalWithoutAnyGrantNamesTheOperation) {
   const Status del = require_grant(GrantOp::Delete, {}, false, {}, script_.prompt());
   ASSERT_FALSE(del.ok());
-  EXPECT_EQ(del.error().exit_status(), EXIT_GUARDRAIL);
+  EXPECT_EQ(del.error().exit_status(), kExitGuardrail);
   EXPECT_EQ(del.error().display(),
             "delete is not permitted. Grant it with `VANDU_ALLOW_DELETE=1`, `capabilities.allow_delete` in "
             "config, or pass `--allow-delete`.");
   const Status purge = require_grant(GrantOp::Purge, {}, false, {.yes = true}, script_.prompt());
   ASSERT_FALSE(purge.ok());
-  EXPECT_EQ(purge.error().exit_status(), EXIT_GUARDRAIL);
+  EXPECT_EQ(purge.error().exit_status(), kExitGuardrail);
   EXPECT_EQ(purge.error().display(),
             "purge is not permitted. Grant it with `VANDU_ALLOW_PURGE=1`, `capabilities.allow_purge` in "
             "config, or pass `--hard`.");
@@ -114,7 +114,7 @@ TEST_F(RequireGrant, ExplicitFlagWithoutTerminalRefusesBeforeAsking) {
   script_.terminal = false;
   const Status status = require_grant(GrantOp::Delete, {}, true, {}, script_.prompt());
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error().exit_status(), EXIT_GUARDRAIL);
+  EXPECT_EQ(status.error().exit_status(), kExitGuardrail);
   EXPECT_EQ(status.error().display(),
             "Really delete (this is destructive)? (refusing in a non-interactive session without --yes)");
   EXPECT_TRUE(script_.asked.empty());
@@ -139,7 +139,7 @@ TEST_F(RequireGrant, OnlyYesInAnyCaseBetweenBlanksConfirms) {
     const Status status = require_grant(GrantOp::Purge, {}, true, {}, script_.prompt());
     EXPECT_EQ(status.ok(), granted) << "'" << answer << "'";
     if (!granted) {
-      EXPECT_EQ(status.error().exit_status(), EXIT_GUARDRAIL);
+      EXPECT_EQ(status.error().exit_status(), kExitGuardrail);
       EXPECT_EQ(status.error().display(), "aborted");
     }
     ASSERT_EQ(script_.asked.size(), 1U);

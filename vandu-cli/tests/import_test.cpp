@@ -23,7 +23,7 @@ std::size_t audit_count(const VanduRun& run) {
   return lines;
 }
 
-constexpr const char* FIVE_LINES =
+constexpr const char* kFiveLines =
     "{\"content\":\"a\"}\n"
     "\n"
     "[\"an\",\"array\"]\n"
@@ -38,7 +38,7 @@ class ImportTest : public ::testing::Test {
 };
 
 TEST_F(ImportTest, UsableLinesBecomeItemsInOrder) {
-  const auto result = run_({"import", "-"}, FIVE_LINES);
+  const auto result = run_({"import", "-"}, kFiveLines);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "imported 2 vandus\n");
   EXPECT_EQ(
@@ -82,11 +82,11 @@ TEST_F(ImportTest, AnInvalidLineKeepsTheItemsBeforeIt) {
 }
 
 TEST_F(ImportTest, DryRunCountsButWritesNothing) {
-  const auto result = run_({"--dry-run", "import", "-"}, FIVE_LINES);
+  const auto result = run_({"--dry-run", "import", "-"}, kFiveLines);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "[dry-run] would import 2 vandus\n");
   EXPECT_EQ(result.err, "");
-  const auto json = run_({"--dry-run", "--json", "import", "-"}, FIVE_LINES);
+  const auto json = run_({"--dry-run", "--json", "import", "-"}, kFiveLines);
   ASSERT_EQ(json.status, 0) << json.err;
   const auto printed = nlohmann::json::parse(json.out);
   EXPECT_EQ(printed["dry_run"], true);
@@ -118,13 +118,13 @@ TEST(ImportFailedSave, NamesTheLineAndSavesNothingOfIt) {
 // However an import is stopped, every item in the vault is whole: its row,
 // its index rows, its queued push and its audit line, and nothing else.
 TEST(ImportStopped, AKillLeavesOnlyWholeItems) {
-  constexpr int LINES = 20000;
+  constexpr int kLines = 20000;
   for (const char* signal_name : {"TERM", "INT"}) {
     VanduRun run;
     VaultFixture vault(run.app_dir());
     {
       std::ofstream lines(run.root() / "big.ndjson");
-      for (int i = 0; i < LINES; ++i) lines << "{\"content\":\"line " << i << " of the import\"}\n";
+      for (int i = 0; i < kLines; ++i) lines << "{\"content\":\"line " << i << " of the import\"}\n";
     }
     testsupport::ProgramRun program;
     program.executable = "/bin/bash";
@@ -137,7 +137,7 @@ TEST(ImportStopped, AKillLeavesOnlyWholeItems) {
     const auto result = testsupport::run_program(program);
     EXPECT_NE(result.out, "0\n") << signal_name << ": the import ended before the signal";
     const int64_t items = vault.count("vandus");
-    EXPECT_LT(items, LINES) << signal_name;
+    EXPECT_LT(items, kLines) << signal_name;
     for (const char* table : {"vandus_fts", "vandus_tri", "pending_ops"})
       EXPECT_EQ(vault.count(table), items) << signal_name << " " << table;
     EXPECT_EQ(*vault.integer("SELECT COUNT(*) FROM vandus r JOIN pending_ops p ON p.uid = r.uid"), items);

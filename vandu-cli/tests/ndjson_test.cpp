@@ -15,25 +15,25 @@ namespace {
 using testing::VanduRun;
 using testing::VaultFixture;
 
-constexpr const char* UID = "0190f3c2-aaaa-7000-8000-000000000001";
+constexpr const char* kUid = "0190f3c2-aaaa-7000-8000-000000000001";
 
 TEST(Ndjson, EveryJsonResultIsOneCompactLine) {
   VanduRun run;
   VaultFixture vault(run.app_dir());
-  vault.insert({.uid = UID, .user_tags = std::string(R"(["ops"])"), .content = std::string("hello")});
+  vault.insert({.uid = kUid, .user_tags = std::string(R"(["ops"])"), .content = std::string("hello")});
   run.env["VANDU_ALLOW_DELETE"] = "1";
   run.env["VANDU_ALLOW_PURGE"] = "1";
   const std::vector<std::vector<std::string>> commands = {
       {"status"},
       {"where"},
       {"tags"},
-      {"get", UID},
+      {"get", kUid},
       {"--dry-run", "add", "text"},
-      {"--dry-run", "tag", UID, "+x"},
-      {"--dry-run", "edit", UID, "--title", "t"},
-      {"--dry-run", "promote", UID},
+      {"--dry-run", "tag", kUid, "+x"},
+      {"--dry-run", "edit", kUid, "--title", "t"},
+      {"--dry-run", "promote", kUid},
       {"--dry-run", "import", "-"},
-      {"--dry-run", "rm", UID},
+      {"--dry-run", "rm", kUid},
       {"--dry-run", "tag-rm", "ops"},
       {"skill", "--install", "--dir", (run.root() / "skill").string()},
   };

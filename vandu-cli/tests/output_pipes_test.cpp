@@ -15,7 +15,7 @@ using testing::VanduRun;
 using testing::VaultFixture;
 
 // More than a pipe holds, so that the writer meets the closed end.
-constexpr int LISTED_ITEMS = 5000;
+constexpr int kListedItems = 5000;
 
 testsupport::ProgramResult run_shell(const VanduRun& vandu, const std::string& script) {
   testsupport::ProgramRun run;
@@ -30,12 +30,12 @@ TEST(ClosedPipe, AListCutShortByHeadEndsQuietly) {
   VaultFixture vault(vandu.app_dir());
   vault.exec(
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-      std::to_string(LISTED_ITEMS) +
+      std::to_string(kListedItems) +
       ") INSERT INTO vandus (uid, created_at, updated_at, kind, source, promoted, byte_size, have_blob, "
       "tags, user_tags, content) SELECT printf('0190f3c2-%04d-7000-8000-000000000000', i), i, i, "
       "'string', 'clipboard', 0, 1, 0, '[]', '[]', 'x' FROM n");
   for (const std::string mode : {"-q", "--ndjson", "--json"}) {
-    const auto r = run_shell(vandu, "\"$0\" " + mode + " list --limit " + std::to_string(LISTED_ITEMS) +
+    const auto r = run_shell(vandu, "\"$0\" " + mode + " list --limit " + std::to_string(kListedItems) +
                                         " | head -1; echo \"status ${PIPESTATUS[0]}\"");
     EXPECT_TRUE(r.out.ends_with("\nstatus 0\n")) << mode << ": " << r.out.substr(0, 200);
     EXPECT_EQ(r.err, "") << mode;

@@ -10,13 +10,13 @@
 namespace vandu {
 namespace {
 
-constexpr int64_t NOW = 1700000000;
+constexpr int64_t kNow = 1700000000;
 
 Vandu item(std::string uid) {
   Vandu v;
   v.uid = std::move(uid);
-  v.created_at = NOW;
-  v.updated_at = NOW;
+  v.created_at = kNow;
+  v.updated_at = kNow;
   return v;
 }
 
@@ -37,47 +37,47 @@ TEST(AgeText, Thresholds) {
 }
 
 TEST(AgeText, AgesOfExtremeTimesSaturate) {
-  constexpr int64_t MIN = std::numeric_limits<int64_t>::min();
-  constexpr int64_t MAX = std::numeric_limits<int64_t>::max();
-  EXPECT_EQ(age_seconds(NOW, NOW - 90), 90);
-  EXPECT_EQ(age_seconds(NOW, MIN), MAX);
-  EXPECT_EQ(age_seconds(-5, MAX), MIN);
-  EXPECT_EQ(age_seconds(NOW, MAX), NOW - MAX);
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  EXPECT_EQ(age_seconds(kNow, kNow - 90), 90);
+  EXPECT_EQ(age_seconds(kNow, kMin), kMax);
+  EXPECT_EQ(age_seconds(-5, kMax), kMin);
+  EXPECT_EQ(age_seconds(kNow, kMax), kNow - kMax);
   Vandu v = item("u");
-  v.created_at = MIN;
+  v.created_at = kMin;
   v.title = "t";
-  EXPECT_EQ(item_list_line(v, v.uid, NOW), "  u  106751991167300d  string  t");
-  v.created_at = MAX;
-  EXPECT_EQ(item_list_line(v, v.uid, NOW), "  u    now  string  t");
+  EXPECT_EQ(item_list_line(v, v.uid, kNow), "  u  106751991167300d  string  t");
+  v.created_at = kMax;
+  EXPECT_EQ(item_list_line(v, v.uid, kNow), "  u    now  string  t");
 }
 
 TEST(ListLine, PromotedStringItem) {
   Vandu v = item("0190f3c2-7777-aaaa");
   v.promoted = true;
-  v.created_at = NOW - 90;
+  v.created_at = kNow - 90;
   v.title = "Hello";
-  EXPECT_EQ(item_list_line(v, "0190f3c2", NOW), "\xE2\x98\x85 0190f3c2     1m  string  Hello");
+  EXPECT_EQ(item_list_line(v, "0190f3c2", kNow), "\xE2\x98\x85 0190f3c2     1m  string  Hello");
 }
 
 TEST(ListLine, FileItemWithTagsAndSecretHidden) {
   Vandu v = item("0190f3c2-8888");
   v.kind = "file";
-  v.created_at = NOW - 3 * 86400;
+  v.created_at = kNow - 3 * 86400;
   v.filename = "report.pdf";
   v.user_tags = {"work"};
   v.tags = {"document", "secret"};
-  EXPECT_EQ(item_list_line(v, "0190f3c2", NOW), "  0190f3c2     3d  file    report.pdf  #work #document");
+  EXPECT_EQ(item_list_line(v, "0190f3c2", kNow), "  0190f3c2     3d  file    report.pdf  #work #document");
 }
 
 TEST(ListLine, LongKindShiftsAndPaddingCountsCharacters) {
   Vandu v = item("\xC3\xA9\xC3\xA9");
   v.kind = "textblob";
   v.content = "x";
-  EXPECT_EQ(item_list_line(v, v.uid, NOW), "  \xC3\xA9\xC3\xA9    now  textblob  x");
+  EXPECT_EQ(item_list_line(v, v.uid, kNow), "  \xC3\xA9\xC3\xA9    now  textblob  x");
   Vandu accented = item("u");
   accented.kind = "\xC3\xA9t\xC3\xA9";  // three characters, five bytes
   accented.title = "t";
-  EXPECT_EQ(item_list_line(accented, accented.uid, NOW), "  u    now  \xC3\xA9t\xC3\xA9     t");
+  EXPECT_EQ(item_list_line(accented, accented.uid, kNow), "  u    now  \xC3\xA9t\xC3\xA9     t");
 }
 
 TEST(DisplayTitle, FirstPresentFieldFirstLine) {

@@ -13,9 +13,9 @@ namespace vandu {
 namespace {
 
 // The address sanitizer brings its own allocator, which has no heap to grow.
-constexpr bool OWN_ALLOCATOR = !test_support::kAddressSanitizer;
+constexpr bool kOwnAllocator = !test_support::kAddressSanitizer;
 
-constexpr std::size_t PAGE_BYTES = 4096;
+constexpr std::size_t kPageBytes = 4096;
 
 long minor_faults() {
   rusage usage{};
@@ -24,14 +24,14 @@ long minor_faults() {
 }
 
 TEST(ProcessHeap, GrowthIsPopulatedWhenTaken) {
-  if (!OWN_ALLOCATOR) GTEST_SKIP() << "the sanitizer's allocator serves the heap";
+  if (!kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator serves the heap";
   prepare_process_heap();
   // Larger than anything the test process has freed, so the heap grows.
-  constexpr std::size_t BYTES = 16u << 20;
-  auto* block = static_cast<unsigned char*>(heap_allocate(BYTES));
+  constexpr std::size_t kBytes = 16u << 20;
+  auto* block = static_cast<unsigned char*>(heap_allocate(kBytes));
   ASSERT_NE(block, nullptr);
   const long before = minor_faults();
-  for (std::size_t at = 0; at < BYTES; at += PAGE_BYTES) block[at] = 1;
+  for (std::size_t at = 0; at < kBytes; at += kPageBytes) block[at] = 1;
   const long faults = minor_faults() - before;
   heap_free(block);
   // Touching the block page by page would trap 4,096 times.
@@ -45,11 +45,11 @@ TEST(ProcessHeap, ReallocationKeepsTheBytesAndSizesCover) {
   ASSERT_NE(block, nullptr);
   std::memcpy(block, text.data(), text.size());
   EXPECT_GE(heap_block_size(block), text.size());
-  constexpr std::size_t GROWN = 3u << 20;
-  auto* moved = static_cast<char*>(heap_reallocate(block, GROWN));
+  constexpr std::size_t kGrown = 3u << 20;
+  auto* moved = static_cast<char*>(heap_reallocate(block, kGrown));
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(std::string(moved, text.size()), text);
-  EXPECT_GE(heap_block_size(moved), GROWN);
+  EXPECT_GE(heap_block_size(moved), kGrown);
   heap_free(moved);
 }
 

@@ -19,11 +19,11 @@ using testing::VanduRun;
 using testing::VaultFixture;
 using Rows = std::vector<std::vector<std::string>>;
 
-constexpr const char* UID_A = "0190f3c2-aaaa-7000-8000-000000000001";
-constexpr const char* UID_B = "0190f3c2-bbbb-7000-8000-000000000002";
-constexpr const char* UID_C = "0190f3c2-cccc-7000-8000-000000000003";
-constexpr const char* UID_D = "0190f3c2-dddd-7000-8000-000000000004";
-constexpr const char* HARD_MESSAGE = "error: purge requires --hard (permanent, no trash backup)\n";
+constexpr const char* kUidA = "0190f3c2-aaaa-7000-8000-000000000001";
+constexpr const char* kUidB = "0190f3c2-bbbb-7000-8000-000000000002";
+constexpr const char* kUidC = "0190f3c2-cccc-7000-8000-000000000003";
+constexpr const char* kUidD = "0190f3c2-dddd-7000-8000-000000000004";
+constexpr const char* kHardMessage = "error: purge requires --hard (permanent, no trash backup)\n";
 
 std::vector<nlohmann::json> audit_lines(const VanduRun& run) {
   std::vector<nlohmann::json> lines;
@@ -35,8 +35,8 @@ std::vector<nlohmann::json> audit_lines(const VanduRun& run) {
 class PurgeTest : public ::testing::Test {
  protected:
   PurgeTest() : vault_(run_.app_dir()) {
-    vault_.insert({.uid = UID_A, .content = std::string("to purge")});
-    vault_.insert({.uid = UID_B, .content = std::string("to keep")});
+    vault_.insert({.uid = kUidA, .content = std::string("to purge")});
+    vault_.insert({.uid = kUidB, .content = std::string("to keep")});
   }
   VanduRun run_;
   VaultFixture vault_;
@@ -44,20 +44,20 @@ class PurgeTest : public ::testing::Test {
 
 TEST_F(PurgeTest, NeedsItsOwnGrantAndTheHardFlag) {
   run_.env["VANDU_ALLOW_DELETE"] = "1";
-  const auto other_grant = run_({"purge", "--hard", UID_A});
+  const auto other_grant = run_({"purge", "--hard", kUidA});
   EXPECT_EQ(other_grant.status, 6);
   EXPECT_EQ(other_grant.err,
             "error: Really purge (this is destructive)? (refusing in a "
             "non-interactive session without --yes)\n");
   run_.env["VANDU_ALLOW_DELETE"] = std::nullopt;
-  EXPECT_EQ(run_({"purge", UID_A}).err,
+  EXPECT_EQ(run_({"purge", kUidA}).err,
             "error: purge is not permitted. Grant it with "
             "`VANDU_ALLOW_PURGE=1`, `capabilities.allow_purge` in "
             "config, or pass `--hard`.\n");
   run_.env["VANDU_ALLOW_PURGE"] = "1";
-  const auto soft = run_({"-y", "purge", UID_A});
+  const auto soft = run_({"-y", "purge", kUidA});
   EXPECT_EQ(soft.status, 6);
-  EXPECT_EQ(soft.err, HARD_MESSAGE);
+  EXPECT_EQ(soft.err, kHardMessage);
   const auto empty = run_({"purge", "--hard", ""});
   EXPECT_EQ(empty.status, 2);
   EXPECT_EQ(empty.err, "error: empty uid given\n");
@@ -67,34 +67,34 @@ TEST_F(PurgeTest, NeedsItsOwnGrantAndTheHardFlag) {
 }
 
 TEST_F(PurgeTest, HardWithYesDeletesWithoutBackup) {
-  vault_.queue(UID_A, "push");
+  vault_.queue(kUidA, "push");
   const auto result = run_({"--yes", "purge", "--hard", "0190f3c2-a"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, std::string("purged ") + UID_A + " (permanent)\n");
-  EXPECT_EQ(*vault_.integer(std::string("SELECT COUNT(*) FROM vandus WHERE uid = '") + UID_A + "'"), 0);
-  EXPECT_EQ(vault_.rows("SELECT uid, op FROM pending_ops"), (Rows{{UID_A, "delete"}}));
+  EXPECT_EQ(result.out, std::string("purged ") + kUidA + " (permanent)\n");
+  EXPECT_EQ(*vault_.integer(std::string("SELECT COUNT(*) FROM vandus WHERE uid = '") + kUidA + "'"), 0);
+  EXPECT_EQ(vault_.rows("SELECT uid, op FROM pending_ops"), (Rows{{kUidA, "delete"}}));
   EXPECT_EQ(vault_.count("vandus_fts"), 1);
   EXPECT_FALSE(std::filesystem::exists(run_.state_dir() / "trash"));
   const auto lines = audit_lines(run_);
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(lines[0]["op"], "purge");
-  EXPECT_EQ(lines[0]["uid"], UID_A);
+  EXPECT_EQ(lines[0]["uid"], kUidA);
   EXPECT_EQ(lines[0]["details"], (nlohmann::json{{"trash", false}}));
 
   run_.env["VANDU_ALLOW_PURGE"] = "yes";
-  const auto json = run_({"--json", "purge", "--hard", UID_B});
+  const auto json = run_({"--json", "purge", "--hard", kUidB});
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, std::string("{\n  \"purged\": \"") + UID_B + "\"\n}\n");
+  EXPECT_EQ(json.out, std::string("{\n  \"purged\": \"") + kUidB + "\"\n}\n");
   EXPECT_EQ(vault_.count("vandus"), 0);
 }
 
 TEST_F(PurgeTest, DryRunPrintsNothingOnStdoutInAnyMode) {
   run_.env["VANDU_ALLOW_PURGE"] = "1";
-  const auto human = run_({"--dry-run", "purge", "--hard", UID_A});
+  const auto human = run_({"--dry-run", "purge", "--hard", kUidA});
   EXPECT_EQ(human.status, 0);
   EXPECT_EQ(human.out, "");
-  EXPECT_EQ(human.err, std::string("[dry-run] would PERMANENTLY purge ") + UID_A + " (no backup)\n");
-  const auto json = run_({"--dry-run", "--json", "purge", "--hard", UID_A});
+  EXPECT_EQ(human.err, std::string("[dry-run] would PERMANENTLY purge ") + kUidA + " (no backup)\n");
+  const auto json = run_({"--dry-run", "--json", "purge", "--hard", kUidA});
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.out, "");
   EXPECT_EQ(json.err, "");
@@ -113,14 +113,14 @@ TEST_F(PurgeTest, DryRunPrintsNothingOnStdoutInAnyMode) {
 class TagRmTest : public ::testing::Test {
  protected:
   TagRmTest() : vault_(run_.app_dir()) {
-    vault_.insert({.uid = UID_A,
+    vault_.insert({.uid = kUidA,
                    .updated_at = int64_t{100},
                    .tags = std::string(R"(["Ops","pdf","Ops"])"),
                    .user_tags = std::string(R"(["Ops"])"),
                    .attachments = std::string(R"([{"id":"a1","name":"x.txt","size":3}])")});
-    vault_.insert({.uid = UID_B, .updated_at = int64_t{100}, .user_tags = std::string(R"(["ops"])")});
-    vault_.insert({.uid = UID_C, .updated_at = int64_t{100}, .tags = std::string(R"(["Ops2"])")});
-    vault_.insert({.uid = UID_D, .updated_at = int64_t{100}, .user_tags = std::string(R"(["y","Ops","z"])")});
+    vault_.insert({.uid = kUidB, .updated_at = int64_t{100}, .user_tags = std::string(R"(["ops"])")});
+    vault_.insert({.uid = kUidC, .updated_at = int64_t{100}, .tags = std::string(R"(["Ops2"])")});
+    vault_.insert({.uid = kUidD, .updated_at = int64_t{100}, .user_tags = std::string(R"(["y","Ops","z"])")});
     run_.env["VANDU_ALLOW_DELETE"] = "1";
   }
   Rows tag_lists() { return vault_.rows("SELECT uid, tags, user_tags FROM vandus ORDER BY uid"); }
@@ -133,18 +133,18 @@ TEST_F(TagRmTest, RemovesTheExactTagFromBothListsCountingEachItemOnce) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "removed #Ops from 2 vandu(s)\n");
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(tag_lists(), (Rows{{UID_A, R"(["pdf"])", "[]"},
-                               {UID_B, "[]", R"(["ops"])"},
-                               {UID_C, R"(["Ops2"])", "[]"},
-                               {UID_D, "[]", R"(["y","z"])"}}));
+  EXPECT_EQ(tag_lists(), (Rows{{kUidA, R"(["pdf"])", "[]"},
+                               {kUidB, "[]", R"(["ops"])"},
+                               {kUidC, R"(["Ops2"])", "[]"},
+                               {kUidD, "[]", R"(["y","z"])"}}));
   // Only the changed items were saved, each with a fresh time and a queued
   // push.
   EXPECT_EQ(vault_.rows("SELECT uid, op FROM pending_ops ORDER BY uid"),
-            (Rows{{UID_A, "push"}, {UID_D, "push"}}));
-  EXPECT_GT(*vault_.integer(std::string("SELECT updated_at FROM vandus WHERE uid = '") + UID_A + "'"), 100);
-  EXPECT_EQ(*vault_.text(std::string("SELECT attachments FROM vandus WHERE uid = '") + UID_A + "'"),
+            (Rows{{kUidA, "push"}, {kUidD, "push"}}));
+  EXPECT_GT(*vault_.integer(std::string("SELECT updated_at FROM vandus WHERE uid = '") + kUidA + "'"), 100);
+  EXPECT_EQ(*vault_.text(std::string("SELECT attachments FROM vandus WHERE uid = '") + kUidA + "'"),
             R"([{"id":"a1","name":"x.txt","size":3}])");
-  EXPECT_EQ(*vault_.text(std::string("SELECT tags FROM vandus_fts WHERE uid = '") + UID_A + "'"), "pdf");
+  EXPECT_EQ(*vault_.text(std::string("SELECT tags FROM vandus_fts WHERE uid = '") + kUidA + "'"), "pdf");
   const auto lines = audit_lines(run_);
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(lines[0]["op"], "tag-rm");
@@ -162,7 +162,7 @@ TEST_F(TagRmTest, DryRunCountsAndSavesNothing) {
   EXPECT_EQ(human.out, "[dry-run] would remove #Ops from 2 vandu(s)\n");
   EXPECT_EQ(human.err, "");
   EXPECT_EQ(vault_.count("pending_ops"), 0);
-  EXPECT_EQ(*vault_.text(std::string("SELECT user_tags FROM vandus WHERE uid = '") + UID_D + "'"),
+  EXPECT_EQ(*vault_.text(std::string("SELECT user_tags FROM vandus WHERE uid = '") + kUidD + "'"),
             R"(["y","Ops","z"])");
   const auto lines = audit_lines(run_);
   ASSERT_EQ(lines.size(), 2U);
@@ -196,8 +196,8 @@ TEST_F(TagRmTest, WithoutAGrantNothingIsSearchedOrAudited) {
 TEST(UnwritableStateFolder, PurgeAndTagRmSucceedWhileRmDeletesNothing) {
   VanduRun run;
   VaultFixture vault(run.app_dir());
-  vault.insert({.uid = UID_A, .user_tags = std::string(R"(["t"])")});
-  vault.insert({.uid = UID_B});
+  vault.insert({.uid = kUidA, .user_tags = std::string(R"(["t"])")});
+  vault.insert({.uid = kUidB});
   std::ofstream(run.home() / ".config") << "a file where the folder should be";
   run.env["VANDU_ALLOW_DELETE"] = "1";
   run.env["VANDU_ALLOW_PURGE"] = "1";
@@ -206,14 +206,14 @@ TEST(UnwritableStateFolder, PurgeAndTagRmSucceedWhileRmDeletesNothing) {
   EXPECT_EQ(tag_rm.status, 0) << tag_rm.err;
   EXPECT_EQ(tag_rm.out, "removed #t from 1 vandu(s)\n");
   EXPECT_EQ(tag_rm.err, "");
-  const auto rm = run({"rm", UID_A});
+  const auto rm = run({"rm", kUidA});
   EXPECT_EQ(rm.status, 1);
   EXPECT_EQ(rm.out, "");
-  EXPECT_EQ(vault.rows("SELECT uid, op FROM pending_ops"), (Rows{{UID_A, "push"}}));
-  const auto purge = run({"purge", "--hard", UID_B});
+  EXPECT_EQ(vault.rows("SELECT uid, op FROM pending_ops"), (Rows{{kUidA, "push"}}));
+  const auto purge = run({"purge", "--hard", kUidB});
   EXPECT_EQ(purge.status, 0) << purge.err;
   EXPECT_EQ(purge.err, "");
-  EXPECT_EQ(vault.rows("SELECT uid FROM vandus"), (Rows{{UID_A}}));
+  EXPECT_EQ(vault.rows("SELECT uid FROM vandus"), (Rows{{kUidA}}));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ using testing::FixtureRow;
 using testing::VanduRun;
 using testing::VaultFixture;
 
-constexpr const char* APP_MISSING_JSON =
+constexpr const char* kAppMissingJson =
     "{\"error\":{\"code\":3,\"message\":\"Vandu app data not found \xE2\x80\x94 is the desktop app installed "
     "and set "
     "up?\"}}\n";
@@ -183,7 +183,7 @@ TEST(AppMissing, EveryVaultCommandEndsWithStatus3AndCreatesNothing) {
   const auto r = vandu({"--json", "get", "x"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, APP_MISSING_JSON);
+  EXPECT_EQ(r.err, kAppMissingJson);
   for (const std::vector<std::string>& args : {std::vector<std::string>{"tags"}, {"get", "x", "--raw"}}) {
     const auto human = vandu(args);
     EXPECT_EQ(human.status, 3);

@@ -21,9 +21,9 @@ using testing::FixtureRow;
 using testing::VanduRun;
 using testing::VaultFixture;
 
-constexpr const char* UID_A = "0190f3c2-aaaa-7000-8000-000000000001";
-constexpr const char* UID_B = "0190f3c2-bbbb-7000-8000-000000000002";
-constexpr const char* NOT_PERMITTED =
+constexpr const char* kUidA = "0190f3c2-aaaa-7000-8000-000000000001";
+constexpr const char* kUidB = "0190f3c2-bbbb-7000-8000-000000000002";
+constexpr const char* kNotPermitted =
     "error: delete is not permitted. Grant it with `VANDU_ALLOW_DELETE=1`, `capabilities.allow_delete` in "
     "config, or pass `--allow-delete`.\n";
 
@@ -50,7 +50,7 @@ unsigned mode_of(const std::filesystem::path& path) {
 class RmTest : public ::testing::Test {
  protected:
   RmTest() : vault_(run_.app_dir()) {
-    vault_.insert({.uid = UID_A,
+    vault_.insert({.uid = kUidA,
                    .kind = std::string("file"),
                    .filename = std::string("r\xC3\xA9port.pdf"),
                    .blob_key = std::string("blob-a"),
@@ -59,8 +59,8 @@ class RmTest : public ::testing::Test {
                    .user_tags = std::string(R"(["ops"])"),
                    .title = std::string("Quarterly report"),
                    .content = std::string("line one\nline \"two\"")});
-    vault_.insert({.uid = UID_B, .content = std::string("second item")});
-    vault_.exec(std::string("INSERT INTO vectors (uid, model, dim, data) VALUES ('") + UID_A +
+    vault_.insert({.uid = kUidB, .content = std::string("second item")});
+    vault_.exec(std::string("INSERT INTO vectors (uid, model, dim, data) VALUES ('") + kUidA +
                 "', 'm', 2, x'00')");
     std::filesystem::create_directories(run_.app_dir() / "blobs");
     std::ofstream(run_.app_dir() / "blobs" / "blob-a") << "blob bytes";
@@ -79,25 +79,25 @@ class RmTest : public ::testing::Test {
 };
 
 TEST_F(RmTest, WithoutAGrantNothingChanges) {
-  vault_.queue(UID_A, "push");
+  vault_.queue(kUidA, "push");
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"rm", UID_A}, {"--dry-run", "rm", UID_A}, {"--yes", "rm", UID_A}}) {
+       {std::vector<std::string>{"rm", kUidA}, {"--dry-run", "rm", kUidA}, {"--yes", "rm", kUidA}}) {
     const auto result = run_(args);
     EXPECT_EQ(result.status, 6) << args[0];
-    EXPECT_EQ(result.err, NOT_PERMITTED);
+    EXPECT_EQ(result.err, kNotPermitted);
     EXPECT_EQ(result.out, "");
   }
   // Grants of the other operation, or values that are not a yes, grant nothing.
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
            {"VANDU_ALLOW_PURGE", "1"}, {"VANDU_ALLOW_DELETE", " 1"}, {"VANDU_ALLOW_DELETE", "y"}}) {
     run_.env[name] = value;
-    EXPECT_EQ(run_({"rm", UID_A}).status, 6) << name << "=" << value;
+    EXPECT_EQ(run_({"rm", kUidA}).status, 6) << name << "=" << value;
     run_.env[name] = std::nullopt;
   }
-  expect_item_intact(UID_A);
-  EXPECT_EQ(rows_of("vectors", UID_A), 1);
+  expect_item_intact(kUidA);
+  EXPECT_EQ(rows_of("vectors", kUidA), 1);
   EXPECT_EQ(vault_.rows("SELECT uid, op FROM pending_ops"),
-            (std::vector<std::vector<std::string>>{{UID_A, "push"}}));
+            (std::vector<std::vector<std::string>>{{kUidA, "push"}}));
   EXPECT_FALSE(std::filesystem::exists(run_.state_dir()));
 }
 
@@ -107,64 +107,64 @@ TEST_F(RmTest, UsageErrorsComeBeforeTheGrant) {
   EXPECT_EQ(none.err, "error: no uids given\n");
   // An empty uid is a prefix of every uid; it must never select an item.
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"rm", ""}, {"rm", UID_A, ""}, {"--yes", "rm", "--allow-delete", ""}}) {
+       {std::vector<std::string>{"rm", ""}, {"rm", kUidA, ""}, {"--yes", "rm", "--allow-delete", ""}}) {
     const auto result = run_(args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "error: empty uid given\n");
   }
   run_.env["VANDU_ALLOW_DELETE"] = "1";
   EXPECT_EQ(run_({"rm", ""}).status, 2);
-  expect_item_intact(UID_A);
-  expect_item_intact(UID_B);
+  expect_item_intact(kUidA);
+  expect_item_intact(kUidB);
   EXPECT_FALSE(std::filesystem::exists(run_.state_dir()));
 }
 
 TEST_F(RmTest, DeletesAfterTheBackupAndQueuesOnlyTheTombstone) {
-  const auto shown = run_({"--json", "get", UID_A});
+  const auto shown = run_({"--json", "get", kUidA});
   ASSERT_EQ(shown.status, 0) << shown.err;
-  vault_.queue(UID_A, "push");
-  vault_.reject(UID_A, "push");
-  vault_.reject(UID_A, "delete");
+  vault_.queue(kUidA, "push");
+  vault_.reject(kUidA, "push");
+  vault_.reject(kUidA, "delete");
   run_.env["VANDU_ALLOW_DELETE"] = "TRUE";
 
   const auto result = run_({"--json", "rm", "0190f3c2-aa"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const std::string trash_text = trash().string();
-  EXPECT_EQ(result.out, "{\n  \"dry_run\": false,\n  \"removed\": [\n    \"" + std::string(UID_A) +
+  EXPECT_EQ(result.out, "{\n  \"dry_run\": false,\n  \"removed\": [\n    \"" + std::string(kUidA) +
                             "\"\n  ],\n  \"trash_dir\": \"" + trash_text + "\"\n}\n");
 
-  const auto backup = trash() / (std::string(UID_A) + ".json");
+  const auto backup = trash() / (std::string(kUidA) + ".json");
   ASSERT_TRUE(std::filesystem::exists(backup));
   EXPECT_EQ(read_all(backup) + "\n", shown.out);
   EXPECT_EQ(mode_of(trash()), 0700U);
   EXPECT_EQ(mode_of(backup), 0600U);
 
   for (const char* table : {"vandus", "vandus_fts", "vandus_tri", "vectors"})
-    EXPECT_EQ(rows_of(table, UID_A), 0) << table;
+    EXPECT_EQ(rows_of(table, kUidA), 0) << table;
   EXPECT_EQ(vault_.rows("SELECT uid, op FROM pending_ops"),
-            (std::vector<std::vector<std::string>>{{UID_A, "delete"}}));
+            (std::vector<std::vector<std::string>>{{kUidA, "delete"}}));
   EXPECT_EQ(vault_.count("sync_rejections"), 0);
-  expect_item_intact(UID_B);
+  expect_item_intact(kUidB);
   EXPECT_TRUE(std::filesystem::exists(run_.app_dir() / "blobs" / "blob-a"));
 
   const auto lines = audit_lines(run_);
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(lines[0]["op"], "rm");
-  EXPECT_EQ(lines[0]["uid"], UID_A);
+  EXPECT_EQ(lines[0]["uid"], kUidA);
   EXPECT_EQ(lines[0]["details"], (nlohmann::json{{"trash", true}}));
   EXPECT_EQ(lines[0]["dry_run"], false);
 }
 
 TEST_F(RmTest, ReportsInHumanAndQuietModes) {
   run_.env["VANDU_ALLOW_DELETE"] = "1";
-  const auto human = run_({"rm", UID_A, UID_B});
+  const auto human = run_({"rm", kUidA, kUidB});
   ASSERT_EQ(human.status, 0) << human.err;
   EXPECT_EQ(human.out, "deleted 2 vandu(s); backups in " + trash().string() + "\n");
   EXPECT_EQ(vault_.count("vandus"), 0);
   EXPECT_EQ(audit_lines(run_).size(), 2U);
-  vault_.insert({.uid = UID_A});
-  const auto quiet = run_({"-q", "rm", UID_A});
+  vault_.insert({.uid = kUidA});
+  const auto quiet = run_({"-q", "rm", kUidA});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.out, "deleted 1 vandu(s); backups in " + trash().string() + "\n");
 }
@@ -172,12 +172,12 @@ TEST_F(RmTest, ReportsInHumanAndQuietModes) {
 TEST_F(RmTest, ConfigCapabilityGrantsWithStandardInputClosed) {
   std::filesystem::create_directories(run_.state_dir());
   std::ofstream(run_.state_dir() / "config.json") << R"({"capabilities": {"allow_delete": true}})";
-  testsupport::ProgramRun program{.executable = VANDU_EXE, .args = {"rm", UID_A}, .feed_stdin = false};
+  testsupport::ProgramRun program{.executable = VANDU_EXE, .args = {"rm", kUidA}, .feed_stdin = false};
   program.env = run_.env;
   const auto result = testsupport::run_program(program);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(rows_of("vandus", UID_A), 0);
+  EXPECT_EQ(rows_of("vandus", kUidA), 0);
 }
 
 TEST_F(RmTest, ExplicitFlagFromAFileIsNonInteractive) {
@@ -185,7 +185,7 @@ TEST_F(RmTest, ExplicitFlagFromAFileIsNonInteractive) {
   std::ofstream(answer) << "yes\n";
   testsupport::ProgramRun program{
       .executable = "/bin/sh",
-      .args = {"-c", "exec \"$0\" rm --allow-delete \"$1\" < \"$2\"", VANDU_EXE, UID_A, answer.string()}};
+      .args = {"-c", "exec \"$0\" rm --allow-delete \"$1\" < \"$2\"", VANDU_EXE, kUidA, answer.string()}};
   program.env = run_.env;
   const auto result = testsupport::run_program(program);
   EXPECT_EQ(result.status, 6);
@@ -193,11 +193,11 @@ TEST_F(RmTest, ExplicitFlagFromAFileIsNonInteractive) {
   EXPECT_EQ(
       result.err,
       "error: Really delete (this is destructive)? (refusing in a non-interactive session without --yes)\n");
-  expect_item_intact(UID_A);
+  expect_item_intact(kUidA);
   // With --yes the same flag grants without a question.
-  const auto yes = run_({"-y", "rm", "--allow-delete", UID_A});
+  const auto yes = run_({"-y", "rm", "--allow-delete", kUidA});
   EXPECT_EQ(yes.status, 0) << yes.err;
-  EXPECT_EQ(rows_of("vandus", UID_A), 0);
+  EXPECT_EQ(rows_of("vandus", kUidA), 0);
 }
 
 // Every uid is resolved before anything is deleted: an error means nothing
@@ -210,9 +210,9 @@ TEST_F(RmTest, AnyUidThatDoesNotResolveDeletesNothing) {
     int status;
     std::string err;
   } cases[] = {
-      {{"rm", UID_A, "0190ffff"}, 4, "error: no vandu matching '0190ffff'\n"},
-      {{"rm", UID_B, UID_A, "0190f3c2"}, 2, "error: '0190f3c2' matches 3 vandus; use a longer id\n"},
-      {{"--dry-run", "rm", UID_A, "0190ffff"}, 4, "error: no vandu matching '0190ffff'\n"},
+      {{"rm", kUidA, "0190ffff"}, 4, "error: no vandu matching '0190ffff'\n"},
+      {{"rm", kUidB, kUidA, "0190f3c2"}, 2, "error: '0190f3c2' matches 3 vandus; use a longer id\n"},
+      {{"--dry-run", "rm", kUidA, "0190ffff"}, 4, "error: no vandu matching '0190ffff'\n"},
   };
   for (const auto& c : cases) {
     const auto result = run_(c.args);
@@ -220,38 +220,38 @@ TEST_F(RmTest, AnyUidThatDoesNotResolveDeletesNothing) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
   }
-  expect_item_intact(UID_A);
-  expect_item_intact(UID_B);
+  expect_item_intact(kUidA);
+  expect_item_intact(kUidB);
   EXPECT_EQ(vault_.count("pending_ops"), 0);
   EXPECT_FALSE(std::filesystem::exists(run_.state_dir()));
 }
 
 TEST_F(RmTest, AnItemNamedTwiceIsDeletedOnce) {
   run_.env["VANDU_ALLOW_DELETE"] = "1";
-  const auto result = run_({"--json", "rm", UID_B, "0190f3c2-bb", UID_B});
+  const auto result = run_({"--json", "rm", kUidB, "0190f3c2-bb", kUidB});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(nlohmann::json::parse(result.out)["removed"], (nlohmann::json{UID_B}));
-  EXPECT_EQ(rows_of("vandus", UID_B), 0);
+  EXPECT_EQ(nlohmann::json::parse(result.out)["removed"], (nlohmann::json{kUidB}));
+  EXPECT_EQ(rows_of("vandus", kUidB), 0);
   EXPECT_EQ(vault_.rows("SELECT uid, op FROM pending_ops"),
-            (std::vector<std::vector<std::string>>{{UID_B, "delete"}}));
+            (std::vector<std::vector<std::string>>{{kUidB, "delete"}}));
   EXPECT_EQ(audit_lines(run_).size(), 1U);
-  expect_item_intact(UID_A);
+  expect_item_intact(kUidA);
 }
 
 TEST_F(RmTest, DryRunResolvesAuditsAndChangesNothing) {
   run_.env["VANDU_ALLOW_DELETE"] = "1";
-  const auto result = run_({"--dry-run", "rm", "0190f3c2-b", UID_A});
+  const auto result = run_({"--dry-run", "rm", "0190f3c2-b", kUidA});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, std::string("[dry-run] would delete ") + UID_B +
-                            " (with local trash backup)\n[dry-run] would delete " + UID_A +
+  EXPECT_EQ(result.err, std::string("[dry-run] would delete ") + kUidB +
+                            " (with local trash backup)\n[dry-run] would delete " + kUidA +
                             " (with local trash backup)\n");
   EXPECT_EQ(result.out, "[dry-run] would delete 2 vandu(s); backups would go to " + trash().string() + "\n");
-  const auto json = run_({"--dry-run", "--ndjson", "rm", UID_A});
+  const auto json = run_({"--dry-run", "--ndjson", "rm", kUidA});
   EXPECT_EQ(json.err, "");
-  EXPECT_EQ(nlohmann::json::parse(json.out)["removed"], (nlohmann::json{UID_A}));
+  EXPECT_EQ(nlohmann::json::parse(json.out)["removed"], (nlohmann::json{kUidA}));
   EXPECT_EQ(nlohmann::json::parse(json.out)["dry_run"], true);
-  expect_item_intact(UID_A);
-  expect_item_intact(UID_B);
+  expect_item_intact(kUidA);
+  expect_item_intact(kUidB);
   EXPECT_EQ(vault_.count("pending_ops"), 0);
   EXPECT_FALSE(std::filesystem::exists(trash()));
   const auto lines = audit_lines(run_);
@@ -261,35 +261,35 @@ TEST_F(RmTest, DryRunResolvesAuditsAndChangesNothing) {
     EXPECT_EQ(line["dry_run"], true);
     EXPECT_EQ(line["details"], nlohmann::json::object());
   }
-  EXPECT_EQ(lines[0]["uid"], UID_B);
+  EXPECT_EQ(lines[0]["uid"], kUidB);
 }
 
 TEST_F(RmTest, ABackupThatCannotBeWrittenKeepsTheItem) {
   run_.env["VANDU_ALLOW_DELETE"] = "1";
   std::filesystem::create_directories(run_.state_dir());
   std::ofstream(trash()) << "in the way";
-  const auto result = run_({"rm", UID_A});
+  const auto result = run_({"rm", kUidA});
   EXPECT_EQ(result.status, 1);
   // The error names the folder that could not be made.
   EXPECT_EQ(result.err, "error: creating " + trash().string() + ": File exists\n");
   EXPECT_EQ(result.out, "");
-  expect_item_intact(UID_A);
+  expect_item_intact(kUidA);
   EXPECT_EQ(vault_.count("pending_ops"), 0);
   EXPECT_TRUE(audit_lines(run_).empty());
 }
 
 TEST_F(RmTest, AFailedDeletionLeavesTheItemAsItWas) {
   run_.env["VANDU_ALLOW_DELETE"] = "1";
-  vault_.queue(UID_A, "push");
+  vault_.queue(kUidA, "push");
   vault_.exec("DROP TABLE vectors");
-  const auto result = run_({"rm", UID_A});
+  const auto result = run_({"rm", kUidA});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("vectors"), std::string::npos) << result.err;
-  expect_item_intact(UID_A);
+  expect_item_intact(kUidA);
   EXPECT_EQ(vault_.rows("SELECT uid, op FROM pending_ops"),
-            (std::vector<std::vector<std::string>>{{UID_A, "push"}}));
+            (std::vector<std::vector<std::string>>{{kUidA, "push"}}));
   // The backup of the item whose deletion failed stays; no audit line.
-  EXPECT_TRUE(std::filesystem::exists(trash() / (std::string(UID_A) + ".json")));
+  EXPECT_TRUE(std::filesystem::exists(trash() / (std::string(kUidA) + ".json")));
   EXPECT_TRUE(audit_lines(run_).empty());
 }
 
@@ -298,10 +298,10 @@ TEST_F(RmTest, AFailedDeletionLeavesTheItemAsItWas) {
 TEST(RmUnsafeUid, ABackupThatFailsForALaterUidDeletesNothing) {
   VanduRun run;
   VaultFixture vault(run.app_dir());
-  vault.insert({.uid = UID_A, .content = std::string("first")});
+  vault.insert({.uid = kUidA, .content = std::string("first")});
   vault.insert({.uid = "a/b", .content = std::string("unsafe")});
   run.env["VANDU_ALLOW_DELETE"] = "1";
-  const auto result = run({"rm", UID_A, "a/b"});
+  const auto result = run({"rm", kUidA, "a/b"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "error: refusing to back up uid 'a/b': not a plain file name\n");
   EXPECT_EQ(vault.count("vandus"), 2);

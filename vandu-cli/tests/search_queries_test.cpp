@@ -82,7 +82,7 @@ TEST(FtsTerms, QuotesEachPieceAsAPrefixPhrase) {
 }
 
 std::string select_from(std::string_view rest) {
-  return "SELECT " + std::string(ITEM_COLUMNS) + std::string(rest);
+  return "SELECT " + std::string(kItemColumns) + std::string(rest);
 }
 
 TEST(PlanSearch, ListingsRunTheFilterOnlyStatement) {

@@ -22,7 +22,7 @@ namespace {
 
 using testing::VaultFixture;
 
-constexpr int ITEMS = 2500;
+constexpr int kItems = 2500;
 
 std::vector<std::string> corpus_lines() {
   std::ifstream file(std::string(VANDU_TEST_DATA) + "/search_corpus.txt");
@@ -45,7 +45,7 @@ class SearchRanking : public ::testing::Test {
     const std::vector<std::string> lines = corpus_lines();
     std::mt19937 random(20261215);
     fixture_.exec("BEGIN");
-    for (int i = 0; i < ITEMS; ++i) {
+    for (int i = 0; i < kItems; ++i) {
       // Whole lines, often repeated (equal texts rank equally) and often
       // made in one second (equal ranks then fall to the uid).
       std::string content = lines[random() % lines.size()];
@@ -85,9 +85,9 @@ class SearchRanking : public ::testing::Test {
   VaultFixture fixture_;
 };
 
-const char* const QUERIES[] = {"the",           "of",     "License",     "software",   "a",
-                               "free software", "the of", "program the", "passwd",     "Passwort",
-                               "mot",           "пароль", "справочной",  "マニュアル", "keyword"};
+const char* const kQueries[] = {"the",           "of",     "License",     "software",   "a",
+                                "free software", "the of", "program the", "passwd",     "Passwort",
+                                "mot",           "пароль", "справочной",  "マニュアル", "keyword"};
 
 // SQLite's own bm25 for every row the match expression finds, by index row;
 // a statement that cannot run fails the test and gives no scores.
@@ -105,7 +105,7 @@ std::map<int64_t, double> sqlite_bm25_scores(VaultDb& db, const std::string& mat
 
 TEST_F(SearchRanking, ScoresAreTheIndexOwnBm25) {
   VaultDb db = open();
-  for (const char* query : QUERIES) {
+  for (const char* query : kQueries) {
     const SearchPlan plan = plan_search({.query = query});
     ASSERT_TRUE(plan.ranked) << query;
     auto matches = collect_matches(db, plan.ranked->match, plan.ranked->terms);
@@ -123,7 +123,7 @@ TEST_F(SearchRanking, ScoresAreTheIndexOwnBm25) {
 TEST_F(SearchRanking, TheBestRowsHoldEveryRowThatCanReachThePage) {
   VaultDb db = open();
   std::size_t pruned = 0;
-  for (const char* query : QUERIES) {
+  for (const char* query : kQueries) {
     const SearchPlan plan = plan_search({.query = query});
     auto matches = collect_matches(db, plan.ranked->match, plan.ranked->terms);
     ASSERT_TRUE(matches.ok()) << query;
@@ -156,7 +156,7 @@ TEST_F(SearchRanking, TheBestRowsHoldEveryRowThatCanReachThePage) {
 TEST_F(SearchRanking, PagesAreTheFullTextStatementRowsInItsOrder) {
   VaultDb db = open();
   const std::pair<int64_t, int64_t> pages[] = {{50, 0}, {7, 13}, {1, 0}, {20, 2490}, {3000, 0}, {50, 100000}};
-  for (const char* query : QUERIES) {
+  for (const char* query : kQueries) {
     for (const auto& [limit, offset] : pages) {
       const SearchRequest request{.query = query, .limit = limit, .offset = offset};
       const SearchPlan plan = plan_search(request);

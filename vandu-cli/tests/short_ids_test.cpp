@@ -36,11 +36,11 @@ TEST(ShortestUniquePrefix, OnePastTheLongestSharedPrefix) {
 class ShortIdCli : public ::testing::Test {
  protected:
   ShortIdCli() : vault_(run_.app_dir()) {
-    for (const char* uid : UIDS) vault_.insert({.uid = uid, .content = std::string("same second")});
+    for (const char* uid : kUids) vault_.insert({.uid = uid, .content = std::string("same second")});
   }
-  static constexpr const char* UIDS[] = {"01a279cb-1c2d-7a00-8000-000000000001",
-                                         "01a279cb-1c2d-7b00-8000-000000000002",
-                                         "01a279cb-1c2e-7000-8000-000000000003"};
+  static constexpr const char* kUids[] = {"01a279cb-1c2d-7a00-8000-000000000001",
+                                          "01a279cb-1c2d-7b00-8000-000000000002",
+                                          "01a279cb-1c2e-7000-8000-000000000003"};
   VanduRun run_;
   VaultFixture vault_;
 };
@@ -60,7 +60,7 @@ TEST_F(ShortIdCli, ListingsShowPrefixesThatResolve) {
 TEST_F(ShortIdCli, MessagesShowTheSamePrefixes) {
   const auto tagged = run_({"tag", "01a279cb-1c2e", "+x"});
   EXPECT_EQ(tagged.out, "tag: 01a279cb-1c2e\n");
-  const auto dry = run_({"--dry-run", "promote", UIDS[0]});
+  const auto dry = run_({"--dry-run", "promote", kUids[0]});
   EXPECT_EQ(dry.err, "[dry-run] would promote 01a279cb-1c2d-7a\n");
 }
 

@@ -16,8 +16,8 @@ using testing::VanduRun;
 using testing::VaultFixture;
 using Rows = std::vector<std::vector<std::string>>;
 
-constexpr const char* UID_QUOTE = "0190f3c2-aaaa-7000-8000-000000000001";
-constexpr const char* UID_PLAIN = "0190f3c2-bbbb-7000-8000-000000000002";
+constexpr const char* kUidQuote = "0190f3c2-aaaa-7000-8000-000000000001";
+constexpr const char* kUidPlain = "0190f3c2-bbbb-7000-8000-000000000002";
 
 TEST(NormalizeTag, DropsOnlyTheLeadingMarks) {
   const std::pair<std::string, std::string> cases[] = {
@@ -66,18 +66,18 @@ TEST_F(TagInputCli, EveryCommandStoresTheTagWithoutItsMark) {
 
 TEST_F(TagInputCli, TagsWithQuotesAndBackslashesAreFoundAndRemoved) {
   // The stored JSON escapes both characters: ["say\"hi\"","c:\\tmp"].
-  vault_.insert({.uid = UID_QUOTE,
+  vault_.insert({.uid = kUidQuote,
                  .user_tags = std::string(R"(["say\"hi\"","c:\\tmp"])"),
                  .content = std::string("quoted")});
   vault_.insert(
-      {.uid = UID_PLAIN, .user_tags = std::string(R"(["sayhi"])"), .content = std::string("plain")});
+      {.uid = kUidPlain, .user_tags = std::string(R"(["sayhi"])"), .content = std::string("plain")});
   const std::pair<std::string, std::vector<std::string>> searches[] = {
-      {"say\"hi\"", {UID_QUOTE}},
-      {"\"hi\"", {UID_QUOTE}},
-      {"c:\\tmp", {UID_QUOTE}},
-      {"C:\\TMP", {UID_QUOTE}},
-      {"\\", {UID_QUOTE}},
-      {"hi", {UID_QUOTE, UID_PLAIN}},
+      {"say\"hi\"", {kUidQuote}},
+      {"\"hi\"", {kUidQuote}},
+      {"c:\\tmp", {kUidQuote}},
+      {"C:\\TMP", {kUidQuote}},
+      {"\\", {kUidQuote}},
+      {"hi", {kUidQuote, kUidPlain}},
       // Tags are matched one by one, not across the list's JSON text.
       {"hi\",\"c", {}},
   };
@@ -94,7 +94,7 @@ TEST_F(TagInputCli, TagsWithQuotesAndBackslashesAreFoundAndRemoved) {
   const auto backslash = run_({"tag-rm", "c:\\tmp"});
   EXPECT_EQ(backslash.out, "removed #c:\\tmp from 1 vandu(s)\n");
   EXPECT_EQ(vault_.rows("SELECT uid, user_tags FROM vandus ORDER BY uid"),
-            (Rows{{UID_QUOTE, "[]"}, {UID_PLAIN, R"(["sayhi"])"}}));
+            (Rows{{kUidQuote, "[]"}, {kUidPlain, R"(["sayhi"])"}}));
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(VaultTest, StoredRowsReadByTheRules) {
       {"invalid UTF-8 note", {.uid = "u24", .note = std::string("\xFF\xFE")}, false, nullptr},
   };
   for (const RowCase& c : cases) fixture_.insert(c.row);
-  // A TEXT column turns bound numbers into text; a blob keeps its class.
+  // A kText column turns bound numbers into text; a blob keeps its class.
   fixture_.exec("UPDATE vandus SET title = x'41' WHERE uid = 'u23'");
   VaultDb db = open();
   for (const RowCase& c : cases) {
@@ -244,7 +244,7 @@ TEST_F(VaultTest, StatementCacheReusesAndEvicts) {
     auto parallel = db.prepare("SELECT 1");
     EXPECT_NE(parallel->raw(), first);
   }
-  for (int i = 0; i < static_cast<int>(STATEMENT_CACHE_CAPACITY) + 1; ++i)
+  for (int i = 0; i < static_cast<int>(kStatementCacheCapacity) + 1; ++i)
     ASSERT_TRUE(db.prepare("SELECT " + std::to_string(i + 2)).ok());
   // "SELECT 1" was the least recently used and is gone; preparing it works anew.
   EXPECT_TRUE(db.prepare("SELECT 1").ok());

@@ -17,11 +17,11 @@ using testing::FixtureRow;
 using testing::FixtureSchema;
 using testing::VaultFixture;
 
-constexpr const char* UID = "01900000-0000-7000-8000-000000000001";
+constexpr const char* kUid = "01900000-0000-7000-8000-000000000001";
 
 Vandu text_item(std::string content = "abc") {
   Vandu item;
-  item.uid = UID;
+  item.uid = kUid;
   item.created_at = 100;
   item.updated_at = 200;
   item.source = "api";
@@ -40,21 +40,21 @@ class SaveTest : public ::testing::Test {
     return std::move(db).value();
   }
   std::string column(const std::string& name) {
-    return fixture_.rows("SELECT " + name + " FROM vandus WHERE uid = '" + UID + "'").at(0).at(0);
+    return fixture_.rows("SELECT " + name + " FROM vandus WHERE uid = '" + kUid + "'").at(0).at(0);
   }
   testsupport::TempDir temp_;
   VaultFixture fixture_;
 };
 
 TEST_F(SaveTest, NewItemGetsARowInEveryTableAndClearsItsPushRejection) {
-  fixture_.reject(UID, "push");
-  fixture_.reject(UID, "delete");
+  fixture_.reject(kUid, "push");
+  fixture_.reject(kUid, "delete");
   auto db = open();
   ASSERT_TRUE(save_item(db, text_item(), false).ok());
   for (const char* table : {"vandus", "vandus_fts", "vandus_tri", "pending_ops"})
     EXPECT_EQ(fixture_.count(table), 1) << table;
   EXPECT_EQ(fixture_.rows("SELECT uid, op, queued_at FROM pending_ops"),
-            (std::vector<std::vector<std::string>>{{UID, "push", "200"}}));
+            (std::vector<std::vector<std::string>>{{kUid, "push", "200"}}));
   EXPECT_EQ(fixture_.rows("SELECT op FROM sync_rejections"),
             (std::vector<std::vector<std::string>>{{"delete"}}));
   EXPECT_EQ(column("content_hash"), "185727");
@@ -88,7 +88,7 @@ TEST(SampledHash, SamplesEvenlySpacedBytesOfLongContent) {
 }
 
 TEST_F(SaveTest, UpdateKeepsHaveBlobAndClearsRich) {
-  fixture_.insert({.uid = UID, .have_blob = int64_t{1}, .rich = std::string("<b>old</b>")});
+  fixture_.insert({.uid = kUid, .have_blob = int64_t{1}, .rich = std::string("<b>old</b>")});
   auto db = open();
   ASSERT_TRUE(save_item(db, text_item(), false).ok());
   EXPECT_EQ(column("have_blob"), "1");
@@ -101,7 +101,7 @@ TEST_F(SaveTest, UpdateKeepsHaveBlobAndClearsRich) {
 TEST(SaveWithoutRich, RunsWithoutTheRichColumn) {
   testsupport::TempDir temp;
   VaultFixture fixture(temp.path() / "app", FixtureSchema{.rich = false});
-  fixture.insert({.uid = UID});
+  fixture.insert({.uid = kUid});
   auto db = open_vault_at(fixture.db_path());
   ASSERT_TRUE(db.ok());
   ASSERT_TRUE(save_item(*db, text_item(), false).ok());
@@ -139,8 +139,8 @@ TEST_F(SaveTest, SavingTwiceLeavesOneQueuedPushWithTheLaterTime) {
 TEST(SaveRollback, AMissingSecondIndexLeavesEveryTableAsBefore) {
   testsupport::TempDir temp;
   VaultFixture fixture(temp.path() / "app", FixtureSchema{.tri = false});
-  fixture.insert({.uid = UID, .content = std::string("old")});
-  fixture.queue(UID, "push", 5);
+  fixture.insert({.uid = kUid, .content = std::string("old")});
+  fixture.queue(kUid, "push", 5);
   auto db = open_vault_at(fixture.db_path());
   ASSERT_TRUE(db.ok());
   const Status saved = save_item(*db, text_item("new"), false);
@@ -162,46 +162,46 @@ TEST_F(SaveTest, KeptListColumnsThatCannotBeReadAreWrittenBackAsStored) {
   const std::string bad_tags = R"(["a", 1])";
   const std::string bad_manifest = R"([{"name":"no id"}])";
   fixture_.insert(
-      {.uid = UID, .tags = std::string("not json"), .user_tags = bad_tags, .attachments = bad_manifest});
+      {.uid = kUid, .tags = std::string("not json"), .user_tags = bad_tags, .attachments = bad_manifest});
   auto db = open();
-  auto read = get_item(db, UID);
+  auto read = get_item(db, kUid);
   ASSERT_TRUE(read.ok() && read->has_value());
   Vandu item = **read;
   ASSERT_TRUE(item.user_tags.empty() && item.attachments.empty());
   item.title = "changed";
-  ASSERT_TRUE(save_item(db, item, item.have_blob, {.keep_stored = LIST_ALL}).ok());
+  ASSERT_TRUE(save_item(db, item, item.have_blob, {.keep_stored = kListAll}).ok());
   EXPECT_EQ(column("tags"), "not json");
   EXPECT_EQ(column("user_tags"), bad_tags);
   EXPECT_EQ(column("attachments"), bad_manifest);
   EXPECT_EQ(column("title"), "changed");
   // A column the change replaces gets the new list.
   item.user_tags = {"fresh"};
-  ASSERT_TRUE(save_item(db, item, item.have_blob, {.keep_stored = LIST_TAGS | LIST_ATTACHMENTS}).ok());
+  ASSERT_TRUE(save_item(db, item, item.have_blob, {.keep_stored = kListTags | kListAttachments}).ok());
   EXPECT_EQ(column("user_tags"), R"(["fresh"])");
   EXPECT_EQ(column("tags"), "not json");
 }
 
 TEST_F(SaveTest, ReadableKeptColumnsAreWrittenFromTheRecord) {
-  fixture_.insert({.uid = UID, .tags = std::string(R"([ "m" ])"), .user_tags = std::string("[]")});
+  fixture_.insert({.uid = kUid, .tags = std::string(R"([ "m" ])"), .user_tags = std::string("[]")});
   auto db = open();
-  auto read = get_item(db, UID);
+  auto read = get_item(db, kUid);
   ASSERT_TRUE(read.ok() && read->has_value());
-  ASSERT_TRUE(save_item(db, **read, false, {.keep_stored = LIST_ALL}).ok());
+  ASSERT_TRUE(save_item(db, **read, false, {.keep_stored = kListAll}).ok());
   EXPECT_EQ(column("tags"), R"(["m"])");
   EXPECT_EQ(column("user_tags"), "[]");
   EXPECT_EQ(column("attachments"), "NULL");
 }
 
 TEST_F(SaveTest, DeletingAQueuedItemLeavesOnlyItsTombstone) {
-  fixture_.insert({.uid = UID, .content = std::string("x")});
-  fixture_.queue(UID, "push", 5);
-  fixture_.reject(UID, "push");
-  fixture_.reject(UID, "delete");
-  fixture_.exec(std::string("INSERT INTO vectors (uid, model, dim) VALUES ('") + UID + "', 'm', 1)");
+  fixture_.insert({.uid = kUid, .content = std::string("x")});
+  fixture_.queue(kUid, "push", 5);
+  fixture_.reject(kUid, "push");
+  fixture_.reject(kUid, "delete");
+  fixture_.exec(std::string("INSERT INTO vectors (uid, model, dim) VALUES ('") + kUid + "', 'm', 1)");
   auto db = open();
-  ASSERT_TRUE(delete_item(db, UID, 77).ok());
+  ASSERT_TRUE(delete_item(db, kUid, 77).ok());
   EXPECT_EQ(fixture_.rows("SELECT uid, op, queued_at FROM pending_ops"),
-            (std::vector<std::vector<std::string>>{{UID, "delete", "77"}}));
+            (std::vector<std::vector<std::string>>{{kUid, "delete", "77"}}));
   for (const char* table : {"vandus", "vandus_fts", "vandus_tri", "vectors", "sync_rejections"})
     EXPECT_EQ(fixture_.count(table), 0) << table;
   // An unknown uid still queues its deletion.

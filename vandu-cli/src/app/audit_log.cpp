@@ -12,17 +12,17 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view UTC_OFFSET = "+00:00";
-constexpr uint32_t NANOS_PER_MICRO = 1000;
-constexpr uint32_t NANOS_PER_MILLI = 1000 * 1000;
+constexpr std::string_view kUtcOffset = "+00:00";
+constexpr uint32_t kNanosPerMicro = 1000;
+constexpr uint32_t kNanosPerMilli = 1000 * 1000;
 
 std::string fraction_text(uint32_t nanoseconds) {
   char digits[16];
   if (nanoseconds == 0) return {};
-  if (nanoseconds % NANOS_PER_MILLI == 0) {
-    std::snprintf(digits, sizeof digits, ".%03u", nanoseconds / NANOS_PER_MILLI);
-  } else if (nanoseconds % NANOS_PER_MICRO == 0) {
-    std::snprintf(digits, sizeof digits, ".%06u", nanoseconds / NANOS_PER_MICRO);
+  if (nanoseconds % kNanosPerMilli == 0) {
+    std::snprintf(digits, sizeof digits, ".%03u", nanoseconds / kNanosPerMilli);
+  } else if (nanoseconds % kNanosPerMicro == 0) {
+    std::snprintf(digits, sizeof digits, ".%06u", nanoseconds / kNanosPerMicro);
   } else {
     std::snprintf(digits, sizeof digits, ".%09u", nanoseconds);
   }
@@ -38,7 +38,7 @@ std::string format_audit_time(int64_t seconds, uint32_t nanoseconds) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1,
                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-  return std::string(stamp) + fraction_text(nanoseconds) + std::string(UTC_OFFSET);
+  return std::string(stamp) + fraction_text(nanoseconds) + std::string(kUtcOffset);
 }
 
 std::string audit_details(const nlohmann::json& details) { return compact_json(details); }

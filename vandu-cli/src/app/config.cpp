@@ -34,8 +34,8 @@ bool read_record(const JsonValue& value, const std::array<std::string_view, N>& 
 }
 
 bool read_capabilities(const JsonValue& value, Capabilities& out) {
-  static constexpr auto NAMES = std::to_array<std::string_view>({"allow_delete", "allow_purge"});
-  return read_record(value, NAMES, [&](std::size_t field, const JsonValue& member) {
+  static constexpr auto kNames = std::to_array<std::string_view>({"allow_delete", "allow_purge"});
+  return read_record(value, kNames, [&](std::size_t field, const JsonValue& member) {
     if (!member.is(JsonValue::Type::Bool)) return false;
     (field == 0 ? out.allow_delete : out.allow_purge) = member.boolean;
     return true;
@@ -47,9 +47,9 @@ bool read_capabilities(const JsonValue& value, Capabilities& out) {
 std::optional<Config> parse_config(std::string_view text) {
   const auto document = parse_json_strict(text);
   if (!document) return std::nullopt;
-  static constexpr auto NAMES = std::to_array<std::string_view>({"capabilities"});
+  static constexpr auto kNames = std::to_array<std::string_view>({"capabilities"});
   Config config;
-  const bool ok = read_record(*document, NAMES, [&](std::size_t, const JsonValue& member) {
+  const bool ok = read_record(*document, kNames, [&](std::size_t, const JsonValue& member) {
     return read_capabilities(member, config.capabilities);
   });
   if (!ok) return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<Config> parse_config(std::string_view text) {
 Capabilities load_config() {
   const auto dir = state_dir();
   if (!dir) return {};
-  std::ifstream file(*dir / CONFIG_FILE_NAME, std::ios::binary);
+  std::ifstream file(*dir / kConfigFileName, std::ios::binary);
   if (!file) return {};
   std::ostringstream text;
   text << file.rdbuf();

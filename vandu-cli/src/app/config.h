@@ -14,7 +14,7 @@
 
 namespace vandu {
 
-inline constexpr std::string_view CONFIG_FILE_NAME = "config.json";
+inline constexpr std::string_view kConfigFileName = "config.json";
 
 struct Capabilities {
   bool allow_delete = false;  // rm and tag-rm granted without a per-call flag

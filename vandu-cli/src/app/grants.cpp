@@ -18,15 +18,15 @@ struct GrantInfo {
   std::string_view flag;  // the command's explicit per-call grant
 };
 
-constexpr GrantInfo GRANTS[] = {
+constexpr GrantInfo kGrants[] = {
     {"delete", "VANDU_ALLOW_DELETE", &Capabilities::allow_delete, "--allow-delete"},  // GrantOp::Delete
     {"purge", "VANDU_ALLOW_PURGE", &Capabilities::allow_purge, "--hard"},             // GrantOp::Purge
 };
 
-constexpr std::string_view TRUE_VALUES[] = {"1", "on", "yes", "true"};
-constexpr std::string_view CONFIRMATION = "yes";
+constexpr std::string_view kTrueValues[] = {"1", "on", "yes", "true"};
+constexpr std::string_view kConfirmation = "yes";
 
-const GrantInfo& info(GrantOp op) { return GRANTS[static_cast<std::size_t>(op)]; }
+const GrantInfo& info(GrantOp op) { return kGrants[static_cast<std::size_t>(op)]; }
 
 std::string ascii_lower(std::string_view text) {
   std::string lowered(text);
@@ -44,7 +44,7 @@ bool env_flag(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   if (value == nullptr || !is_valid_utf8(value)) return false;
   const std::string lowered = ascii_lower(value);
-  for (std::string_view accepted : TRUE_VALUES)
+  for (std::string_view accepted : kTrueValues)
     if (lowered == accepted) return true;
   return false;
 }
@@ -57,7 +57,7 @@ Status require_grant(GrantOp op, const Capabilities& capabilities, bool explicit
   if (capabilities.*info(op).capability) return {};
   if (env_flag(grant_env_var(op))) return {};
   if (!explicit_flag) {
-    return exit_error(EXIT_GUARDRAIL, word + " is not permitted. Grant it with `" +
+    return exit_error(kExitGuardrail, word + " is not permitted. Grant it with `" +
                                           std::string(grant_env_var(op)) + "=1`, `capabilities.allow_" +
                                           word + "` in config, or pass `" + std::string(info(op).flag) +
                                           "`.");
@@ -65,10 +65,10 @@ Status require_grant(GrantOp op, const Capabilities& capabilities, bool explicit
   if (ctx.yes) return {};
   const std::string question = "Really " + word + " (this is destructive)?";
   if (!prompt.interactive())
-    return exit_error(EXIT_GUARDRAIL, question + " (refusing in a non-interactive session without --yes)");
+    return exit_error(kExitGuardrail, question + " (refusing in a non-interactive session without --yes)");
   auto answer = prompt.ask(question + " type 'yes' to continue: ");
   if (!answer) return std::move(answer).take_error();
-  if (ascii_lower(trim_unicode_space(*answer)) != CONFIRMATION) return exit_error(EXIT_GUARDRAIL, "aborted");
+  if (ascii_lower(trim_unicode_space(*answer)) != kConfirmation) return exit_error(kExitGuardrail, "aborted");
   return {};
 }
 

@@ -12,12 +12,12 @@
 namespace vandu {
 namespace {
 
-constexpr std::size_t AGE_WIDTH = 5;
-constexpr std::size_t KIND_WIDTH = 6;
-constexpr std::string_view PROMOTED_STAR = "\xE2\x98\x85";  // U+2605
-constexpr std::string_view HIDDEN_MACHINE_TAG = "secret";
-constexpr std::string_view UNTITLED = "(untitled)";
-constexpr std::string_view NO_MATCHES = "(no matches)\n";
+constexpr std::size_t kAgeWidth = 5;
+constexpr std::size_t kKindWidth = 6;
+constexpr std::string_view kPromotedStar = "\xE2\x98\x85";  // U+2605
+constexpr std::string_view kHiddenMachineTag = "secret";
+constexpr std::string_view kUntitled = "(untitled)";
+constexpr std::string_view kNoMatches = "(no matches)\n";
 
 struct AgeStep {
   int64_t from;     // smallest age shown in this unit
@@ -25,7 +25,7 @@ struct AgeStep {
   const char* unit;
 };
 // Below the first step the age reads "now".
-constexpr AgeStep AGE_STEPS[] = {{86400, 86400, "d"}, {3600, 3600, "h"}, {60, 60, "m"}, {8, 1, "s"}};
+constexpr AgeStep kAgeSteps[] = {{86400, 86400, "d"}, {3600, 3600, "h"}, {60, 60, "m"}, {8, 1, "s"}};
 
 std::string first_line(std::string_view text) {
   const std::size_t feed = text.find('\n');
@@ -64,7 +64,7 @@ Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now
       for (const Vandu& item : items) text += item.uid + "\n";
       break;
     case OutputMode::Human:
-      if (items.empty()) text = NO_MATCHES;
+      if (items.empty()) text = kNoMatches;
       for (std::size_t i = 0; i < items.size(); ++i)
         text += item_list_line(items[i], i < short_ids.size() ? short_ids[i] : items[i].uid, now) + "\n";
       break;
@@ -73,10 +73,10 @@ Status print_items(OutputMode mode, const std::vector<Vandu>& items, int64_t now
 }
 
 std::string item_list_line(const Vandu& item, std::string_view short_id, int64_t now) {
-  std::string line = item.promoted ? std::string(PROMOTED_STAR) : std::string(" ");
+  std::string line = item.promoted ? std::string(kPromotedStar) : std::string(" ");
   line += " " + terminal_safe(short_id);
-  line += "  " + pad_left(age_text(age_seconds(now, item.created_at)), AGE_WIDTH);
-  line += "  " + pad_right(terminal_safe(item.kind), KIND_WIDTH);
+  line += "  " + pad_left(age_text(age_seconds(now, item.created_at)), kAgeWidth);
+  line += "  " + pad_right(terminal_safe(item.kind), kKindWidth);
   line += "  " + terminal_safe(display_title(item));
   const std::vector<std::string> tags = visible_tags(item);
   if (!tags.empty()) {
@@ -109,7 +109,7 @@ int64_t age_seconds(int64_t now, int64_t created_at) {
 }
 
 std::string age_text(int64_t age_seconds) {
-  for (const AgeStep& step : AGE_STEPS)
+  for (const AgeStep& step : kAgeSteps)
     if (age_seconds >= step.from) return std::to_string(age_seconds / step.divisor) + step.unit;
   return "now";
 }
@@ -118,14 +118,14 @@ std::string display_title(const Vandu& item) {
   const std::optional<std::string>* candidates[] = {&item.title, &item.preview, &item.filename,
                                                     &item.content};
   for (const auto* candidate : candidates)
-    if (candidate->has_value()) return truncate_chars(first_line(**candidate), DISPLAY_TITLE_CHARS);
-  return std::string(UNTITLED);
+    if (candidate->has_value()) return truncate_chars(first_line(**candidate), kDisplayTitleChars);
+  return std::string(kUntitled);
 }
 
 std::vector<std::string> visible_tags(const Vandu& item) {
   std::vector<std::string> tags = item.user_tags;
   for (const std::string& tag : item.tags)
-    if (tag != HIDDEN_MACHINE_TAG) tags.push_back(tag);
+    if (tag != kHiddenMachineTag) tags.push_back(tag);
   return tags;
 }
 

@@ -43,7 +43,7 @@ Status write_trash_backup(const Vandu& item) {
   auto trash = trash_dir();
   if (!trash) return std::move(trash).take_error();
   if (Status made = create_trash_folder(*state, *trash); !made) return made;
-  const std::filesystem::path file = *trash / (item.uid + TRASH_FILE_SUFFIX);
+  const std::filesystem::path file = *trash / (item.uid + kTrashFileSuffix);
   if (Status written = write_private_file(file, pretty_json(item_json_pretty(item))); !written)
     return std::move(written).take_error().context("writing " + display_path(file));
   return {};

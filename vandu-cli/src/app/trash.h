@@ -11,7 +11,7 @@
 
 namespace vandu {
 
-inline constexpr const char* TRASH_FILE_SUFFIX = ".json";
+inline constexpr const char* kTrashFileSuffix = ".json";
 
 // Writes the backup of `item`. Errors: the state folder's own error when it
 // cannot be resolved; the system's text alone when the trash folder cannot be

@@ -12,7 +12,7 @@
 
 namespace vandu {
 
-inline constexpr uint64_t DEFAULT_LIMIT = 50;
+inline constexpr uint64_t kDefaultLimit = 50;
 
 struct UidArg {  // promote, unpromote, copy
   std::string uid;
@@ -25,7 +25,7 @@ struct GetArgs {
 
 struct ListArgs {
   bool vault = false;
-  uint64_t limit = DEFAULT_LIMIT;
+  uint64_t limit = kDefaultLimit;
   uint64_t offset = 0;
 };
 
@@ -35,7 +35,7 @@ struct SearchArgs {
   bool vault = false;
   std::optional<std::string> after;
   std::optional<std::string> before;
-  uint64_t limit = DEFAULT_LIMIT;
+  uint64_t limit = kDefaultLimit;
   uint64_t offset = 0;
   SortOrder sort = SortOrder::Relevance;
 };

@@ -10,10 +10,10 @@
 
 namespace vandu::cli {
 
-inline constexpr std::string_view PROGRAM_NAME = "vandu";
-inline constexpr std::string_view PROGRAM_VERSION = "0.1.0";
-inline constexpr std::string_view PROGRAM_ABOUT = "Agent-facing shim over the local Vandu vault";
-inline constexpr std::string_view PROGRAM_LONG_ABOUT =
+inline constexpr std::string_view kProgramName = "vandu";
+inline constexpr std::string_view kProgramVersion = "0.1.0";
+inline constexpr std::string_view kProgramAbout = "Agent-facing shim over the local Vandu vault";
+inline constexpr std::string_view kProgramLongAbout =
     "Search, add, tag, promote, export and copy Vandu vault content from the terminal. Requires the Vandu "
     "desktop app installed. Deletion is locked off unless explicitly granted.";
 
@@ -40,7 +40,7 @@ enum class CommandId : uint8_t {
   Completions,
 };
 // Completions is the last command.
-inline constexpr std::size_t COMMAND_COUNT = static_cast<std::size_t>(CommandId::Completions) + 1;
+inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(CommandId::Completions) + 1;
 
 enum class ArgForm : uint8_t {
   Positional,      // one word
@@ -95,8 +95,8 @@ std::span<const std::string_view> sort_names();   // relevance, newest, oldest
 std::span<const std::string_view> shell_names();  // bash, elvish, fish, powershell, zsh
 
 // The parser's own help flag and command.
-inline constexpr std::string_view HELP_COMMAND = "help";
-inline constexpr std::string_view HELP_COMMAND_TEXT =
+inline constexpr std::string_view kHelpCommand = "help";
+inline constexpr std::string_view kHelpCommandText =
     "Print this message or the help of the given subcommand(s)";
 
 }  // namespace vandu::cli

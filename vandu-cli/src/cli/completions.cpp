@@ -41,7 +41,7 @@ std::vector<Context> contexts() {
   Context root;
   for (const CommandSpec& command : command_table())
     root.candidates.push_back({std::string(command.name), std::string(command.help)});
-  root.candidates.push_back({std::string(HELP_COMMAND), std::string(HELP_COMMAND_TEXT)});
+  root.candidates.push_back({std::string(kHelpCommand), std::string(kHelpCommandText)});
   add_common(root.candidates, true);
   all.push_back(std::move(root));
   for (const CommandSpec& command : command_table()) {
@@ -57,7 +57,7 @@ std::vector<Context> contexts() {
     add_common(context.candidates, false);
     all.push_back(std::move(context));
   }
-  Context help{std::string(HELP_COMMAND), {}, {}, nullptr};
+  Context help{std::string(kHelpCommand), {}, {}, nullptr};
   for (const CommandSpec& command : command_table())
     help.candidates.push_back({std::string(command.name), std::string(command.help)});
   all.push_back(std::move(help));
@@ -149,7 +149,7 @@ std::string bash_script() {
       s += "                return 0\n";
       s += "            fi\n";
     }
-    if (context.command.empty() || context.command == HELP_COMMAND) {
+    if (context.command.empty() || context.command == kHelpCommand) {
       s += "            COMPREPLY=($(compgen -W " + sh_quote(all_words) + " -- \"$cur\"))\n";
     } else {
       s += "            if [[ \"$cur\" == -* ]]; then\n";
@@ -212,8 +212,8 @@ std::string zsh_script() {
     s += "                    _arguments \\\n";
     for (const Candidate& c : context.candidates)
       if (c.arg != nullptr) s += "                        " + zsh_option_spec(c) + " \\\n";
-    if (context.command != HELP_COMMAND) s += "                        '(- *)'{-h,--help}'[Print help]' \\\n";
-    if (context.command == HELP_COMMAND) {
+    if (context.command != kHelpCommand) s += "                        '(- *)'{-h,--help}'[Print help]' \\\n";
+    if (context.command == kHelpCommand) {
       s += "                        '1:command:(" + words_of(context.candidates) + ")' \\\n";
     } else if (context.positional_choices != nullptr) {
       s += "                        '1:" + std::string(context.positional_choices->value_name) + ":(" +
@@ -240,7 +240,7 @@ std::string fish_script() {
   std::string s = "# fish completion for vandu\n";
   std::string all_commands;
   for (const CommandSpec& command : command_table()) all_commands += std::string(command.name) + " ";
-  all_commands += std::string(HELP_COMMAND);
+  all_commands += std::string(kHelpCommand);
   const std::string no_command = "-n " + fish_quote("not __fish_seen_subcommand_from " + all_commands);
   for (const Context& context : contexts()) {
     const std::string condition = context.command.empty()

@@ -7,8 +7,8 @@
 namespace vandu::cli {
 namespace {
 
-constexpr std::size_t HELP_INDENT = 2;
-constexpr std::size_t HELP_GAP = 2;
+constexpr std::size_t kHelpIndent = 2;
+constexpr std::size_t kHelpGap = 2;
 
 using Row = std::pair<std::string, std::string>;
 
@@ -44,8 +44,8 @@ std::string render_rows(const std::string& heading, const std::vector<Row>& rows
   for (const Row& row : rows) width = std::max(width, row.first.size());
   std::string text = heading + ":\n";
   for (const Row& row : rows) {
-    std::string line = std::string(HELP_INDENT, ' ') + row.first;
-    if (!row.second.empty()) line += std::string(width - row.first.size() + HELP_GAP, ' ') + row.second;
+    std::string line = std::string(kHelpIndent, ' ') + row.first;
+    if (!row.second.empty()) line += std::string(width - row.first.size() + kHelpGap, ' ') + row.second;
     text += line + "\n";
   }
   return text;
@@ -70,7 +70,7 @@ std::string arg_display(const ArgSpec& arg) {
 }
 
 std::string usage_line(const CommandSpec* command) {
-  std::string line(PROGRAM_NAME);
+  std::string line(kProgramName);
   if (command == nullptr) return line + " [OPTIONS] <COMMAND>";
   line += " " + std::string(command->name) + " [OPTIONS]";
   for (const ArgSpec& arg : command->args)
@@ -79,11 +79,11 @@ std::string usage_line(const CommandSpec* command) {
 }
 
 std::string root_help(bool long_form) {
-  std::string text(long_form ? PROGRAM_LONG_ABOUT : PROGRAM_ABOUT);
+  std::string text(long_form ? kProgramLongAbout : kProgramAbout);
   text += "\n\nUsage: " + usage_line(nullptr) + "\n\n";
   std::vector<Row> commands;
   for (const CommandSpec& command : command_table()) commands.emplace_back(command.name, command.help);
-  commands.emplace_back(HELP_COMMAND, HELP_COMMAND_TEXT);
+  commands.emplace_back(kHelpCommand, kHelpCommandText);
   text += render_rows("Commands", commands) + "\n";
   text += render_rows("Options", option_rows({}, true, long_form));
   return text;

@@ -8,8 +8,8 @@
 namespace vandu::cli {
 namespace {
 
-constexpr int USAGE_STATUS = 2;
-constexpr uint8_t MAX_VERBOSE = std::numeric_limits<uint8_t>::max();
+constexpr int kUsageStatus = 2;
+constexpr uint8_t kMaxVerbose = std::numeric_limits<uint8_t>::max();
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -25,11 +25,11 @@ class Parser {
   explicit Parser(const std::vector<std::string>& words) : words_(words) {}
 
   ParseOutcome run() {
-    if (words_.empty()) return ParseExit{USAGE_STATUS, false, root_help(false)};
+    if (words_.empty()) return ParseExit{kUsageStatus, false, root_help(false)};
     for (index_ = 0; index_ < words_.size() && !exit_; ++index_) step(words_[index_]);
     if (exit_) return *exit_;
     if (command_ == nullptr) {
-      return fail(quoted(PROGRAM_NAME) + " requires a subcommand but one was not provided\n  [subcommands: " +
+      return fail(quoted(kProgramName) + " requires a subcommand but one was not provided\n  [subcommands: " +
                   subcommand_names() + "]");
     }
     if (auto missing = missing_required(); !missing.empty()) {
@@ -102,7 +102,7 @@ class Parser {
   }
 
   void choose_command(const std::string& word) {
-    if (word == HELP_COMMAND) return help_command();
+    if (word == kHelpCommand) return help_command();
     command_ = find_command(word);
     if (command_ == nullptr) set_fail("unrecognized subcommand " + quoted(word));
   }
@@ -124,7 +124,7 @@ class Parser {
   }
 
   void version() {
-    exit_ = ParseExit{0, true, std::string(PROGRAM_NAME) + " " + std::string(PROGRAM_VERSION) + "\n"};
+    exit_ = ParseExit{0, true, std::string(kProgramName) + " " + std::string(kProgramVersion) + "\n"};
   }
 
   void take_flag(const ArgSpec& spec) {
@@ -135,7 +135,7 @@ class Parser {
 
   void take_global(const ArgSpec& spec) {
     if (spec.form == ArgForm::Count) {
-      if (globals_.verbose < MAX_VERBOSE) ++globals_.verbose;
+      if (globals_.verbose < kMaxVerbose) ++globals_.verbose;
       return;
     }
     const std::pair<std::string_view, bool*> fields[] = {
@@ -202,7 +202,7 @@ class Parser {
   static std::string subcommand_names() {
     std::string names;
     for (const CommandSpec& command : command_table()) names += std::string(command.name) + ", ";
-    return names + std::string(HELP_COMMAND);
+    return names + std::string(kHelpCommand);
   }
 
   std::string missing_required() const {
@@ -220,7 +220,7 @@ class Parser {
   }
 
   ParseExit fail(const std::string& message) const {
-    return ParseExit{USAGE_STATUS, false, usage_error(message, command_), message};
+    return ParseExit{kUsageStatus, false, usage_error(message, command_), message};
   }
   void set_fail(const std::string& message) { exit_ = fail(message); }
 
@@ -291,11 +291,11 @@ std::optional<uint64_t> parse_unsigned_size(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   uint64_t value = 0;
-  constexpr uint64_t MAX = std::numeric_limits<uint64_t>::max();
+  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     const uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (value > (MAX - digit) / 10) return std::nullopt;
+    if (value > (kMax - digit) / 10) return std::nullopt;
     value = value * 10 + digit;
   }
   return value;

@@ -7,7 +7,7 @@ namespace {
 
 // Written with plain line feeds for readability; skill_text() hands out the
 // CR LF form that agents on the desktop expect.
-constexpr std::string_view SKILL_SOURCE = R"SKILL(---
+constexpr std::string_view kSkillSource = R"SKILL(---
 name: vandu
 description: >-
   Search, recall and add to the user's Vandu vault (their end-to-end-encrypted
@@ -90,7 +90,7 @@ std::string with_crlf(std::string_view text) {
 }  // namespace
 
 std::string_view skill_text() {
-  static const std::string text = with_crlf(SKILL_SOURCE);
+  static const std::string text = with_crlf(kSkillSource);
   return text;
 }
 

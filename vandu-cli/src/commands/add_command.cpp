@@ -20,7 +20,7 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view ADD_OP = "add";
+constexpr std::string_view kAddOp = "add";
 
 struct InputFile {
   std::string typed_path;
@@ -38,7 +38,7 @@ Vandu new_file_item(const AddArgs& args, std::string uid, int64_t now) {
   Vandu item;
   item.uid = std::move(uid);
   item.kind = "file";
-  item.source = std::string(NEW_ITEM_SOURCE);
+  item.source = std::string(kNewItemSource);
   item.created_at = now;
   item.updated_at = now;
   item.promoted = args.vault;
@@ -65,7 +65,7 @@ Status add_text(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
     if (!input) return std::move(input).take_error();
     text = std::move(*input);
   }
-  if (trim_unicode_space(text).empty()) return exit_error(EXIT_USAGE, "nothing to add (empty text)");
+  if (trim_unicode_space(text).empty()) return exit_error(kExitUsage, "nothing to add (empty text)");
   const Vandu item =
       new_text_item({std::move(text), args.tag, args.title, args.note, args.vault}, now_epoch_seconds());
   if (ctx.dry_run) {
@@ -73,7 +73,7 @@ Status add_text(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
   } else if (Status saved = save_item(db, item, false, {.new_uid = true}); !saved) {
     return saved;
   }
-  append_audit(std::string(ADD_OP), item.uid, {{"bytes", item.byte_size}, {"kind", "string"}}, ctx.dry_run);
+  append_audit(std::string(kAddOp), item.uid, {{"bytes", item.byte_size}, {"kind", "string"}}, ctx.dry_run);
   return print_added(ctx.mode, {item.uid}, ctx.dry_run);
 }
 
@@ -88,11 +88,11 @@ Status add_file(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
   } else {
     item.byte_size = size;
     item.filename = file->name;
-    item.preview = file->name.value_or(std::string(FALLBACK_FILE_NAME));
+    item.preview = file->name.value_or(std::string(kFallbackFileName));
     if (Status saved = store_and_save(db, item, file->bytes); !saved) return saved;
     details["kind"] = "file";
   }
-  append_audit(std::string(ADD_OP), item.uid, std::move(details), ctx.dry_run);
+  append_audit(std::string(kAddOp), item.uid, std::move(details), ctx.dry_run);
   return print_added(ctx.mode, {item.uid}, ctx.dry_run);
 }
 
@@ -103,7 +103,7 @@ Status add_bundle(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
     auto file = read_input_file(path);
     if (!file) return std::move(file).take_error();
     files.push_back(
-        {new_uuid7(), file->name.value_or(std::string(FALLBACK_FILE_NAME)), std::move(file->bytes)});
+        {new_uuid7(), file->name.value_or(std::string(kFallbackFileName)), std::move(file->bytes)});
   }
   Bundle bundle = build_bundle(std::move(files));
   item.attachments = std::move(bundle.manifest);
@@ -118,7 +118,7 @@ Status add_bundle(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
     item.preview = count + " files";
     if (Status saved = store_and_save(db, item, blob); !saved) return saved;
   }
-  append_audit(std::string(ADD_OP), item.uid,
+  append_audit(std::string(kAddOp), item.uid,
                {{"attachments", static_cast<int64_t>(args.file.size())}, {"bytes", total}}, ctx.dry_run);
   return print_added(ctx.mode, {item.uid}, ctx.dry_run);
 }

@@ -30,13 +30,13 @@ namespace vandu {
 namespace {
 
 // tag-rm examines every item the tag search returns, up to this many.
-constexpr int64_t TAG_RM_CANDIDATE_LIMIT = 1'000'000;
-constexpr std::string_view TAG_QUERY_PREFIX = "tag:";
+constexpr int64_t kTagRmCandidateLimit = 1'000'000;
+constexpr std::string_view kTagQueryPrefix = "tag:";
 
 // An empty uid is a prefix of every uid: it would pick an item the user
 // never named, so it is refused like a malformed argument.
 Status refuse_empty_uid(const std::string& uid) {
-  if (uid.empty()) return exit_error(EXIT_USAGE, "empty uid given");
+  if (uid.empty()) return exit_error(kExitUsage, "empty uid given");
   return {};
 }
 
@@ -87,7 +87,7 @@ std::vector<std::string> uids_of(const std::vector<Vandu>& items) {
 }  // namespace
 
 Status cmd_rm(RmArgs args, const RunContext& ctx) {
-  if (args.uids.empty()) return exit_error(EXIT_USAGE, "no uids given");
+  if (args.uids.empty()) return exit_error(kExitUsage, "no uids given");
   for (const std::string& uid : args.uids)
     if (Status usable = refuse_empty_uid(uid); !usable) return usable;
   if (Status granted = require_grant(GrantOp::Delete, load_config(), args.allow_delete, ctx); !granted)
@@ -118,7 +118,7 @@ Status cmd_rm(RmArgs args, const RunContext& ctx) {
 Status cmd_purge(PurgeArgs args, const RunContext& ctx) {
   if (Status usable = refuse_empty_uid(args.uid); !usable) return usable;
   if (Status granted = require_grant(GrantOp::Purge, load_config(), args.hard, ctx); !granted) return granted;
-  if (!args.hard) return exit_error(EXIT_GUARDRAIL, "purge requires --hard (permanent, no trash backup)");
+  if (!args.hard) return exit_error(kExitGuardrail, "purge requires --hard (permanent, no trash backup)");
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
   auto uid = resolve_uid(*db, args.uid);
@@ -142,9 +142,9 @@ Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
   if (!db) return std::move(db).take_error();
 
   const std::string tag = normalize_tag(args.tag);
-  const SearchRequest request{.query = std::string(TAG_QUERY_PREFIX) + tag,
+  const SearchRequest request{.query = std::string(kTagQueryPrefix) + tag,
                               .vault = false,
-                              .limit = TAG_RM_CANDIDATE_LIMIT,
+                              .limit = kTagRmCandidateLimit,
                               .offset = 0,
                               .sort = SortOrder::Newest};
   auto candidates = search_items(*db, request);
@@ -157,7 +157,7 @@ Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
     if (!had_tag) continue;
     item.updated_at = now_epoch_seconds();
     if (!ctx.dry_run) {
-      if (Status saved = save_item(*db, item, item.have_blob, {.keep_stored = LIST_ATTACHMENTS}); !saved)
+      if (Status saved = save_item(*db, item, item.have_blob, {.keep_stored = kListAttachments}); !saved)
         return saved;
     }
     ++changed;

@@ -15,11 +15,11 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view STDOUT_PATH = "-";
-constexpr std::string_view NO_BLOB_MESSAGE = "this vandu has no blob to export";
-constexpr std::string_view BLOB_NOT_CACHED_MESSAGE =
+constexpr std::string_view kStdoutPath = "-";
+constexpr std::string_view kNoBlobMessage = "this vandu has no blob to export";
+constexpr std::string_view kBlobNotCachedMessage =
     "blob is not cached locally yet \xE2\x80\x94 open the vandu in the app to download it";
-constexpr std::size_t READ_CHUNK_BYTES = 1 << 16;
+constexpr std::size_t kReadChunkBytes = 1 << 16;
 
 Error system_error_now() {
   return Error(std::error_code(errno != 0 ? errno : EIO, std::generic_category()).message());
@@ -36,7 +36,7 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
   FileHandle file(std::fopen(path.c_str(), "rb"));
   if (!file) return fail();
   std::string bytes;
-  std::string chunk(READ_CHUNK_BYTES, '\0');
+  std::string chunk(kReadChunkBytes, '\0');
   for (;;) {
     const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
     bytes.append(chunk, 0, got);
@@ -60,13 +60,13 @@ Status write_file(const std::filesystem::path& path, std::string_view bytes, con
 bool prints_reports(OutputMode mode) { return !is_json_mode(mode); }
 
 Status write_out(const std::string& out, std::string_view bytes, OutputMode mode) {
-  if (out == STDOUT_PATH) return write_stdout(bytes);
+  if (out == kStdoutPath) return write_stdout(bytes);
   if (Status written = write_file(out, bytes, out); !written) return written;
   if (!prints_reports(mode)) return {};
   return write_stdout("wrote " + std::to_string(bytes.size()) + " bytes to " + out + "\n");
 }
 
-Error manifest_mismatch() { return exit_error(EXIT_FAILURE, std::string(BUNDLE_MISMATCH_MESSAGE)); }
+Error manifest_mismatch() { return exit_error(EXIT_FAILURE, std::string(kBundleMismatchMessage)); }
 
 Status export_all(const std::string& out, OutputMode mode, const std::vector<Attachment>& manifest,
                   std::string_view blob) {
@@ -91,10 +91,10 @@ Status export_bundle(const ExportArgs& args, OutputMode mode, const std::vector<
   std::size_t index = 0;
   if (args.attachment) {
     const auto found = find_attachment(manifest, *args.attachment);
-    if (!found) return exit_error(EXIT_NOT_FOUND, "no attachment '" + *args.attachment + "' on this vandu");
+    if (!found) return exit_error(kExitNotFound, "no attachment '" + *args.attachment + "' on this vandu");
     index = *found;
   } else if (manifest.size() != 1) {
-    return exit_error(EXIT_USAGE, "vandu is a bundle of " + std::to_string(manifest.size()) +
+    return exit_error(kExitUsage, "vandu is a bundle of " + std::to_string(manifest.size()) +
                                       " files; pass --attachment <name|id> or --all <dir>");
   }
   const auto bytes = attachment_bytes(manifest, index, blob);
@@ -109,14 +109,14 @@ Status cmd_export(ExportArgs args, const RunContext& ctx) {
   if (!db) return std::move(db).take_error();
   auto item = resolve_item(*db, args.uid);
   if (!item) return std::move(item).take_error();
-  if (!item->blob_key) return exit_error(EXIT_FAILURE, std::string(NO_BLOB_MESSAGE));
+  if (!item->blob_key) return exit_error(EXIT_FAILURE, std::string(kNoBlobMessage));
   // A key that is not a plain file name gives no path, so nothing outside
   // the blob folder is ever read.
   auto path = blob_path(*item->blob_key);
   if (!path) return std::move(path).take_error();
   std::error_code error;
   if (!*path || !std::filesystem::exists(std::filesystem::status(**path, error))) {
-    return exit_error(EXIT_FAILURE, std::string(BLOB_NOT_CACHED_MESSAGE));
+    return exit_error(EXIT_FAILURE, std::string(kBlobNotCachedMessage));
   }
   auto blob = read_whole_file(**path);
   if (!blob) return std::move(blob).take_error();

@@ -9,10 +9,10 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view IMPORT_OP = "import";
-constexpr std::string_view BEGIN_BATCH = "BEGIN DEFERRED";
-constexpr std::string_view COMMIT_BATCH = "COMMIT";
-constexpr std::string_view ROLLBACK_BATCH = "ROLLBACK";
+constexpr std::string_view kImportOp = "import";
+constexpr std::string_view kBeginBatch = "BEGIN DEFERRED";
+constexpr std::string_view kCommitBatch = "COMMIT";
+constexpr std::string_view kRollbackBatch = "ROLLBACK";
 
 }  // namespace
 
@@ -24,7 +24,7 @@ ImportBatches::~ImportBatches() {
 
 Status ImportBatches::add(const Vandu& item, std::size_t line) {
   if (!open_) {
-    if (Status begun = db_.execute(BEGIN_BATCH); !begun) return begun;
+    if (Status begun = db_.execute(kBeginBatch); !begun) return begun;
     open_ = true;
     open_first_line_ = line;
     audit_.clear();
@@ -36,7 +36,7 @@ Status ImportBatches::add(const Vandu& item, std::size_t line) {
   // The clock starts with the first write, which is when the lock is taken.
   if (audit_.empty()) started_ = std::chrono::steady_clock::now();
   audit_.push_back(AuditEntry{item.uid, audit_details({{"bytes", item.byte_size}})});
-  if (std::chrono::steady_clock::now() - started_ < IMPORT_BATCH_BUDGET) return {};
+  if (std::chrono::steady_clock::now() - started_ < kImportBatchBudget) return {};
   if (Status committed = commit(); !committed) return committed;
   pause();
   return {};
@@ -47,13 +47,13 @@ Status ImportBatches::commit() {
   // A kill that asks politely waits until the batch and its audit lines are
   // both written.
   DeferredSignals held;
-  if (Status committed = db_.execute(COMMIT_BATCH); !committed) {
+  if (Status committed = db_.execute(kCommitBatch); !committed) {
     roll_back();
     return committed;
   }
   open_ = false;
   saved_ += audit_.size();
-  append_audit_entries(std::string(IMPORT_OP), std::move(audit_), false);
+  append_audit_entries(std::string(kImportOp), std::move(audit_), false);
   audit_.clear();
   return {};
 }
@@ -66,15 +66,15 @@ std::size_t ImportBatches::first_unsaved_line(std::size_t current_line) const {
 void ImportBatches::roll_back() {
   // A failed rollback leaves nothing to undo: SQLite has already ended the
   // transaction, or the journal is rolled back when the vault is next opened.
-  db_.execute(ROLLBACK_BATCH).ok();
+  db_.execute(kRollbackBatch).ok();
   open_ = false;
   rolled_back_first_line_ = open_first_line_;
   audit_.clear();
 }
 
 void ImportBatches::pause() {
-  std::uniform_int_distribution<long> extra(0, IMPORT_PAUSE_SPREAD.count());
-  std::this_thread::sleep_for(IMPORT_PAUSE_MIN + std::chrono::milliseconds(extra(pause_chance_)));
+  std::uniform_int_distribution<long> extra(0, kImportPauseSpread.count());
+  std::this_thread::sleep_for(kImportPauseMin + std::chrono::milliseconds(extra(pause_chance_)));
 }
 
 }  // namespace vandu

@@ -27,12 +27,12 @@ namespace vandu {
 
 // How long one batch may hold the write lock before it commits (its commit
 // adds one disk flush on top).
-inline constexpr std::chrono::milliseconds IMPORT_BATCH_BUDGET{20};
+inline constexpr std::chrono::milliseconds kImportBatchBudget{20};
 // The pause after a commit that leaves the lock free: its least length and
 // the most that chance adds to it, so that the pauses do not fall into step
 // with another writer's retries.
-inline constexpr std::chrono::milliseconds IMPORT_PAUSE_MIN{8};
-inline constexpr std::chrono::milliseconds IMPORT_PAUSE_SPREAD{8};
+inline constexpr std::chrono::milliseconds kImportPauseMin{8};
+inline constexpr std::chrono::milliseconds kImportPauseSpread{8};
 
 class ImportBatches {
  public:

@@ -19,11 +19,11 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view STDIN_ARGUMENT = "-";
-constexpr std::string_view PARSER_MESSAGE_PREFIX = "[json.exception.";
+constexpr std::string_view kStdinArgument = "-";
+constexpr std::string_view kParserMessagePrefix = "[json.exception.";
 
 Result<std::string> read_import_input(const std::string& argument) {
-  if (argument == STDIN_ARGUMENT) return read_stdin_text();
+  if (argument == kStdinArgument) return read_stdin_text();
   auto bytes = read_file_bytes(argument);
   if (!bytes) return std::move(bytes).take_error().context("reading " + argument);
   if (!is_valid_utf8(*bytes))
@@ -34,7 +34,7 @@ Result<std::string> read_import_input(const std::string& argument) {
 // The parser's message without its "[json.exception.parse_error.101] " tag.
 std::string parser_message(const char* what) {
   std::string_view message = what;
-  if (message.starts_with(PARSER_MESSAGE_PREFIX)) {
+  if (message.starts_with(kParserMessagePrefix)) {
     const std::size_t close = message.find("] ");
     if (close != std::string_view::npos) message.remove_prefix(close + 2);
   }

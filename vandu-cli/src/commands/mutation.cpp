@@ -18,7 +18,7 @@ Result<Vandu> fetch_item(VaultDb& db, const std::string& uid_arg) {
   if (!uid) return std::move(uid).take_error();
   auto item = get_item(db, *uid);
   if (!item) return std::move(item).take_error();
-  if (!item->has_value()) return exit_error(EXIT_NOT_FOUND, *uid);
+  if (!item->has_value()) return exit_error(kExitNotFound, *uid);
   return std::move(**item);
 }
 

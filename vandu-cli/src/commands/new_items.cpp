@@ -12,7 +12,7 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view DRY_RUN_PREFIX = "[dry-run] would ";
+constexpr std::string_view kDryRunPrefix = "[dry-run] would ";
 
 }  // namespace
 
@@ -27,7 +27,7 @@ std::string text_preview(std::string_view text) {
   while (true) {
     const std::size_t feed = text.find('\n');
     const std::string_view line = trim_unicode_space(text.substr(0, feed));
-    if (!line.empty()) return truncate_chars(line, PREVIEW_CHARS);
+    if (!line.empty()) return truncate_chars(line, kPreviewChars);
     if (feed == std::string_view::npos) return {};
     text.remove_prefix(feed + 1);
   }
@@ -37,7 +37,7 @@ Vandu new_text_item(NewText text, int64_t now) {
   Vandu item;
   item.uid = new_uuid7();
   item.kind = "string";
-  item.source = std::string(NEW_ITEM_SOURCE);
+  item.source = std::string(kNewItemSource);
   item.created_at = now;
   item.updated_at = now;
   item.promoted = text.promoted;
@@ -51,7 +51,7 @@ Vandu new_text_item(NewText text, int64_t now) {
 }
 
 std::string dry_run_line(std::string_view description) {
-  return std::string(DRY_RUN_PREFIX) + std::string(description) + "\n";
+  return std::string(kDryRunPrefix) + std::string(description) + "\n";
 }
 
 void write_dry_run_notice(OutputMode mode, std::string_view description) {

@@ -15,7 +15,7 @@
 namespace vandu {
 
 // Items made by `vandu` come from an outside client of the desktop app.
-inline constexpr std::string_view NEW_ITEM_SOURCE = "api";
+inline constexpr std::string_view kNewItemSource = "api";
 
 // All of standard input, which must be UTF-8; errors read "reading stdin: {cause}".
 Result<std::string> read_stdin_text();

@@ -41,14 +41,14 @@ Result<std::string> resolve_uid(VaultDb& db, const std::string& arg) {
   auto exact = get_item(db, arg);
   if (!exact) return std::move(exact).take_error();
   if (exact->has_value()) return arg;
-  auto matches = uid_prefix_matches(db, arg, UID_PREFIX_LIMIT);
+  auto matches = uid_prefix_matches(db, arg, kUidPrefixLimit);
   if (!matches) return std::move(matches).take_error();
   if (matches->size() == 1) return std::move(matches->front());
-  if (matches->empty()) return exit_error(EXIT_NOT_FOUND, "no vandu matching '" + arg + "'");
+  if (matches->empty()) return exit_error(kExitNotFound, "no vandu matching '" + arg + "'");
   // The lookup stops early; the message gives every match, so the user knows how far off the prefix is.
   auto count = count_prefix_matches(db, arg);
   if (!count) return std::move(count).take_error();
-  return exit_error(EXIT_USAGE,
+  return exit_error(kExitUsage,
                     "'" + arg + "' matches " + std::to_string(*count) + " vandus; use a longer id");
 }
 
@@ -57,7 +57,7 @@ Result<Vandu> resolve_item(VaultDb& db, const std::string& arg) {
   if (!uid) return std::move(uid).take_error();
   auto item = get_item(db, *uid);
   if (!item) return std::move(item).take_error();
-  if (!item->has_value()) return exit_error(EXIT_NOT_FOUND, "no vandu " + *uid);
+  if (!item->has_value()) return exit_error(kExitNotFound, "no vandu " + *uid);
   return std::move(**item);
 }
 

@@ -14,15 +14,15 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view TAG_WORD_PREFIX = " tag:";
+constexpr std::string_view kTagWordPrefix = " tag:";
 
 // Page values arrive unsigned; SQLite takes signed 64-bit values, and a
 // value past that range must not wrap to a negative one (which SQLite reads
 // as "no limit" or "no offset"). The largest signed value means the same to
 // a user: everything, or nothing left to show.
 int64_t clamp_to_signed(uint64_t value) {
-  constexpr uint64_t MAX = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-  return static_cast<int64_t>(std::min(value, MAX));
+  constexpr uint64_t kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  return static_cast<int64_t>(std::min(value, kMax));
 }
 
 // A limit of 0 shows one item.
@@ -59,7 +59,7 @@ Status cmd_search(SearchArgs args, const RunContext& ctx) {
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
   std::string query = args.query.value_or(std::string());
-  for (const std::string& tag : args.tag) query += std::string(TAG_WORD_PREFIX) + normalize_tag(tag);
+  for (const std::string& tag : args.tag) query += std::string(kTagWordPrefix) + normalize_tag(tag);
   auto after = parse_date(args.after);
   if (!after) return std::move(after).take_error();
   auto before = parse_date(args.before);

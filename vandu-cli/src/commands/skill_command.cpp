@@ -12,7 +12,7 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view SKILL_FILE_NAME = "SKILL.md";
+constexpr std::string_view kSkillFileName = "SKILL.md";
 
 std::filesystem::path default_skill_dir(const std::filesystem::path& home) {
   return home / ".claude" / "skills" / "vandu";
@@ -46,7 +46,7 @@ Status cmd_skill(SkillArgs args, const RunContext& ctx) {
   std::filesystem::create_directories(dir, error);
   if (error) return Error(error.message()).context("creating " + display_path(dir));
 
-  const std::filesystem::path file = dir / SKILL_FILE_NAME;
+  const std::filesystem::path file = dir / kSkillFileName;
   errno = 0;
   if (Status written = write_file(file, skill_text()); !written) return written;
 

@@ -52,8 +52,8 @@ Status cmd_where(const RunContext& ctx) {
     auto state = state_dir();
     if (!state) return std::move(state).take_error();
     return print_json(ctx.mode, nlohmann::json{{"app_data_dir", display_path(*dir)},
-                                               {"db", display_path(*dir / DB_FILE_NAME)},
-                                               {"blobs", display_path(*dir / BLOBS_DIR_NAME)},
+                                               {"db", display_path(*dir / kDbFileName)},
+                                               {"blobs", display_path(*dir / kBlobsDirName)},
                                                {"cli_state_dir", display_path(*state)},
                                                {"installed", installed}});
   }

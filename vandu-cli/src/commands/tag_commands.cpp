@@ -13,12 +13,12 @@
 namespace vandu {
 namespace {
 
-constexpr char SET_TAGS_SEPARATOR = ',';
+constexpr char kSetTagsSeparator = ',';
 
 std::vector<std::string> split_tag_list(std::string_view text) {
   std::vector<std::string> tags;
   while (true) {
-    const std::size_t comma = text.find(SET_TAGS_SEPARATOR);
+    const std::size_t comma = text.find(kSetTagsSeparator);
     tags.push_back(normalize_tag(trim_unicode_space(text.substr(0, comma))));
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
@@ -37,7 +37,7 @@ Status cmd_tag(TagArgs args, const RunContext& ctx) {
   item->user_tags = apply_tag_specs(item->user_tags, args.specs);
   item->updated_at = now_epoch_seconds();
   return commit_mutation(*db, ctx.dry_run, ctx.mode, *item, "tag", {{"tags", item->user_tags}},
-                         LIST_TAGS | LIST_ATTACHMENTS);
+                         kListTags | kListAttachments);
 }
 
 Status cmd_edit(EditArgs args, const RunContext& ctx) {
@@ -45,12 +45,12 @@ Status cmd_edit(EditArgs args, const RunContext& ctx) {
   if (!db) return std::move(db).take_error();
   auto item = fetch_item(*db, args.uid);
   if (!item) return std::move(item).take_error();
-  ListColumns keep = LIST_ALL;
+  ListColumns keep = kListAll;
   if (args.title) item->title = std::move(args.title);
   if (args.note) item->note = std::move(args.note);
   if (args.set_tags) {
     item->user_tags = split_tag_list(*args.set_tags);
-    keep = LIST_TAGS | LIST_ATTACHMENTS;
+    keep = kListTags | kListAttachments;
   }
   item->updated_at = now_epoch_seconds();
   return commit_mutation(*db, ctx.dry_run, ctx.mode, *item, "edit", nlohmann::json::object(), keep);
@@ -64,7 +64,7 @@ Status cmd_promote(UidArg args, const RunContext& ctx, bool promote) {
   item->promoted = promote;
   item->updated_at = now_epoch_seconds();
   return commit_mutation(*db, ctx.dry_run, ctx.mode, *item, promote ? "promote" : "unpromote",
-                         {{"promoted", promote}}, LIST_ALL);
+                         {{"promoted", promote}}, kListAll);
 }
 
 }  // namespace vandu

@@ -26,7 +26,7 @@ struct DispatchRow {
 using cli::CommandId;
 
 // In command-table order, one row for every command: checked below.
-constexpr DispatchRow DISPATCH[] = {
+constexpr DispatchRow kDispatch[] = {
     {CommandId::Status, [](Args, Ctx ctx) { return cmd_status(ctx); }},
     {CommandId::Where, [](Args, Ctx ctx) { return cmd_where(ctx); }},
     {CommandId::Skill, [](Args a, Ctx ctx) { return cmd_skill(skill_args_from(a), ctx); }},
@@ -49,14 +49,14 @@ constexpr DispatchRow DISPATCH[] = {
 };
 
 constexpr bool rows_in_command_order() {
-  for (std::size_t i = 0; i < std::size(DISPATCH); ++i)
-    if (static_cast<std::size_t>(DISPATCH[i].id) != i) return false;
-  return std::size(DISPATCH) == cli::COMMAND_COUNT;
+  for (std::size_t i = 0; i < std::size(kDispatch); ++i)
+    if (static_cast<std::size_t>(kDispatch[i].id) != i) return false;
+  return std::size(kDispatch) == cli::kCommandCount;
 }
 static_assert(rows_in_command_order(), "one dispatch row for every command, in command-table order");
 
 Status dispatch(const cli::ParsedCli& parsed, const RunContext& ctx) {
-  return DISPATCH[static_cast<std::size_t>(parsed.command)].handler(parsed.args, ctx);
+  return kDispatch[static_cast<std::size_t>(parsed.command)].handler(parsed.args, ctx);
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ int app_main(int argc, char** argv) {
   Status flushed = flush_stdout();
   if (status.ok() && !flushed.ok()) status = std::move(flushed);
   // A reader that stopped early took what it wanted; that is no failure.
-  if (status.ok() || stdout_reader_closed()) return EXIT_OK;
+  if (status.ok() || stdout_reader_closed()) return kExitOk;
   write_stderr(error_report(status.error(), ctx.mode)).ok();
   return status.error().exit_status();
 }

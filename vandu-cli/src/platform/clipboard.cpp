@@ -11,22 +11,22 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view OSC52_START = "\x1b]52;c;";
-constexpr std::string_view OSC_END = "\x07";
-constexpr std::string_view NO_TERMINAL_MESSAGE =
+constexpr std::string_view kOsc52Start = "\x1b]52;c;";
+constexpr std::string_view kOscEnd = "\x07";
+constexpr std::string_view kNoTerminalMessage =
     "setting the clipboard needs a terminal, and this process has none (copy sets it through the terminal)";
-constexpr std::string_view WRITE_FAILED_CONTEXT = "setting the clipboard through the terminal";
+constexpr std::string_view kWriteFailedContext = "setting the clipboard through the terminal";
 
 }  // namespace
 
 std::string osc52_request(std::string_view text) {
-  return std::string(OSC52_START) + base64_encode(text) + std::string(OSC_END);
+  return std::string(kOsc52Start) + base64_encode(text) + std::string(kOscEnd);
 }
 
 Status set_clipboard_text(std::string_view text) {
   const std::string request = osc52_request(text);
-  const int fd = ::open(std::string(CONTROLLING_TERMINAL).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return Error(std::string(NO_TERMINAL_MESSAGE));
+  const int fd = ::open(std::string(kControllingTerminal).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Error(std::string(kNoTerminalMessage));
   std::string_view rest = request;
   int failure = 0;
   while (!rest.empty() && failure == 0) {
@@ -40,7 +40,7 @@ Status set_clipboard_text(std::string_view text) {
     }
   }
   ::close(fd);
-  if (failure != 0) return Error(std::strerror(failure)).context(std::string(WRITE_FAILED_CONTEXT));
+  if (failure != 0) return Error(std::strerror(failure)).context(std::string(kWriteFailedContext));
   return {};
 }
 

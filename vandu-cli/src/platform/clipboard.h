@@ -12,7 +12,7 @@
 
 namespace vandu {
 
-inline constexpr std::string_view CONTROLLING_TERMINAL = "/dev/tty";
+inline constexpr std::string_view kControllingTerminal = "/dev/tty";
 
 // The request for `text` (UTF-8).
 std::string osc52_request(std::string_view text);

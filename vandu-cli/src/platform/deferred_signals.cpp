@@ -3,14 +3,14 @@
 namespace vandu {
 namespace {
 
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 }  // namespace
 
 DeferredSignals::DeferredSignals() {
   sigset_t held;
   sigemptyset(&held);
-  for (int signal_number : ENDING_SIGNALS) sigaddset(&held, signal_number);
+  for (int signal_number : kEndingSignals) sigaddset(&held, signal_number);
   sigprocmask(SIG_BLOCK, &held, &previous_);
 }
 

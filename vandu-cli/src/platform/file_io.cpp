@@ -10,8 +10,8 @@
 namespace vandu {
 namespace {
 
-constexpr std::size_t READ_CHUNK = 1 << 16;
-constexpr mode_t USER_FILE_MODE = 0666;
+constexpr std::size_t kReadChunk = 1 << 16;
+constexpr mode_t kUserFileMode = 0666;
 
 Error errno_error(int code) { return Error(std::strerror(code)); }
 
@@ -23,7 +23,7 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
   std::string bytes;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[READ_CHUNK];
+  char buffer[kReadChunk];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0) {
@@ -40,7 +40,7 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
 }
 
 Status write_file_bytes(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, USER_FILE_MODE);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kUserFileMode);
   if (fd < 0) return errno_error(errno);
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());

@@ -36,7 +36,7 @@ class Descriptor {
 }  // namespace
 
 Status create_private_dir(const std::filesystem::path& path) {
-  if (::mkdir(path.c_str(), PRIVATE_DIR_MODE) == 0) return {};
+  if (::mkdir(path.c_str(), kPrivateDirMode) == 0) return {};
   const int code = errno;
   struct stat info {};
   if (code == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
@@ -44,7 +44,7 @@ Status create_private_dir(const std::filesystem::path& path) {
 }
 
 Status append_private(const std::filesystem::path& path, std::string_view bytes) {
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, PRIVATE_FILE_MODE));
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kPrivateFileMode));
   if (file.get() < 0) return system_error(errno);
   ssize_t written = 0;
   do {
@@ -56,7 +56,7 @@ Status append_private(const std::filesystem::path& path, std::string_view bytes)
 }
 
 Status write_private_file(const std::filesystem::path& path, std::string_view bytes) {
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PRIVATE_FILE_MODE));
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode));
   if (file.get() < 0) return system_error(errno);
   while (!bytes.empty()) {
     const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());

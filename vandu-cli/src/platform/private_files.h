@@ -10,8 +10,8 @@
 
 namespace vandu {
 
-inline constexpr unsigned PRIVATE_DIR_MODE = 0700;
-inline constexpr unsigned PRIVATE_FILE_MODE = 0600;
+inline constexpr unsigned kPrivateDirMode = 0700;
+inline constexpr unsigned kPrivateFileMode = 0600;
 
 // Creates the folder `path` (its parent must exist). An existing folder is
 // success. The error is the system's text alone; callers add the context.

@@ -12,13 +12,13 @@ namespace {
 
 // The largest block the allocator serves from the heap (its own upper
 // limit on 64-bit systems); larger ones are mapped on their own, as before.
-constexpr int MOST_HEAP_BLOCK = 32 << 20;
+constexpr int kMostHeapBlock = 32 << 20;
 // Each growth of the heap adds at least this much beyond the request: one
 // population call per megabyte instead of a trap per page.
-constexpr int HEAP_GROWTH_STEP = 1 << 20;
+constexpr int kHeapGrowthStep = 1 << 20;
 // Trimming would hand populated pages back only to trap on them again.
-constexpr int NEVER_TRIM = MOST_HEAP_BLOCK;
-constexpr uintptr_t PAGE_MASK = 4095;
+constexpr int kNeverTrim = kMostHeapBlock;
+constexpr uintptr_t kPageMask = 4095;
 
 // The end of the heap as last populated; process-wide because the heap is.
 uintptr_t populated_end = 0;
@@ -34,7 +34,7 @@ void populate_growth() {
     populated_end = end;
     return;
   }
-  const uintptr_t start = (populated_end + PAGE_MASK) & ~PAGE_MASK;
+  const uintptr_t start = (populated_end + kPageMask) & ~kPageMask;
   if (populated_end != 0 && start < end)
     madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
   populated_end = end;
@@ -43,9 +43,9 @@ void populate_growth() {
 }  // namespace
 
 void prepare_process_heap() {
-  mallopt(M_MMAP_THRESHOLD, MOST_HEAP_BLOCK);
-  mallopt(M_TRIM_THRESHOLD, NEVER_TRIM);
-  mallopt(M_TOP_PAD, HEAP_GROWTH_STEP);
+  mallopt(M_MMAP_THRESHOLD, kMostHeapBlock);
+  mallopt(M_TRIM_THRESHOLD, kNeverTrim);
+  mallopt(M_TOP_PAD, kHeapGrowthStep);
   // Pages in use before now have trapped already.
   populated_end = heap_end();
 }

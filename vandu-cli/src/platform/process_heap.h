@@ -15,9 +15,9 @@
 
 namespace vandu {
 
-// Sets the allocator's policy: blocks up to MOST_HEAP_BLOCK come from the
+// Sets the allocator's policy: blocks up to kMostHeapBlock come from the
 // heap rather than from mappings of their own, the heap grows by at least
-// HEAP_GROWTH_STEP and is never trimmed. Call once, before anything large is
+// kHeapGrowthStep and is never trimmed. Call once, before anything large is
 // allocated.
 void prepare_process_heap();
 

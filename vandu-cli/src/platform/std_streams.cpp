@@ -9,7 +9,7 @@
 namespace vandu {
 namespace {
 
-constexpr std::size_t READ_CHUNK = 64 * 1024;
+constexpr std::size_t kReadChunk = 64 * 1024;
 
 // Set once standard output has failed because its reader went away.
 bool stdout_reader_gone = false;
@@ -46,7 +46,7 @@ Status write_stderr(std::string_view bytes) { return write_to(stderr, bytes); }
 
 Result<std::string> read_stdin() {
   std::string bytes;
-  char buffer[READ_CHUNK];
+  char buffer[kReadChunk];
   for (;;) {
     errno = 0;
     const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);

@@ -3,8 +3,8 @@
 namespace vandu {
 namespace {
 
-constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr char PAD = '=';
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kPad = '=';
 
 }  // namespace
 
@@ -17,15 +17,15 @@ std::string base64_encode(std::string_view bytes) {
   };
   for (; i + 3 <= bytes.size(); i += 3) {
     const uint32_t group = (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
-    for (int shift : {18, 12, 6, 0}) out += ALPHABET[(group >> shift) & 0x3F];
+    for (int shift : {18, 12, 6, 0}) out += kAlphabet[(group >> shift) & 0x3F];
   }
   const std::size_t left = bytes.size() - i;
   if (left == 0) return out;
   const uint32_t group = (byte(i) << 16) | (left == 2 ? byte(i + 1) << 8 : 0);
-  out += ALPHABET[(group >> 18) & 0x3F];
-  out += ALPHABET[(group >> 12) & 0x3F];
-  out += left == 2 ? ALPHABET[(group >> 6) & 0x3F] : PAD;
-  out += PAD;
+  out += kAlphabet[(group >> 18) & 0x3F];
+  out += kAlphabet[(group >> 12) & 0x3F];
+  out += left == 2 ? kAlphabet[(group >> 6) & 0x3F] : kPad;
+  out += kPad;
   return out;
 }
 

@@ -8,9 +8,9 @@
 namespace vandu {
 namespace {
 
-constexpr int64_t SECONDS_PER_DAY = 86400;
-constexpr std::size_t MAX_YEAR_DIGITS = 6;
-constexpr std::size_t MAX_MONTH_DAY_DIGITS = 2;
+constexpr int64_t kSecondsPerDay = 86400;
+constexpr std::size_t kMaxYearDigits = 6;
+constexpr std::size_t kMaxMonthDayDigits = 2;
 
 bool all_digits(std::string_view text) {
   if (text.empty()) return false;
@@ -42,8 +42,8 @@ std::optional<int> small_number(std::string_view text, std::size_t max_digits) {
 bool is_leap_year(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int days_in_month(int64_t year, int month) {
-  static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap_year(year) ? 29 : DAYS[month - 1];
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && is_leap_year(year) ? 29 : kDays[month - 1];
 }
 
 // Days from 1970-01-01 to the given proleptic Gregorian date, counted in
@@ -56,8 +56,8 @@ int64_t days_from_civil(int64_t year, int month, int day) {
   const int64_t month_from_march = (month + 9) % 12;
   const int64_t day_of_year = (153 * month_from_march + 2) / 5 + day - 1;
   const int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  constexpr int64_t DAYS_FROM_ERA_START_TO_EPOCH = 719468;
-  return era * 146097 + day_of_era - DAYS_FROM_ERA_START_TO_EPOCH;
+  constexpr int64_t kDaysFromEraStartToEpoch = 719468;
+  return era * 146097 + day_of_era - kDaysFromEraStartToEpoch;
 }
 
 std::optional<int64_t> calendar_date(std::string_view text) {
@@ -65,12 +65,12 @@ std::optional<int64_t> calendar_date(std::string_view text) {
   if (first == std::string_view::npos) return std::nullopt;
   const std::size_t second = text.find('-', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
-  const auto year = small_number(text.substr(0, first), MAX_YEAR_DIGITS);
-  const auto month = small_number(text.substr(first + 1, second - first - 1), MAX_MONTH_DAY_DIGITS);
-  const auto day = small_number(text.substr(second + 1), MAX_MONTH_DAY_DIGITS);
+  const auto year = small_number(text.substr(0, first), kMaxYearDigits);
+  const auto month = small_number(text.substr(first + 1, second - first - 1), kMaxMonthDayDigits);
+  const auto day = small_number(text.substr(second + 1), kMaxMonthDayDigits);
   if (!year || !month || !day) return std::nullopt;
   if (*month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month)) return std::nullopt;
-  return days_from_civil(*year, *month, *day) * SECONDS_PER_DAY;
+  return days_from_civil(*year, *month, *day) * kSecondsPerDay;
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ Result<std::optional<int64_t>> parse_date(const std::optional<std::string>& text
   if (trimmed.empty()) return std::optional<int64_t>();
   if (const auto seconds = epoch_integer(trimmed)) return std::optional<int64_t>(*seconds);
   if (const auto seconds = calendar_date(trimmed)) return std::optional<int64_t>(*seconds);
-  return exit_error(EXIT_USAGE, "invalid date '" + std::string(trimmed) + "' (use YYYY-MM-DD or epoch)");
+  return exit_error(kExitUsage, "invalid date '" + std::string(trimmed) + "' (use YYYY-MM-DD or epoch)");
 }
 
 }  // namespace vandu

@@ -9,7 +9,7 @@
 //   Result<std::string> read_file(const std::filesystem::path& p);  // value or Error
 //   Status save(...);                                               // success or Error
 //   if (!r) return std::move(r).take_error().context("reading " + p.string());
-//   return Error(ExitError{EXIT_NOT_FOUND, "no vandu " + uid});
+//   return Error(ExitError{kExitNotFound, "no vandu " + uid});
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -21,14 +21,14 @@
 namespace vandu {
 
 // Process exit statuses.
-inline constexpr int EXIT_OK = 0;
+inline constexpr int kExitOk = 0;
 // EXIT_FAILURE is the C library's macro, whose value is the status this program needs.
 static_assert(EXIT_FAILURE == 1);
-inline constexpr int EXIT_USAGE = 2;
-inline constexpr int EXIT_APP_MISSING = 3;
-inline constexpr int EXIT_NOT_FOUND = 4;
-inline constexpr int EXIT_REJECTED = 5;  // reserved: named in the agent text, raised by nothing
-inline constexpr int EXIT_GUARDRAIL = 6;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitAppMissing = 3;
+inline constexpr int kExitNotFound = 4;
+inline constexpr int kExitRejected = 5;  // reserved: named in the agent text, raised by nothing
+inline constexpr int kExitGuardrail = 6;
 
 // The error value that carries the process exit status. Its display form is
 // `message` alone.

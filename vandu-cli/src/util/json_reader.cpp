@@ -46,7 +46,7 @@ class Reader {
   }
 
   bool read_object(JsonValue& out, std::size_t depth) {
-    if (depth > JSON_MAX_DEPTH) return false;
+    if (depth > kJsonMaxDepth) return false;
     out.type = JsonValue::Type::Object;
     ++pos_;
     skip_space();
@@ -68,7 +68,7 @@ class Reader {
   }
 
   bool read_array(JsonValue& out, std::size_t depth) {
-    if (depth > JSON_MAX_DEPTH) return false;
+    if (depth > kJsonMaxDepth) return false;
     out.type = JsonValue::Type::Array;
     ++pos_;
     skip_space();

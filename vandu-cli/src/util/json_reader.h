@@ -37,7 +37,7 @@ struct JsonMember {
   JsonValue value;
 };
 
-inline constexpr std::size_t JSON_MAX_DEPTH = 128;
+inline constexpr std::size_t kJsonMaxDepth = 128;
 
 // The one JSON value that `text` holds (white space around it allowed), or
 // none when the text is not exactly that.

@@ -5,17 +5,17 @@
 namespace vandu {
 namespace {
 
-constexpr unsigned char DEL = 0x7F;
-constexpr unsigned char C1_FIRST = 0x80;
-constexpr unsigned char C1_LAST = 0x9F;
-constexpr unsigned char C1_UTF8_LEAD = 0xC2;  // U+0080..U+009F are 0xC2 then the code
-constexpr char HEX_DIGITS[] = "0123456789abcdef";
+constexpr unsigned char kDel = 0x7F;
+constexpr unsigned char kC1First = 0x80;
+constexpr unsigned char kC1Last = 0x9F;
+constexpr unsigned char kC1Utf8Lead = 0xC2;  // U+0080..U+009F are 0xC2 then the code
+constexpr char kHexDigits[] = "0123456789abcdef";
 
-bool is_c0_or_del(unsigned char byte) { return byte < 0x20 || byte == DEL; }
-bool is_c1(unsigned char code) { return code >= C1_FIRST && code <= C1_LAST; }
+bool is_c0_or_del(unsigned char byte) { return byte < 0x20 || byte == kDel; }
+bool is_c1(unsigned char code) { return code >= kC1First && code <= kC1Last; }
 
 std::string visible(unsigned char code) {
-  return std::string("\\x") + HEX_DIGITS[code >> 4] + HEX_DIGITS[code & 0xF];
+  return std::string("\\x") + kHexDigits[code >> 4] + kHexDigits[code & 0xF];
 }
 
 // Tab, line feed, and a carriage return that ends a line with the line feed after it.
@@ -33,7 +33,7 @@ std::string made_safe(std::string_view text, bool body) {
     if (length == 1) {
       const bool shown = is_c0_or_del(byte) && !(body && keeps_body_layout(text, i));
       out += shown ? visible(byte) : std::string(1, text[i]);
-    } else if (length == 2 && byte == C1_UTF8_LEAD && is_c1(static_cast<unsigned char>(text[i + 1]))) {
+    } else if (length == 2 && byte == kC1Utf8Lead && is_c1(static_cast<unsigned char>(text[i + 1]))) {
       out += visible(static_cast<unsigned char>(text[i + 1]));
     } else if (length == 0) {
       // A stray byte 0x80..0x9F is a C1 control to a terminal that reads bytes.

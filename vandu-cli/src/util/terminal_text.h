@@ -3,7 +3,7 @@
 // other programs and by whatever was copied, so a title or a body may hold
 // escape sequences that would move the cursor, clear the screen or set the
 // clipboard. Human output passes every stored text through here: each
-// control character (C0, DEL, C1) is shown as "\x" and two hexadecimal
+// control character (C0, kDel, C1) is shown as "\x" and two hexadecimal
 // digits instead of reaching the terminal. JSON output is left as it is; its
 // own escaping already keeps C0 out, and its reader is a program.
 //

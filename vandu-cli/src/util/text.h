@@ -8,9 +8,9 @@
 namespace vandu {
 
 // Cuts used by the program.
-inline constexpr std::size_t SHORT_ID_CHARS = 8;
-inline constexpr std::size_t DISPLAY_TITLE_CHARS = 72;
-inline constexpr std::size_t PREVIEW_CHARS = 200;
+inline constexpr std::size_t kShortIdChars = 8;
+inline constexpr std::size_t kDisplayTitleChars = 72;
+inline constexpr std::size_t kPreviewChars = 200;
 
 // The first `n` characters of `text`, never splitting one; a shorter text is
 // returned whole and nothing is appended to a cut text. Bytes of invalid UTF-8

@@ -8,20 +8,20 @@
 namespace vandu {
 namespace {
 
-constexpr char32_t CAPITAL_SIGMA = 0x03A3;
-constexpr char32_t SMALL_FINAL_SIGMA = 0x03C2;
-constexpr char32_t SMALL_SIGMA = 0x03C3;
-constexpr char32_t CAPITAL_I_WITH_DOT = 0x0130;
+constexpr char32_t kCapitalSigma = 0x03A3;
+constexpr char32_t kSmallFinalSigma = 0x03C2;
+constexpr char32_t kSmallSigma = 0x03C3;
+constexpr char32_t kCapitalIWithDot = 0x0130;
 // The one unconditional lower-case mapping to more than one code point.
-constexpr std::string_view I_WITH_COMBINING_DOT = "i\xCC\x87";
+constexpr std::string_view kIWithCombiningDot = "i\xCC\x87";
 
-constexpr auto WHITE_SPACE = std::to_array<char32_t>(
+constexpr auto kWhiteSpace = std::to_array<char32_t>(
     {0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
      0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000});
 
 // Word-internal punctuation that, like marks and modifiers, is skipped when
 // deciding whether a sigma ends a word.
-constexpr auto CASE_IGNORABLE_PUNCTUATION =
+constexpr auto kCaseIgnorablePunctuation =
     std::to_array<char32_t>({0x0027, 0x002E, 0x003A, 0x00B7, 0x0387, 0x055F, 0x05F4, 0x2018, 0x2019, 0x2024,
                              0x2027, 0xFE13, 0xFE52, 0xFE55, 0xFF07, 0xFF0E});
 
@@ -71,8 +71,8 @@ bool is_case_ignorable(char32_t code_point) {
     case UTF8PROC_CATEGORY_SK:
       return true;
     default:
-      return std::find(CASE_IGNORABLE_PUNCTUATION.begin(), CASE_IGNORABLE_PUNCTUATION.end(), code_point) !=
-             CASE_IGNORABLE_PUNCTUATION.end();
+      return std::find(kCaseIgnorablePunctuation.begin(), kCaseIgnorablePunctuation.end(), code_point) !=
+             kCaseIgnorablePunctuation.end();
   }
 }
 
@@ -116,11 +116,11 @@ std::string unicode_lower(std::string_view text) {
     const Decoded d = decode_at(text, i);
     if (!d.valid) {
       out += text[i];
-    } else if (d.code_point == CAPITAL_I_WITH_DOT) {
-      out += I_WITH_COMBINING_DOT;
-    } else if (d.code_point == CAPITAL_SIGMA) {
+    } else if (d.code_point == kCapitalIWithDot) {
+      out += kIWithCombiningDot;
+    } else if (d.code_point == kCapitalSigma) {
       const bool final = cased_before(text, i) && !cased_after(text, i + d.length);
-      append_utf8(out, final ? SMALL_FINAL_SIGMA : SMALL_SIGMA);
+      append_utf8(out, final ? kSmallFinalSigma : kSmallSigma);
     } else {
       append_utf8(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(d.code_point))));
     }
@@ -130,7 +130,7 @@ std::string unicode_lower(std::string_view text) {
 }
 
 bool is_unicode_white_space(char32_t code_point) {
-  return std::find(WHITE_SPACE.begin(), WHITE_SPACE.end(), code_point) != WHITE_SPACE.end();
+  return std::find(kWhiteSpace.begin(), kWhiteSpace.end(), code_point) != kWhiteSpace.end();
 }
 
 namespace {

@@ -7,17 +7,17 @@ namespace vandu {
 namespace {
 
 // Encoded white space characters other than ASCII, in UTF-8.
-constexpr auto WIDE_SPACES = std::to_array<std::string_view>(
+constexpr auto kWideSpaces = std::to_array<std::string_view>(
     {"\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",
      "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89",
      "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F"});
-constexpr std::string_view IDEOGRAPHIC_SPACE = "\xE3\x80\x80";
+constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
 
 bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool is_wide_space(std::string_view sequence) {
-  return sequence == IDEOGRAPHIC_SPACE ||
-         std::find(WIDE_SPACES.begin(), WIDE_SPACES.end(), sequence) != WIDE_SPACES.end();
+  return sequence == kIdeographicSpace ||
+         std::find(kWideSpaces.begin(), kWideSpaces.end(), sequence) != kWideSpaces.end();
 }
 
 // Length of the white space character that begins `text`, or 0.

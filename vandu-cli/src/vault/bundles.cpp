@@ -9,7 +9,7 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view NAME_SEPARATORS = "/\\";
+constexpr std::string_view kNameSeparators = "/\\";
 
 bool is_drive_prefix(std::string_view name) {
   if (name.size() < 2 || name[1] != ':') return false;
@@ -46,7 +46,7 @@ std::optional<std::string> source_file_name(const std::filesystem::path& source)
 }
 
 std::string attachment_name_for(const std::filesystem::path& source) {
-  return source_file_name(source).value_or(std::string(FALLBACK_FILE_NAME));
+  return source_file_name(source).value_or(std::string(kFallbackFileName));
 }
 
 std::optional<BlobRange> attachment_range(const std::vector<Attachment>& manifest, std::size_t index) {
@@ -81,13 +81,13 @@ std::string export_file_name(std::string_view stored_name) {
   // and "." steps do not end a name.
   std::string_view last;
   while (!rest.empty()) {
-    const std::size_t separator = rest.find_first_of(NAME_SEPARATORS);
+    const std::size_t separator = rest.find_first_of(kNameSeparators);
     const std::string_view piece = rest.substr(0, separator);
     if (!piece.empty() && piece != ".") last = piece;
     if (separator == std::string_view::npos) break;
     rest.remove_prefix(separator + 1);
   }
-  if (last.empty() || last == "..") return std::string(FALLBACK_FILE_NAME);
+  if (last.empty() || last == "..") return std::string(kFallbackFileName);
   return std::string(last);
 }
 

@@ -12,7 +12,7 @@
 //
 // Reading one (the `export` command):
 //   auto index = find_attachment(item.attachments, "notes.txt");
-//   auto bytes = attachment_bytes(item.attachments, *index, blob);  // nullopt: BUNDLE_MISMATCH_MESSAGE
+//   auto bytes = attachment_bytes(item.attachments, *index, blob);  // nullopt: kBundleMismatchMessage
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,9 +24,9 @@
 
 namespace vandu {
 
-inline constexpr std::string_view BUNDLE_MISMATCH_MESSAGE = "bundle manifest does not match blob";
+inline constexpr std::string_view kBundleMismatchMessage = "bundle manifest does not match blob";
 // The name of a file that has no usable name of its own.
-inline constexpr std::string_view FALLBACK_FILE_NAME = "file";
+inline constexpr std::string_view kFallbackFileName = "file";
 
 // One file going into a bundle.
 struct BundleFile {

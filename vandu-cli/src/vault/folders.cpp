@@ -10,11 +10,11 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view APP_FOLDER_NAME = "vandu";
-constexpr std::string_view STATE_FOLDER_NAME = "vandu-cli";
-constexpr std::string_view TRASH_FOLDER_NAME = "trash";
-constexpr std::string_view AUDIT_LOG_NAME = "audit.log";
-constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
+constexpr std::string_view kAppFolderName = "vandu";
+constexpr std::string_view kStateFolderName = "vandu-cli";
+constexpr std::string_view kTrashFolderName = "trash";
+constexpr std::string_view kAuditLogName = "audit.log";
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 bool is_plain_file_name(std::string_view key) {
   if (key.empty() || key == "." || key == "..") return false;
@@ -24,23 +24,23 @@ bool is_plain_file_name(std::string_view key) {
 }  // namespace
 
 Result<std::filesystem::path> app_dir() {
-  const char* value = std::getenv(std::string(APP_DIR_ENV).c_str());
+  const char* value = std::getenv(std::string(kAppDirEnv).c_str());
   if (value != nullptr && *value != '\0' && is_valid_utf8(value)) return std::filesystem::path(value);
   const auto roaming = roaming_app_data_dir();
   if (!roaming) return Error("could not resolve the app data directory");
-  return *roaming / APP_FOLDER_NAME;
+  return *roaming / kAppFolderName;
 }
 
 Result<std::filesystem::path> db_path() {
   auto dir = app_dir();
   if (!dir) return std::move(dir).take_error();
-  return *dir / DB_FILE_NAME;
+  return *dir / kDbFileName;
 }
 
 Result<std::filesystem::path> blobs_dir() {
   auto dir = app_dir();
   if (!dir) return std::move(dir).take_error();
-  return *dir / BLOBS_DIR_NAME;
+  return *dir / kBlobsDirName;
 }
 
 bool db_exists() {
@@ -60,7 +60,7 @@ Result<std::optional<std::filesystem::path>> blob_path(std::string_view blob_key
 Result<std::filesystem::path> state_dir() {
   const auto roaming = roaming_app_data_dir();
   if (!roaming) return Error("could not resolve a config directory");
-  return *roaming / STATE_FOLDER_NAME;
+  return *roaming / kStateFolderName;
 }
 
 Result<std::filesystem::path> ensure_state_dir() {
@@ -79,13 +79,13 @@ Result<std::filesystem::path> ensure_state_dir() {
 Result<std::filesystem::path> trash_dir() {
   auto dir = state_dir();
   if (!dir) return dir;
-  return *dir / TRASH_FOLDER_NAME;
+  return *dir / kTrashFolderName;
 }
 
 Result<std::filesystem::path> audit_log_path() {
   auto dir = state_dir();
   if (!dir) return dir;
-  return *dir / AUDIT_LOG_NAME;
+  return *dir / kAuditLogName;
 }
 
 std::optional<std::filesystem::path> home_dir() { return profile_dir(); }
@@ -96,7 +96,7 @@ std::string display_path(const std::filesystem::path& path) {
   std::string shown;
   for (std::size_t i = 0; i < bytes.size();) {
     const std::string one = truncate_chars(std::string_view(bytes).substr(i), 1);
-    shown += is_valid_utf8(one) ? one : std::string(REPLACEMENT_CHARACTER);
+    shown += is_valid_utf8(one) ? one : std::string(kReplacementCharacter);
     i += one.size();
   }
   return shown;

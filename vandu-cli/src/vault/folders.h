@@ -13,9 +13,9 @@
 
 namespace vandu {
 
-inline constexpr std::string_view APP_DIR_ENV = "VANDU_APP_DIR";
-inline constexpr std::string_view DB_FILE_NAME = "vandus.db";
-inline constexpr std::string_view BLOBS_DIR_NAME = "blobs";
+inline constexpr std::string_view kAppDirEnv = "VANDU_APP_DIR";
+inline constexpr std::string_view kDbFileName = "vandus.db";
+inline constexpr std::string_view kBlobsDirName = "blobs";
 
 // Error "could not resolve the app data directory".
 Result<std::filesystem::path> app_dir();

@@ -8,38 +8,38 @@
 namespace vandu {
 namespace {
 
-constexpr const char* RANK_FUNCTION = "vandu_rank_terms";
-constexpr const char* COLLECTOR_POINTER_TYPE = "vandu_rank_collector";
-constexpr const char* FTS5_API_POINTER_TYPE = "fts5_api_ptr";
+constexpr const char* kRankFunction = "vandu_rank_terms";
+constexpr const char* kCollectorPointerType = "vandu_rank_collector";
+constexpr const char* kFts5ApiPointerType = "fts5_api_ptr";
 
 // bm25's constants, and the column weights of the full-text statement's
 // bm25(vandus_fts, 10.0, 5.0); columns past these weigh 1.
-constexpr double K1 = 1.2;
+constexpr double kK1 = 1.2;
 constexpr double B = 0.75;
 // The weights are whole numbers, so a row's weighted count of a phrase is a
 // whole number: held as one, it converts to exactly the double that bm25's
 // sum of weights gives.
-constexpr uint32_t COLUMN_WEIGHTS[] = {10, 5};
-constexpr uint32_t OTHER_COLUMN_WEIGHT = 1;
+constexpr uint32_t kColumnWeights[] = {10, 5};
+constexpr uint32_t kOtherColumnWeight = 1;
 // Counts held per row and phrase; a count past this leaves the ranking to
 // the full-text statement.
-constexpr uint64_t MOST_HELD_COUNT = std::numeric_limits<uint32_t>::max();
+constexpr uint64_t kMostHeldCount = std::numeric_limits<uint32_t>::max();
 // FTS5 keeps an IDF that would be zero or negative just above zero.
-constexpr double SMALLEST_IDF = 1e-6;
+constexpr double kSmallestIdf = 1e-6;
 
 // The function returns NULL, so the statement yields no row: it is run for
 // what the function collects, without handing each match back.
-constexpr std::string_view COLLECT_SQL =
+constexpr std::string_view kCollectSql =
     "SELECT 1 FROM vandus_fts WHERE vandus_fts MATCH ?1 AND vandu_rank_terms(vandus_fts, ?2) IS NOT NULL";
 // Rows holding one phrase, counted no further than ?2.
-constexpr std::string_view PHRASE_ROWS_SQL =
+constexpr std::string_view kPhraseRowsSql =
     "SELECT count(*) FROM (SELECT 1 FROM vandus_fts WHERE vandus_fts MATCH ?1 LIMIT ?2)";
-constexpr std::string_view SIZE_SQL = "SELECT sz FROM vandus_fts_docsize WHERE id = ?1";
-constexpr std::string_view SIZES_SQL =
+constexpr std::string_view kSizeSql = "SELECT sz FROM vandus_fts_docsize WHERE id = ?1";
+constexpr std::string_view kSizesSql =
     "SELECT id, sz FROM vandus_fts_docsize WHERE id BETWEEN ?1 AND ?2 ORDER BY id";
 // Up to this many rows, their sizes are looked up one by one; more are read
 // in one pass over the size table.
-constexpr std::size_t MAX_SIZE_LOOKUPS = 1000;
+constexpr std::size_t kMaxSizeLookups = 1000;
 
 // What the auxiliary function gathers over one statement.
 struct Collector {
@@ -52,8 +52,8 @@ struct Collector {
 };
 
 uint32_t column_weight(int column) {
-  constexpr int WEIGHTED = static_cast<int>(std::size(COLUMN_WEIGHTS));
-  return column >= 0 && column < WEIGHTED ? COLUMN_WEIGHTS[column] : OTHER_COLUMN_WEIGHT;
+  constexpr int kWeighted = static_cast<int>(std::size(kColumnWeights));
+  return column >= 0 && column < kWeighted ? kColumnWeights[column] : kOtherColumnWeight;
 }
 
 // One phrase's instances in this row, in position order: its weighted
@@ -67,21 +67,20 @@ int phrase_frequency(const Fts5ExtensionApi* api, Fts5Context* fts, int phrase, 
   uint64_t weighted = 0;
   for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext(fts, &iter, &column, &offset)) {
     weighted += column_weight(column);
-    if (weighted > MOST_HELD_COUNT) rc = SQLITE_TOOBIG;
+    if (weighted > kMostHeldCount) rc = SQLITE_TOOBIG;
     if (column < collector.columns) {
       int& end = collector.column_ends[static_cast<std::size_t>(column)];
       end = std::max(end, offset + 1);
     }
   }
-  frequency = static_cast<uint32_t>(std::min(weighted, MOST_HELD_COUNT));
+  frequency = static_cast<uint32_t>(std::min(weighted, kMostHeldCount));
   return rc;
 }
 
 void collect_row(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int count,
                  sqlite3_value** values) {
-  auto* collector = count == 1
-                        ? static_cast<Collector*>(sqlite3_value_pointer(values[0], COLLECTOR_POINTER_TYPE))
-                        : nullptr;
+  auto* collector =
+      count == 1 ? static_cast<Collector*>(sqlite3_value_pointer(values[0], kCollectorPointerType)) : nullptr;
   if (collector == nullptr) {
     sqlite3_result_error(context, "vandu_rank_terms needs its collector", -1);
     return;
@@ -115,7 +114,7 @@ void collect_row(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context*
   // Held at the largest count when larger: still no more than the row's size.
   const auto least =
       std::accumulate(collector->column_ends.begin(), collector->column_ends.end(), uint64_t{0});
-  rows.least_sizes.push_back(static_cast<uint32_t>(std::min(least, MOST_HELD_COUNT)));
+  rows.least_sizes.push_back(static_cast<uint32_t>(std::min(least, kMostHeldCount)));
   sqlite3_result_null(context);
 }
 
@@ -138,16 +137,16 @@ bool total_tokens(const unsigned char* bytes, std::size_t size, int columns, int
 }
 
 Status collect(VaultDb& db, const std::string& match, Collector& collector) {
-  auto stmt = db.prepare(COLLECT_SQL);
+  auto stmt = db.prepare(kCollectSql);
   if (!stmt) return std::move(stmt).take_error();
   if (Status bound = stmt->bind(1, match); !bound) return bound;
-  if (sqlite3_bind_pointer(stmt->raw(), 2, &collector, COLLECTOR_POINTER_TYPE, nullptr) != SQLITE_OK)
+  if (sqlite3_bind_pointer(stmt->raw(), 2, &collector, kCollectorPointerType, nullptr) != SQLITE_OK)
     return db.last_error();
   return stmt->run();
 }
 
 Result<int64_t> phrase_rows(VaultDb& db, const std::string& phrase, int64_t cap) {
-  auto stmt = db.prepare(PHRASE_ROWS_SQL);
+  auto stmt = db.prepare(kPhraseRowsSql);
   if (!stmt) return std::move(stmt).take_error();
   if (Status bound = stmt->bind_all({phrase, cap}); !bound) return std::move(bound).take_error();
   auto row = stmt->step();
@@ -157,7 +156,7 @@ Result<int64_t> phrase_rows(VaultDb& db, const std::string& phrase, int64_t cap)
 
 Error corrupt_sizes() { return Error("the full-text index has no usable row size"); }
 
-// The size in tokens of row `row` of `matches`, through `stmt` (SIZE_SQL).
+// The size in tokens of row `row` of `matches`, through `stmt` (kSizeSql).
 Result<int64_t> size_of(VaultDb& db, Statement& stmt, const MatchedRows& matches, std::size_t row) {
   if (Status bound = stmt.bind(1, matches.rowids[row]); !bound) return std::move(bound).take_error();
   auto found = stmt.step();
@@ -184,8 +183,8 @@ Result<std::vector<int64_t>> read_sizes(VaultDb& db, const MatchedRows& matches,
     return total_tokens(bytes, size, matches.columns, total);
   };
   const auto rowid = [&](std::size_t at) { return matches.rowids[rows[at]]; };
-  if (rows.size() <= MAX_SIZE_LOOKUPS) {
-    auto stmt = db.prepare(SIZE_SQL);
+  if (rows.size() <= kMaxSizeLookups) {
+    auto stmt = db.prepare(kSizeSql);
     if (!stmt) return std::move(stmt).take_error();
     for (std::size_t at = 0; at < rows.size(); ++at) {
       auto size = size_of(db, *stmt, matches, rows[at]);
@@ -200,7 +199,7 @@ Result<std::vector<int64_t>> read_sizes(VaultDb& db, const MatchedRows& matches,
   const auto by_rowid = [&](std::size_t a, std::size_t b) { return rowid(a) < rowid(b); };
   if (!std::is_sorted(in_order.begin(), in_order.end(), by_rowid))
     std::sort(in_order.begin(), in_order.end(), by_rowid);
-  auto stmt = db.prepare(SIZES_SQL);
+  auto stmt = db.prepare(kSizesSql);
   if (!stmt) return std::move(stmt).take_error();
   if (Status bound = stmt->bind_all({rowid(in_order.front()), rowid(in_order.back())}); !bound)
     return std::move(bound).take_error();
@@ -229,7 +228,7 @@ double bm25(const MatchedRows& matches, std::size_t row, int64_t size) {
   double score = 0.0;
   for (std::size_t i = 0; i < matches.phrases; ++i) {
     const double f = static_cast<double>(matches.frequencies[row * matches.phrases + i]);
-    score += matches.idf[i] * ((f * (K1 + 1.0)) / (f + K1 * (1 - B + B * tokens / matches.average_size)));
+    score += matches.idf[i] * ((f * (kK1 + 1.0)) / (f + kK1 * (1 - B + B * tokens / matches.average_size)));
   }
   return -1.0 * score;
 }
@@ -241,11 +240,11 @@ Status register_rank_function(sqlite3* db) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &stmt, nullptr) != SQLITE_OK)
     return Error(sqlite3_errmsg(db));
-  sqlite3_bind_pointer(stmt, 1, &api, FTS5_API_POINTER_TYPE, nullptr);
+  sqlite3_bind_pointer(stmt, 1, &api, kFts5ApiPointerType, nullptr);
   sqlite3_step(stmt);
   sqlite3_finalize(stmt);
   if (api == nullptr) return Error("no FTS5 in this SQLite");
-  if (api->xCreateFunction(api, RANK_FUNCTION, nullptr, collect_row, nullptr) != SQLITE_OK)
+  if (api->xCreateFunction(api, kRankFunction, nullptr, collect_row, nullptr) != SQLITE_OK)
     return Error(sqlite3_errmsg(db));
   return {};
 }
@@ -277,7 +276,7 @@ Result<MatchedRows> collect_matches(VaultDb& db, const std::string& match,
     }
     double value =
         std::log((table_rows - static_cast<double>(hits) + 0.5) / (static_cast<double>(hits) + 0.5));
-    if (value <= 0.0) value = SMALLEST_IDF;
+    if (value <= 0.0) value = kSmallestIdf;
     rows.idf[i] = value;
   }
   rows.average_size = static_cast<double>(collector.table_tokens) / table_rows;
@@ -336,13 +335,13 @@ Result<BestMatches> best_matches(VaultDb& db, const MatchedRows& matches, std::s
       if (score <= kept.front()) further.emplace_back(score, row);
     }
     std::sort(further.begin(), further.end());
-    if (further.size() > MAX_SIZE_LOOKUPS) {
+    if (further.size() > kMaxSizeLookups) {
       // Too many to look up one by one: all of them in one pass.
       rows.clear();
       for (const auto& entry : further) rows.push_back(entry.second);
       if (Status read = hold(rows); !read) return std::move(read).take_error();
     } else {
-      auto stmt = db.prepare(SIZE_SQL);
+      auto stmt = db.prepare(kSizeSql);
       if (!stmt) return std::move(stmt).take_error();
       for (const auto& [score_bound, row] : further) {
         if (score_bound > kept.front()) break;

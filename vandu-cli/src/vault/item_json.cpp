@@ -6,7 +6,7 @@
 namespace vandu {
 namespace {
 
-constexpr int PRETTY_INDENT = 2;
+constexpr int kPrettyIndent = 2;
 
 template <class Json>
 std::string dump(const Json& value, int indent) {
@@ -49,8 +49,8 @@ Json item_members(const Vandu& item) {
 
 }  // namespace
 
-std::string pretty_json(const nlohmann::json& value) { return dump(value, PRETTY_INDENT); }
-std::string pretty_json(const nlohmann::ordered_json& value) { return dump(value, PRETTY_INDENT); }
+std::string pretty_json(const nlohmann::json& value) { return dump(value, kPrettyIndent); }
+std::string pretty_json(const nlohmann::ordered_json& value) { return dump(value, kPrettyIndent); }
 std::string compact_json(const nlohmann::json& value) { return dump(value, -1); }
 std::string compact_json(const nlohmann::ordered_json& value) { return dump(value, -1); }
 

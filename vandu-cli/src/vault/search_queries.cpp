@@ -9,37 +9,37 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view TAG_PREFIX = "tag:";
+constexpr std::string_view kTagPrefix = "tag:";
 // More ranked rows than this on one page (a deep page, a long run of equal
 // ranks) are left to the full-text statement; also keeps the bound values
 // well under SQLite's limit.
-constexpr std::size_t MAX_RANKED_ROWS = 5000;
+constexpr std::size_t kMaxRankedRows = 5000;
 // Characters that FTS5 reads as query syntax; removed from every search word.
-constexpr std::string_view FTS_SYNTAX_CHARS = "\"()*:^";
+constexpr std::string_view kFtsSyntaxChars = "\"()*:^";
 
-constexpr std::string_view PROMOTED_CLAUSE = "r.promoted = 1";
-constexpr std::string_view AFTER_CLAUSE = "r.created_at >= ?";
-constexpr std::string_view BEFORE_CLAUSE = "r.created_at < ?";
+constexpr std::string_view kPromotedClause = "r.promoted = 1";
+constexpr std::string_view kAfterClause = "r.created_at >= ?";
+constexpr std::string_view kBeforeClause = "r.created_at < ?";
 // Items of one second (and of equal rank) follow their uids, version 7 uids
 // being time-ordered, so "newest first" holds within a second too.
-constexpr std::string_view RELEVANCE_ORDER = "bm25(vandus_fts, 10.0, 5.0), r.created_at DESC, r.uid DESC";
+constexpr std::string_view kRelevanceOrder = "bm25(vandus_fts, 10.0, 5.0), r.created_at DESC, r.uid DESC";
 // The second line of the full-text statement lines up under the first.
-constexpr std::string_view FTS_LINE_INDENT = "             ";
+constexpr std::string_view kFtsLineIndent = "             ";
 
 std::string fold(std::string_view column) {
-  return std::string(TEXT_FOLD_FUNCTION) + "(" + std::string(column) + ")";
+  return std::string(kTextFoldFunction) + "(" + std::string(column) + ")";
 }
 
 std::string tag_match(std::string_view column) {
-  return std::string(TAG_MATCH_FUNCTION) + "(" + std::string(column) + ", ?)";
+  return std::string(kTagMatchFunction) + "(" + std::string(column) + ", ?)";
 }
 
 std::string tag_clause() { return "(" + tag_match("r.tags") + " OR " + tag_match("r.user_tags") + ")"; }
 
 std::string like_scan_clause() {
-  static constexpr std::string_view COLUMNS[] = {"r.content", "r.title", "r.preview", "r.filename"};
+  static constexpr std::string_view kColumns[] = {"r.content", "r.title", "r.preview", "r.filename"};
   std::string clause = "(";
-  for (std::string_view column : COLUMNS) {
+  for (std::string_view column : kColumns) {
     if (clause.size() > 1) clause += " OR ";
     clause += fold("coalesce(" + std::string(column) + ",'')") + " LIKE ?";
   }
@@ -64,18 +64,18 @@ struct Filters {
 
 Filters shared_filters(const SearchRequest& request, const std::vector<std::string>& tags) {
   Filters filters;
-  if (request.vault) filters.clauses.emplace_back(PROMOTED_CLAUSE);
+  if (request.vault) filters.clauses.emplace_back(kPromotedClause);
   for (const std::string& tag : tags) {
     filters.clauses.push_back(tag_clause());
     filters.values.emplace_back(contains_pattern(tag));
     filters.values.emplace_back(contains_pattern(tag));
   }
   if (request.after) {
-    filters.clauses.emplace_back(AFTER_CLAUSE);
+    filters.clauses.emplace_back(kAfterClause);
     filters.values.emplace_back(*request.after);
   }
   if (request.before) {
-    filters.clauses.emplace_back(BEFORE_CLAUSE);
+    filters.clauses.emplace_back(kBeforeClause);
     filters.values.emplace_back(*request.before);
   }
   return filters;
@@ -113,7 +113,7 @@ SqlQuery ranked_rows_query(const std::vector<RankedRow>& rows, std::size_t count
     query.values.emplace_back(rows[i].score);
   }
   // CROSS JOIN keeps the few ranked rows as the outer loop.
-  query.sql = "WITH ranked(fts_rowid, score) AS (VALUES " + list + ") SELECT " + std::string(ITEM_COLUMNS) +
+  query.sql = "WITH ranked(fts_rowid, score) AS (VALUES " + list + ") SELECT " + std::string(kItemColumns) +
               " FROM ranked CROSS JOIN vandus_fts ON vandus_fts.rowid = ranked.fts_rowid"
               " CROSS JOIN vandus r ON r.uid = vandus_fts.uid"
               " ORDER BY ranked.score, r.created_at DESC, r.uid DESC LIMIT ? OFFSET ?";
@@ -121,7 +121,7 @@ SqlQuery ranked_rows_query(const std::vector<RankedRow>& rows, std::size_t count
 }
 
 std::string by_date_statement(std::string_view where, SortOrder sort) {
-  return "SELECT " + std::string(ITEM_COLUMNS) + " FROM vandus r " + std::string(where) + " ORDER BY " +
+  return "SELECT " + std::string(kItemColumns) + " FROM vandus r " + std::string(where) + " ORDER BY " +
          by_date_order(sort) + " LIMIT ? OFFSET ?";
 }
 
@@ -134,10 +134,10 @@ SqlQuery filter_only_query(const SearchRequest& request, const Filters& filters)
 
 SqlQuery full_text_query(const SearchRequest& request, const Filters& filters, std::string match) {
   const std::string order =
-      request.sort == SortOrder::Relevance ? std::string(RELEVANCE_ORDER) : by_date_order(request.sort);
+      request.sort == SortOrder::Relevance ? std::string(kRelevanceOrder) : by_date_order(request.sort);
   SqlQuery query;
-  query.sql = "SELECT " + std::string(ITEM_COLUMNS) +
-              " FROM vandus_fts JOIN vandus r ON r.uid = vandus_fts.uid\n" + std::string(FTS_LINE_INDENT) +
+  query.sql = "SELECT " + std::string(kItemColumns) +
+              " FROM vandus_fts JOIN vandus r ON r.uid = vandus_fts.uid\n" + std::string(kFtsLineIndent) +
               "WHERE vandus_fts MATCH ?" + and_filters(filters) + " ORDER BY " + order + " LIMIT ? OFFSET ?";
   query.values.emplace_back(std::move(match));
   query.values.insert(query.values.end(), filters.values.begin(), filters.values.end());
@@ -183,9 +183,9 @@ void tag_match_function(sqlite3_context* context, int, sqlite3_value** arguments
   }
   const std::string pattern(value_text(arguments[1]));
   // No escape character: "%" and "_" in a tag filter stay wildcards, as in LIKE.
-  constexpr unsigned NO_ESCAPE = 0;
+  constexpr unsigned kNoEscape = 0;
   for (const std::string& tag : parse_string_list(std::string(value_text(arguments[0])))) {
-    if (sqlite3_strlike(pattern.c_str(), unicode_lower(tag).c_str(), NO_ESCAPE) == 0) {
+    if (sqlite3_strlike(pattern.c_str(), unicode_lower(tag).c_str(), kNoEscape) == 0) {
       sqlite3_result_int(context, 1);
       return;
     }
@@ -195,8 +195,8 @@ void tag_match_function(sqlite3_context* context, int, sqlite3_value** arguments
 
 Status register_function(sqlite3* db, std::string_view name, int arguments,
                          void (*function)(sqlite3_context*, int, sqlite3_value**)) {
-  constexpr int FLAGS = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-  if (sqlite3_create_function_v2(db, std::string(name).c_str(), arguments, FLAGS, nullptr, function, nullptr,
+  constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  if (sqlite3_create_function_v2(db, std::string(name).c_str(), arguments, kFlags, nullptr, function, nullptr,
                                  nullptr, nullptr) != SQLITE_OK) {
     return Error(sqlite3_errmsg(db));
   }
@@ -210,8 +210,8 @@ QueryWords split_query(std::string_view query) {
   std::vector<std::string> text_words;
   for (std::string_view token : split_unicode_space(trim_unicode_space(query))) {
     std::string lowered = unicode_lower(token);
-    if (lowered.size() > TAG_PREFIX.size() && lowered.starts_with(TAG_PREFIX)) {
-      words.tags.push_back(lowered.substr(TAG_PREFIX.size()));
+    if (lowered.size() > kTagPrefix.size() && lowered.starts_with(kTagPrefix)) {
+      words.tags.push_back(lowered.substr(kTagPrefix.size()));
     } else {
       text_words.emplace_back(token);
     }
@@ -225,7 +225,7 @@ std::vector<std::string> fts_terms(std::string_view lowered_text) {
   for (std::string_view piece : split_unicode_space(lowered_text)) {
     std::string kept;
     for (char c : piece)
-      if (FTS_SYNTAX_CHARS.find(c) == std::string_view::npos) kept += c;
+      if (kFtsSyntaxChars.find(c) == std::string_view::npos) kept += c;
     const std::string_view trimmed = trim_unicode_space(kept);
     if (!trimmed.empty()) terms.push_back("\"" + std::string(trimmed) + "\"*");
   }
@@ -277,7 +277,7 @@ Result<std::optional<std::vector<Vandu>>> ranked_search_page(VaultDb& db, const 
   const auto better = [](const RankedRow& a, const RankedRow& b) { return a.score < b.score; };
   for (;;) {
     // At least `wanted` rows would be joined.
-    if (wanted > MAX_RANKED_ROWS) return Page();
+    if (wanted > kMaxRankedRows) return Page();
     auto best = best_matches(db, *matches, wanted);
     if (!best) return std::move(best).take_error();
     std::vector<RankedRow>& rows = best->rows;
@@ -289,7 +289,7 @@ Result<std::optional<std::vector<Vandu>>> ranked_search_page(VaultDb& db, const 
     const auto tied_end = std::partition(rows.begin() + static_cast<std::ptrdiff_t>(take), rows.end(),
                                          [edge](const RankedRow& row) { return row.score <= edge; });
     const auto end = static_cast<std::size_t>(tied_end - rows.begin());
-    if (end > MAX_RANKED_ROWS) return Page();
+    if (end > kMaxRankedRows) return Page();
     SqlQuery query = ranked_rows_query(rows, end);
     append_page(query.values, request);
     std::vector<SkippedRow> page_skipped;
@@ -325,8 +325,8 @@ Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& reques
 }
 
 Status register_search_functions(sqlite3* db) {
-  if (Status fold = register_function(db, TEXT_FOLD_FUNCTION, 1, fold_function); !fold) return fold;
-  return register_function(db, TAG_MATCH_FUNCTION, 2, tag_match_function);
+  if (Status fold = register_function(db, kTextFoldFunction, 1, fold_function); !fold) return fold;
+  return register_function(db, kTagMatchFunction, 2, tag_match_function);
 }
 
 }  // namespace vandu

@@ -11,10 +11,10 @@
 //
 // Tag filters and the LIKE scan compare lower-cased texts. SQLite's own
 // lower() folds ASCII only, so the vault connection carries a deterministic
-// SQL function, TEXT_FOLD_FUNCTION, that lower-cases with the same Unicode
+// SQL function, kTextFoldFunction, that lower-cases with the same Unicode
 // rules as the query side. Tag filters look at the tags themselves, not at
 // the JSON text that stores them (where a tag holding " or \ is escaped):
-// TAG_MATCH_FUNCTION decodes a stored tag list and matches each tag.
+// kTagMatchFunction decodes a stored tag list and matches each tag.
 // register_search_functions() installs both.
 #include <sqlite3.h>
 
@@ -73,8 +73,8 @@ struct QueryWords {
   std::string text;
 };
 
-inline constexpr std::string_view TEXT_FOLD_FUNCTION = "unicode_lower";
-inline constexpr std::string_view TAG_MATCH_FUNCTION = "tag_list_like";
+inline constexpr std::string_view kTextFoldFunction = "unicode_lower";
+inline constexpr std::string_view kTagMatchFunction = "tag_list_like";
 
 QueryWords split_query(std::string_view query);
 // FTS5 prefix phrases ("word"*) for already lower-cased text; syntax
@@ -93,9 +93,9 @@ Result<std::optional<std::vector<Vandu>>> ranked_search_page(VaultDb& db, const 
 Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& request,
                                         std::vector<SkippedRow>* skipped = nullptr);
 
-// Installs on `db` TEXT_FOLD_FUNCTION(text): NULL stays NULL, anything else
+// Installs on `db` kTextFoldFunction(text): NULL stays NULL, anything else
 // is read as text and lower-cased like the query side; and
-// TAG_MATCH_FUNCTION(list, pattern): 1 when some tag of the stored list
+// kTagMatchFunction(list, pattern): 1 when some tag of the stored list
 // (read as every item's tags are read), lower-cased, is LIKE the pattern.
 Status register_search_functions(sqlite3* db);
 

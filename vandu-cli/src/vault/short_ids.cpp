@@ -8,8 +8,8 @@ namespace vandu {
 namespace {
 
 // The unique index on uid answers both in one seek.
-constexpr std::string_view PREVIOUS_UID = "SELECT max(uid) FROM vandus WHERE uid < ?1";
-constexpr std::string_view NEXT_UID = "SELECT min(uid) FROM vandus WHERE uid > ?1";
+constexpr std::string_view kPreviousUid = "SELECT max(uid) FROM vandus WHERE uid < ?1";
+constexpr std::string_view kNextUid = "SELECT min(uid) FROM vandus WHERE uid > ?1";
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -33,16 +33,16 @@ Result<std::string> neighbour(VaultDb& db, std::string_view sql, const std::stri
 std::string shortest_unique_prefix(std::string_view uid, std::string_view before, std::string_view after) {
   // One byte past the longest prefix shared with a neighbour tells them apart.
   const std::size_t needed = std::max(common_prefix_bytes(uid, before), common_prefix_bytes(uid, after)) + 1;
-  std::size_t chars = SHORT_ID_CHARS;
+  std::size_t chars = kShortIdChars;
   std::string shown = truncate_chars(uid, chars);
   while (shown.size() < needed && shown.size() < uid.size()) shown = truncate_chars(uid, ++chars);
   return shown;
 }
 
 Result<std::string> short_id(VaultDb& db, const std::string& uid) {
-  auto before = neighbour(db, PREVIOUS_UID, uid);
+  auto before = neighbour(db, kPreviousUid, uid);
   if (!before) return before;
-  auto after = neighbour(db, NEXT_UID, uid);
+  auto after = neighbour(db, kNextUid, uid);
   if (!after) return after;
   return shortest_unique_prefix(uid, *before, *after);
 }

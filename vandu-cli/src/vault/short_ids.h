@@ -16,7 +16,7 @@
 
 namespace vandu {
 
-// The shortest prefix of `uid`, at least SHORT_ID_CHARS characters, that is
+// The shortest prefix of `uid`, at least kShortIdChars characters, that is
 // not a prefix of `before` or `after` (its neighbours in uid order; empty
 // when there is none). Whole characters only; at most the whole uid.
 std::string shortest_unique_prefix(std::string_view uid, std::string_view before, std::string_view after);

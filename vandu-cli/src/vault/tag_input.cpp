@@ -5,12 +5,12 @@
 namespace vandu {
 namespace {
 
-constexpr char TAG_MARK = '#';
+constexpr char kTagMark = '#';
 
 }  // namespace
 
 std::string normalize_tag(std::string_view typed) {
-  const std::size_t start = typed.find_first_not_of(TAG_MARK);
+  const std::size_t start = typed.find_first_not_of(kTagMark);
   return start == std::string_view::npos ? std::string() : std::string(typed.substr(start));
 }
 

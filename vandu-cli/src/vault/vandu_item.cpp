@@ -18,13 +18,13 @@ std::optional<JsonValue> parse_array(const std::optional<std::string>& text) {
 
 std::optional<Attachment> read_attachment(const JsonValue& value) {
   if (!value.is(JsonValue::Type::Object)) return std::nullopt;
-  static constexpr auto KEYS = std::to_array<std::string_view>({"id", "name", "mime", "size"});
-  std::array<bool, KEYS.size()> seen{};
+  static constexpr auto kKeys = std::to_array<std::string_view>({"id", "name", "mime", "size"});
+  std::array<bool, kKeys.size()> seen{};
   Attachment out;
   for (const auto& [key, member] : value.members) {
-    const auto it = std::find(KEYS.begin(), KEYS.end(), key);
-    if (it == KEYS.end()) continue;
-    const std::size_t field = static_cast<std::size_t>(it - KEYS.begin());
+    const auto it = std::find(kKeys.begin(), kKeys.end(), key);
+    if (it == kKeys.end()) continue;
+    const std::size_t field = static_cast<std::size_t>(it - kKeys.begin());
     if (seen[field]) return std::nullopt;
     seen[field] = true;
     switch (field) {

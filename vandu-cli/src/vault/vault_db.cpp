@@ -8,12 +8,12 @@
 namespace vandu {
 namespace {
 
-constexpr int OPEN_FLAGS = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
 // One row: how many columns the item table has (none when the file holds no
 // such table) and whether one of them is `rich`.
-constexpr std::string_view TABLE_PROBE =
+constexpr std::string_view kTableProbe =
     "SELECT COUNT(*), COALESCE(SUM(name = 'rich'), 0) FROM pragma_table_info('vandus')";
-constexpr std::string_view BUSY_CONTEXT =
+constexpr std::string_view kBusyContext =
     "the vault is busy: another program (such as the Vandu app) is writing to it; try again in a moment";
 
 // SQLite's message; a lock that another connection held past the busy
@@ -22,7 +22,7 @@ Error sqlite_error(sqlite3* db) {
   if (db == nullptr) return Error("out of memory");
   Error error(sqlite3_errmsg(db));
   if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_BUSY)
-    return std::move(error).context(std::string(BUSY_CONTEXT));
+    return std::move(error).context(std::string(kBusyContext));
   return error;
 }
 
@@ -43,14 +43,14 @@ int sqlite_round_up(int bytes) { return (bytes + 7) & ~7; }
 int sqlite_memory_init(void*) { return SQLITE_OK; }
 void sqlite_memory_shutdown(void*) {}
 
-constexpr sqlite3_mem_methods SQLITE_MEMORY = {sqlite_allocate,        sqlite_free,     sqlite_reallocate,
+constexpr sqlite3_mem_methods kSqliteMemory = {sqlite_allocate,        sqlite_free,     sqlite_reallocate,
                                                sqlite_block_size,      sqlite_round_up, sqlite_memory_init,
                                                sqlite_memory_shutdown, nullptr};
 
 }  // namespace
 
 Status configure_sqlite_memory() {
-  if (sqlite3_config(SQLITE_CONFIG_MALLOC, &SQLITE_MEMORY) != SQLITE_OK ||
+  if (sqlite3_config(SQLITE_CONFIG_MALLOC, &kSqliteMemory) != SQLITE_OK ||
       sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK)
     return Error("SQLite was already in use");
   return {};
@@ -131,13 +131,13 @@ sqlite3_stmt* Statement::raw() const { return box_->stmt; }
 
 Result<VaultDb> VaultDb::open_path(const std::filesystem::path& path) {
   sqlite3* handle = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &handle, OPEN_FLAGS, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &handle, kOpenFlags, nullptr);
   VaultDb db(handle);
   if (rc != SQLITE_OK) return sqlite_error(handle).context("opening " + display_path(path));
-  sqlite3_busy_timeout(handle, BUSY_TIMEOUT_MS);
+  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
   // A file that is no SQLite database fails here; an empty file opens as an
   // empty database, which has no item table.
-  auto probe = db.prepare(TABLE_PROBE);
+  auto probe = db.prepare(kTableProbe);
   if (!probe && (sqlite3_extended_errcode(handle) & 0xFF) == SQLITE_NOTADB)
     return std::move(probe).take_error().context(not_a_vault(path));
   if (!probe) return std::move(probe).take_error();
@@ -172,7 +172,7 @@ Result<Statement> VaultDb::prepare(std::string_view sql) {
     return sqlite_error(db_);
   }
   cache_.push_front(CacheEntry{std::string(sql), box});
-  if (cache_.size() > STATEMENT_CACHE_CAPACITY) cache_.pop_back();
+  if (cache_.size() > kStatementCacheCapacity) cache_.pop_back();
   return Statement(std::move(box), db_);
 }
 

@@ -30,8 +30,8 @@
 
 namespace vandu {
 
-inline constexpr std::size_t STATEMENT_CACHE_CAPACITY = 16;
-inline constexpr int BUSY_TIMEOUT_MS = 5000;
+inline constexpr std::size_t kStatementCacheCapacity = 16;
+inline constexpr int kBusyTimeoutMs = 5000;
 
 // A value bound to a "?" marker: NULL, a 64-bit integer, UTF-8 text or a double.
 using SqlValue = std::variant<std::monostate, int64_t, std::string, double>;

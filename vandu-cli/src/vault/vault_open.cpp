@@ -10,7 +10,7 @@
 namespace vandu {
 namespace {
 
-constexpr std::string_view APP_MISSING_MESSAGE =
+constexpr std::string_view kAppMissingMessage =
     "Vandu app data not found \xE2\x80\x94 is the desktop app installed and set up?";
 
 }  // namespace
@@ -31,7 +31,7 @@ Result<VaultDb> open_vault() {
   std::error_code error;
   // A path whose metadata cannot be read (dangling link, no access) counts as missing.
   if (!std::filesystem::exists(std::filesystem::status(*path, error))) {
-    return exit_error(EXIT_APP_MISSING, std::string(APP_MISSING_MESSAGE));
+    return exit_error(kExitAppMissing, std::string(kAppMissingMessage));
   }
   return open_vault_at(*path);
 }

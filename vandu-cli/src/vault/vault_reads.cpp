@@ -8,7 +8,7 @@ namespace vandu {
 namespace {
 
 enum Column : int {
-  UID,
+  kUid,
   CREATED_AT,
   UPDATED_AT,
   KIND,
@@ -119,14 +119,14 @@ Result<Vandu> item_from_row(const Statement& row) {
   };
 
   // One reader per column, in column order, so the first bad column is the one reported.
-  const std::function<Status(int)> readers[ITEM_COLUMN_COUNT] = {
+  const std::function<Status(int)> readers[kItemColumnCount] = {
       required_text,      integer(item.created_at), integer(item.updated_at), text(kind),
       text(source),       integer(promoted),        integer(item.byte_size),  text(item.device),
       text(item.mime),    text(item.filename),      text(item.blob_key),      integer(have_blob),
       text(tags),         text(user_tags),          text(item.title),         text(item.note),
       text(item.content), text(item.preview),       text(attachments),
   };
-  for (int column = 0; column < ITEM_COLUMN_COUNT; ++column)
+  for (int column = 0; column < kItemColumnCount; ++column)
     if (Status read = readers[column](column); !read) return std::move(read).take_error();
 
   item.uid = std::move(*uid);
@@ -162,7 +162,7 @@ Result<std::vector<Vandu>> query_items(VaultDb& db, std::string_view sql, const 
 }
 
 Result<std::optional<Vandu>> get_item(VaultDb& db, const std::string& uid) {
-  const std::string sql = "SELECT " + std::string(ITEM_COLUMNS) + " FROM vandus r WHERE r.uid = ?1";
+  const std::string sql = "SELECT " + std::string(kItemColumns) + " FROM vandus r WHERE r.uid = ?1";
   auto items = query_items(db, sql, {uid});
   if (!items) return std::move(items).take_error();
   if (items->empty()) return std::optional<Vandu>();

@@ -1,6 +1,6 @@
 #pragma once
 // Reading items and counts from the open vault. Every item query selects
-// ITEM_COLUMNS from the item table under the alias `r` and maps each row with
+// kItemColumns from the item table under the alias `r` and maps each row with
 // item_from_row; a row that breaks the reading rules fails the whole query.
 #include <cstdint>
 #include <map>
@@ -17,17 +17,17 @@
 namespace vandu {
 
 // The select list of every item query: 19 columns in `Vandu` field order.
-inline constexpr std::string_view ITEM_COLUMNS =
+inline constexpr std::string_view kItemColumns =
     "r.uid, r.created_at, r.updated_at, r.kind, r.source, r.promoted,\n"
     "                    r.byte_size, r.device, r.mime, r.filename, r.blob_key, r.have_blob,\n"
     "                    r.tags, r.user_tags, r.title, r.note, r.content, r.preview, r.attachments";
-inline constexpr int ITEM_COLUMN_COUNT = 19;
+inline constexpr int kItemColumnCount = 19;
 
 // Most uids a prefix lookup asks for.
-inline constexpr int64_t UID_PREFIX_LIMIT = 50;
+inline constexpr int64_t kUidPrefixLimit = 50;
 
-// Maps the current row (first 19 columns as ITEM_COLUMNS): required integers
-// must be INTEGER, `uid` TEXT, other texts TEXT or NULL and valid UTF-8.
+// Maps the current row (first 19 columns as kItemColumns): required integers
+// must be INTEGER, `uid` kText, other texts kText or NULL and valid UTF-8.
 Result<Vandu> item_from_row(const Statement& row);
 
 // A row that could not be read as an item, and why.

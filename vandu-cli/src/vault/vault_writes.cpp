@@ -11,7 +11,7 @@ namespace vandu {
 namespace {
 
 // The item upsert; an update replaces every column but uid and have_blob.
-constexpr std::string_view UPSERT_ITEM =
+constexpr std::string_view kUpsertItem =
     "INSERT INTO vandus\n"
     "               (uid, created_at, updated_at, kind, source, promoted, byte_size,\n"
     "                device, mime, filename, blob_key, content_hash, have_blob,\n"
@@ -28,33 +28,32 @@ constexpr std::string_view UPSERT_ITEM =
     "               attachments=excluded.attachments";
 // The desktop application renders `rich` from the other columns; a changed
 // item must not keep a stale rendering.
-constexpr std::string_view CLEAR_RICH = ", rich=NULL";
+constexpr std::string_view kClearRich = ", rich=NULL";
 
-constexpr std::string_view DELETE_FTS = "DELETE FROM vandus_fts WHERE uid = ?1";
-constexpr std::string_view INSERT_FTS = "INSERT INTO vandus_fts (uid, body, tags) VALUES (?1,?2,?3)";
-constexpr std::string_view DELETE_TRI = "DELETE FROM vandus_tri WHERE uid = ?1";
-constexpr std::string_view INSERT_TRI = "INSERT INTO vandus_tri (uid, body) VALUES (?1,?2)";
+constexpr std::string_view kDeleteFts = "DELETE FROM vandus_fts WHERE uid = ?1";
+constexpr std::string_view kInsertFts = "INSERT INTO vandus_fts (uid, body, tags) VALUES (?1,?2,?3)";
+constexpr std::string_view kDeleteTri = "DELETE FROM vandus_tri WHERE uid = ?1";
+constexpr std::string_view kInsertTri = "INSERT INTO vandus_tri (uid, body) VALUES (?1,?2)";
 
-constexpr std::string_view QUEUE_OP =
+constexpr std::string_view kQueueOp =
     "INSERT INTO pending_ops (uid, op, queued_at) VALUES (?1,?2,?3)\n"
     "         ON CONFLICT(uid, op) DO UPDATE SET queued_at = excluded.queued_at";
-constexpr std::string_view CLEAR_REJECTION = "DELETE FROM sync_rejections WHERE uid = ?1 AND op = ?2";
-constexpr std::string_view WITHDRAW_PUSH = "DELETE FROM pending_ops WHERE uid = ?1 AND op = 'push'";
-constexpr std::string_view CLEAR_PUSH_REJECTION =
-    "DELETE FROM sync_rejections WHERE uid = ?1 AND op = 'push'";
+constexpr std::string_view kClearRejection = "DELETE FROM sync_rejections WHERE uid = ?1 AND op = ?2";
+constexpr std::string_view kWithdrawPush = "DELETE FROM pending_ops WHERE uid = ?1 AND op = 'push'";
+constexpr std::string_view kClearPushRejection = "DELETE FROM sync_rejections WHERE uid = ?1 AND op = 'push'";
 
-constexpr std::string_view DELETE_ROW = "DELETE FROM vandus WHERE uid = ?1";
-constexpr std::string_view DELETE_VECTORS = "DELETE FROM vectors WHERE uid = ?1";
+constexpr std::string_view kDeleteRow = "DELETE FROM vandus WHERE uid = ?1";
+constexpr std::string_view kDeleteVectors = "DELETE FROM vectors WHERE uid = ?1";
 
-constexpr std::string_view STORED_LISTS = "SELECT tags, user_tags, attachments FROM vandus WHERE uid = ?1";
+constexpr std::string_view kStoredLists = "SELECT tags, user_tags, attachments FROM vandus WHERE uid = ?1";
 
-constexpr std::string_view OP_PUSH = "push";
-constexpr std::string_view OP_DELETE = "delete";
-constexpr std::string_view EMPTY_LIST_JSON = "[]";
+constexpr std::string_view kOpPush = "push";
+constexpr std::string_view kOpDelete = "delete";
+constexpr std::string_view kEmptyListJson = "[]";
 
-constexpr std::size_t HASH_SAMPLES = 64;
-constexpr uint32_t HASH_MULTIPLIER = 31;
-constexpr uint32_t HASH_MASK = 0x7FFFFFFF;
+constexpr std::size_t kHashSamples = 64;
+constexpr uint32_t kHashMultiplier = 31;
+constexpr uint32_t kHashMask = 0x7FFFFFFF;
 
 Status run_statement(VaultDb& db, std::string_view sql, const std::vector<SqlValue>& values) {
   auto stmt = db.prepare(sql);
@@ -76,7 +75,7 @@ std::string compact_or(const Json& value, std::string_view fallback) {
 }
 
 std::string tags_json(const std::vector<std::string>& tags) {
-  return compact_or(nlohmann::json(tags), EMPTY_LIST_JSON);
+  return compact_or(nlohmann::json(tags), kEmptyListJson);
 }
 
 SqlValue attachments_value(const std::vector<Attachment>& attachments) {
@@ -106,8 +105,8 @@ struct StoredLists {
 
 Result<StoredLists> unreadable_stored_lists(VaultDb& db, const std::string& uid, ListColumns keep) {
   StoredLists kept;
-  if (keep == LIST_NONE) return kept;
-  auto stmt = db.prepare(STORED_LISTS);
+  if (keep == kListNone) return kept;
+  auto stmt = db.prepare(kStoredLists);
   if (!stmt) return std::move(stmt).take_error();
   if (Status bound = stmt->bind(1, uid); !bound) return std::move(bound).take_error();
   auto row = stmt->step();
@@ -117,11 +116,11 @@ Result<StoredLists> unreadable_stored_lists(VaultDb& db, const std::string& uid,
     if (stmt->column_type(column) != SQLITE_TEXT) return std::nullopt;
     return stmt->column_text(column);
   };
-  if (keep & LIST_TAGS)
+  if (keep & kListTags)
     if (auto text = stored_text(0); text && lists_unreadable(*text)) kept.tags = std::move(text);
-  if (keep & LIST_USER_TAGS)
+  if (keep & kListUserTags)
     if (auto text = stored_text(1); text && lists_unreadable(*text)) kept.user_tags = std::move(text);
-  if (keep & LIST_ATTACHMENTS)
+  if (keep & kListAttachments)
     if (auto text = stored_text(2); text && manifest_unreadable(*text)) kept.attachments = std::move(text);
   return kept;
 }
@@ -153,8 +152,8 @@ std::vector<SqlValue> upsert_values(const Vandu& item, bool have_blob, const Sto
 }
 
 const std::string& upsert_text(bool has_rich) {
-  static const std::string plain(UPSERT_ITEM);
-  static const std::string with_rich = std::string(UPSERT_ITEM) + std::string(CLEAR_RICH);
+  static const std::string plain(kUpsertItem);
+  static const std::string with_rich = std::string(kUpsertItem) + std::string(kClearRich);
   return has_rich ? with_rich : plain;
 }
 
@@ -165,8 +164,8 @@ void append_word(std::string& text, bool& first, const std::string& word) {
 }
 
 Status queue_op(VaultDb& db, const std::string& uid, std::string_view op, int64_t queued_at) {
-  if (Status s = run_statement(db, QUEUE_OP, {uid, std::string(op), queued_at}); !s) return s;
-  return run_statement(db, CLEAR_REJECTION, {uid, std::string(op)});
+  if (Status s = run_statement(db, kQueueOp, {uid, std::string(op), queued_at}); !s) return s;
+  return run_statement(db, kClearRejection, {uid, std::string(op)});
 }
 
 }  // namespace
@@ -174,10 +173,10 @@ Status queue_op(VaultDb& db, const std::string& uid, std::string_view op, int64_
 int64_t sampled_hash(std::string_view content) {
   const std::size_t n = content.size();
   if (n == 0) return 0;
-  const std::size_t step = n / HASH_SAMPLES == 0 ? 1 : n / HASH_SAMPLES;
+  const std::size_t step = n / kHashSamples == 0 ? 1 : n / kHashSamples;
   uint32_t h = static_cast<uint32_t>(n);
   for (std::size_t pos = 0; pos < n; pos += step)
-    h = (h * HASH_MULTIPLIER + static_cast<unsigned char>(content[pos])) & HASH_MASK;
+    h = (h * kHashMultiplier + static_cast<unsigned char>(content[pos])) & kHashMask;
   return h;
 }
 
@@ -195,7 +194,7 @@ IndexTexts index_texts(const Vandu& item) {
 }
 
 Status enqueue_push(VaultDb& db, const std::string& uid, int64_t queued_at) {
-  return queue_op(db, uid, OP_PUSH, queued_at);
+  return queue_op(db, uid, kOpPush, queued_at);
 }
 
 namespace {
@@ -206,11 +205,11 @@ Status write_item(VaultDb& db, const Vandu& item, bool have_blob, const StoredLi
   if (Status s = run_statement(db, upsert_text(db.has_rich()), upsert_values(item, have_blob, kept)); !s)
     return s;
   if (!new_uid)
-    if (Status s = run_statement(db, DELETE_FTS, {uid_value(item.uid)}); !s) return s;
-  if (Status s = run_statement(db, INSERT_FTS, {item.uid, texts.body, texts.tags}); !s) return s;
+    if (Status s = run_statement(db, kDeleteFts, {uid_value(item.uid)}); !s) return s;
+  if (Status s = run_statement(db, kInsertFts, {item.uid, texts.body, texts.tags}); !s) return s;
   if (!new_uid)
-    if (Status s = run_statement(db, DELETE_TRI, {uid_value(item.uid)}); !s) return s;
-  if (Status s = run_statement(db, INSERT_TRI, {item.uid, texts.second_body}); !s) return s;
+    if (Status s = run_statement(db, kDeleteTri, {uid_value(item.uid)}); !s) return s;
+  if (Status s = run_statement(db, kInsertTri, {item.uid, texts.second_body}); !s) return s;
   return enqueue_push(db, item.uid, item.updated_at);
 }
 
@@ -229,10 +228,10 @@ Status write_new_item(VaultDb& db, const Vandu& item, bool have_blob) {
 
 Status delete_item(VaultDb& db, const std::string& uid, int64_t queued_at) {
   return with_transaction(db, [&]() -> Status {
-    if (Status s = run_statement(db, WITHDRAW_PUSH, {uid_value(uid)}); !s) return s;
-    if (Status s = run_statement(db, CLEAR_PUSH_REJECTION, {uid_value(uid)}); !s) return s;
-    if (Status s = queue_op(db, uid, OP_DELETE, queued_at); !s) return s;
-    for (std::string_view sql : {DELETE_ROW, DELETE_FTS, DELETE_TRI, DELETE_VECTORS})
+    if (Status s = run_statement(db, kWithdrawPush, {uid_value(uid)}); !s) return s;
+    if (Status s = run_statement(db, kClearPushRejection, {uid_value(uid)}); !s) return s;
+    if (Status s = queue_op(db, uid, kOpDelete, queued_at); !s) return s;
+    for (std::string_view sql : {kDeleteRow, kDeleteFts, kDeleteTri, kDeleteVectors})
       if (Status s = run_statement(db, sql, {uid_value(uid)}); !s) return s;
     return {};
   });

@@ -8,7 +8,7 @@
 //
 //   item.user_tags = new_tags;
 //   item.updated_at = now_epoch_seconds();
-//   Status saved = save_item(db, item, item.have_blob, {.keep_stored = LIST_TAGS | LIST_ATTACHMENTS});
+//   Status saved = save_item(db, item, item.have_blob, {.keep_stored = kListTags | kListAttachments});
 //   Status gone = delete_item(db, uid, now_epoch_seconds());
 #include <cstdint>
 #include <string>
@@ -22,11 +22,11 @@ namespace vandu {
 
 // The list columns of the item table, as bits of a set.
 using ListColumns = uint8_t;
-inline constexpr ListColumns LIST_NONE = 0;
-inline constexpr ListColumns LIST_TAGS = 1;         // `tags` (machine tags)
-inline constexpr ListColumns LIST_USER_TAGS = 2;    // `user_tags`
-inline constexpr ListColumns LIST_ATTACHMENTS = 4;  // `attachments` (a bundle's manifest)
-inline constexpr ListColumns LIST_ALL = LIST_TAGS | LIST_USER_TAGS | LIST_ATTACHMENTS;
+inline constexpr ListColumns kListNone = 0;
+inline constexpr ListColumns kListTags = 1;         // `tags` (machine tags)
+inline constexpr ListColumns kListUserTags = 2;     // `user_tags`
+inline constexpr ListColumns kListAttachments = 4;  // `attachments` (a bundle's manifest)
+inline constexpr ListColumns kListAll = kListTags | kListUserTags | kListAttachments;
 
 struct SaveOptions {
   // List columns that the change leaves alone. When such a column holds text
@@ -34,7 +34,7 @@ struct SaveOptions {
   // list), that text is written back as stored instead of the empty list:
   // a save never destroys what it could not read. Readable columns are
   // written from the record as usual.
-  ListColumns keep_stored = LIST_NONE;
+  ListColumns keep_stored = kListNone;
   // The uid was made by this process for this save (add, import): no index
   // row can carry it yet, so the index deletes, each a scan of a full-text
   // table, are left out.

@@ -6,7 +6,7 @@
 namespace vandu::testing {
 namespace {
 
-constexpr const char* ITEM_TABLE_COLUMNS =
+constexpr const char* kItemTableColumns =
     "uid TEXT NOT NULL UNIQUE, created_at INTEGER, updated_at INTEGER, kind TEXT, source TEXT, "
     "promoted INTEGER, byte_size INTEGER, device TEXT, mime TEXT, filename TEXT, blob_key TEXT, "
     "content_hash INTEGER, have_blob INTEGER DEFAULT 0, tags TEXT, user_tags TEXT, title TEXT, note TEXT, "
@@ -55,7 +55,7 @@ VaultFixture::VaultFixture(std::filesystem::path app_dir, FixtureSchema schema)
 VaultFixture::~VaultFixture() { sqlite3_close_v2(db_); }
 
 void VaultFixture::create_schema() {
-  std::string columns = ITEM_TABLE_COLUMNS;
+  std::string columns = kItemTableColumns;
   if (schema_.rich) columns = schema_.rich_first ? "rich TEXT, " + columns : columns + ", rich TEXT";
   exec("CREATE TABLE vandus (" + columns + ")");
   if (schema_.fts) exec("CREATE VIRTUAL TABLE vandus_fts USING fts5(uid UNINDEXED, body, tags)");

@@ -20,18 +20,18 @@
 
 namespace vandu::testing {
 
-// A stored value: NULL, INTEGER, REAL or TEXT, so a test can store any
+// A stored value: NULL, INTEGER, REAL or kText, so a test can store any
 // storage class in any column.
 struct Null {};
 using Cell = std::variant<Null, int64_t, double, std::string>;
 
-inline constexpr int64_t FIXTURE_TIME = 1700000000;
+inline constexpr int64_t kFixtureTime = 1700000000;
 
 // One row of `vandus`. Defaults make a plain text item.
 struct FixtureRow {
   std::string uid;
-  Cell created_at = FIXTURE_TIME;
-  Cell updated_at = FIXTURE_TIME;
+  Cell created_at = kFixtureTime;
+  Cell updated_at = kFixtureTime;
   Cell kind = std::string("string");
   Cell source = std::string("clipboard");
   Cell promoted = int64_t{0};
@@ -75,7 +75,7 @@ class VaultFixture {
   // (body: the present texts among content, title, preview, filename, note;
   // tags: the machine then user tags, as far as their JSON reads).
   void insert(const FixtureRow& row, bool index = true);
-  void queue(const std::string& uid, const std::string& op, int64_t queued_at = FIXTURE_TIME);
+  void queue(const std::string& uid, const std::string& op, int64_t queued_at = kFixtureTime);
   void reject(const std::string& uid, const std::string& op);
 
   // Runs SQL with no result (throws std::runtime_error on failure).

@@ -59,7 +59,6 @@ class HeaderScanner {
     return static_cast<uint32_t>(bytes_[pos_++] - '0');
   }
 
-  size_t position() const { return pos_; }
   std::string_view rest() const { return bytes_.substr(pos_); }
 
  private:

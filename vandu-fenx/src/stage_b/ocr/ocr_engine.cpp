@@ -20,7 +20,7 @@ constexpr size_t kMinAlphanumeric = 3;
 constexpr size_t kOcrHeapReservation = size_t{256} << 20;
 
 void report_ppocr_failure(const std::string& error) {
-  const std::string notice = "PP-OCRv6 load failed, falling back to ocrs: " + error + "\n";
+  const std::string notice = "PP-OCR load failed, falling back to Tesseract: " + error + "\n";
   std::fwrite(notice.data(), 1, notice.size(), stderr);
   std::fflush(stderr);
 }
@@ -36,13 +36,14 @@ void report_ppocr_failure(const std::string& error) {
 class LoadedOcrEngine : public OcrEngine {
  public:
   LoadedOcrEngine(PpOcrEngine engine, std::filesystem::path models_folder,
-                  std::function<Result<OcrsEngine>(const std::filesystem::path&)> load_fallback)
+                  std::function<Result<TesseractEngine>(const std::filesystem::path&)> load_fallback)
       : model_id_(engine.model_id),
         engine_(std::move(engine)),
         models_folder_(std::move(models_folder)),
         load_fallback_(std::move(load_fallback)),
         settled_(false) {}
-  explicit LoadedOcrEngine(OcrsEngine engine) : model_id_(engine.model_id()), engine_(std::move(engine)) {}
+  explicit LoadedOcrEngine(TesseractEngine engine)
+      : model_id_(engine.model_id()), engine_(std::move(engine)) {}
 
   const std::string& model_id() const override {
     settle();
@@ -57,7 +58,7 @@ class LoadedOcrEngine : public OcrEngine {
       if (settled_) return read;
       settle();
       if (unavailable_) return make_error(*unavailable_);
-      return std::holds_alternative<OcrsEngine>(engine_) ? read_image(image) : std::move(read);
+      return std::holds_alternative<TesseractEngine>(engine_) ? read_image(image) : std::move(read);
     } catch (const std::bad_alloc&) {
       return make_error("out of memory");
     } catch (const std::exception& e) {
@@ -73,7 +74,7 @@ class LoadedOcrEngine : public OcrEngine {
           if constexpr (std::is_same_v<std::decay_t<decltype(engine)>, PpOcrEngine>)
             return recognize_image(engine, image);
           else
-            return run_ocrs(engine, image);
+            return run_tesseract(engine, image);
         },
         engine_);
     if (!read.ok()) return read;
@@ -101,9 +102,9 @@ class LoadedOcrEngine : public OcrEngine {
   // Changed only by settle, which finishes the loading behind a reading or
   // the engine's name.
   mutable std::string model_id_;
-  mutable std::variant<PpOcrEngine, OcrsEngine> engine_;
+  mutable std::variant<PpOcrEngine, TesseractEngine> engine_;
   std::filesystem::path models_folder_;
-  std::function<Result<OcrsEngine>(const std::filesystem::path&)> load_fallback_;
+  std::function<Result<TesseractEngine>(const std::filesystem::path&)> load_fallback_;
   mutable bool settled_ = true;
   mutable std::optional<std::string> unavailable_;
 };
@@ -113,7 +114,7 @@ class LoadedOcrEngine : public OcrEngine {
 OcrEngineLoaders default_ocr_engine_loaders() {
   return {[](const std::filesystem::path& dir) { return ppocr_present(dir); },
           [](const std::filesystem::path& dir) { return start_ppocr(dir); },
-          [](const std::filesystem::path& dir) { return load_ocrs(dir); }};
+          [](const std::filesystem::path& dir) { return load_tesseract(dir); }};
 }
 
 Result<std::unique_ptr<OcrEngine>> load_ocr(const std::filesystem::path& models_folder) {
@@ -130,10 +131,10 @@ Result<std::unique_ptr<OcrEngine>> load_ocr(const std::filesystem::path& models_
     auto ppocr = loaders.load_ppocr(models_folder);
     if (ppocr.ok())
       return std::unique_ptr<OcrEngine>(
-          std::make_unique<LoadedOcrEngine>(std::move(*ppocr), models_folder, loaders.load_ocrs));
+          std::make_unique<LoadedOcrEngine>(std::move(*ppocr), models_folder, loaders.load_tesseract));
     report_ppocr_failure(ppocr.error());
   }
-  auto fallback = loaders.load_ocrs(models_folder);
+  auto fallback = loaders.load_tesseract(models_folder);
   if (!fallback.ok()) return std::move(fallback).take_error();
   return std::unique_ptr<OcrEngine>(std::make_unique<LoadedOcrEngine>(std::move(*fallback)));
 }

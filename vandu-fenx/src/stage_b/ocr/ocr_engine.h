@@ -16,13 +16,13 @@ namespace fenx {
 struct OcrEngineLoaders {
   std::function<bool(const std::filesystem::path&)> ppocr_present;
   std::function<Result<PpOcrEngine>(const std::filesystem::path&)> load_ppocr;
-  std::function<Result<OcrsEngine>(const std::filesystem::path&)> load_ocrs;
+  std::function<Result<TesseractEngine>(const std::filesystem::path&)> load_tesseract;
 };
 
 OcrEngineLoaders default_ocr_engine_loaders();
 
 // PP-OCR first when its files are present; a failure to load it is reported
-// on standard error ("PP-OCRv6 load failed, falling back to ocrs: {}") and the
+// on standard error ("PP-OCR load failed, falling back to Tesseract: {}") and the
 // fallback engine is loaded instead. The error is the fallback's. PP-OCR's
 // recogniser may finish loading after this returns; its failure is met at
 // the first reading or naming of the engine and handled the same way.

@@ -74,12 +74,12 @@ class PageGuard {
 
 }  // namespace
 
-OcrsEngine::OcrsEngine(OcrsEngine&& other) noexcept
+TesseractEngine::TesseractEngine(TesseractEngine&& other) noexcept
     : module_(other.module_), engine_(other.engine_), model_id_(std::move(other.model_id_)) {
   other.engine_ = nullptr;
 }
 
-OcrsEngine& OcrsEngine::operator=(OcrsEngine&& other) noexcept {
+TesseractEngine& TesseractEngine::operator=(TesseractEngine&& other) noexcept {
   if (this != &other) {
     if (engine_) module_->close(engine_);
     module_ = other.module_;
@@ -90,11 +90,11 @@ OcrsEngine& OcrsEngine::operator=(OcrsEngine&& other) noexcept {
   return *this;
 }
 
-OcrsEngine::~OcrsEngine() {
+TesseractEngine::~TesseractEngine() {
   if (engine_) module_->close(engine_);
 }
 
-Result<OcrsEngine> load_ocrs(const std::filesystem::path& models_folder) {
+Result<TesseractEngine> load_tesseract(const std::filesystem::path& models_folder) {
   const std::filesystem::path model_path = models_folder / kModelFile;
   const std::string shown = display_path(model_path);
   auto model = read_file_bytes(model_path);
@@ -109,10 +109,10 @@ Result<OcrsEngine> load_ocrs(const std::filesystem::path& models_folder) {
     (*module)->free_text(error);
     return make_error("load " + shown + ": " + reason);
   }
-  return OcrsEngine(*module, engine, model_spec(kFallbackOcrModel).id);
+  return TesseractEngine(*module, engine, model_spec(kFallbackOcrModel).id);
 }
 
-Result<OcrResult> run_ocrs(OcrsEngine& engine, const DecodedImage& image) {
+Result<OcrResult> run_tesseract(TesseractEngine& engine, const DecodedImage& image) {
   DecodedImage converted;
   if (image.layout != PixelLayout::rgb8) converted = convert_layout(image, PixelLayout::rgb8);
   const DecodedImage& rgb = image.layout == PixelLayout::rgb8 ? image : converted;
@@ -129,11 +129,12 @@ Result<OcrResult> run_ocrs(OcrsEngine& engine, const DecodedImage& image) {
   boxes.reserve(page.box_count);
   for (size_t i = 0; i < page.box_count; ++i)
     boxes.push_back({page.box_sizes[2 * i], page.box_sizes[2 * i + 1]});
-  return assemble_ocrs_result(lines, boxes, rgb.width, rgb.height);
+  return assemble_tesseract_result(lines, boxes, rgb.width, rgb.height);
 }
 
-OcrResult assemble_ocrs_result(const std::vector<std::string>& lines, const std::vector<WordBoxSize>& boxes,
-                               uint32_t image_width, uint32_t image_height) {
+OcrResult assemble_tesseract_result(const std::vector<std::string>& lines,
+                                    const std::vector<WordBoxSize>& boxes, uint32_t image_width,
+                                    uint32_t image_height) {
   OcrResult result;
   for (const std::string& raw : lines) {
     // The engine ends every line with a line break of its own.

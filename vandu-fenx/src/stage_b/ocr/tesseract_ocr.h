@@ -15,20 +15,20 @@ namespace fenx {
 struct TesseractModule;
 
 // A started engine, owned by the OCR front end for the whole command.
-class OcrsEngine {
+class TesseractEngine {
  public:
-  OcrsEngine(OcrsEngine&& other) noexcept;
-  OcrsEngine& operator=(OcrsEngine&& other) noexcept;
-  OcrsEngine(const OcrsEngine&) = delete;
-  OcrsEngine& operator=(const OcrsEngine&) = delete;
-  ~OcrsEngine();
+  TesseractEngine(TesseractEngine&& other) noexcept;
+  TesseractEngine& operator=(TesseractEngine&& other) noexcept;
+  TesseractEngine(const TesseractEngine&) = delete;
+  TesseractEngine& operator=(const TesseractEngine&) = delete;
+  ~TesseractEngine();
 
   const std::string& model_id() const { return model_id_; }
 
  private:
-  friend Result<OcrsEngine> load_ocrs(const std::filesystem::path&);
-  friend Result<OcrResult> run_ocrs(OcrsEngine&, const DecodedImage&);
-  OcrsEngine(const TesseractModule* module, void* engine, std::string model_id)
+  friend Result<TesseractEngine> load_tesseract(const std::filesystem::path&);
+  friend Result<OcrResult> run_tesseract(TesseractEngine&, const DecodedImage&);
+  TesseractEngine(const TesseractModule* module, void* engine, std::string model_id)
       : module_(module), engine_(engine), model_id_(std::move(model_id)) {}
 
   const TesseractModule* module_ = nullptr;
@@ -39,12 +39,12 @@ class OcrsEngine {
 // Reads the model file ("load {path}: {reason}") and starts the engine with
 // the library's defaults ("ocr engine: {reason}" when the engine library
 // cannot be loaded).
-Result<OcrsEngine> load_ocrs(const std::filesystem::path& models_folder);
+Result<TesseractEngine> load_tesseract(const std::filesystem::path& models_folder);
 
 // Text, word-box count and coverage of one image, before the front end's
 // too-little-text rule. Errors name the failed step: "ocr input: …",
 // "ocr prepare: …", "ocr detect: …", "ocr recognize: …".
-Result<OcrResult> run_ocrs(OcrsEngine& engine, const DecodedImage& image);
+Result<OcrResult> run_tesseract(TesseractEngine& engine, const DecodedImage& image);
 
 struct WordBoxSize {
   uint32_t width = 0;
@@ -54,7 +54,8 @@ struct WordBoxSize {
 // The result from what the engine returned: blank lines dropped (kept lines
 // as they are, less the line break the engine ends each line with), joined
 // with "\n"; every detected word box counts as a word and adds its area.
-OcrResult assemble_ocrs_result(const std::vector<std::string>& lines, const std::vector<WordBoxSize>& boxes,
-                               uint32_t image_width, uint32_t image_height);
+OcrResult assemble_tesseract_result(const std::vector<std::string>& lines,
+                                    const std::vector<WordBoxSize>& boxes, uint32_t image_width,
+                                    uint32_t image_height);
 
 }  // namespace fenx

@@ -58,7 +58,7 @@ class OcrClassifyE2e : public ::testing::Test {
 TEST_F(OcrClassifyE2e, FallbackEngineReadsTheReceipt) {
   const auto r = classify(ORT_TEST_LIBRARY);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err.find("PP-OCRv6"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("PP-OCR load failed"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("ocr"), std::string::npos) << r.err;
   const json record = json::parse(r.out);
   EXPECT_EQ(record["extracted_text"], "Subtotal 12.50\nTotal 13.10\nThank you for shopping");
@@ -81,7 +81,7 @@ TEST_F(OcrClassifyE2e, MissingRuntimeFallsBackFromPpOcr) {
   const std::string missing = (home.root() / "no-runtime.so").string();
   const auto r = classify("");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("PP-OCRv6 load failed, falling back to ocrs: onnxruntime library not found at " +
+  EXPECT_NE(r.err.find("PP-OCR load failed, falling back to Tesseract: onnxruntime library not found at " +
                        missing + " (run `fenx models download`)\n"),
             std::string::npos)
       << r.err;
@@ -95,7 +95,7 @@ TEST_F(OcrClassifyE2e, PpOcrReadsTheReceiptWhenItLoads) {
   testing::plant_ppocr_models(home.models());
   const auto r = classify(ORT_TEST_LIBRARY);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err.find("PP-OCRv6"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("PP-OCR load failed"), std::string::npos) << r.err;
   const json record = json::parse(r.out);
   EXPECT_EQ(record["model_versions"]["ocr"], "ppocrv6-mobile@small");
   // The small test models read the page roughly; the text still reaches the record.

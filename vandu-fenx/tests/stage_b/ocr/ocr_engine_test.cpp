@@ -82,7 +82,7 @@ TEST_F(LoadOcr, BrokenPpOcrFilesFallBackWithANotice) {
   ASSERT_TRUE(engine.ok()) << engine.error();
   EXPECT_EQ((*engine)->model_id(), "tesseract-5-eng");
   const std::string det = (models.path() / "ppocrv6-det.onnx").string();
-  EXPECT_EQ(err.rfind("PP-OCRv6 load failed, falling back to ocrs: load " + det + ": ", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("PP-OCR load failed, falling back to Tesseract: load " + det + ": ", 0), 0u) << err;
   EXPECT_EQ(err.back(), '\n');
   EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }
@@ -120,7 +120,8 @@ TEST_F(LoadOcr, ARecogniserThatFailsFallsBackWhetherMetAtLoadOrLater) {
   const std::filesystem::path recogniser = models.path() / "ppocrv6-rec.onnx";
   testing::write_bytes(recogniser, std::string(std::filesystem::file_size(recogniser), '\xff'));
   plant_fallback();
-  const std::string notice = "PP-OCRv6 load failed, falling back to ocrs: load " + recogniser.string() + ": ";
+  const std::string notice =
+      "PP-OCR load failed, falling back to Tesseract: load " + recogniser.string() + ": ";
   const DecodedImage page = testing::render_text_image(work, testing::receipt_page());
   struct Case {
     const char* threads;
@@ -155,7 +156,7 @@ TEST(LoadOcrChoice, TriesPpOcrOnlyWhenPresent) {
                                calls.push_back("ppocr");
                                return make_error("onnxruntime library not found at x");
                              },
-                             [&](const std::filesystem::path&) -> Result<OcrsEngine> {
+                             [&](const std::filesystem::path&) -> Result<TesseractEngine> {
                                calls.push_back("fallback");
                                return make_error("ocr engine: gone");
                              }};
@@ -166,7 +167,7 @@ TEST(LoadOcrChoice, TriesPpOcrOnlyWhenPresent) {
     EXPECT_EQ(engine.error(), "ocr engine: gone");
     if (present) {
       EXPECT_EQ(calls, (std::vector<std::string>{"ppocr", "fallback"}));
-      EXPECT_EQ(err, "PP-OCRv6 load failed, falling back to ocrs: onnxruntime library not found at x\n");
+      EXPECT_EQ(err, "PP-OCR load failed, falling back to Tesseract: onnxruntime library not found at x\n");
     } else {
       EXPECT_EQ(calls, (std::vector<std::string>{"fallback"}));
       EXPECT_EQ(err, "");

@@ -28,7 +28,7 @@ TEST(AssembleOcrsResult, KeepsNonBlankLinesAndCountsEveryBox) {
       {{}, ""},
   };
   for (const Case& c : cases) {
-    const OcrResult r = assemble_ocrs_result(c.lines, {{10, 5}, {4, 5}}, 20, 10);
+    const OcrResult r = assemble_tesseract_result(c.lines, {{10, 5}, {4, 5}}, 20, 10);
     EXPECT_EQ(r.text, c.text);
     EXPECT_EQ(r.word_count, 2u);
     EXPECT_FLOAT_EQ(r.coverage, 70.0f / 200.0f);
@@ -36,10 +36,10 @@ TEST(AssembleOcrsResult, KeepsNonBlankLinesAndCountsEveryBox) {
 }
 
 TEST(AssembleOcrsResult, CoverageIsClampedAndSafeOnEmptyImages) {
-  EXPECT_FLOAT_EQ(assemble_ocrs_result({}, {{30, 30}, {30, 30}}, 20, 20).coverage, 1.0f);
-  const OcrResult none = assemble_ocrs_result({"x"}, {{3, 3}}, 0, 0);
+  EXPECT_FLOAT_EQ(assemble_tesseract_result({}, {{30, 30}, {30, 30}}, 20, 20).coverage, 1.0f);
+  const OcrResult none = assemble_tesseract_result({"x"}, {{3, 3}}, 0, 0);
   EXPECT_FLOAT_EQ(none.coverage, 1.0f);
-  EXPECT_EQ(assemble_ocrs_result({}, {}, 0, 0).coverage, 0.0f);
+  EXPECT_EQ(assemble_tesseract_result({}, {}, 0, 0).coverage, 0.0f);
 }
 
 class TesseractOcr : public ::testing::Test {
@@ -55,10 +55,10 @@ TEST_F(TesseractOcr, ReadsRenderedLinesSilently) {
   const DecodedImage image = testing::render_text_image(work, testing::receipt_page());
   ::testing::internal::CaptureStderr();
   ::testing::internal::CaptureStdout();
-  auto engine = load_ocrs(models.path());
+  auto engine = load_tesseract(models.path());
   ASSERT_TRUE(engine.ok()) << engine.error();
   EXPECT_EQ(engine->model_id(), "tesseract-5-eng");
-  auto read = run_ocrs(*engine, image);
+  auto read = run_tesseract(*engine, image);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   ASSERT_TRUE(read.ok()) << read.error();
@@ -71,21 +71,21 @@ TEST_F(TesseractOcr, ReadsRenderedLinesSilently) {
 
 TEST_F(TesseractOcr, ReadsGrayAndAlphaImagesAsRgb) {
   const DecodedImage rgb = testing::render_text_image(work, testing::receipt_page());
-  auto engine = load_ocrs(models.path());
+  auto engine = load_tesseract(models.path());
   ASSERT_TRUE(engine.ok()) << engine.error();
   for (PixelLayout layout : {PixelLayout::gray8, PixelLayout::rgba8}) {
-    auto read = run_ocrs(*engine, convert_layout(rgb, layout));
+    auto read = run_tesseract(*engine, convert_layout(rgb, layout));
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->text, "Subtotal 12.50\nTotal 13.10\nThank you for shopping");
   }
 }
 
 TEST_F(TesseractOcr, ImagesWithoutTextGiveNothing) {
-  auto engine = load_ocrs(models.path());
+  auto engine = load_tesseract(models.path());
   ASSERT_TRUE(engine.ok()) << engine.error();
   ::testing::internal::CaptureStderr();
   for (uint32_t side : {1u, 3u, 200u}) {
-    auto read = run_ocrs(*engine, testing::blank_image(side, side));
+    auto read = run_tesseract(*engine, testing::blank_image(side, side));
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->text, "");
     EXPECT_EQ(read->word_count, 0u);
@@ -95,9 +95,9 @@ TEST_F(TesseractOcr, ImagesWithoutTextGiveNothing) {
 }
 
 TEST_F(TesseractOcr, RefusesImagesBeyondTheEnginesRange) {
-  auto engine = load_ocrs(models.path());
+  auto engine = load_tesseract(models.path());
   ASSERT_TRUE(engine.ok()) << engine.error();
-  auto read = run_ocrs(*engine, testing::blank_image(40000, 1));
+  auto read = run_tesseract(*engine, testing::blank_image(40000, 1));
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.error().rfind("ocr input: ", 0), 0u) << read.error();
 }
@@ -105,13 +105,13 @@ TEST_F(TesseractOcr, RefusesImagesBeyondTheEnginesRange) {
 TEST_F(TesseractOcr, ModelErrorsNameTheFile) {
   TempDir empty;
   const std::string missing = (empty.path() / "eng.traineddata").string();
-  auto absent = load_ocrs(empty.path());
+  auto absent = load_tesseract(empty.path());
   ASSERT_FALSE(absent.ok());
   EXPECT_EQ(absent.error(), "load " + missing + ": No such file or directory (os error 2)");
 
   empty.write("eng.traineddata", std::string(2'000'000, 'x'));
   ::testing::internal::CaptureStderr();
-  auto garbage = load_ocrs(empty.path());
+  auto garbage = load_tesseract(empty.path());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   ASSERT_FALSE(garbage.ok());
   EXPECT_EQ(garbage.error().rfind("load " + missing + ": ", 0), 0u) << garbage.error();
@@ -123,14 +123,14 @@ TEST_F(TesseractOcr, IgnoresTessdataPrefix) {
   other.write("eng.traineddata", "not a model");
   testing::ScopedEnv env;
   env.set("TESSDATA_PREFIX", other.path().string());
-  EXPECT_TRUE(load_ocrs(models.path()).ok());
+  EXPECT_TRUE(load_tesseract(models.path()).ok());
 
   // A model that does not load is not replaced by one found elsewhere.
   env.set("TESSDATA_PREFIX", std::filesystem::path(TESSERACT_ENG_MODEL).parent_path().string());
   TempDir broken;
   broken.write("eng.traineddata", std::string(2'000'000, '\0'));
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(load_ocrs(broken.path()).ok());
+  EXPECT_FALSE(load_tesseract(broken.path()).ok());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 

@@ -2,9 +2,11 @@
 # incrementally and are quick when nothing changed.
 #
 # `make test` runs what CI checks: `test-gcc`, the GCC build and its tests
-# (the format check among them), then `test-clang`, a clang build with the
-# address and undefined-behaviour sanitizers (which also builds the libFuzzer
-# targets and replays their corpora) and every test under it.
+# (the format check among them), with every platform option its probe allows
+# (cmake/platform_options.cmake); then `test-clang`, a clang build with the
+# address and undefined-behaviour sanitizers and every platform option off,
+# stage A's SSE2 loops among them (which also builds the libFuzzer targets
+# and replays their corpora), and every test under it.
 BUILD_DIR ?= build
 CLANG_BUILD_DIR ?= build-clang
 JOBS ?= $(shell nproc)
@@ -16,8 +18,12 @@ JOBS ?= $(shell nproc)
 # functions (symbols and frame pointers are kept).
 BUILD_TYPE := Release
 GCC_FLAGS := -O2 -DNDEBUG
-SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+SANITIZERS := address,undefined
 CLANG_FLAGS := -O1 -DNDEBUG
+# The portable build: each platform trick off, so CI checks that the programs
+# give the same results without them.
+OPTIONS_OFF := -DFENX_LARGE_PAGE_HEAP=OFF -DVANDU_POPULATED_HEAP=OFF -DFENX_STATIC_ARCHIVES=OFF \
+	-DVANDU_STATIC=OFF -DBLAKE3_SIMD=OFF -DFENX_STAGE_A_SSE2=OFF
 # Every finding ends the run with a failure; leaks count as findings.
 ASAN_RUN_OPTIONS := detect_leaks=1
 UBSAN_RUN_OPTIONS := print_stacktrace=1:halt_on_error=1
@@ -53,9 +59,7 @@ $(CLANG_BUILD_DIR)/CMakeCache.txt:
 	@cmake -S . -B $(CLANG_BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFENX_FUZZ=ON \
 		-DCMAKE_C_FLAGS_RELEASE="$(CLANG_FLAGS)" -DCMAKE_CXX_FLAGS_RELEASE="$(CLANG_FLAGS)" \
-		-DCMAKE_C_FLAGS="$(SANITIZERS)" -DCMAKE_CXX_FLAGS="$(SANITIZERS)" \
-		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZERS)" \
-		-DCMAKE_MODULE_LINKER_FLAGS="$(SANITIZERS)" > /dev/null
+		-DVANDU_SANITIZERS=$(SANITIZERS) $(OPTIONS_OFF) > /dev/null
 
 build-clang: setup $(CLANG_BUILD_DIR)/CMakeCache.txt
 	@cmake --build $(CLANG_BUILD_DIR) -j $(JOBS)

@@ -4,7 +4,12 @@ vandu-cli/src) includes only from itself and from the folders below it in
 that program's layers, so that each arrow points down.
 
 Folders on one line are peers: they may use the layers below them but not
-each other. Exit status 1 lists every include that points up or sideways."""
+each other. Exit status 1 lists every include that points up or sideways.
+
+With --layers first, prints the tree's layers instead, bottom first, one row
+a line with peers separated by spaces: the build makes a library of each
+folder and links it to the row below, so that the linker holds the same
+arrows."""
 import os
 import re
 import sys
@@ -41,11 +46,19 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
 def main():
-    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "vandu-fenx", "src")
+    arguments = sys.argv[1:]
+    list_layers = arguments[:1] == ["--layers"]
+    if list_layers:
+        arguments = arguments[1:]
+    src = arguments[0] if arguments else os.path.join(os.path.dirname(__file__), "..", "vandu-fenx", "src")
     program = os.path.basename(os.path.dirname(os.path.abspath(src)))
     if program not in PROGRAM_LAYERS:
         print(f"{src}: not the source tree of a known program ({', '.join(PROGRAM_LAYERS)})")
         return 2
+    if list_layers:
+        for row in PROGRAM_LAYERS[program]:
+            print(" ".join(row))
+        return 0
     level_of = {folder: level for level, row in enumerate(PROGRAM_LAYERS[program]) for folder in row}
     problems = []
     for directory, _, names in os.walk(src):

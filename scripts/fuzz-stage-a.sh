@@ -12,10 +12,8 @@ CACHE_DIR="${VANDU_BUILD_CACHE:-$HOME/.cache/vandu-build}"
 SCRATCH="$CACHE_DIR/fuzz/stage_a"
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (Debian package clang)" >&2; exit 1; }
 
-SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFENX_FUZZ=ON \
-  -DCMAKE_C_FLAGS="$SAN -fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="$SAN -fsanitize=fuzzer-no-link" \
-  -DCMAKE_EXE_LINKER_FLAGS="$SAN" >/dev/null
+  -DVANDU_SANITIZERS=address,undefined >/dev/null
 cmake --build "$BUILD_DIR" --target stage_a_fuzz -j "${JOBS:-4}"
 
 mkdir -p "$SCRATCH"

@@ -30,6 +30,10 @@ TEST(ProcessHeap, GrowthIsPopulatedWhenTaken) {
   constexpr std::size_t kBytes = 16u << 20;
   auto* block = static_cast<unsigned char*>(heap_allocate(kBytes));
   ASSERT_NE(block, nullptr);
+  if (!heap_populates_growth()) {
+    heap_free(block);
+    GTEST_SKIP() << "built without population, or the kernel refused to populate";
+  }
   const long before = minor_faults();
   for (std::size_t at = 0; at < kBytes; at += kPageBytes) block[at] = 1;
   const long faults = minor_faults() - before;

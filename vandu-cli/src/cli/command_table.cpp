@@ -151,7 +151,6 @@ static_assert(std::size(kCommands) == kCommandCount, "one spec for every command
 
 std::span<const ArgSpec> global_options() { return kGlobalOptions; }
 std::span<const CommandSpec> command_table() { return kCommands; }
-const CommandSpec& command_spec(CommandId id) { return kCommands[static_cast<std::size_t>(id)]; }
 
 const CommandSpec* find_command(std::string_view name) {
   for (const CommandSpec& spec : kCommands)

@@ -87,7 +87,6 @@ struct CommandSpec {
 std::span<const ArgSpec> global_options();
 // The 19 commands in listing order (index == CommandId).
 std::span<const CommandSpec> command_table();
-const CommandSpec& command_spec(CommandId id);
 const CommandSpec* find_command(std::string_view name);
 
 // The value lists, shared with the completion scripts.

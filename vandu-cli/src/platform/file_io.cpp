@@ -11,7 +11,6 @@ namespace vandu {
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 16;
-constexpr mode_t kUserFileMode = 0666;
 
 Error errno_error(int code) { return Error(std::strerror(code)); }
 
@@ -37,23 +36,6 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
   }
   ::close(fd);
   return bytes;
-}
-
-Status write_file_bytes(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kUserFileMode);
-  if (fd < 0) return errno_error(errno);
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      ::close(fd);
-      return errno_error(code);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (::close(fd) != 0) return errno_error(errno);
-  return {};
 }
 
 }  // namespace vandu

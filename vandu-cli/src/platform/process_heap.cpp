@@ -1,13 +1,20 @@
 #include "platform/process_heap.h"
 
 #include <malloc.h>
+
+#include <cstdlib>
+
+#if VANDU_POPULATED_HEAP
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+#endif
 
 namespace vandu {
+
+#if VANDU_POPULATED_HEAP
 namespace {
 
 // The largest block the allocator serves from the heap (its own upper
@@ -19,24 +26,35 @@ constexpr int kHeapGrowthStep = 1 << 20;
 // Trimming would hand populated pages back only to trap on them again.
 constexpr int kNeverTrim = kMostHeapBlock;
 constexpr uintptr_t kPageMask = 4095;
+// The allocator's own pad (glibc's default), for a kernel that refuses.
+constexpr int kDefaultTopPad = 128 << 10;
 
 // The end of the heap as last populated; process-wide because the heap is.
 uintptr_t populated_end = 0;
+// Set when the kernel refused to populate: growth is no longer taken in
+// large steps, and pages trap on first touch as they would without this.
+bool population_refused = false;
 
 uintptr_t heap_end() { return reinterpret_cast<uintptr_t>(sbrk(0)); }
 
 // Populates the heap from where it was last populated to its end. A kernel
-// without the call (before Linux 5.14) refuses it and the pages trap on
-// first touch as they always did.
+// without the call (before Linux 5.14, or one that forbids it) refuses it
+// once: the allocator then grows as it does by default and is not asked
+// again. Running out of memory is no refusal; those pages trap as usual.
 void populate_growth() {
+  if (population_refused) return;
   const uintptr_t end = heap_end();
   if (end <= populated_end) {
     populated_end = end;
     return;
   }
   const uintptr_t start = (populated_end + kPageMask) & ~kPageMask;
-  if (populated_end != 0 && start < end)
-    madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+  if (populated_end != 0 && start < end &&
+      madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE) != 0 &&
+      (errno == EINVAL || errno == EPERM || errno == ENOSYS)) {
+    population_refused = true;
+    mallopt(M_TOP_PAD, kDefaultTopPad);
+  }
   populated_end = end;
 }
 
@@ -49,6 +67,16 @@ void prepare_process_heap() {
   // Pages in use before now have trapped already.
   populated_end = heap_end();
 }
+
+bool heap_populates_growth() { return !population_refused; }
+#else
+// Built without population: the allocator keeps its own policy.
+void prepare_process_heap() {}
+bool heap_populates_growth() { return false; }
+namespace {
+void populate_growth() {}
+}  // namespace
+#endif
 
 void* heap_allocate(std::size_t bytes) {
   void* block = std::malloc(bytes);

@@ -15,7 +15,8 @@
 
 namespace vandu {
 
-// Sets the allocator's policy: blocks up to kMostHeapBlock come from the
+// Sets the allocator's policy (in a build with VANDU_POPULATED_HEAP; without
+// it the allocator keeps its own): blocks up to kMostHeapBlock come from the
 // heap rather than from mappings of their own, the heap grows by at least
 // kHeapGrowthStep and is never trimmed. Call once, before anything large is
 // allocated.
@@ -29,5 +30,10 @@ void* heap_allocate(std::size_t bytes);
 void* heap_reallocate(void* block, std::size_t bytes);
 void heap_free(void* block);
 std::size_t heap_block_size(void* block);
+
+// Whether growth is populated: false in a build without it, and once the
+// kernel has refused the call (it is then not asked again, and the heap
+// grows and faults as the allocator's defaults have it).
+bool heap_populates_growth();
 
 }  // namespace vandu

@@ -26,7 +26,7 @@ Result<CurlLibrary> load() {
       bind(*lib, "curl_global_init", c.global_init) && bind(*lib, "curl_easy_init", c.easy_init) &&
       bind(*lib, "curl_easy_cleanup", c.easy_cleanup) && bind(*lib, "curl_easy_setopt", c.easy_setopt) &&
       bind(*lib, "curl_easy_perform", c.easy_perform) && bind(*lib, "curl_easy_getinfo", c.easy_getinfo) &&
-      bind(*lib, "curl_easy_strerror", c.easy_strerror);
+      bind(*lib, "curl_easy_strerror", c.easy_strerror) && bind(*lib, "curl_version", c.version);
   if (!all) return make_error(std::string(kCurlLibraryFile) + " lacks an expected function");
   c.global_init(CURL_GLOBAL_DEFAULT);
   return c;

@@ -141,29 +141,34 @@ Status perform(Transfer& t, const std::string& url, const std::string& roots, co
   char error_text[CURL_ERROR_SIZE] = {0};
   curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_COPY};
   CURL* c = curl.get();
-  lib.easy_setopt(c, CURLOPT_URL, url.c_str());
-  lib.easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  lib.easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
+  Status set = {};
+  const auto option = [&](CURLoption name, const char* feature, auto value) {
+    if (set.ok()) set = set_curl_option(lib, c, CurlOption{name, feature}, value);
+  };
+  option(CURLOPT_URL, "the address", url.c_str());
+  option(CURLOPT_HTTPGET, "GET requests", 1L);
+  option(CURLOPT_PROTOCOLS_STR, "HTTPS-only transfers (libcurl 7.85)", "https");
+  option(CURLOPT_REDIR_PROTOCOLS_STR, "HTTPS-only redirects (libcurl 7.85)", "https");
+  option(CURLOPT_FOLLOWLOCATION, "redirects", 1L);
+  option(CURLOPT_MAXREDIRS, "a redirect limit", kMaxRedirects);
   // Only the built-in roots (and the extra file) are trusted, never the
   // machine's own store.
-  lib.easy_setopt(c, CURLOPT_CAINFO, nullptr);
-  lib.easy_setopt(c, CURLOPT_CAPATH, nullptr);
-  lib.easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
-  lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  lib.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connect_timeout_seconds);
-  lib.easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  lib.easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
-  lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  lib.easy_setopt(c, CURLOPT_BUFFERSIZE, kTransferBufferBytes);
-  lib.easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
-  lib.easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header);
-  lib.easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body);
-  lib.easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  option(CURLOPT_CAINFO, "leaving out the system's root certificates", nullptr);
+  option(CURLOPT_CAPATH, "leaving out the system's root certificates", nullptr);
+  option(CURLOPT_CAINFO_BLOB, "root certificates from memory (libcurl 7.77)", &blob);
+  option(CURLOPT_SSL_VERIFYPEER, "certificate checks", 1L);
+  option(CURLOPT_SSL_VERIFYHOST, "host name checks", 2L);
+  option(CURLOPT_CONNECTTIMEOUT, "a connection time-out", limits.connect_timeout_seconds);
+  option(CURLOPT_LOW_SPEED_LIMIT, "a stall time-out", 1L);
+  option(CURLOPT_LOW_SPEED_TIME, "a stall time-out", limits.stall_seconds);
+  option(CURLOPT_NOSIGNAL, "transfers without signals", 1L);
+  option(CURLOPT_BUFFERSIZE, "a transfer buffer size", kTransferBufferBytes);
+  option(CURLOPT_ERRORBUFFER, "error texts", error_text);
+  option(CURLOPT_HEADERFUNCTION, "reading headers", &on_header);
+  option(CURLOPT_HEADERDATA, "reading headers", &t);
+  option(CURLOPT_WRITEFUNCTION, "receiving the body", &on_body);
+  option(CURLOPT_WRITEDATA, "receiving the body", &t);
+  if (!set.ok()) return set;
 
   CURLcode code = lib.easy_perform(c);
   if (t.failure) return make_error(*t.failure);

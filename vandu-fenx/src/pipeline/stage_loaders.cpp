@@ -11,17 +11,6 @@
 
 namespace fenx {
 
-namespace {
-
-// A stage whose model code is not part of this build loads as an error, so
-// the pipeline leaves it out with the usual "… unavailable: …" warning.
-template <class Stage>
-Result<std::unique_ptr<Stage>> not_built(const char* what) {
-  return make_error(std::string(what) + " is not part of this build");
-}
-
-}  // namespace
-
 StageLoaders default_stage_loaders() {
   StageLoaders l;
   l.onnxruntime_error = [](const std::filesystem::path& dir) { return onnxruntime_error(dir); };

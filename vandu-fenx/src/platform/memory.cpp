@@ -1,5 +1,6 @@
 #include "platform/memory.h"
 
+#if FENX_LARGE_PAGE_HEAP
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,9 +17,13 @@
 #include <string>
 
 #include "platform/process.h"
+#endif
 
 namespace fenx::platform {
 
+bool large_page_heap_built() { return FENX_LARGE_PAGE_HEAP; }
+
+#if FENX_LARGE_PAGE_HEAP
 namespace {
 
 // The large page size of x86-64 (and of arm64 with 4 KiB base pages).
@@ -50,6 +55,12 @@ constexpr int kCollapse = MADV_COLLAPSE;
 #else
 constexpr int kCollapse = 25;
 #endif
+
+// The allocator's own settings, which a reservation that fails restores
+// (glibc's documented defaults).
+constexpr int kDefaultTrimThreshold = 128 << 10;
+constexpr int kDefaultMmapThreshold = 128 << 10;
+constexpr int kDefaultTopPad = 128 << 10;
 
 // Set once the reservation is made.
 std::atomic<bool> heap_reserved{false};
@@ -96,8 +107,67 @@ uintptr_t round_down(uintptr_t value, uintptr_t step) { return value / step * st
 std::optional<uintptr_t> advise_large_pages(uintptr_t from, uintptr_t to) {
   const uintptr_t first = round_up(from, kLargePage), last = round_down(to, kLargePage);
   if (from == 0 || last <= first) return std::nullopt;
-  (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  if (madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) != 0) return std::nullopt;
   return first;
+}
+
+// Whether the system offers large pages for anonymous memory at all: its
+// mode is not "never" and it takes the advice for a scratch range. Asked
+// before the allocator is touched, so that a system without them keeps the
+// allocator as it was.
+bool large_pages_offered() {
+  std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string text;
+  if (std::getline(mode, text) && text.find("[never]") != std::string::npos) return false;
+  const size_t span = 2 * kLargePage;
+  void* scratch = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (scratch == MAP_FAILED) return false;
+  const auto from = reinterpret_cast<uintptr_t>(scratch);
+  const bool taken = advise_large_pages(from, from + span).has_value();
+  (void)munmap(scratch, span);
+  return taken;
+}
+
+void restore_allocator_defaults() {
+  mallopt(M_TOP_PAD, kDefaultTopPad);
+  mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+  mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+}
+
+// The reservation itself (see memory.h); false when it could not be made,
+// with the allocator's settings restored.
+bool reserve(size_t requested) {
+  if (!large_pages_offered()) return false;
+  const int reserved = requested > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(requested);
+  // A block faulted in once stays with the process: freed heap memory is
+  // reused rather than given back, and blocks up to the largest heap block
+  // come from the heap rather than from fresh mappings of their own.
+  mallopt(M_TRIM_THRESHOLD, reserved);
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock));
+  mallopt(M_TOP_PAD, reserved);
+  // A block larger than the free top of the heap makes the heap grow by
+  // the pad; the block starts where that free top began, so from there to
+  // the end of the heap nothing is in use. `volatile` keeps the compiler
+  // from dropping the pair.
+  const size_t top = mallinfo2().keepcost;
+  void* volatile grown = malloc(std::min(top + kLargePage, kLargestHeapBlock - kLargePage));
+  const auto start = reinterpret_cast<uintptr_t>(grown);
+  free(grown);
+  const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+  // A heap that could not grow leaves the block in a mapping of its own,
+  // outside [heap start, end).
+  const std::optional<uintptr_t> first = start < end ? advise_large_pages(start, end) : std::nullopt;
+  if (!first) {
+    restore_allocator_defaults();
+    return false;
+  }
+  mallopt(M_TOP_PAD, kThreadHeapStart);
+  mallopt(M_ARENA_MAX, kHeaps);
+  // The free heap below the first large page would be handed out in small
+  // pages, each of them a fault of its own. One block that is never written
+  // past its header fills it, so that later blocks start at that page.
+  if (*first - start > kChunkOverhead) head_filler = malloc(*first - start - kChunkOverhead);
+  return true;
 }
 
 }  // namespace
@@ -106,33 +176,7 @@ void reserve_large_page_heap(size_t bytes) {
   // The sanitizer's allocator takes none of these settings.
   if (kAddressSanitizerBuild) return;
   static std::once_flag once;
-  std::call_once(once, [requested = bytes] {
-    const int reserved = requested > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(requested);
-    mallopt(M_ARENA_MAX, kHeaps);
-    // A block faulted in once stays with the process: freed heap memory is
-    // reused rather than given back, and blocks up to the largest heap block
-    // come from the heap rather than from fresh mappings of their own.
-    mallopt(M_TRIM_THRESHOLD, reserved);
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock));
-    mallopt(M_TOP_PAD, reserved);
-    // A block larger than the free top of the heap makes the heap grow by
-    // the pad; the block starts where that free top began, so from there to
-    // the end of the heap nothing is in use. `volatile` keeps the compiler
-    // from dropping the pair.
-    const size_t top = mallinfo2().keepcost;
-    void* volatile grown = malloc(std::min(top + kLargePage, kLargestHeapBlock - kLargePage));
-    const auto start = reinterpret_cast<uintptr_t>(grown);
-    free(grown);
-    const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
-    mallopt(M_TOP_PAD, kThreadHeapStart);
-    const std::optional<uintptr_t> first = advise_large_pages(start, end);
-    if (!first) return;
-    // The free heap below the first large page would be handed out in small
-    // pages, each of them a fault of its own. One block that is never written
-    // past its header fills it, so that later blocks start at that page.
-    if (*first - start > kChunkOverhead) head_filler = malloc(*first - start - kChunkOverhead);
-    heap_reserved.store(true);
-  });
+  std::call_once(once, [bytes] { heap_reserved.store(reserve(bytes)); });
 }
 
 void advise_thread_heap_large_pages() {
@@ -151,5 +195,10 @@ void advise_thread_heap_large_pages() {
   // system is asked to make it one large page now (it may decline).
   (void)madvise(reinterpret_cast<void*>(*first), kLargePage, kCollapse);
 }
+#else
+// Built without the large-page heap: the allocator keeps its own settings.
+void reserve_large_page_heap(size_t) {}
+void advise_thread_heap_large_pages() {}
+#endif
 
 }  // namespace fenx::platform

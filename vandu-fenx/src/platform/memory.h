@@ -11,8 +11,11 @@ namespace fenx::platform {
 // the first other thread that allocates get a heap each (so that two
 // threads building sessions at once do not queue for one heap's lock); all
 // later threads share those two. Nothing is touched here: memory is only
-// used once it is allocated. Later calls do nothing; a failure leaves the
-// heap as the allocator keeps it by default.
+// used once it is allocated. Later calls do nothing. Where the system
+// offers no large pages nothing is changed; where the heap then cannot grow
+// by `bytes`, the allocator's thresholds and pad are set back to its
+// defaults and its number of heaps is left alone. A build without the
+// large-page heap (see large_page_heap_built) changes nothing either.
 void reserve_large_page_heap(size_t bytes);
 
 // After the reservation: asks for large pages for the heap that serves the
@@ -20,5 +23,9 @@ void reserve_large_page_heap(size_t bytes);
 // A thread that will allocate much calls it first. Does nothing before the
 // reservation or where the heap cannot be found.
 void advise_thread_heap_large_pages();
+
+// Whether this build has the large-page heap (it depends on glibc's
+// allocator); without it both calls above do nothing.
+bool large_page_heap_built();
 
 }  // namespace fenx::platform

@@ -13,13 +13,30 @@ namespace {
 
 using namespace fenx;
 
+// One text, and either the value it parses to or the exact reason it does not.
+template <class Value>
+struct Case {
+  std::string text;
+  std::optional<Value> expected;
+  std::string reason;
+};
+
+template <class Value, class Parse, size_t N>
+void expect_cases(Parse parse, const Case<Value> (&cases)[N]) {
+  for (const auto& c : cases) {
+    auto r = parse(c.text);
+    if (c.expected) {
+      ASSERT_TRUE(r.ok()) << "'" << c.text << "': " << r.error();
+      EXPECT_EQ(*r, *c.expected) << "'" << c.text << "'";
+    } else {
+      ASSERT_FALSE(r.ok()) << "'" << c.text << "'";
+      EXPECT_EQ(r.error(), c.reason) << "'" << c.text << "'";
+    }
+  }
+}
+
 TEST(ParseSpeed, WordsAndReasons) {
-  struct Case {
-    std::string text;
-    std::optional<Speed> expected;
-    std::string reason;
-  };
-  const Case cases[] = {
+  const Case<Speed> cases[] = {
       {"gentle", Speed::gentle, ""},
       {"LOW", Speed::gentle, ""},
       {"balanced", Speed::balanced, ""},
@@ -34,56 +51,49 @@ TEST(ParseSpeed, WordsAndReasons) {
       // Only ASCII letters are lower-cased.
       {"F\u00c1ST", std::nullopt, "unknown speed 'f\u00c1st' (gentle|balanced|fast)"},
   };
-  for (const auto& c : cases) {
-    auto r = parse_speed(c.text);
-    if (c.expected) {
-      ASSERT_TRUE(r.ok()) << "'" << c.text << "': " << r.error();
-      EXPECT_EQ(*r, *c.expected) << "'" << c.text << "'";
-    } else {
-      ASSERT_FALSE(r.ok()) << "'" << c.text << "'";
-      EXPECT_EQ(r.error(), c.reason);
-    }
-  }
+  expect_cases(parse_speed, cases);
 }
 
-TEST(ParseF32, AcceptedFormsRoundToNearestFloat) {
-  struct Case {
-    std::string text;
-    float expected;
-  };
+TEST(ParseF32, FormsRoundToNearestFloatOrGiveTheirReason) {
   const float inf = std::numeric_limits<float>::infinity();
-  const Case cases[] = {
-      {"0.85", 0.85f},     {"0.9", 0.9f},  {"+1", 1.0f},         {".5", 0.5f},
-      {"5.", 5.0f},        {"1e-1", 0.1f}, {"-2.5E+2", -250.0f}, {"inf", inf},
-      {"-Infinity", -inf}, {"1e39", inf},  {"1e-50", 0.0f},      {"0", 0.0f},
+  const std::string invalid = "invalid float literal";
+  const Case<float> cases[] = {
+      {"0.85", 0.85f, ""},
+      {"0.9", 0.9f, ""},
+      {"+1", 1.0f, ""},
+      {".5", 0.5f, ""},
+      {"5.", 5.0f, ""},
+      {"1e-1", 0.1f, ""},
+      {"-2.5E+2", -250.0f, ""},
+      {"inf", inf, ""},
+      {"-Infinity", -inf, ""},
+      {"1e39", inf, ""},
+      {"1e-50", 0.0f, ""},
+      {"0", 0.0f, ""},
+      {"", std::nullopt, "cannot parse float from empty string"},
+      {"abc", std::nullopt, invalid},
+      {" 1", std::nullopt, invalid},
+      {"1 ", std::nullopt, invalid},
+      {".", std::nullopt, invalid},
+      {"e5", std::nullopt, invalid},
+      {"1e", std::nullopt, invalid},
+      {"1e+", std::nullopt, invalid},
+      {"0x10", std::nullopt, invalid},
+      {"1,5", std::nullopt, invalid},
+      {"--1", std::nullopt, invalid},
+      {"nan(1)", std::nullopt, invalid},
+      {"infinit", std::nullopt, invalid},
+      {"1.2.3", std::nullopt, invalid},
   };
-  for (const auto& c : cases) {
-    auto r = parse_f32(c.text);
-    ASSERT_TRUE(r.ok()) << "'" << c.text << "': " << r.error();
-    EXPECT_EQ(*r, c.expected) << "'" << c.text << "'";
-  }
+  expect_cases(parse_f32, cases);
+  // NaN compares unequal to itself, so it is checked apart.
   auto nan = parse_f32("NaN");
   ASSERT_TRUE(nan.ok());
   EXPECT_TRUE(std::isnan(*nan));
 }
 
-TEST(ParseF32, RejectedFormsGiveTheirReason) {
-  EXPECT_EQ(parse_f32("").error(), "cannot parse float from empty string");
-  for (std::string bad :
-       {"abc", " 1", "1 ", ".", "e5", "1e", "1e+", "0x10", "1,5", "--1", "nan(1)", "infinit", "1.2.3"}) {
-    auto r = parse_f32(bad);
-    ASSERT_FALSE(r.ok()) << "'" << bad << "'";
-    EXPECT_EQ(r.error(), "invalid float literal") << "'" << bad << "'";
-  }
-}
-
 TEST(ParseU32, RangeAndReasons) {
-  struct Case {
-    std::string text;
-    std::optional<uint32_t> expected;
-    std::string reason;
-  };
-  const Case cases[] = {
+  const Case<uint32_t> cases[] = {
       {"2", 2u, ""},
       {"+7", 7u, ""},
       {"-0", 0u, ""},
@@ -101,25 +111,11 @@ TEST(ParseU32, RangeAndReasons) {
       {" 2", std::nullopt, "invalid digit found in string"},
       {"2.0", std::nullopt, "invalid digit found in string"},
   };
-  for (const auto& c : cases) {
-    auto r = parse_u32(c.text);
-    if (c.expected) {
-      ASSERT_TRUE(r.ok()) << "'" << c.text << "': " << r.error();
-      EXPECT_EQ(*r, *c.expected);
-    } else {
-      ASSERT_FALSE(r.ok()) << "'" << c.text << "'";
-      EXPECT_EQ(r.error(), c.reason) << "'" << c.text << "'";
-    }
-  }
+  expect_cases(parse_u32, cases);
 }
 
 TEST(ParseCount, RangeAndReasons) {
-  struct Case {
-    std::string text;
-    std::optional<uint64_t> expected;
-    std::string reason;
-  };
-  const Case cases[] = {
+  const Case<uint64_t> cases[] = {
       {"0", 0u, ""},
       {"+25", 25u, ""},
       {"18446744073709551615", UINT64_MAX, ""},
@@ -130,16 +126,7 @@ TEST(ParseCount, RangeAndReasons) {
       {"1_000", std::nullopt, "invalid digit found in string"},
       {"", std::nullopt, "cannot parse integer from empty string"},
   };
-  for (const auto& c : cases) {
-    auto r = parse_count(c.text);
-    if (c.expected) {
-      ASSERT_TRUE(r.ok()) << "'" << c.text << "': " << r.error();
-      EXPECT_EQ(*r, *c.expected);
-    } else {
-      ASSERT_FALSE(r.ok()) << "'" << c.text << "'";
-      EXPECT_EQ(r.error(), c.reason) << "'" << c.text << "'";
-    }
-  }
+  expect_cases(parse_count, cases);
 }
 
 }  // namespace

@@ -11,37 +11,8 @@ namespace {
 using testsupport::ProgramResult;
 using testsupport::run_fenx;
 
-const char kRootShort[] = R"TXT(Vandu's local classification pipeline
-
-Usage: fenx [--speed <SPEED>] <COMMAND>
-
-Commands:
-  classify  Classify files or stdin; prints one ClassificationRecord (JSON) per item
-  embed     Embed a search query into a bge vector (query-prefixed, L2-normalized), matching the document vectors `classify --vectors` emits. With --serve, loads the model once and reads one query per stdin line, printing one compact vector JSON per line (for fast search-as-you-type)
-  models    Manage local models
-  eval      Run the evaluation harness over a labeled corpus manifest
-  doctor    Check the installation: models, runtimes, and a self-test
-  taxonomy  Print the effective taxonomy (categories, thresholds, tag mapping)
-  rules     Manage user-defined global tagging rules (user-rules.json)
-  tags      Tag tooling (e.g. the query-side tag-expansion vector table)
-  prompts   Bake the taxonomy's image-prompt embeddings into the shippable asset
-  label     Open-vocabulary label: a title plus free-form topical tags, from the local Qwen3.5 labeler. This is the output the closed taxonomy cannot produce; `classify` still owns the category
-  help      Print this message or the help of the given subcommand(s)
-
-Options:
-      --speed <SPEED>  How much of the machine the on-device passes may take: `gentle` (a quarter of the cores), `balanced` (default — spare cores up to 6, below foreground priority), or `fast` (up to 8, normal priority) [default: balanced]
-  -h, --help           Print help (see more with '--help')
-  -V, --version        Print version
-)TXT";
-
-const char kSpeedLong[] = R"TXT(      --speed <SPEED>
-          How much of the machine the on-device passes may take: `gentle` (a quarter of the cores), `balanced` (default — spare cores up to 6, below foreground priority), or `fast` (up to 8, normal priority).
-
-          Labeling costs ~7.5 core-seconds per item, so on a small machine this is the difference between background noise and a stalled desktop. `FENX_THREADS` overrides the thread count outright.
-
-          [default: balanced]
-)TXT";
-
+// Pieces that several pages share: the command list, the --speed option in
+// its short and long forms, and the long form of --help.
 const char kCommandList[] = R"TXT(Commands:
   classify  Classify files or stdin; prints one ClassificationRecord (JSON) per item
   embed     Embed a search query into a bge vector (query-prefixed, L2-normalized), matching the document vectors `classify --vectors` emits. With --serve, loads the model once and reads one query per stdin line, printing one compact vector JSON per line (for fast search-as-you-type)
@@ -56,15 +27,39 @@ const char kCommandList[] = R"TXT(Commands:
   help      Print this message or the help of the given subcommand(s)
 )TXT";
 
+const char kSpeedShort[] =
+    R"TXT(      --speed <SPEED>  How much of the machine the on-device passes may take: `gentle` (a quarter of the cores), `balanced` (default — spare cores up to 6, below foreground priority), or `fast` (up to 8, normal priority) [default: balanced]
+)TXT";
+
+const char kSpeedLong[] = R"TXT(      --speed <SPEED>
+          How much of the machine the on-device passes may take: `gentle` (a quarter of the cores), `balanced` (default — spare cores up to 6, below foreground priority), or `fast` (up to 8, normal priority).
+
+          Labeling costs ~7.5 core-seconds per item, so on a small machine this is the difference between background noise and a stalled desktop. `FENX_THREADS` overrides the thread count outright.
+
+          [default: balanced]
+)TXT";
+
+const char kHelpLong[] = R"TXT(
+  -h, --help
+          Print help (see a summary with '-h')
+)TXT";
+
+const std::string kRootShort = std::string(R"TXT(Vandu's local classification pipeline
+
+Usage: fenx [--speed <SPEED>] <COMMAND>
+
+)TXT") + kCommandList + "\nOptions:\n" +
+                               kSpeedShort +
+                               R"TXT(  -h, --help           Print help (see more with '--help')
+  -V, --version        Print version
+)TXT";
+
 const std::string kRootLong = std::string(R"TXT(Vandu's local classification pipeline
 
 Usage: fenx [--speed <SPEED>] <COMMAND>
 
 )TXT") + kCommandList + "\nOptions:\n" +
-                              kSpeedLong + R"TXT(
-  -h, --help
-          Print help (see a summary with '-h')
-
+                              kSpeedLong + kHelpLong + R"TXT(
   -V, --version
           Print version
 )TXT";
@@ -122,10 +117,7 @@ Options:
           Compact single-line JSON
 
 )TXT") +
-    kSpeedLong + R"TXT(
-  -h, --help
-          Print help (see a summary with '-h')
-)TXT";
+    kSpeedLong + kHelpLong;
 
 const std::string kTagsBoundLong =
     std::string(
@@ -156,14 +148,12 @@ Options:
       --compact
 
 )TXT") +
-    kSpeedLong + R"TXT(
-  -h, --help
-          Print help (see a summary with '-h')
-)TXT";
+    kSpeedLong + kHelpLong;
 
 // A command without long texts has one page, whatever was asked for.
-const char kModelsPrune[] =
-    R"TXT(Delete models this install can no longer use (e.g. Florence-2, which Qwen3.5 replaced). Run on upgrade; safe to run repeatedly
+const std::string kModelsPrune =
+    std::string(
+        R"TXT(Delete models this install can no longer use (e.g. Florence-2, which Qwen3.5 replaced). Run on upgrade; safe to run repeatedly
 
 Usage: fenx models prune [OPTIONS]
 
@@ -171,12 +161,12 @@ Options:
       --deep           Also drop fallbacks this install will never reach: CLIP behind MobileCLIP2, BGE behind Gemma, and the text tower when no user taxonomy needs it. All re-downloadable
       --dry-run        Report what would go without deleting anything
       --json           Emit JSON instead of a human summary
-      --speed <SPEED>  How much of the machine the on-device passes may take: `gentle` (a quarter of the cores), `balanced` (default — spare cores up to 6, below foreground priority), or `fast` (up to 8, normal priority) [default: balanced]
-  -h, --help           Print help
-)TXT";
+)TXT") +
+    kSpeedShort + "  -h, --help           Print help\n";
 
-const char kLabelShort[] =
-    R"TXT(Open-vocabulary label: a title plus free-form topical tags, from the local Qwen3.5 labeler. This is the output the closed taxonomy cannot produce; `classify` still owns the category
+const std::string kLabelShort =
+    std::string(
+        R"TXT(Open-vocabulary label: a title plus free-form topical tags, from the local Qwen3.5 labeler. This is the output the closed taxonomy cannot produce; `classify` still owns the category
 
 Usage: fenx label [OPTIONS] [PATHS]...
 
@@ -189,9 +179,8 @@ Options:
       --offline        Never touch the network (fail instead of downloading the model)
       --raw            Emit the model's raw completion alongside the parsed label. This is what `../labeler-lab/label_reference.py` prints, so the two can be diffed token-for-token — greedy decode is deterministic, so any divergence is a porting bug, not noise
       --compact        Compact single-line JSON
-      --speed <SPEED>  How much of the machine the on-device passes may take: `gentle` (a quarter of the cores), `balanced` (default — spare cores up to 6, below foreground priority), or `fast` (up to 8, normal priority) [default: balanced]
-  -h, --help           Print help (see more with '--help')
-)TXT";
+)TXT") +
+    kSpeedShort + "  -h, --help           Print help (see more with '--help')\n";
 
 const char kPromptsLongHead[] = R"TXT(Bake the taxonomy's image-prompt embeddings into the shippable asset.
 
@@ -209,6 +198,8 @@ Commands:
 struct Page {
   std::vector<std::string> args;
   std::string text;
+  // The page goes on past `text` (a list that grows with the taxonomy).
+  bool only_the_start = false;
 };
 
 TEST(HelpPages, CompletePagesByteForByte) {
@@ -221,15 +212,15 @@ TEST(HelpPages, CompletePagesByteForByte) {
       {{"models", "prune", "-h"}, kModelsPrune},
       {{"models", "prune", "--help"}, kModelsPrune},
       {{"label", "-h"}, kLabelShort},
+      {{"prompts", "--help"}, kPromptsLongHead, true},
   };
   for (const auto& page : pages) {
     ProgramResult r = run_fenx(page.args);
     EXPECT_EQ(r.status, 0) << page.args.front();
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, page.text) << "fenx " << page.args.front() << " ...";
+    const std::string shown = page.only_the_start ? r.out.substr(0, page.text.size()) : r.out;
+    EXPECT_EQ(shown, page.text) << "fenx " << page.args.front() << " ...";
   }
-  ProgramResult prompts = run_fenx({"prompts", "--help"});
-  EXPECT_TRUE(prompts.out.starts_with(kPromptsLongHead)) << prompts.out;
 }
 
 // Hidden options and the hidden alias never appear, on any page.

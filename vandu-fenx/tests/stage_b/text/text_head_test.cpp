@@ -173,9 +173,6 @@ class TextHeadTest : public ::testing::Test {
     auto text = read_file_bytes(dir_.path() / kHeadCacheFile);
     return text ? *text : std::string();
   }
-  void write_cache(const HeadCache& cache) const {
-    dir_.write(std::string(kHeadCacheFile), render_head_cache(cache));
-  }
 
   testsupport::TempDir dir_;
 };

@@ -37,6 +37,17 @@ constexpr float kFallbackScore = 0.35f;
 constexpr float kBorrowedTagScore = 0.25f;
 // What a text item's error names in place of a path.
 constexpr std::string_view kTextItemName = "classify text";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // U+FEFF in UTF-8
+
+// A byte-order mark says how a text was saved, not what it says: editors put
+// one before UTF-8 text, and tools that add one to text that already has it
+// put a second. The text is analysed, shown and masked without them.
+std::string without_byte_order_marks(std::string text) {
+  size_t marks = 0;
+  while (text.compare(marks, kByteOrderMark.size(), kByteOrderMark) == 0) marks += kByteOrderMark.size();
+  text.erase(0, marks);
+  return text;
+}
 
 void run_own_text(Pipeline& pipeline, std::string text, ItemContext& ctx) {
   process_text(pipeline, text, kOwnWeight, true, ctx);
@@ -51,7 +62,7 @@ bool starts_as_html(std::string_view text) {
 }
 
 void run_text_file(Pipeline& pipeline, std::string_view bytes, ItemContext& ctx) {
-  std::string text = decode_file_text(bytes);
+  std::string text = without_byte_order_marks(decode_file_text(bytes));
   if (starts_as_html(text)) {
     StageTimer clock;
     auto extracted = html_to_text(text);
@@ -134,7 +145,7 @@ ClassificationRecord classify_item(Pipeline& pipeline, const ItemInput& input) {
     case SourceKind::string:
     case SourceKind::textblob:
       ctx.mime = "text/plain";
-      run_own_text(pipeline, decode_utf8_lossy(bytes), ctx);
+      run_own_text(pipeline, without_byte_order_marks(decode_utf8_lossy(bytes)), ctx);
       break;
     case SourceKind::image:
       process_image(pipeline, bytes, ctx);

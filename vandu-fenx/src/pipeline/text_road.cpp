@@ -83,9 +83,10 @@ StageAOutcome run_stage_a(const std::vector<UserRule>& user_rules, std::string_v
   for (auto& warning : user.warnings) ctx.warnings.push_back(std::move(warning));
 
   std::vector<SecretMatch> matches = scan.secrets();
-  if (own_text) ctx.text_tags = text_tags(scan);
-
   std::vector<Entity> found = detect_pii(scan);
+  // The tags of personal data follow the entities found.
+  if (own_text) ctx.text_tags = text_tags(scan, found);
+
   for (const auto& m : matches)
     found.push_back(
         Entity{"SECRET", secret_mask(text.substr(m.start, m.end - m.start), m.name), m.start, m.end});

@@ -33,9 +33,7 @@ constexpr size_t kPhoneVisibleDigits = 2;
 constexpr size_t kSsnVisibleCharacters = 4;
 constexpr size_t kIbanVisiblePrefix = 2;
 constexpr size_t kIbanVisibleSuffix = 4;
-// A phone candidate with two or more dots is a version, an address or a
-// dotted date rather than a phone number.
-constexpr size_t kPhoneMaxDots = 1;
+constexpr size_t kIbanLastGroupMaxChars = 3;
 
 // A detector's pattern: its row, compiled on first use.
 struct PiiPattern {
@@ -45,6 +43,8 @@ struct PiiPattern {
 
 const PiiPattern kCardPattern{{R"(\b(?:\d[ -]?){13,19}\b)", {.required = Shape::digit_run_13}}};
 const PiiPattern kSsnPattern{{R"(\b\d{3}-\d{2}-\d{4}\b)", {.needs = {"-"}}}};
+// The same number written with blanks, as forms and letters print it.
+const PiiPattern kSpacedSsnPattern{{R"(\b\d{3} \d{2} \d{4}\b)", {.needs = {" "}}}};
 // Written in one piece, or printed in groups of four after the check digits
 // with a shorter group last (DE89 3704 0044 0532 0130 00). A blank is taken
 // only before a group of four or that last group, so the match does not run
@@ -90,10 +90,11 @@ bool touches_digits(std::string_view text, Span span) {
 }
 
 // Each detector gets the whole text and the match span and answers with the
-// masked value, or nothing when the match fails its test.
-using Masker = std::optional<std::string> (*)(std::string_view text, Span span);
+// masked value, or nothing when the match fails its test. It may shorten the
+// span to the part of the match that passes.
+using Masker = std::optional<std::string> (*)(std::string_view text, Span& span);
 
-std::optional<std::string> mask_card(std::string_view text, Span span) {
+std::optional<std::string> mask_card(std::string_view text, Span& span) {
   std::string digits = digits_of(span.of(text));
   if (digits.size() < kCardMinDigits || digits.size() > kCardMaxDigits) return std::nullopt;
   if (!luhn_valid(digits) || touches_digits(text, span)) return std::nullopt;
@@ -105,18 +106,29 @@ std::optional<std::string> mask_card(std::string_view text, Span span) {
   return masked + digits.substr(digits.size() - kCardVisibleDigits);
 }
 
-std::optional<std::string> mask_ssn(std::string_view text, Span span) {
+std::optional<std::string> mask_ssn(std::string_view text, Span& span) {
+  if (is_ssn_lookalike(text, span)) return std::nullopt;
   return "•••-••-" + std::string(utf8_suffix(span.of(text), kSsnVisibleCharacters));
 }
 
-std::optional<std::string> mask_iban(std::string_view text, Span span) {
+std::optional<std::string> mask_iban(std::string_view text, Span& span) {
+  if (!iban_valid(span.of(text))) {
+    // Written in groups, the match takes a short word after the IBAN for its
+    // shorter last group (… 7684 BIC GENODEF1): the IBAN is the rest.
+    const std::string_view whole = span.of(text);
+    const size_t blank = whole.rfind(' ');
+    if (blank == std::string_view::npos || whole.size() - blank - 1 > kIbanLastGroupMaxChars)
+      return std::nullopt;
+    const Span shorter{span.start, span.start + blank};
+    if (!iban_valid(shorter.of(text))) return std::nullopt;
+    span = shorter;
+  }
   std::string_view match = span.of(text);
-  if (!iban_valid(match)) return std::nullopt;
   return std::string(first_scalars(match, kIbanVisiblePrefix)) + bullets(4) +
          std::string(utf8_suffix(match, kIbanVisibleSuffix));
 }
 
-std::optional<std::string> mask_email(std::string_view text, Span span) {
+std::optional<std::string> mask_email(std::string_view text, Span& span) {
   std::string_view match = span.of(text);
   std::string_view domain = match.substr(match.find('@') + 1);
   std::string_view last_label = domain.substr(domain.rfind('.') + 1);
@@ -124,9 +136,9 @@ std::optional<std::string> mask_email(std::string_view text, Span span) {
   return std::string(match.substr(0, 1)) + "•••@•••." + std::string(last_label);
 }
 
-std::optional<std::string> mask_ipv4(std::string_view text, Span span) {
+std::optional<std::string> mask_ipv4(std::string_view text, Span& span) {
   std::string_view match = span.of(text);
-  if (!is_ipv4_address(match)) return std::nullopt;
+  if (!is_ipv4_address(match) || is_ipv4_lookalike(text, span)) return std::nullopt;
   size_t second_dot = match.find('.', match.find('.') + 1);
   return std::string(match.substr(0, second_dot)) + ".•••.•••";
 }
@@ -140,21 +152,26 @@ bool is_whole_date_text(std::string_view text) {
   return kWholeDatePattern->is_match(trim_unicode_space(text));
 }
 
-// The tests are independent, so the cheap ones come first, and the mask is
-// built only for a match that passes them all.
-std::optional<std::string> mask_phone(std::string_view text, Span span) {
+}  // namespace
+
+// The tests are independent, so the cheap ones come first.
+bool is_phone_number_at(std::string_view text, Span span) {
   std::string_view match = span.of(text);
-  if (touches_digits(text, span)) return std::nullopt;
-  size_t dots = 0;
+  if (touches_digits(text, span)) return false;
   size_t digits = 0;
-  for (char c : match) {
-    dots += c == '.';
-    digits += c >= '0' && c <= '9';
-  }
-  if (dots > kPhoneMaxDots) return std::nullopt;
-  if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return std::nullopt;
-  if (is_whole_date_text(match)) return std::nullopt;
-  if (is_phone_lookalike(text, span)) return std::nullopt;
+  for (char c : match) digits += c >= '0' && c <= '9';
+  if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return false;
+  if (is_whole_date_text(match)) return false;
+  return !is_phone_lookalike(text, span);
+}
+
+namespace {
+
+std::optional<std::string> mask_phone(std::string_view text, Span& span) {
+  if (!is_phone_number_at(text, span)) return std::nullopt;
+  std::string_view match = span.of(text);
+  size_t digits = 0;
+  for (char c : match) digits += c >= '0' && c <= '9';
   std::string masked = bullets(digits - kPhoneVisibleDigits);
   const size_t visible_at = masked.size();
   masked.resize(visible_at + kPhoneVisibleDigits);
@@ -184,12 +201,16 @@ struct PiiDetector {
   const PiiPattern* matched_by;
 };
 
-// Order matters: an earlier detector's finding wins an overlap.
-// ddd-dd-dddd is a digit, nine digits or hyphens and a digit: a phone shape.
+// Order matters: an earlier detector's finding wins an overlap. An IBAN
+// comes first: its digits after the check digits, written in groups, can
+// also read as a card number. A social security number, with hyphens or
+// blanks, is a digit, nine digits, hyphens or blanks and a digit: a phone
+// shape.
 const PiiDetector kDetectors[] = {
+    {"IBAN", kIbanPattern, mask_iban, {}, nullptr, nullptr},
     {"CREDIT_CARD", kCardPattern, mask_card, {}, nullptr, nullptr},
     {"US_SSN", kSsnPattern, mask_ssn, {}, next_ssn_match, &kPhonePattern},
-    {"IBAN", kIbanPattern, mask_iban, {}, nullptr, nullptr},
+    {"US_SSN", kSpacedSsnPattern, mask_ssn, {}, nullptr, &kPhonePattern},
     {"EMAIL", kEmailPattern, mask_email, "@", next_email_match, nullptr},
     {"IP_ADDRESS", kIpv4Pattern, mask_ipv4, {}, next_ipv4_match, nullptr},
     {"PHONE", kPhonePattern, mask_phone, {}, next_phone_match, nullptr},
@@ -259,6 +280,7 @@ std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners) {
     auto take = [&](Span span) {
       std::optional<std::string> masked = detector.mask(text, span);
       if (!masked) return true;
+      // The span may have been shortened by the test.
       if (accepted.overlaps(span)) return true;
       accepted.add(span);
       entities.push_back(Entity{std::string(detector.type), std::move(*masked), span.start, span.end});

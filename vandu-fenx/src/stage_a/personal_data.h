@@ -29,6 +29,13 @@ std::vector<const Regex*> pii_detector_patterns();
 // Their rows, for the census that gates are judged by (gated_patterns.h).
 std::vector<const GatedPattern*> pii_gated_patterns();
 
+struct Span;
+
+// Whether the phone-number candidate at `span` of `text` passes the phone
+// detector's tests: 7 to 15 digits, not cut out of a longer number, not a
+// date and no look-alike (personal_data_checks.h).
+bool is_phone_number_at(std::string_view text, Span span);
+
 // True when an entity is personal data that counts as sensitive: every type
 // made by detect_pii except IP_ADDRESS. SECRET entities do not count.
 bool has_sensitive_pii(const std::vector<Entity>& entities);

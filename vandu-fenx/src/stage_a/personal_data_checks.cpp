@@ -1,14 +1,16 @@
 #include "stage_a/personal_data_checks.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "stage_a/trim.h"
+#include "stage_a/personal_data_context.h"
+#include "stage_a/personal_data_phone_plan.h"
+#include "stage_a/personal_data_text.h"
 
 namespace fenx {
 
@@ -56,49 +58,11 @@ constexpr CardScheme kCardSchemes[] = {
 };
 constexpr size_t kMaxCardDigits = 31;  // what the length bits can hold
 
-// ------------------------------------------------------------- characters
-
-bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
-
-// Letters that form codes with digits: Latin (with its accented forms),
-// Greek and Cyrillic, and the underscore of names in code. Scripts written
-// without blanks (Chinese, Japanese, Korean, Arabic joined to its digits)
-// may put a phone number right after a word, so their letters do not count.
-bool is_code_letter(char32_t c) {
-  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-  constexpr char32_t kMultiply = 0xD7, kDivide = 0xF7;
-  return (c >= 0xC0 && c <= 0x24F && c != kMultiply && c != kDivide) || (c >= 0x370 && c <= 0x52F);
-}
-
-bool is_alnum(char32_t c) { return is_digit(c) || is_code_letter(c); }
-
 // Punctuation that joins a number to the code it belongs to: INV-2024-…,
 // sha256:…, pid=…, 5432/tcp, #4411, 20230311+deb12u1, 55.7~deb12u1.
 bool is_joiner(char32_t c) {
   return c == '-' || c == '/' || c == '#' || c == '.' || c == '_' || c == ':' || c == '=' || c == '+' ||
          c == '~';
-}
-
-bool is_line_space(char32_t c) { return c == ' ' || c == 0xA0 || c == 0x202F || c == 0x2009 || c == 0x3000; }
-
-// The scalar that ends right before byte `at` (0 at the start), and where it
-// starts.
-char32_t char_before(std::string_view text, size_t at, size_t* start_out = nullptr) {
-  if (at == 0 || at > text.size()) return 0;
-  size_t start = at - 1;
-  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && at - start < 4) --start;
-  char32_t c = 0;
-  decode_utf8_at(text, start, c);
-  if (start_out != nullptr) *start_out = start;
-  return c;
-}
-
-char32_t char_at(std::string_view text, size_t at, size_t* next_out = nullptr) {
-  if (at >= text.size()) return 0;
-  char32_t c = 0;
-  const size_t length = decode_utf8_at(text, at, c);
-  if (next_out != nullptr) *next_out = at + length;
-  return c;
 }
 
 // ------------------------------------------------------------ the shape
@@ -122,7 +86,7 @@ Groups groups_of(std::string_view match) {
   for (size_t i = 0; i < match.size();) {
     char32_t c = 0;
     const size_t length = decode_utf8_at(match, i, c);
-    if (is_digit(c)) {
+    if (is_ascii_digit(c)) {
       if (run == 0 && !g.runs.empty()) g.gaps.push_back(gap);
       ++run;
       g.digits.push_back(static_cast<char>(c));
@@ -148,16 +112,14 @@ constexpr size_t kYearDigits = 4;
 constexpr size_t kDayOrMonthMaxDigits = 2;
 
 // Year, month and day (or day, month and year) joined by the same hyphen or
-// dot, anywhere in the candidate: 2026-06-11 14, 11.06.2026.
-bool holds_date(const Groups& g) {
-  for (size_t i = 0; i + 2 < g.runs.size(); ++i) {
-    const size_t a = g.runs[i], b = g.runs[i + 1], c = g.runs[i + 2];
-    const bool year_first = a == kYearDigits && b <= kDayOrMonthMaxDigits && c <= kDayOrMonthMaxDigits;
-    const bool year_last = a <= kDayOrMonthMaxDigits && b <= kDayOrMonthMaxDigits && c == kYearDigits;
-    const bool same_mark = g.gaps[i] == g.gaps[i + 1] && (g.gaps[i] == "-" || g.gaps[i] == ".");
-    if ((year_first || year_last) && same_mark) return true;
-  }
-  return false;
+// dot, anywhere in the candidate: 2026-06-11 14, 11.06.2026. Only the
+// lengths are looked at here; the values are checked by holds_date.
+bool holds_date_shape(const Groups& g, size_t i, bool& year_first) {
+  const size_t a = g.runs[i], b = g.runs[i + 1], c = g.runs[i + 2];
+  year_first = a == kYearDigits && b <= kDayOrMonthMaxDigits && c <= kDayOrMonthMaxDigits;
+  const bool year_last = a <= kDayOrMonthMaxDigits && b <= kDayOrMonthMaxDigits && c == kYearDigits;
+  const bool same_mark = g.gaps[i] == g.gaps[i + 1] && (g.gaps[i] == "-" || g.gaps[i] == ".");
+  return (year_first || year_last) && same_mark;
 }
 
 // The digits of run `i`.
@@ -183,6 +145,24 @@ bool is_year(std::string_view digits) {
   if (digits.size() != kYearDigits) return false;
   const int year = value_of(digits);
   return year >= kFirstYear && year <= kLastYear;
+}
+
+// A year, a month and a day of the calendar in the shape of holds_date_shape
+// (a Belgian mobile number 0470.12.34.56 has the shape, not the values).
+bool holds_date(const Groups& g) {
+  for (size_t i = 0; i + 2 < g.runs.size(); ++i) {
+    bool year_first = false;
+    if (!holds_date_shape(g, i, year_first)) continue;
+    const std::string_view year = run_digits(g, year_first ? i : i + 2);
+    const std::string_view month = run_digits(g, i + 1);
+    const std::string_view day = run_digits(g, year_first ? i + 2 : i);
+    const int m = value_of(month), d = value_of(day);
+    // Dates written day first or month first read the same to this test.
+    const bool calendar = (m >= 1 && m <= kMonths && d >= 1 && d <= kMaxDay) ||
+                          (d >= 1 && d <= kMonths && m >= 1 && m <= kMaxDay);
+    if (is_year(year) && calendar) return true;
+  }
+  return false;
 }
 
 // A run of eight digits that reads as year, month and day: 20210110,
@@ -236,10 +216,10 @@ bool is_zip_plus_four(const Groups& g, std::string_view text, Span span) {
 // 2026-06-11 14:23:01.
 bool touches_time(std::string_view text, Span span) {
   if (span.end + 1 < text.size() && text[span.end] == ':' &&
-      is_digit(static_cast<unsigned char>(text[span.end + 1])))
+      is_ascii_digit(static_cast<unsigned char>(text[span.end + 1])))
     return true;
   return span.start >= 2 && text[span.start - 1] == ':' &&
-         is_digit(static_cast<unsigned char>(text[span.start - 2]));
+         is_ascii_digit(static_cast<unsigned char>(text[span.start - 2]));
 }
 
 // A letter right next to the candidate: 1Z999AA10123456784, 24564MiB, v10.
@@ -251,10 +231,11 @@ bool touches_letter(std::string_view text, Span span) {
 // INV-2024-000123, pid=4471982, sha256:4b82…, 5432/tcp, 1234567.5.
 bool joined_to_code(std::string_view text, Span span) {
   size_t joiner_start = 0;
-  if (is_joiner(char_before(text, span.start, &joiner_start)) && is_alnum(char_before(text, joiner_start)))
+  if (is_joiner(char_before(text, span.start, &joiner_start)) &&
+      is_code_alnum(char_before(text, joiner_start)))
     return true;
   size_t after_joiner = 0;
-  return is_joiner(char_at(text, span.end, &after_joiner)) && is_alnum(char_at(text, after_joiner));
+  return is_joiner(char_at(text, span.end, &after_joiner)) && is_code_alnum(char_at(text, after_joiner));
 }
 
 bool ean13_valid(std::string_view digits) {
@@ -274,292 +255,6 @@ constexpr std::string_view kUnitWords[] = {
 };
 constexpr std::string_view kUnitSigns[] = {"%", "‰", "°", "€", "$", "£", "¥", "₽", "₹"};
 
-// ----------------------------------------------------------- naming words
-
-// What a word right before a number says it is.
-enum class Names {
-  phone,
-  identifier,  // an invoice, order, parcel, article, account, ... number
-  number,      // only "number" (No., Nr., #): the word before it decides
-};
-
-struct NamingWord {
-  std::string_view word;  // lower case
-  Names names;
-  bool whole;  // must end at a word boundary too (short words)
-};
-
-// Each word must start a word; most may go on (Telefonnummer, invoices).
-constexpr NamingWord kNamingWords[] = {
-    // Phone words, in the languages and scripts of the users.
-    {"tel", Names::phone, false},
-    {"tél", Names::phone, false},
-    {"phone", Names::phone, false},
-    {"fon", Names::phone, true},
-    {"mobil", Names::phone, false},
-    {"móvil", Names::phone, false},
-    {"portable", Names::phone, true},
-    {"handy", Names::phone, false},
-    {"cell", Names::phone, false},
-    {"fax", Names::phone, false},
-    {"call", Names::phone, false},
-    {"ring", Names::phone, true},
-    {"anruf", Names::phone, false},
-    {"ruf", Names::phone, false},
-    {"whatsapp", Names::phone, false},
-    {"sms", Names::phone, true},
-    {"contact", Names::phone, false},
-    {"kontakt", Names::phone, false},
-    {"τηλ", Names::phone, false},
-    {"тел", Names::phone, false},
-    {"моб", Names::phone, false},
-    {"звон", Names::phone, false},
-    {"電話", Names::phone, false},
-    {"电话", Names::phone, false},
-    {"手机", Names::phone, false},
-    {"携帯", Names::phone, false},
-    {"전화", Names::phone, false},
-    {"휴대", Names::phone, false},
-    {"هاتف", Names::phone, false},
-    {"جوال", Names::phone, false},
-    {"📞", Names::phone, false},
-    {"☎", Names::phone, false},
-    {"📱", Names::phone, false},
-    // Documents and their numbers.
-    {"invoice", Names::identifier, false},
-    {"inv", Names::identifier, true},
-    {"rechnung", Names::identifier, false},
-    {"facture", Names::identifier, false},
-    {"factura", Names::identifier, false},
-    {"fattura", Names::identifier, false},
-    {"faktur", Names::identifier, false},
-    {"τιμολ", Names::identifier, false},
-    {"חשבונית", Names::identifier, false},
-    {"הזמנה", Names::identifier, false},
-    {"चालान", Names::identifier, false},
-    {"ऑर्डर", Names::identifier, false},
-    {"طلب", Names::identifier, false},
-    {"счёт", Names::identifier, false},
-    {"счет", Names::identifier, false},
-    {"заказ", Names::identifier, false},
-    {"发票", Names::identifier, false},
-    {"订单", Names::identifier, false},
-    {"注文", Names::identifier, false},
-    {"請求", Names::identifier, false},
-    {"فاتورة", Names::identifier, false},
-    {"order", Names::identifier, false},
-    {"bestell", Names::identifier, false},
-    {"auftrag", Names::identifier, false},
-    {"commande", Names::identifier, false},
-    {"pedido", Names::identifier, false},
-    {"po", Names::identifier, true},
-    {"receipt", Names::identifier, false},
-    {"beleg", Names::identifier, false},
-    {"quittung", Names::identifier, false},
-    {"quote", Names::identifier, false},
-    {"angebot", Names::identifier, false},
-    {"liefer", Names::identifier, false},
-    {"ticket", Names::identifier, false},
-    {"case", Names::identifier, true},
-    {"ref", Names::identifier, false},
-    {"réf", Names::identifier, false},
-    {"kunden", Names::identifier, false},
-    {"customer", Names::identifier, false},
-    {"client", Names::identifier, false},
-    {"member", Names::identifier, false},
-    {"mitglied", Names::identifier, false},
-    {"vertrag", Names::identifier, false},
-    {"contract", Names::identifier, false},
-    {"account", Names::identifier, false},
-    {"konto", Names::identifier, false},
-    {"compte", Names::identifier, false},
-    {"steuer", Names::identifier, false},
-    {"versicherung", Names::identifier, false},
-    {"policy", Names::identifier, false},
-    // Parcels.
-    // Banks, companies and taxes.
-    {"blz", Names::identifier, true},
-    {"bic", Names::identifier, true},
-    {"swift", Names::identifier, true},
-    {"routing", Names::identifier, false},
-    {"transaction", Names::identifier, false},
-    {"transaktion", Names::identifier, false},
-    {"payment", Names::identifier, false},
-    {"vat", Names::identifier, true},
-    {"tva", Names::identifier, true},
-    {"ust", Names::identifier, false},
-    {"iva", Names::identifier, true},
-    {"nif", Names::identifier, true},
-    {"nip", Names::identifier, true},
-    {"siret", Names::identifier, true},
-    {"siren", Names::identifier, true},
-    {"gst", Names::identifier, false},
-    {"инн", Names::identifier, true},
-    {"αφμ", Names::identifier, true},
-    // Approximate years.
-    {"ca", Names::identifier, true},
-    {"circa", Names::identifier, true},
-    {"track", Names::identifier, false},
-    {"zip", Names::identifier, true},
-    {"postal", Names::identifier, false},
-    {"postleitzahl", Names::identifier, false},
-    {"plz", Names::identifier, true},
-    {"sendung", Names::identifier, false},
-    {"parcel", Names::identifier, false},
-    {"paket", Names::identifier, false},
-    {"colis", Names::identifier, false},
-    {"shipment", Names::identifier, false},
-    {"ups", Names::identifier, true},
-    {"usps", Names::identifier, true},
-    {"fedex", Names::identifier, true},
-    {"dhl", Names::identifier, true},
-    {"dpd", Names::identifier, true},
-    {"gls", Names::identifier, true},
-    {"hermes", Names::identifier, true},
-    {"poste", Names::identifier, true},
-    // Articles, devices and publications.
-    {"isbn", Names::identifier, false},
-    {"issn", Names::identifier, false},
-    {"ean", Names::identifier, true},
-    {"upc", Names::identifier, true},
-    {"gtin", Names::identifier, true},
-    {"barcode", Names::identifier, false},
-    {"sku", Names::identifier, true},
-    {"part", Names::identifier, true},
-    {"artikel", Names::identifier, false},
-    {"article", Names::identifier, false},
-    {"imei", Names::identifier, true},
-    {"meid", Names::identifier, true},
-    {"serial", Names::identifier, false},
-    {"serien", Names::identifier, false},
-    {"asin", Names::identifier, true},
-    {"doi", Names::identifier, true},
-    {"pmid", Names::identifier, true},
-    {"orcid", Names::identifier, true},
-    // Quantities and fields of programs and logs.
-    {"version", Names::identifier, false},
-    {"build", Names::identifier, false},
-    {"release", Names::identifier, false},
-    {"pid", Names::identifier, true},
-    {"uid", Names::identifier, true},
-    {"port", Names::identifier, true},
-    {"seed", Names::identifier, true},
-    {"hash", Names::identifier, false},
-    {"crc", Names::identifier, false},
-    {"checksum", Names::identifier, false},
-    {"offset", Names::identifier, false},
-    {"size", Names::identifier, false},
-    {"bytes", Names::identifier, false},
-    {"count", Names::identifier, false},
-    {"total", Names::identifier, false},
-    {"sum", Names::identifier, true},
-    {"summe", Names::identifier, false},
-    {"betrag", Names::identifier, false},
-    {"amount", Names::identifier, false},
-    {"epoch", Names::identifier, false},
-    {"timestamp", Names::identifier, false},
-    {"created", Names::identifier, false},
-    {"updated", Names::identifier, false},
-    {"modified", Names::identifier, false},
-    {"uptime", Names::identifier, false},
-    {"elapsed", Names::identifier, false},
-    {"duration", Names::identifier, false},
-    {"inode", Names::identifier, false},
-    {"page", Names::identifier, false},
-    {"line", Names::identifier, false},
-    // "Number" alone.
-    {"id", Names::number, true},
-    {"no", Names::number, true},
-    {"nr", Names::number, true},
-    {"num", Names::number, true},
-    {"nº", Names::number, false},
-    {"n°", Names::number, false},
-    {"№", Names::number, false},
-    {"#", Names::number, false},
-    {"номер", Names::number, false},
-    {"αριθμ", Names::number, false},
-    {"رقم", Names::number, false},
-    {"מספר", Names::number, false},
-    {"संख्या", Names::number, false},
-    {"番号", Names::number, false},
-    {"编号", Names::number, false},
-    {"号码", Names::number, false},
-    {"번호", Names::number, false},
-};
-
-// How far back on its line a naming word is looked for.
-constexpr size_t kContextBytes = 48;
-
-// Words in names of code are joined by underscores (rx_bytes, updated_at):
-// there an underscore starts a word.
-bool is_word_scalar(char32_t c) { return c != '_' && is_alnum(c); }
-
-// The text before the candidate on its line, at most kContextBytes of it
-// (widened to whole characters), lower-cased.
-std::string context_before(std::string_view text, size_t start) {
-  size_t from = start > kContextBytes ? start - kContextBytes : 0;
-  while (from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
-  const size_t line = text.substr(0, start).find_last_of("\n\r");
-  if (line != std::string_view::npos && line + 1 > from) from = line + 1;
-  std::string lower;
-  for (size_t i = from; i < start;) {
-    char32_t c = 0;
-    const size_t length = decode_utf8_at(text, i, c);
-    if (c > 0x10FFFF) {
-      lower.push_back(text[i]);
-    } else {
-      utf8proc_uint8_t bytes[4];
-      const auto written = utf8proc_encode_char(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)), bytes);
-      lower.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(written));
-    }
-    i += length;
-  }
-  return lower;
-}
-
-// The naming words by their first byte, so that each place of a window is
-// compared with the few words that may start there.
-using WordsByFirstByte = std::array<std::vector<const NamingWord*>, 256>;
-
-const WordsByFirstByte& words_by_first_byte() {
-  static const WordsByFirstByte table = [] {
-    WordsByFirstByte out;
-    for (const NamingWord& w : kNamingWords) out[static_cast<unsigned char>(w.word.front())].push_back(&w);
-    return out;
-  }();
-  return table;
-}
-
-enum class Context { none, phone, identifier };
-
-// The nearest naming word before the candidate decides; "number" words
-// leave it to a word further back, and name an identifier when none is.
-Context context_of(std::string_view text, size_t start) {
-  const std::string lower = context_before(text, start);
-  const std::string_view window = lower;
-  const WordsByFirstByte& by_first_byte = words_by_first_byte();
-  const NamingWord* nearest = nullptr;
-  bool number = false;
-  for (size_t at = 0; at < window.size();) {
-    size_t next = at;
-    const char32_t here = char_at(window, at, &next);
-    if (!is_word_scalar(char_before(window, at)) && !is_digit(here)) {
-      for (const NamingWord* w : by_first_byte[static_cast<unsigned char>(window[at])]) {
-        if (!window.substr(at).starts_with(w->word)) continue;
-        if (w->whole && is_word_scalar(char_at(window, at + w->word.size()))) continue;
-        if (w->names == Names::number) {
-          number = true;
-        } else {
-          nearest = w;
-        }
-      }
-    }
-    at = next;
-  }
-  if (nearest != nullptr) return nearest->names == Names::phone ? Context::phone : Context::identifier;
-  return number ? Context::identifier : Context::none;
-}
-
 bool unit_follows(std::string_view text, size_t end) {
   size_t at = end;
   if (is_line_space(char_at(text, at))) char_at(text, at, &at);
@@ -571,7 +266,7 @@ bool unit_follows(std::string_view text, size_t end) {
     const char32_t c = char_at(text, word_end, &next);
     if (c == ' ' || c == '\t' || c == '\n' || c == ',' || c == ';' || c == ')' || c == '.' || c == 0) break;
     word_end = next;
-    if (is_digit(c)) return false;
+    if (is_ascii_digit(c)) return false;
   }
   const std::string word = [&] {
     std::string lower(text.substr(at, word_end - at));
@@ -594,16 +289,139 @@ constexpr size_t kThousandsGroupDigits = 3;
 constexpr std::string_view kPiDigits = "3141592";
 constexpr std::string_view kInternationalPrefix = "00";
 constexpr std::string_view kOctalLead = "000";
+constexpr size_t kAreaCodeDigits = 3;  // North America: area code and exchange
+constexpr size_t kLineDigits = 4;
+constexpr size_t kTrunkNationalMinDigits = 9;   // Belgium's 02 123 45 67
+constexpr size_t kTrunkNationalMaxDigits = 12;  // Germany's longest, Austria's
+constexpr size_t kRussianTrunkDigits = 11;
+constexpr size_t kDottedMinGroups = 3;
+constexpr size_t kDottedMinGroupDigits = 2;
+constexpr size_t kDottedMaxGroupDigits = 4;
+constexpr size_t kDrawMinNumbers = 5;
+constexpr size_t kDrawMaxDigits = 2;
+constexpr int kDrawLargestNumber = 70;  // 6 of 49, 5 of 50, 6 of 59, 5 of 69, 5 of 70
+constexpr size_t kMaxSmallGroups = 5;   // France writes 01 42 68 53 00
+constexpr size_t kSsnAreaDigits = 3, kSsnGroupDigits = 2, kSsnSerialDigits = 4;
+// Social security areas 000, 666 and 900 to 999 are never issued.
+constexpr int kNeverIssuedArea = 666;
+constexpr int kFirstUnissuedArea = 900;
 
 // Another number right before or after the candidate, a blank apart: the
 // candidate is a cut of a row of numbers that the phone pattern, bounded in
 // length, could not take whole (1200 1350 1500).
 bool in_row_of_numbers(std::string_view text, Span span) {
   const bool before = span.start >= 2 && text[span.start - 1] == ' ' &&
-                      is_digit(static_cast<unsigned char>(text[span.start - 2]));
+                      is_ascii_digit(static_cast<unsigned char>(text[span.start - 2]));
   const bool after = span.end + 1 < text.size() && text[span.end] == ' ' &&
-                     is_digit(static_cast<unsigned char>(text[span.end + 1]));
+                     is_ascii_digit(static_cast<unsigned char>(text[span.end + 1]));
   return before || after;
+}
+
+// The digits after the international prefix (a plus sign, or 00 where a
+// number is written without one), without a trunk 0 written in
+// parentheses (+44 (0)20 7946 0958); nothing for a number written in its
+// national form.
+std::optional<std::string> international_digits(const Groups& g, std::string_view match) {
+  if (!g.plus && !g.digits.starts_with(kInternationalPrefix)) return std::nullopt;
+  std::string digits;
+  for (size_t i = 0; i < match.size(); ++i) {
+    if (match.substr(i, 3) == "(0)") {
+      i += 2;
+    } else if (is_ascii_digit(static_cast<unsigned char>(match[i]))) {
+      digits.push_back(match[i]);
+    }
+  }
+  if (!g.plus) digits.erase(0, kInternationalPrefix.size());
+  return digits;
+}
+
+bool first_digit_in(const Groups& g, size_t at, char from, char to) {
+  return at < g.digits.size() && g.digits[at] >= from && g.digits[at] <= to;
+}
+
+bool runs_are(const Groups& g, std::initializer_list<size_t> runs) {
+  return std::equal(g.runs.begin(), g.runs.end(), runs.begin(), runs.end());
+}
+
+// A North American number: area code, exchange and line, 3-3-4, with or
+// without the country code 1 in front. Area codes begin with 2 to 9.
+bool is_north_american(const Groups& g) {
+  if (runs_are(g, {kAreaCodeDigits, kAreaCodeDigits, kLineDigits})) return first_digit_in(g, 0, '2', '9');
+  return runs_are(g, {1, kAreaCodeDigits, kAreaCodeDigits, kLineDigits}) && g.digits.front() == '1' &&
+         first_digit_in(g, 1, '2', '9');
+}
+
+// A national number after its trunk prefix 0 (and not the international
+// prefix 00), of a length that some plan with a trunk prefix issues.
+bool is_trunk_national(const Groups& g) {
+  return g.digits.size() >= kTrunkNationalMinDigits && g.digits.size() <= kTrunkNationalMaxDigits &&
+         g.digits.front() == '0' && first_digit_in(g, 1, '1', '9');
+}
+
+// Written with dots between every group, as in France, Belgium and North
+// America (01.42.68.53.00, 0470.12.34.56, 415.555.2671), not as a version,
+// an object identifier, a decimal or an address (1.3.6.1.2.1.1). A plus sign
+// leaves the grouping to the plan check.
+bool is_dotted_phone(const Groups& g) {
+  if (g.plus) return true;
+  if (g.runs.size() < kDottedMinGroups) return false;
+  const bool dots_only =
+      std::all_of(g.gaps.begin(), g.gaps.end(), [](const std::string& gap) { return gap == "."; });
+  if (!dots_only) return false;
+  const bool national_groups = std::all_of(g.runs.begin(), g.runs.end(), [](size_t r) {
+    return r >= kDottedMinGroupDigits && r <= kDottedMaxGroupDigits;
+  });
+  return (national_groups && is_trunk_national(g)) || is_north_american(g);
+}
+
+// A row of small numbers in ascending order, as lottery draws are written
+// (3 12 18 27 38 45, 04-11-23-35-47): five or more numbers of one or two
+// digits, each greater than the one before, none above the largest number
+// the common lotteries draw. Phone numbers are not written in five pairs
+// after a first digit that is not 0, and rarely climb pair by pair.
+bool is_number_draw(const Groups& g) {
+  if (g.runs.size() < kDrawMinNumbers) return false;
+  int last = -1;
+  for (size_t i = 0; i < g.runs.size(); ++i) {
+    if (g.runs[i] > kDrawMaxDigits) return false;
+    const int value = value_of(run_digits(g, i));
+    if (value <= last || value > kDrawLargestNumber) return false;
+    last = value;
+  }
+  return true;
+}
+
+// Digits that count up one by one (1234-5678, 0123456789): a placeholder or
+// a digit alphabet, not a number anyone was given. France shows its own
+// example numbers counting up after the trunk 0 in pairs (01 23 45 67 89),
+// so only a count from 0 without separators is refused.
+bool counts_up(std::string_view digits) {
+  for (size_t i = 1; i < digits.size(); ++i)
+    if (digits[i] != static_cast<char>('0' + (digits[i - 1] - '0' + 1) % 10)) return false;
+  return true;
+}
+
+// What the numbering plans allow of a number's grouping and first digits.
+// Numbers without an international prefix are judged by the conventions of
+// national plans, since their country is not known.
+bool breaks_numbering_plans(const Groups& g, std::string_view match) {
+  if (std::optional<std::string> international = international_digits(g, match))
+    return !fits_international_plan(*international);
+  // A lone first digit is a trunk prefix (0, or 8 before a Russian number of
+  // eleven digits) or North America's country code 1.
+  if (g.runs.size() >= 2 && g.runs.front() == 1) {
+    const char lead = g.digits.front();
+    const bool russian_trunk = lead == '8' && g.digits.size() == kRussianTrunkDigits;
+    if (lead != '0' && !russian_trunk && !is_north_american(g)) return true;
+  }
+  // A North American area code never begins with 1 (0 is a trunk prefix).
+  if (runs_are(g, {kAreaCodeDigits, kAreaCodeDigits, kLineDigits}) && g.digits.front() == '1') return true;
+  // No plan writes its numbers as six or more groups of one or two digits.
+  const bool small_groups =
+      std::all_of(g.runs.begin(), g.runs.end(), [](size_t r) { return r <= kDrawMaxDigits; });
+  if (small_groups && g.runs.size() >= kMaxSmallGroups + 1) return true;
+  const bool placeholder = counts_up(g.digits) && (g.runs.size() == 1 || g.digits.front() != '0');
+  return is_number_draw(g) || placeholder;
 }
 
 // Shapes that are never a phone number, whatever word comes before them.
@@ -615,15 +433,16 @@ bool has_other_shape(const Groups& g, std::string_view text, Span span) {
   // After the international prefix 00 comes a country code, never 0: runs
   // of zeros lead octal and hexadecimal constants (00004000).
   if (g.digits.starts_with(kOctalLead)) return true;
-  // Phone numbers are not written with a single dot; decimals, versions
-  // and coordinates are (two dots or more the caller already refused).
-  if (g.dot && !g.plus) return true;
+  // Decimals, versions, coordinates and addresses are written with dots;
+  // phone numbers only in the few dotted styles of national plans.
+  if (g.dot && !is_dotted_phone(g)) return true;
   // A lone last digit is a check digit: ISBN 0-306-40615-2, IMEI …-1.
   if (g.runs.size() >= 2 && g.runs.back() == 1) return true;
   if (!g.plus && ean13_valid(g.digits) && !g.digits.starts_with(kInternationalPrefix)) return true;
   const auto four_groups = std::count(g.runs.begin(), g.runs.end(), kCardGroupDigits);
   if (static_cast<size_t>(four_groups) >= kCardGroups) return true;
   if (g.digits.starts_with(kPiDigits)) return true;
+  if (breaks_numbering_plans(g, span.of(text))) return true;
   return unit_follows(text, span.end);
 }
 
@@ -644,11 +463,18 @@ bool has_number_shape(const Groups& g, std::string_view text, Span span) {
   if (!g.plus && g.runs.size() == 1) {
     if (g.digits.size() > kBareRunMaxDigits) return true;
     if (g.digits.size() == kUnixSecondsDigits && g.digits.front() == '1') return true;
+    // Digits without a single separator are counts, sizes, order, parcel
+    // and account numbers unless a prefix makes them a phone number: the
+    // international 00 (judged by the plan check) or a trunk 0.
+    if (!g.digits.starts_with(kInternationalPrefix) && !is_trunk_national(g)) return true;
   }
   if (!g.plus) {
     const auto long_runs =
         std::count_if(g.runs.begin(), g.runs.end(), [](size_t r) { return r >= kColumnRunDigits; });
     if (long_runs >= 2 || is_grouped_thousands(g, span.of(text))) return true;
+    // Three, two and four digits: the shape of a social security number,
+    // also of one the detector for those refused.
+    if (runs_are(g, {kSsnAreaDigits, kSsnGroupDigits, kSsnSerialDigits})) return true;
   }
   return joined_to_code(text, span);
 }
@@ -670,9 +496,45 @@ bool is_card_scheme_number(std::string_view digits) {
 bool is_phone_lookalike(std::string_view text, Span span) {
   const Groups g = groups_of(span.of(text));
   if (has_other_shape(g, text, span)) return true;
-  const Context context = context_of(text, span.start);
-  if (context == Context::phone) return false;
-  return has_number_shape(g, text, span) || context == Context::identifier;
+  const NumberContext context = number_context(text, span.start);
+  if (context == NumberContext::phone) return false;
+  return has_number_shape(g, text, span) || context != NumberContext::none;
+}
+
+bool is_issued_ssn(std::string_view match) {
+  const std::string digits = [&] {
+    std::string out;
+    for (char c : match)
+      if (c >= '0' && c <= '9') out.push_back(c);
+    return out;
+  }();
+  if (digits.size() != kSsnAreaDigits + kSsnGroupDigits + kSsnSerialDigits) return false;
+  const int area = value_of(std::string_view(digits).substr(0, kSsnAreaDigits));
+  const int group = value_of(std::string_view(digits).substr(kSsnAreaDigits, kSsnGroupDigits));
+  const int serial = value_of(std::string_view(digits).substr(kSsnAreaDigits + kSsnGroupDigits));
+  return area != 0 && area != kNeverIssuedArea && area < kFirstUnissuedArea && group != 0 && serial != 0;
+}
+
+bool is_ssn_lookalike(std::string_view text, Span span) {
+  if (!is_issued_ssn(span.of(text))) return true;
+  const NumberContext context = number_context(text, span.start);
+  // Named as one, the number may stand in any notation (ssn=…, "ssn":"…").
+  if (context == NumberContext::ssn) return false;
+  // A longer number cut to this shape, or a code it belongs to.
+  const char32_t before = char_before(text, span.start);
+  if (before == '+' || before == '(' || in_row_of_numbers(text, span) || joined_to_code(text, span))
+    return true;
+  return context == NumberContext::phone || context == NumberContext::identifier;
+}
+
+bool is_ipv4_lookalike(std::string_view text, Span span) {
+  // Part of a longer dotted number: an object identifier (1.3.6.1.2.1.1)
+  // or a version of more than four parts.
+  const bool dotted_before = span.start >= 2 && text[span.start - 1] == '.' &&
+                             is_ascii_digit(static_cast<unsigned char>(text[span.start - 2]));
+  const bool dotted_after = span.end + 1 < text.size() && text[span.end] == '.' &&
+                            is_ascii_digit(static_cast<unsigned char>(text[span.end + 1]));
+  return dotted_before || dotted_after || version_word_before(text, span.start);
 }
 
 }  // namespace fenx

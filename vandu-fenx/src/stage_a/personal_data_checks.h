@@ -1,8 +1,10 @@
 #pragma once
 // Tests that tell personal data from numbers that only look like it: card
-// numbers of a scheme that issues them, and phone-number candidates that are
+// numbers of a scheme that issues them; phone-number candidates that are
 // really dates, times, versions, timestamps, article or parcel codes, sizes,
-// table columns or parts of longer identifiers.
+// table columns, lottery draws, parts of longer identifiers or numbers no
+// numbering plan issues; social security numbers never issued or named as
+// something else; dotted quads that are versions or object identifiers.
 #include <string_view>
 
 #include "util/regex_engine.h"
@@ -20,7 +22,24 @@ bool is_card_scheme_number(std::string_view digits);
 // it is joined to letters or to a longer code; a unit follows it; or the
 // nearest naming word before it on its line names an identifier (invoice,
 // order, tracking, serial, ...) rather than a phone ("Tel", "Phone", "тел",
-// "電話", ...).
+// "電話", ...); or no numbering plan issues it (an international number
+// whose calling code or length is not assigned, a grouping or first digit
+// that national plans do not use).
 bool is_phone_lookalike(std::string_view text, Span span);
+
+// The digits of a social security number (ddd-dd-dddd or ddd dd dddd) as
+// they are issued: area 001 to 899 but not 666, group 01 to 99, serial 0001
+// to 9999.
+bool is_issued_ssn(std::string_view match);
+
+// The social security number candidate at `span` of `text` is no such
+// number: never issued, cut out of a longer number or code, or named as a
+// phone number or an identifier of another kind by the words before it.
+bool is_ssn_lookalike(std::string_view text, Span span);
+
+// The IPv4 address candidate at `span` of `text` is part of a longer dotted
+// number (an object identifier, a version of more parts) or is named as a
+// version, build or identifier by the word before it.
+bool is_ipv4_lookalike(std::string_view text, Span span);
 
 }  // namespace fenx

@@ -24,6 +24,7 @@ constexpr float kStackTraceScore = 0.55f;
 constexpr float kTimestampLinesScore = 0.5f;
 constexpr float kDenseCodeScore = 0.6f;
 constexpr float kLightCodeScore = 0.5f;
+constexpr float kHtmlCodeScore = 0.6f;
 constexpr float kMarkdownScore = 0.45f;
 constexpr unsigned kDenseCode = 3;
 constexpr unsigned kLightCode = 2;
@@ -92,9 +93,13 @@ std::optional<Signal> log_vote(const TextScan& scan, float w) {
   return std::nullopt;
 }
 
-std::optional<Signal> code_vote(unsigned score, float w, const std::optional<StructuredFormat>& format) {
+std::optional<Signal> code_vote(unsigned score, float w, const std::optional<StructuredFormat>& format,
+                                bool html) {
   if (score >= kDenseCode)
     return make_signal("code", kDenseCodeScore * w, Stage::a_text, "format:code_density");
+  // A piece of a web page is code to whoever copied it, however little of
+  // it reads as a program.
+  if (html) return make_signal("code", kHtmlCodeScore * w, Stage::a_text, "format:html");
   // A JSON document is punctuated like code; it already has its own vote.
   if (score == kLightCode && (!format || format->name != "json")) {
     return make_signal("code", kLightCodeScore * w, Stage::a_text, "format:code_density");
@@ -124,7 +129,7 @@ std::vector<Signal> rule_hits(const TextScan& scan, float weight) {
   const std::optional<StructuredFormat>& format = scan.structured();
   if (format) add(make_signal("structured_data", format->score * weight, Stage::a_text, format->reason));
   add(log_vote(scan, weight));
-  add(code_vote(scan.code_score(), weight, format));
+  add(code_vote(scan.code_score(), weight, format, is_html_markup(scan.trimmed())));
   if (scan.markdown())
     add(make_signal("note_prose", kMarkdownScore * weight, Stage::a_text, "format:markdown"));
   return votes;

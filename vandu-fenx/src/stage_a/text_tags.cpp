@@ -6,9 +6,9 @@
 #include "stage_a/anchored_search.h"
 #include "stage_a/ascii_scanners.h"
 #include "stage_a/patterns.h"
+#include "stage_a/personal_data.h"
 #include "stage_a/scanned_search.h"
 #include "stage_a/text_scan.h"
-#include "stage_a/validators.h"
 #include "stage_a/value_kinds.h"
 
 namespace fenx {
@@ -16,8 +16,17 @@ namespace fenx {
 namespace {
 
 constexpr size_t kTodoMinCheckboxes = 2;
-constexpr size_t kCardMinDigits = 13;
-constexpr size_t kCardMaxDigits = 19;
+
+// The tags that follow the personal data found, in the order they are added.
+struct EntityTag {
+  std::string_view entity_type;
+  std::string_view tag;
+};
+constexpr EntityTag kEntityTags[] = {
+    {"IBAN", "iban"},
+    {"PHONE", "phone"},
+    {"CREDIT_CARD", "credit-card"},
+};
 
 // The text with every address of any scheme replaced by one blank, so that
 // an at sign inside an address is not taken for an e-mail address; nothing
@@ -62,17 +71,6 @@ bool has_email_address(const TextScan& scan, const RegexSubject& subject) {
   return found;
 }
 
-template <class Accept>
-bool any_candidate(PatternName candidate, const TextScan& scan, Accept accept) {
-  bool found = false;
-  std::string_view t = scan.trimmed();
-  scan.for_each(candidate, scan.trimmed_subject(), [&](const RegexMatch& m) {
-    found = accept(m.span().of(t));
-    return !found;
-  });
-  return found;
-}
-
 }  // namespace
 
 void push_unique(std::string_view tag, std::vector<std::string>& tags) {
@@ -81,7 +79,9 @@ void push_unique(std::string_view tag, std::vector<std::string>& tags) {
 
 std::vector<std::string> text_tags(std::string_view text) { return text_tags(TextScan(text)); }
 
-std::vector<std::string> text_tags(const TextScan& scan) {
+std::vector<std::string> text_tags(const TextScan& scan) { return text_tags(scan, detect_pii(scan)); }
+
+std::vector<std::string> text_tags(const TextScan& scan, const std::vector<Entity>& personal_data) {
   std::vector<std::string> tags = scan.value_kinds();
   const RegexSubject& t = scan.trimmed_subject();
   if (t.text().empty()) return tags;
@@ -98,15 +98,10 @@ std::vector<std::string> text_tags(const TextScan& scan) {
     std::optional<std::string> u = without_addresses(scan);
     if (has_email_address(scan, u ? scan.subject(*u) : t)) push_unique("email", tags);
   }
-  if (any_candidate(PatternName::IBAN_CANDIDATE, scan, [](std::string_view m) { return iban_valid(m); })) {
-    push_unique("iban", tags);
-  }
-  if (scan.matches(PatternName::PHONE_ANY, t)) push_unique("phone", tags);
-  if (any_candidate(PatternName::CARD_CANDIDATE, scan, [](std::string_view m) {
-        std::string digits = digits_of(m);
-        return digits.size() >= kCardMinDigits && digits.size() <= kCardMaxDigits && luhn_valid(digits);
-      })) {
-    push_unique("credit-card", tags);
+  for (const EntityTag& row : kEntityTags) {
+    const bool found = std::any_of(personal_data.begin(), personal_data.end(),
+                                   [&](const Entity& e) { return e.type == row.entity_type; });
+    if (found) push_unique(row.tag, tags);
   }
   return tags;
 }

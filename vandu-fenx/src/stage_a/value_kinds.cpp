@@ -12,6 +12,8 @@
 
 #include "stage_a/json_text.h"
 #include "stage_a/patterns.h"
+#include "stage_a/personal_data.h"
+#include "stage_a/personal_data_checks.h"
 #include "stage_a/scanned_search.h"
 #include "stage_a/secrets.h"
 #include "stage_a/text_scan.h"
@@ -32,6 +34,7 @@ constexpr unsigned kCodeKinds = 2;  // code_score from which a text is code
 constexpr size_t kCodeVoteThreshold = 2;
 constexpr size_t kProseVoteThreshold = 3;
 constexpr size_t kCsvLinesExamined = 10;
+constexpr size_t kCsvMinLinesOfTwoFields = 3;
 constexpr unsigned kYamlMaxCodeScore = 1;
 constexpr size_t kYamlMinKeyLines = 3;
 constexpr size_t kMarkdownMinPoints = 2;
@@ -101,14 +104,19 @@ bool is_geo_pair(const TextScan& scan) {
          std::fabs(*longitude) <= kMaxLongitude;
 }
 
+// The card detector's test of personal data (personal_data.h) holds too:
+// a text is a card number only where it would be found as one.
 bool is_credit_card(const TextScan& scan) {
   if (!scan.matches(PatternName::CARD_WHOLE, scan.trimmed_subject())) return false;
   std::string digits = digits_of(scan.trimmed());
-  return digits.size() >= kCardMinDigits && digits.size() <= kCardMaxDigits && luhn_valid(digits);
+  return digits.size() >= kCardMinDigits && digits.size() <= kCardMaxDigits && luhn_valid(digits) &&
+         is_card_scheme_number(digits);
 }
 
 // The phone-or-ip test: a number that reads as a phone but is a date, an
-// address or an ISBN is not a phone.
+// address or an ISBN is not a phone; nor is one that the phone detector of
+// personal data would not take as a whole (a parcel or order number, a
+// size, a lottery draw, a number no numbering plan issues).
 std::optional<std::string_view> phone_or_ip(const TextScan& scan) {
   std::string_view t = scan.trimmed();
   const RegexSubject& subject = scan.trimmed_subject();
@@ -119,21 +127,184 @@ std::optional<std::string_view> phone_or_ip(const TextScan& scan) {
   if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return std::nullopt;
   if (scan.matches(PatternName::DATE_WHOLE, subject)) return std::nullopt;
   if (isbn_valid(t)) return std::nullopt;
+  if (!is_phone_number_at(t, Span{0, t.size()})) return std::nullopt;
   return "phone";
 }
 
-size_t csv_commas(std::string_view line) {
-  return static_cast<size_t>(std::count(line.begin(), line.end(), ','));
+// One line read as a CSV record: its separators (commas outside double
+// quotes) and whether it can be a record at all. A record's fields are
+// values; a line of code or prose that happens to hold commas is not one:
+// a list or tuple literal (it opens with a bracket), a call or an
+// assignment, a stray quote of a string literal, a label ("Pros: cheap"),
+// or a sentence.
+struct CsvLine {
+  size_t separators = 0;
+  bool record = true;
+};
+
+bool is_word_byte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+constexpr size_t kSentenceMinWords = 4;
+
+CsvLine csv_line(std::string_view line) {
+  CsvLine out;
+  std::string_view trimmed = trim_text(line);
+  if (!trimmed.empty() && (trimmed.front() == '[' || trimmed.front() == '{' || trimmed.front() == '(')) {
+    out.record = false;
+  }
+  bool quoted = false;
+  bool field_start = true;  // only blanks since the last separator
+  size_t words = 0;
+  bool in_word = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+    if (c == '"') {
+      // A quote opens a field or closes one (a doubled quote is a quote
+      // inside it); anywhere else it belongs to a string literal of code.
+      if (quoted && next == '"') {
+        ++i;
+      } else if (quoted) {
+        quoted = false;
+      } else if (field_start) {
+        quoted = true;
+      } else {
+        out.record = false;
+      }
+      field_start = false;
+      continue;
+    }
+    if (quoted) continue;
+    if (c == ',') {
+      ++out.separators;
+      field_start = true;
+      in_word = false;
+      continue;
+    }
+    if (c == ' ' || c == '\t') {
+      in_word = false;
+      continue;
+    }
+    const bool call = c == '(' && i > 0 && is_word_byte(line[i - 1]);
+    const bool label = c == ':' && (next == ' ' || next == '\0');
+    const bool statement =
+        (c == '=' && i > 0 && line[i - 1] == ' ' && (next == ' ' || next == '=' || next == '>')) ||
+        (c == ';' && next == '\0');
+    if (call || label || statement) out.record = false;
+    if (!in_word) ++words;
+    in_word = true;
+    field_start = false;
+  }
+  const char last = trimmed.empty() ? '\0' : trimmed.back();
+  if ((last == '.' || last == '!' || last == '?') && words >= kSentenceMinWords) out.record = false;
+  return out;
+}
+
+// A table of at least two records with the same number of separators. Two
+// fields a line need a third line before they count: two lines of two
+// fields are as often two short sentences.
 bool is_csv(std::string_view t) {
   std::vector<std::string_view> lines = text_lines(t, kCsvLinesExamined);
   if (lines.size() < 2) return false;
-  size_t commas = csv_commas(lines[0]);
-  if (commas == 0) return false;
-  return std::all_of(lines.begin(), lines.end(),
-                     [&](std::string_view line) { return csv_commas(line) == commas; });
+  const CsvLine first = csv_line(lines[0]);
+  if (first.separators == 0) return false;
+  if (first.separators == 1 && lines.size() < kCsvMinLinesOfTwoFields) return false;
+  return std::all_of(lines.begin(), lines.end(), [&](std::string_view line) {
+    const CsvLine read = csv_line(line);
+    return read.record && read.separators == first.separators;
+  });
 }
+
+// YAML indents with blanks only, and its lines do not end as statements and
+// rule sets do: a line that begins with a tab (a makefile's recipe), one
+// that ends with ";" or "{", or a lone "}" (style sheets, code) rules it out.
+bool has_non_yaml_line(std::string_view t) {
+  for (std::string_view line : text_lines(t)) {
+    if (!line.empty() && line.front() == '\t') return true;
+    std::string_view trimmed = trim_text(line);
+    if (trimmed == "}" || trimmed.ends_with(';') || trimmed.ends_with('{')) return true;
+  }
+  return false;
+}
+
+// Begins with "<", ends with ">" (trailing white space aside) and closes an
+// element somewhere.
+bool is_markup(std::string_view t) {
+  std::string_view right_trimmed = trim_text(t);
+  return !t.empty() && t.front() == '<' && !right_trimmed.empty() && right_trimmed.back() == '>' &&
+         contains(t, "</");
+}
+
+// The elements of HTML (and of the templates written in it): markup whose
+// first element is one of them is a page or a piece of one, code to the
+// people who copy it, not a data document.
+constexpr std::string_view kHtmlElements[] = {
+    "a",     "abbr",   "address", "article", "aside",    "audio",    "b",      "blockquote", "body",
+    "br",    "button", "canvas",  "caption", "code",     "col",      "dd",     "details",    "dialog",
+    "div",   "dl",     "dt",      "em",      "embed",    "fieldset", "figure", "footer",     "form",
+    "h1",    "h2",     "h3",      "h4",      "h5",       "h6",       "head",   "header",     "hr",
+    "html",  "i",      "iframe",  "img",     "input",    "label",    "legend", "li",         "link",
+    "main",  "mark",   "meta",    "nav",     "noscript", "ol",       "option", "p",          "picture",
+    "pre",   "script", "section", "select",  "slot",     "small",    "source", "span",       "strong",
+    "style", "sub",    "summary", "sup",     "table",    "tbody",    "td",     "template",   "textarea",
+    "tfoot", "th",     "thead",   "title",   "tr",       "u",        "ul",     "video",
+};
+
+// HTML closes only its void elements in their start tag (<br/>, <img …/>);
+// markup that writes <b/> or <item/> is XML.
+constexpr std::string_view kHtmlVoidElements[] = {"area",  "base", "br",   "col",    "embed", "hr", "img",
+                                                  "input", "link", "meta", "source", "track", "wbr"};
+
+std::string lower_element_name(std::string_view t, size_t after_open) {
+  size_t end = after_open;
+  while (end < t.size() && is_word_byte(t[end])) ++end;
+  std::string name(t.substr(after_open, end - after_open));
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+bool closes_non_void_element_early(std::string_view t) {
+  for (size_t at = t.find("/>"); at != std::string_view::npos; at = t.find("/>", at + 2)) {
+    const size_t open = t.rfind('<', at);
+    if (open == std::string_view::npos) continue;
+    const std::string name = lower_element_name(t, open + 1);
+    if (std::find(std::begin(kHtmlVoidElements), std::end(kHtmlVoidElements), name) ==
+        std::end(kHtmlVoidElements))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool is_html_markup(std::string_view t) {
+  if (!is_markup(t)) return false;
+  size_t at = 0;
+  // Comments and a document type before the first element.
+  while (true) {
+    if (t.substr(at, 4) == "<!--") {
+      const size_t end = t.find("-->", at);
+      if (end == std::string_view::npos) return false;
+      at = t.find_first_not_of(" \t\r\n", end + 3);
+    } else if (t.substr(at, 2) == "<!") {
+      const size_t end = t.find('>', at);
+      if (end == std::string_view::npos) return false;
+      at = t.find_first_not_of(" \t\r\n", end + 1);
+    } else {
+      break;
+    }
+    if (at == std::string_view::npos) return false;
+  }
+  if (t.substr(at, 1) != "<") return false;
+  const std::string name = lower_element_name(t, at + 1);
+  return std::find(std::begin(kHtmlElements), std::end(kHtmlElements), name) != std::end(kHtmlElements) &&
+         !closes_non_void_element_early(t);
+}
+
+namespace {
 
 // Whether some line begins with four blanks or a tab.
 bool has_indented_line(std::string_view t) {
@@ -196,9 +367,7 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
   if (t.empty()) return std::nullopt;
   if (is_json_text(t)) return kJson;
 
-  std::string_view right_trimmed = trim_text(t);
-  if (t.front() == '<' && !right_trimmed.empty() && right_trimmed.back() == '>' && contains(t, "</"))
-    return kXml;
+  if (is_markup(t) && !is_html_markup(t)) return kXml;
 
   // The key-line count is the costly part of the INI and YAML tests, so
   // each test first settles what it can without it (or with only as many
@@ -218,7 +387,7 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
   if (scan.code_score() <= kYamlMaxCodeScore) {
     size_t key_lines = scanned_count(scan, PatternName::YAML_KEY_LINE, subject);
     if (key_lines >= kYamlMinKeyLines && 2 * key_lines >= line_count(t) &&
-        2 * scan.count(PatternName::YAML_PROSE_LINE, subject) < key_lines) {
+        2 * scan.count(PatternName::YAML_PROSE_LINE, subject) < key_lines && !has_non_yaml_line(t)) {
       return kYaml;
     }
   }

@@ -36,6 +36,10 @@ std::optional<StructuredFormat> structured_format(std::string_view trimmed);
 // How code-like a text is, 0 to 4.
 unsigned code_score(std::string_view text);
 bool is_markdown(std::string_view text);
+// Whether a trimmed text is a piece of HTML: markup (it begins with "<",
+// ends with ">" and closes an element) whose first element, after comments
+// and a document type, is an element of HTML. Such markup is no XML data.
+bool is_html_markup(std::string_view trimmed);
 // The winner of the code-language vote, if any. The threshold is 2 when the
 // text was judged code, 3 otherwise.
 std::optional<std::string_view> code_language(std::string_view trimmed, bool judged_code);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "found_entity.h"
 #include "stage_a/personal_data.h"
+#include "stage_a/personal_data_phone_plan.h"
 
 namespace {
 
@@ -142,6 +144,105 @@ TEST(PhoneLookalikes, PhoneNumbersKeepTheirSpansAndMasks) {
 TEST(PhoneLookalikes, AnIdentifierNamedAfterAPhoneIsNoPhone) {
   EXPECT_EQ(phones_in("Tel 030 1234567, Order 2024-117").size(), 1u);
   EXPECT_EQ(phones_in("Order 2024-117, Tel 030 1234567").size(), 1u);
+}
+
+// The types of the entities found in a text, in order.
+std::vector<std::string> types_in(const std::string& text) {
+  std::vector<std::string> out;
+  for (const auto& e : fenx::detect_pii(text)) out.push_back(e.type);
+  return out;
+}
+
+TEST(NumberingPlans, InternationalNumbersNeedAnAssignedCodeAndLength) {
+  struct Case {
+    const char* digits;
+    bool fits;
+  } cases[] = {
+      {"14155552671", true},    // +1, ten digits
+      {"1415555267", false},    // +1, nine
+      {"442079460958", true},   // +44, ten
+      {"33142685300", true},    // +33, nine
+      {"3314268530", false},    // +33, eight
+      {"4930123456", true},     // +49 allows short numbers
+      {"8613812345678", true},  // +86 mobile
+      {"35312345678", true},    // +353, a three-digit code
+      {"9912345678", false},    // +99 is not assigned
+      {"0123456789", false},    // no code begins with 0
+      {"1234567", false},       // +1 and six digits
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fenx::fits_international_plan(c.digits), c.fits) << c.digits;
+}
+
+TEST(NumberingPlans, ShapesNoPlanWritesAreNoPhones) {
+  const char* texts[] = {
+      "+1234 -567",                        // +1 with seven digits
+      "+99 1234 5678",                     // no such calling code
+      "Lotto 6 aus 49: 3 12 18 27 38 45",  // a lottery draw, by its shape and its word
+      "04 11 23 35 41 47",                 // six pairs of ascending numbers
+      "Mega Millions 03-15-22-37-41",      // five ascending numbers with hyphens
+      "1 1000 1000 1048576",               // a lone first digit that is no trunk or code
+      "size 104857600",                    // digits without a separator or trunk prefix
+      "986578788855",                      // a parcel number
+      "123-456-7890",                      // no North American area code begins with 1
+      "0123456789",                        // digits counting up
+      "1.3.6.1.2.1.1.1",                   // an object identifier
+      "version 1.2.3.4567",                // a version
+      "12.34.56.78.90",                    // dots without a trunk prefix
+  };
+  for (const char* text : texts) EXPECT_TRUE(phones_in(text).empty()) << text;
+}
+
+TEST(NumberingPlans, PhonesInTheStylesOfNationalPlans) {
+  const char* texts[] = {
+      "01.42.68.53.00",       // France, dotted pairs after the trunk 0
+      "0470.12.34.56",        // Belgium, dotted
+      "415.555.2671",         // North America, dotted
+      "1.800.555.0199",       // with the country code 1
+      "+33.1.42.68.53.00",    // international, any grouping
+      "0049 30 12345678",     // the international prefix 00
+      "+44 (0)20 7946 0958",  // a trunk 0 in parentheses
+      "8 (495) 123-45-67",    // Russia's trunk 8
+      "01711234567",          // a trunk 0 without separators
+      "Tel. 55512345",        // a phone word claims a bare number
+      "01 23 45 67 89",       // France, five pairs
+  };
+  for (const char* text : texts) EXPECT_EQ(types_in(text), std::vector<std::string>{"PHONE"}) << text;
+}
+
+TEST(SocialSecurityNumbers, IssuedNumbersWithHyphensOrBlanks) {
+  EXPECT_EQ(types_in("SSN 078-05-1121"), std::vector<std::string>{"US_SSN"});
+  EXPECT_EQ(types_in("SSN 123 45 6789"), std::vector<std::string>{"US_SSN"});
+  EXPECT_EQ(types_in("123 45 6789"), std::vector<std::string>{"US_SSN"});
+  // Areas 000, 666 and 900 to 999, group 00 and serial 0000 are never issued;
+  // such a number is no phone either.
+  for (const char* text : {"900-45-1234", "999 12 3456", "666-12-3456", "000-12-3456", "123-00-4567",
+                           "123-45-0000", "ITIN 912-70-1234"})
+    EXPECT_TRUE(types_in(text).empty()) << text;
+  // Named as something else, or cut out of a longer number.
+  for (const char* text : {"part no. 123-45-6789", "Order 555-12-3456", "+1 123 45 6789", "12 123 45 6789 1"})
+    EXPECT_EQ(std::count(types_in(text).begin(), types_in(text).end(), "US_SSN"), 0) << text;
+  EXPECT_TRUE(fenx::is_issued_ssn("001-01-0001"));
+  EXPECT_TRUE(fenx::is_issued_ssn("899 99 9999"));
+  EXPECT_FALSE(fenx::is_issued_ssn("900-01-0001"));
+}
+
+TEST(Ipv4Lookalikes, VersionsAndObjectIdentifiersAreNoAddresses) {
+  for (const char* text : {"[assembly: AssemblyVersion(\"1.0.0.0\")]", "<version>3.1.4.1</version>",
+                           "\"version\": \"1.2.3.4\"", "FileVersion: 6.1.7601.17", "Firmware 2.10.4.12",
+                           "OID 1.3.6.1.2.1.1", ".1.3.6.1.2.1.2.2.1.10.2 = Counter32: 1", "section 4.2.1.3"})
+    EXPECT_TRUE(types_in(text).empty()) << text;
+  for (const char* text : {"server 10.0.0.1", "from 203.0.113.7 port 22", "1.2.3.4", "IP: 8.8.8.8",
+                           "Server 192.168.1.20", "serverVersion 2; host 10.1.2.3"})
+    EXPECT_EQ(types_in(text), std::vector<std::string>{"IP_ADDRESS"}) << text;
+}
+
+TEST(IbanAndCard, AnIbanInGroupsIsNoCard) {
+  // The BBAN of this IBAN, grouped, is also a Luhn-valid number of a card
+  // scheme's length and leading digits.
+  EXPECT_EQ(types_in("DE81 3956 9121 4901 4270 34"), std::vector<std::string>{"IBAN"});
+  EXPECT_EQ(types_in("IBAN: DE81 3956 9121 4901 4270 34, card 4111 1111 1111 1111"),
+            (std::vector<std::string>{"IBAN", "CREDIT_CARD"}));
 }
 
 }  // namespace

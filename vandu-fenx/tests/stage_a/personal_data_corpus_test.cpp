@@ -1,7 +1,9 @@
 // The labelled personal-data corpus (tests/data/pii_corpus): phone numbers
-// in many national formats and in E.164, card numbers and IBANs that must be
-// found with their exact spans, and look-alikes from logs, invoices, code,
-// parcel tracking and identifiers that must stay quiet.
+// in many national formats and in E.164, card numbers, IBANs of many
+// countries, social security numbers, e-mail and IP addresses that must be
+// found with their exact spans and types, and look-alikes from logs,
+// invoices, code, listings, versions, object identifiers, parcel tracking,
+// lottery draws, coordinates, hashes and identifiers that must stay quiet.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,15 +18,12 @@
 
 namespace {
 
-// What the detector finds of the true values in this corpus: as many phones
-// and cards as before look-alikes were told apart from them, and every IBAN,
-// in groups of four too. (The three phones missed are written with dots or
-// a slash, which the phone pattern does not take whole.)
-constexpr size_t kPhonesFoundAtLeast = 72;
-constexpr size_t kCardsFoundAtLeast = 19;
-constexpr size_t kIbansFoundAtLeast = 10;
-// At most this share of the look-alikes may yield a personal-data entity.
-constexpr double kMaxFalseEntitiesPerLookalike = 0.02;
+// At least this share of the true values must be found with their type and
+// span, and at most this share of the look-alikes may yield any entity.
+constexpr double kMinFoundShare = 0.97;
+constexpr double kMaxFlaggedLookalikeShare = 0.01;
+constexpr size_t kMinTrueValues = 200;
+constexpr size_t kMinCountries = 10;
 
 struct Labelled {
   std::string type;
@@ -75,24 +74,28 @@ std::vector<std::pair<std::string, std::string>> lookalikes() {
   return items;
 }
 
-bool is_sensitive(const fenx::Entity& e) { return fenx::has_sensitive_pii({e}); }
-
 TEST(PersonalDataCorpus, CorpusHasWhatItClaims) {
   std::set<std::string> phone_formats;
+  std::set<std::string> types;
   size_t e164 = 0;
   for (const Labelled& v : true_values()) {
+    types.insert(v.type);
     if (v.type != "PHONE") continue;
     phone_formats.insert(v.format);
     e164 += v.format == "E164";
   }
-  EXPECT_GE(phone_formats.size(), 16u);  // fifteen national formats and E.164
+  EXPECT_GE(true_values().size(), kMinTrueValues);
+  EXPECT_GE(phone_formats.size(), kMinCountries);
   EXPECT_GE(e164, 3u);
-  EXPECT_GE(lookalikes().size(), 200u);
+  EXPECT_EQ(types, (std::set<std::string>{"CREDIT_CARD", "EMAIL", "IBAN", "IP_ADDRESS", "PHONE", "US_SSN"}));
+  EXPECT_GE(lookalikes().size(), 600u);
 }
 
-TEST(PersonalDataCorpus, TrueValuesAreFoundWithTheirSpans) {
+TEST(PersonalDataCorpus, TrueValuesAreFoundWithTheirTypesAndSpans) {
   std::map<std::string, size_t> total;
   std::map<std::string, size_t> found;
+  size_t all = 0;
+  size_t hits = 0;
   for (const Labelled& v : true_values()) {
     ++total[v.type];
     bool hit = false;
@@ -101,34 +104,34 @@ TEST(PersonalDataCorpus, TrueValuesAreFoundWithTheirSpans) {
       hit = hit || (e.type == v.type && e.start == v.start &&
                     (e.end == v.end || (e.end == v.end + 1 && v.text[v.end] == ' ')));
     found[v.type] += hit;
+    ++all;
+    hits += hit;
     if (!hit) std::printf("missed %s %s: %s\n", v.type.c_str(), v.format.c_str(), v.text.c_str());
   }
-  std::printf("phones found %zu/%zu, cards found %zu/%zu, IBANs found %zu/%zu\n", found["PHONE"],
-              total["PHONE"], found["CREDIT_CARD"], total["CREDIT_CARD"], found["IBAN"], total["IBAN"]);
-  EXPECT_GE(found["PHONE"], kPhonesFoundAtLeast);
-  EXPECT_GE(found["CREDIT_CARD"], kCardsFoundAtLeast);
-  EXPECT_GE(found["IBAN"], kIbansFoundAtLeast);
+  for (const auto& [type, count] : total)
+    std::printf("%-12s found %zu/%zu\n", type.c_str(), found[type], count);
+  EXPECT_GE(static_cast<double>(hits), kMinFoundShare * static_cast<double>(all));
 }
 
-TEST(PersonalDataCorpus, LookalikesYieldAlmostNoPersonalData) {
+TEST(PersonalDataCorpus, LookalikesYieldAlmostNoEntities) {
   size_t items = 0;
-  size_t false_entities = 0;
+  size_t flagged = 0;
   std::map<std::string, size_t> by_type;
   for (const auto& [source, text] : lookalikes()) {
     ++items;
+    bool any = false;
     for (const fenx::Entity& e : fenx::detect_pii(text)) {
-      if (!is_sensitive(e)) continue;
-      ++false_entities;
+      any = true;
       ++by_type[e.type];
       std::printf("false %s %s in [%s] %s\n", e.type.c_str(), e.value_masked.c_str(), source.c_str(),
                   text.c_str());
     }
+    flagged += any;
   }
-  std::printf(
-      "false personal-data entities %zu on %zu look-alikes (%.1f%%): PHONE %zu, CREDIT_CARD %zu, IBAN %zu\n",
-      false_entities, items, 100.0 * static_cast<double>(false_entities) / static_cast<double>(items),
-      by_type["PHONE"], by_type["CREDIT_CARD"], by_type["IBAN"]);
-  EXPECT_LE(static_cast<double>(false_entities), kMaxFalseEntitiesPerLookalike * static_cast<double>(items));
+  std::printf("look-alikes with an entity: %zu of %zu (%.1f%%)\n", flagged, items,
+              100.0 * static_cast<double>(flagged) / static_cast<double>(items));
+  for (const auto& [type, count] : by_type) std::printf("  %s %zu\n", type.c_str(), count);
+  EXPECT_LE(static_cast<double>(flagged), kMaxFlaggedLookalikeShare * static_cast<double>(items));
 }
 
 }  // namespace

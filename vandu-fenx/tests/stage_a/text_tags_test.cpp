@@ -30,6 +30,12 @@ TEST(TextTags, Table) {
       {"card 4111-1111-1111-1111 exp", {"credit-card"}},
       {"card 4111 1111 1111 1112 exp", {}},
       {"call +44 20 7946 0958 now", {"phone"}},
+      // The tags of personal data follow its entities: a parcel number is
+      // no phone, a grouped IBAN no card, a Brazilian mobile number no card.
+      {"FedEx 986578788855", {}},
+      {"IBAN DE81 3956 9121 4901 4270 34", {"iban"}},
+      {"WhatsApp +55 11 98765-4321", {"phone"}},
+      {"Appelez le 01.42.68.53.00", {"phone"}},
       {"import os\ndef main():\n    pass", {"code", "python"}},
   };
   for (const Case& c : cases) EXPECT_EQ(fenx::text_tags(c.text), c.tags) << c.text;

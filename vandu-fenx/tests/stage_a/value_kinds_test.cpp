@@ -56,6 +56,25 @@ TEST(ValueKinds, Table) {
       {"0x52908400098527886E0F7030069857D2E4169EE7", {"crypto"}},
       {"a,b,c\n1,2,3", {"csv"}},
       {"<a><b/></a>", {"xml"}},
+      // A number the phone detector would not take as a whole is no phone.
+      {"986578788855", {}},
+      {"01.42.68.53.00", {"phone"}},
+      {"04 11 23 35 41 47", {}},
+      {"5555 5555 5555 4444", {"credit-card"}},
+      {"4111 1111 1111 1111 0", {}},  // Luhn-valid, but no scheme issues 17 digits starting with 4
+      // Markup whose first element is HTML is no XML data.
+      {"<div class=\"card\"><p>Hi</p></div>", {}},
+      {"<!-- nav -->\n<ul>\n  <li><a href=\"/\">Home</a></li>\n</ul>", {}},
+      {"<note><to>Tove</to></note>", {"xml"}},
+      // Not CSV: two short sentences, labels, a list literal, code.
+      {"Pros: cheap, fast\nCons: noisy, no warranty", {}},
+      {"Yes, I agree.\nNo, not today.", {}},
+      {"[1, 2, 3],\n[4, 5, 6],\n[7, 8, 9]", {}},
+      {"a, b = row.split(\",\")\nc, d = rest.split(\",\")", {}},
+      {"name,score\nalice,91\nbob,78", {"csv"}},
+      {"\"id\",\"comment\"\n\"1\",\"fine, thanks\"\n\"2\",\"late, but ok\"", {"csv"}},
+      // Not YAML: a style sheet, a makefile.
+      {":root {\n  --gap: 8px;\n  --main: #333;\n  --side: #eee;\n}", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(fenx::value_kinds(c.text), c.kinds) << c.text;
 }

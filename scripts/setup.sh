@@ -12,6 +12,8 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libzip-dev libzstd-dev
   libpoppler-cpp-dev poppler-utils
+  # HTML pages are read by a real HTML5 tokenizer and tree builder.
+  libgumbo-dev
   libstb-dev libwebp-dev libtiff-dev libtinyexr-dev libqoi-dev libsquish-dev
   libexif-dev
   # The image libraries libtiff reads through, whose archives fenx links in.

@@ -15,9 +15,15 @@ namespace fenx {
 namespace {
 constexpr int kFailureStatus = 1;
 
-void write_all(FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+// 0 when the whole text reached the stream, else the error number.
+int write_all(FILE* stream, const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+std::string write_output_error(int error_number) {
+  return "write standard output: " + system_error_text(error_number);
 }
 
 // Output lost to a full disk or a closed reader must not pass for success:
@@ -28,8 +34,8 @@ Status check_standard_output() {
   const int error_number = errno;
   // A command that flushed on its own already met the error; its cause is
   // then no longer known.
-  return make_error("write standard output: " +
-                    (error_number != 0 ? system_error_text(error_number) : std::string("output cut off")));
+  if (error_number == 0) return make_error("write standard output: output cut off");
+  return make_error(write_output_error(error_number));
 }
 }  // namespace
 
@@ -39,7 +45,14 @@ int app_main(int argc, char** argv) {
 
   auto parsed = parse_command_line(args);
   if (auto* exit = std::get_if<ParseExit>(&parsed)) {
-    write_all(exit->to_stderr ? stderr : stdout, exit->text);
+    // Help and version are results like any other: text that never reached
+    // standard output fails the run as it does for every command. (Nothing
+    // can be reported when standard error itself fails.)
+    const int error_number = write_all(exit->to_stderr ? stderr : stdout, exit->text);
+    if (error_number != 0 && !exit->to_stderr) {
+      write_all(stderr, "error: " + write_output_error(error_number) + "\n");
+      return kFailureStatus;
+    }
     return exit->status;
   }
   Cli cli = std::move(std::get<Cli>(parsed));

@@ -110,7 +110,9 @@ Status doctor_command() {
     if (!test.runs(pipeline)) continue;
     Result<ItemInput> item = test.item();
     if (!item) return std::move(item).take_error();
-    const bool passed = test.passes(classify_item(pipeline, *item));
+    const ClassifiedItem classified = classify_item(pipeline, *item);
+    for (const std::string& warning : classified.warnings) print("  warning: " + warning + "\n");
+    const bool passed = test.passes(classified.record);
     print("  self-test: " + std::string(test.name) + " \u2026 " + (passed ? "ok" : "FAILED") + "\n");
     if (!passed) return make_error("self-test failed: " + std::string(test.name));
   }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 
@@ -18,7 +20,7 @@ Status embed_command(EmbedArgs args) {
 
   if (args.serve) {
     std::signal(SIGPIPE, SIG_IGN);
-    return serve_embed(*encoder, model, stdin, stdout);
+    return serve_embed(*encoder, model, STDIN_FILENO, stdout);
   }
   if (args.query) {
     auto vector = embed_query(*encoder, *args.query);

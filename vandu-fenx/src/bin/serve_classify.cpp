@@ -1,6 +1,8 @@
 #include "bin/serve_classify.h"
 
+#include <cstdio>
 #include <new>
+#include <vector>
 
 #include "bin/serve_lines.h"
 #include "json/json_reader.h"
@@ -14,14 +16,14 @@ namespace {
 
 constexpr std::string_view kRequestOutOfMemory = "request: Cannot allocate memory (os error 12)";
 
+}  // namespace
+
 std::string error_object(std::string_view message) {
   std::string out = "{\"error\":";
   append_json_string(out, message);
   out += '}';
   return out;
 }
-
-}  // namespace
 
 Status read_json(JsonReader& reader, ClassifyRequest& out) {
   // All four members are optional; `kind` must be a string when given,
@@ -42,27 +44,32 @@ Result<ClassifyRequest> parse_classify_request(const std::string& line) {
   return request;
 }
 
+void show_warnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) std::fprintf(stderr, "warning: %s\n", warning.c_str());
+}
+
 std::string answer_classify_request(Pipeline& pipeline, const std::string& line) {
   auto request = parse_classify_request(line);
   if (!request.ok()) return error_object("bad request: " + request.error());
   // The switch is set afresh for every request, so one request's choice
   // never carries over to the next.
   pipeline.options.label = request->label.value_or(pipeline.labeler != nullptr);
-  if (request->path) {
-    auto record = classify_path(pipeline, *request->path, path_kind_from_text(request->kind));
-    if (!record.ok()) return error_object(record.error());
-    return write_record_compact(*record);
-  }
-  if (request->text) {
-    auto record = classify_text(pipeline, std::move(*request->text));
-    if (!record.ok()) return error_object(record.error());
-    return write_record_compact(*record);
-  }
-  return error_object("request needs `text` or `path`");
+  Result<ClassifiedItem> item = make_error("request needs `text` or `path`");
+  if (request->path)
+    item = classify_path(pipeline, *request->path, path_kind_from_text(request->kind));
+  else if (request->text)
+    item = classify_text(pipeline, std::move(*request->text));
+  if (!item.ok()) return error_object(item.error());
+  show_warnings(item->warnings);
+  return write_record_compact(item->record);
 }
 
-Status serve_classify(Pipeline& pipeline, std::FILE* in, std::FILE* out) {
-  return serve_lines(in, out, [&pipeline](const std::string& line) -> Result<std::string> {
+std::string refuse_classify_line(std::string_view problem) {
+  return error_object("bad request: " + std::string(problem));
+}
+
+Status serve_classify(Pipeline& pipeline, int in_fd, std::FILE* out) {
+  const LineAnswer answer = [&pipeline](const std::string& line) -> Result<std::string> {
     // The item's own work turns running out of memory into its error; this
     // catches what is left (reading the request, rendering the record), so
     // that one request never ends the loop.
@@ -71,7 +78,8 @@ Status serve_classify(Pipeline& pipeline, std::FILE* in, std::FILE* out) {
     } catch (const std::bad_alloc&) {
       return error_object(kRequestOutOfMemory);
     }
-  });
+  };
+  return serve_lines(in_fd, out, answer, refuse_classify_line);
 }
 
 }  // namespace fenx

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "json/json_reader.h"
 #include "pipeline/pipeline.h"
@@ -26,9 +27,17 @@ Status read_json(JsonReader& reader, ClassifyRequest& out);
 Result<ClassifyRequest> parse_classify_request(const std::string& line);
 
 // The answer for one non-blank request line: a compact record or an error
-// object. Fails only when a record cannot be rendered.
+// object. The item's warnings go to standard error as "warning: {}".
 std::string answer_classify_request(Pipeline& pipeline, const std::string& line);
 
-Status serve_classify(Pipeline& pipeline, std::FILE* in, std::FILE* out);
+// The answer for a line that is no request at all (bytes that are not
+// UTF-8, a line too long to hold): a "bad request: {}" error object.
+std::string refuse_classify_line(std::string_view problem);
+
+// {"error": message}, written by the JSON writer.
+std::string error_object(std::string_view message);
+
+// Reads requests from the file descriptor `in_fd` until end of input.
+Status serve_classify(Pipeline& pipeline, int in_fd, std::FILE* out);
 
 }  // namespace fenx

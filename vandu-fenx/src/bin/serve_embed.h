@@ -9,8 +9,9 @@
 
 namespace fenx {
 
-// The first failed embedding ends the loop with its error; nothing is
-// written for that line.
-Status serve_embed(QueryEncoder& encoder, const std::string& model, std::FILE* in, std::FILE* out);
+// Reads queries from the file descriptor `in_fd`. The first failed embedding
+// ends the loop with its error; nothing is written for that line. A line
+// that is not UTF-8 is answered with a "bad request: {}" error object.
+Status serve_embed(QueryEncoder& encoder, const std::string& model, int in_fd, std::FILE* out);
 
 }  // namespace fenx

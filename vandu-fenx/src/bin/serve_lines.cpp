@@ -3,36 +3,72 @@
 #include <cerrno>
 
 #include "bin/stdin_reader.h"
+#include "extraction/utf8_scan.h"
+#include "platform/process.h"
 #include "util/system_error_text.h"
 #include "util/unicode_space.h"
 
 namespace fenx {
 
 namespace {
+
 constexpr std::string_view kWriteOutputFailed = "write standard output: ";
+constexpr std::string_view kLineTooLong = "request line too long: ";
+
+// Writes one answer line whole. A reader that closed the pipe has all the
+// answers it wanted: stop quietly. Any other failure loses answers the
+// reader waits for, so the command must fail rather than end as if all went
+// well.
+Result<bool> write_line(std::FILE* out, const std::string& reply) {
+  platform::WholeWrite whole;
+  errno = 0;
+  if (std::fwrite(reply.data(), 1, reply.size(), out) == reply.size() && std::fflush(out) == 0) return true;
+  const int err = errno != 0 ? errno : EIO;
+  std::clearerr(out);
+  if (err == EPIPE) return false;
+  return make_error(std::string(kWriteOutputFailed) + system_error_text(err));
+}
+
 }  // namespace
 
-Status serve_lines(std::FILE* in, std::FILE* out, const LineAnswer& answer) {
-  LineReader lines(in);
+std::optional<std::string> utf8_problem(std::string_view line) {
+  if (is_valid_utf8(line)) return std::nullopt;
+  size_t i = 0;
+  char32_t c = 0;
+  while (i < line.size()) {
+    const size_t len = decode_utf8(line, i, c);
+    if (len == 0) break;
+    i += len;
+  }
+  return std::string(kInvalidUtf8Message) + " at line 1 column " + std::to_string(i + 1);
+}
+
+Status serve_lines(int in_fd, std::FILE* out, const LineAnswer& answer, const LineRefusal& refuse) {
+  platform::finish_lines_before_stop_signals();
+  LineReader lines(in_fd);
+  std::string request;
+  std::string reply;
   for (;;) {
-    auto line = lines.next();
-    if (!line.ok()) return std::move(line).take_error();
-    if (!line.value()) return {};
-    if (is_blank(*line.value())) continue;
-    auto text = answer(*line.value());
-    if (!text.ok()) return std::move(text).take_error();
-    std::string reply = std::move(text.value());
-    reply += '\n';
-    errno = 0;
-    if (std::fwrite(reply.data(), 1, reply.size(), out) != reply.size() || std::fflush(out) != 0) {
-      const int err = errno != 0 ? errno : EIO;
-      std::clearerr(out);
-      // A reader that closed the pipe has all the answers it wanted: stop
-      // quietly. Any other failure loses answers the reader waits for, so
-      // the command must fail rather than end as if all went well.
-      if (err == EPIPE) return {};
-      return make_error(std::string(kWriteOutputFailed) + system_error_text(err));
+    auto next = lines.next();
+    if (!next.ok()) return std::move(next).take_error();
+    if (!next.value()) return {};
+    const InputLine& line = *next.value();
+    if (line.too_long) {
+      reply = refuse(std::string(kLineTooLong) + std::to_string(line.length) + " bytes");
+    } else if (std::optional<std::string> problem = utf8_problem(line.text)) {
+      reply = refuse(*problem);
+    } else if (is_blank(line.text)) {
+      continue;
+    } else {
+      request.assign(line.text);
+      auto text = answer(request);
+      if (!text.ok()) return std::move(text).take_error();
+      reply = std::move(text.value());
     }
+    reply += '\n';
+    auto written = write_line(out, reply);
+    if (!written.ok()) return std::move(written).take_error();
+    if (!written.value()) return {};
   }
 }
 

@@ -211,9 +211,14 @@ Result<EvalReport> run_eval_with(const EvalClassifier& classify, const fs::path&
   return summarize_eval(std::move(rows));
 }
 
-Result<EvalReport> run_eval(Pipeline& pipeline, const fs::path& manifest, std::optional<uint64_t> limit) {
-  const EvalClassifier classify = [&pipeline](const fs::path& file, PathKind kind) {
-    return classify_path(pipeline, file, kind);
+Result<EvalReport> run_eval(Pipeline& pipeline, const fs::path& manifest, std::optional<uint64_t> limit,
+                            const EvalWarnings& warn) {
+  const EvalClassifier classify = [&pipeline, &warn](const fs::path& file,
+                                                     PathKind kind) -> Result<ClassificationRecord> {
+    Result<ClassifiedItem> item = classify_path(pipeline, file, kind);
+    if (!item) return std::move(item).take_error();
+    for (const std::string& warning : item->warnings) warn(warning);
+    return std::move(item->record);
   };
   return run_eval_with(classify, manifest, limit, std::cerr);
 }

@@ -97,9 +97,12 @@ using EvalClassifier =
 Result<EvalReport> run_eval_with(const EvalClassifier& classify, const std::filesystem::path& manifest,
                                  std::optional<uint64_t> limit, std::ostream& progress);
 
+// Receives the warnings of each item (see ClassifiedItem), without prefix.
+using EvalWarnings = std::function<void(const std::string& warning)>;
+
 // The same run through the item pipeline's file road, progress on standard
-// error.
+// error; each item's warnings go to `warn`.
 Result<EvalReport> run_eval(Pipeline& pipeline, const std::filesystem::path& manifest,
-                            std::optional<uint64_t> limit);
+                            std::optional<uint64_t> limit, const EvalWarnings& warn);
 
 }  // namespace fenx

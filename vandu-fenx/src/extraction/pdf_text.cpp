@@ -14,8 +14,13 @@ namespace {
 // The PDF reader module, installed beside the executable.
 constexpr const char* kPdfReaderModule = "libfenx-pdf.so";
 
+// Text past this many bytes is more than the tidied text keeps, with room
+// for the blanks and empty lines that tidying removes: later pages are not
+// read.
+constexpr size_t kEnoughRawText = 2 * kExtractedTextLimit;
+
 struct PdfReader {
-  int (*extract)(const char*, int, char**, size_t*) = nullptr;
+  int (*extract)(const char*, int, size_t, char**, size_t*) = nullptr;
   void (*release)(char*) = nullptr;
 };
 
@@ -27,7 +32,7 @@ const PdfReader* pdf_reader() {
   std::call_once(once, [] {
     auto lib = platform::DynamicLibrary::open(platform::executable_path().parent_path() / kPdfReaderModule);
     if (!lib.ok()) return;
-    reader.extract = reinterpret_cast<decltype(reader.extract)>(lib->symbol("fenx_pdf_extract"));
+    reader.extract = reinterpret_cast<decltype(reader.extract)>(lib->symbol("fenx_pdf_extract_start"));
     reader.release = reinterpret_cast<decltype(reader.release)>(lib->symbol("fenx_pdf_free"));
     loaded = reader.extract && reader.release;
   });
@@ -42,7 +47,8 @@ std::optional<std::string> pdf_text(std::string_view bytes) {
   if (!reader) return std::nullopt;
   char* raw = nullptr;
   size_t size = 0;
-  if (reader->extract(bytes.data(), static_cast<int>(bytes.size()), &raw, &size) != 0) return std::nullopt;
+  if (reader->extract(bytes.data(), static_cast<int>(bytes.size()), kEnoughRawText, &raw, &size) != 0)
+    return std::nullopt;
   std::string text(raw, size);
   reader->release(raw);
   return tidy_text(text);

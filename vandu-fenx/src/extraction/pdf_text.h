@@ -6,7 +6,8 @@
 
 namespace fenx {
 
-// All page text, tidied. Nothing when the document cannot be read, is
+// The text of its pages, tidied; the pages after the text passes the cap are
+// not read. Nothing when the document cannot be read, is
 // encrypted, or holds no usable text (a scan without a text layer). Malformed
 // input never ends the caller: the reader's failures all become nothing.
 std::optional<std::string> pdf_text(std::string_view bytes);

@@ -22,25 +22,50 @@ char32_t unit_at(std::string_view bytes, size_t at, Utf16Order order) {
   return order == Utf16Order::little_endian ? le16_at(bytes, at) : be16_at(bytes, at);
 }
 
-// Walks the code units after the mark, handing each scalar value to `emit`;
-// false at the first unit that breaks the rules of utf16_text_order.
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+// A text may hold this many flaws, and one more per kUnitsPerFlaw code units:
+// an odd byte at the end, a lone surrogate, a U+0000. Binary data behind an
+// FF FE or FE FF start has flaws all over (about one unit in thirty is a
+// surrogate, and they rarely pair).
+constexpr size_t kFlawsAlways = 1;
+constexpr size_t kUnitsPerFlaw = 1024;
+
+size_t allowed_flaws(std::string_view bytes) {
+  return kFlawsAlways + (bytes.size() - kMarkBytes) / kUnitBytes / kUnitsPerFlaw;
+}
+
+// Walks the code units after the mark, handing each scalar value to `emit`
+// and U+FFFD for each flaw (an odd byte at the end, a lone surrogate, a
+// U+0000); stops once more than `max_flaws` were met. Returns the flaws met.
 template <class Emit>
-bool walk_units(std::string_view bytes, Utf16Order order, Emit&& emit) {
-  if ((bytes.size() - kMarkBytes) % kUnitBytes != 0) return false;
-  for (size_t at = kMarkBytes; at < bytes.size(); at += kUnitBytes) {
+size_t walk_units(std::string_view bytes, Utf16Order order, size_t max_flaws, Emit&& emit) {
+  size_t flaws = 0;
+  auto flaw = [&] {
+    ++flaws;
+    emit(kReplacementCharacter);
+  };
+  const size_t whole_end = bytes.size() - (bytes.size() - kMarkBytes) % kUnitBytes;
+  for (size_t at = kMarkBytes; at < whole_end && flaws <= max_flaws; at += kUnitBytes) {
     char32_t unit = unit_at(bytes, at, order);
-    if (unit == 0 || is_low_surrogate(unit)) return false;
+    if (unit == 0 || is_low_surrogate(unit)) {
+      flaw();
+      continue;
+    }
     if (is_high_surrogate(unit)) {
+      const bool paired =
+          at + kUnitBytes < whole_end && is_low_surrogate(unit_at(bytes, at + kUnitBytes, order));
+      if (!paired) {
+        flaw();
+        continue;
+      }
       at += kUnitBytes;
-      if (at >= bytes.size()) return false;
-      char32_t low = unit_at(bytes, at, order);
-      if (!is_low_surrogate(low)) return false;
       unit = kSupplementaryFirst + ((unit - kHighSurrogateFirst) << kSurrogateShift) +
-             (low - kLowSurrogateFirst);
+             (unit_at(bytes, at, order) - kLowSurrogateFirst);
     }
     emit(unit);
   }
-  return true;
+  if (whole_end != bytes.size() && flaws <= max_flaws) flaw();
+  return flaws;
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -72,7 +97,9 @@ std::optional<Utf16Order> marked_order(std::string_view bytes) {
 
 std::optional<Utf16Order> utf16_text_order(std::string_view bytes) {
   std::optional<Utf16Order> order = marked_order(bytes);
-  if (!order || !walk_units(bytes, *order, [](char32_t) {})) return std::nullopt;
+  if (!order) return std::nullopt;
+  const size_t allowed = allowed_flaws(bytes);
+  if (walk_units(bytes, *order, allowed, [](char32_t) {}) > allowed) return std::nullopt;
   return order;
 }
 
@@ -81,7 +108,7 @@ std::string decode_file_text(std::string_view bytes) {
     std::string text;
     // Most UTF-16 texts take at most as many UTF-8 bytes as UTF-16 bytes.
     text.reserve(bytes.size());
-    walk_units(bytes, *order, [&text](char32_t c) { append_utf8(text, c); });
+    walk_units(bytes, *order, allowed_flaws(bytes), [&text](char32_t c) { append_utf8(text, c); });
     return text;
   }
   return decode_utf8_lossy(bytes);

@@ -10,13 +10,15 @@ namespace fenx {
 
 enum class Utf16Order { little_endian, big_endian };
 
-// The byte order of a UTF-16 text: a byte-order mark followed by whole code
-// units that pair every surrogate and hold no U+0000. Nothing for anything
-// else, so binary data that happens to start with FF FE stays binary.
+// The byte order of a UTF-16 text: a byte-order mark followed by code units
+// with few flaws (an odd byte at the end, a lone surrogate, a U+0000): one,
+// and one more per 1,024 units. Nothing for anything else, so binary data
+// that happens to start with FF FE stays binary.
 std::optional<Utf16Order> utf16_text_order(std::string_view bytes);
 
-// A file's text as UTF-8: a UTF-16 text without its mark, converted; other
-// bytes decoded as UTF-8 with U+FFFD for invalid sequences.
+// A file's text as UTF-8: a UTF-16 text without its mark, converted, each
+// flaw becoming U+FFFD; other bytes decoded as UTF-8 with U+FFFD for invalid
+// sequences.
 std::string decode_file_text(std::string_view bytes);
 
 }  // namespace fenx

@@ -93,6 +93,13 @@ std::optional<std::string> tidy_text(std::string_view text) {
     if (!blank) seen_content = true;
     previous_blank = blank;
     if (keep) {
+      // Never more than kExtractedTextLimit: out ends in a line feed and is
+      // at most kExtractedTextCap + 1 bytes long here.
+      const size_t room = kExtractedTextLimit - out.size();
+      if (line.size() > room) {
+        out.append(line.substr(0, utf8_floor(line, room)));
+        break;
+      }
       out.append(line);
       out.push_back('\n');
       if (out.size() - 1 > kExtractedTextCap) break;

@@ -26,55 +26,63 @@ std::array<uint32_t, 256> make_crc_table() {
   return table;
 }
 
-// Reads a member through libzip, which inflates and checks the CRC at the end.
-std::optional<std::string> read_plain(zip_t* zip, zip_uint64_t index, size_t max_bytes) {
+using StreamEnd = ZipReader::StreamEnd;
+
+// Streams a member through libzip, which inflates it and checks the CRC when
+// the last byte has been read.
+StreamEnd stream_plain(zip_t* zip, zip_uint64_t index, size_t max_bytes, const ZipReader::ChunkSink& sink) {
   FilePtr file(zip_fopen_index(zip, index, 0), &zip_fclose);
-  if (!file) return std::nullopt;
-  std::string out;
-  std::array<char, kReadChunk> chunk;
+  if (!file) return StreamEnd::failed;
+  std::string chunk(kReadChunk, '\0');
+  size_t total = 0;
   while (true) {
     zip_int64_t n = zip_fread(file.get(), chunk.data(), chunk.size());
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    if (out.size() + static_cast<size_t>(n) > max_bytes) return std::nullopt;
-    out.append(chunk.data(), static_cast<size_t>(n));
+    if (n < 0) return StreamEnd::failed;
+    if (n == 0) return StreamEnd::complete;
+    total += static_cast<size_t>(n);
+    if (total > max_bytes) return StreamEnd::failed;
+    if (!sink(std::string_view(chunk.data(), static_cast<size_t>(n)))) return StreamEnd::stopped;
   }
-  return out;
 }
 
-// Reads a Zstandard member raw, decompresses it as a stream and checks the
-// size and CRC that the archive records.
-std::optional<std::string> read_zstd(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat,
-                                     size_t max_bytes) {
+// Streams a Zstandard member: read raw, decompressed here, its size and CRC
+// checked against what the archive records.
+StreamEnd stream_zstd(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat, size_t max_bytes,
+                      const ZipReader::ChunkSink& sink) {
   FilePtr file(zip_fopen_index(zip, index, ZIP_FL_COMPRESSED), &zip_fclose);
-  if (!file) return std::nullopt;
+  if (!file) return StreamEnd::failed;
   std::unique_ptr<ZSTD_DStream, decltype(&ZSTD_freeDStream)> stream(ZSTD_createDStream(), &ZSTD_freeDStream);
-  if (!stream) return std::nullopt;
+  if (!stream) return StreamEnd::failed;
   ZSTD_DCtx_setParameter(stream.get(), ZSTD_d_windowLogMax, 27);
-  std::string out;
   std::string input(ZSTD_DStreamInSize(), '\0');
   std::string output(ZSTD_DStreamOutSize(), '\0');
+  size_t total = 0;
+  uint32_t crc = 0;
   size_t last_result = 1;
   bool any_input = false;
   while (true) {
     zip_int64_t n = zip_fread(file.get(), input.data(), input.size());
-    if (n < 0) return std::nullopt;
+    if (n < 0) return StreamEnd::failed;
     if (n == 0) break;
     any_input = true;
     ZSTD_inBuffer in{input.data(), static_cast<size_t>(n), 0};
     while (in.pos < in.size) {
       ZSTD_outBuffer dest{output.data(), output.size(), 0};
       last_result = ZSTD_decompressStream(stream.get(), &dest, &in);
-      if (ZSTD_isError(last_result)) return std::nullopt;
-      if (out.size() + dest.pos > max_bytes) return std::nullopt;
-      out.append(output.data(), dest.pos);
+      if (ZSTD_isError(last_result)) return StreamEnd::failed;
+      total += dest.pos;
+      if (total > max_bytes) return StreamEnd::failed;
+      if (dest.pos == 0) continue;
+      std::string_view piece(output.data(), dest.pos);
+      crc = zip_crc32(crc, piece);
+      if (!sink(piece)) return StreamEnd::stopped;
     }
   }
   // A frame that ended early leaves the decoder waiting for more input.
-  if (!any_input || last_result != 0) return std::nullopt;
-  if ((stat.valid & ZIP_STAT_SIZE) && stat.size != out.size()) return std::nullopt;
-  if ((stat.valid & ZIP_STAT_CRC) && stat.crc != zip_crc32(0, out)) return std::nullopt;
-  return out;
+  if (!any_input || last_result != 0) return StreamEnd::failed;
+  if ((stat.valid & ZIP_STAT_SIZE) && stat.size != total) return StreamEnd::failed;
+  if ((stat.valid & ZIP_STAT_CRC) && stat.crc != crc) return StreamEnd::failed;
+  return StreamEnd::complete;
 }
 
 }  // namespace
@@ -128,19 +136,31 @@ std::vector<std::string> ZipReader::entry_names() const {
 }
 
 std::optional<std::string> ZipReader::read(std::string_view name, size_t max_bytes) const {
+  std::string out;
+  const StreamEnd end = stream(name, max_bytes, [&out](std::string_view chunk) {
+    out.append(chunk);
+    return true;
+  });
+  if (end != StreamEnd::complete) return std::nullopt;
+  return out;
+}
+
+ZipReader::StreamEnd ZipReader::stream(std::string_view name, size_t max_bytes, const ChunkSink& sink) const {
   std::string key(name);
   zip_int64_t index = zip_name_locate(archive_->zip, key.c_str(), ZIP_FL_ENC_RAW);
-  if (index < 0) return std::nullopt;
+  if (index < 0) return StreamEnd::failed;
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0) return std::nullopt;
-  if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) return std::nullopt;
+  if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+    return StreamEnd::failed;
+  if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+    return StreamEnd::failed;
   // The recorded size is only a claim; the streaming reads enforce the bound.
-  if ((stat.valid & ZIP_STAT_SIZE) && stat.size > max_bytes) return std::nullopt;
+  if ((stat.valid & ZIP_STAT_SIZE) && stat.size > max_bytes) return StreamEnd::failed;
   if ((stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == kZipMethodZstd) {
-    return read_zstd(archive_->zip, static_cast<zip_uint64_t>(index), stat, max_bytes);
+    return stream_zstd(archive_->zip, static_cast<zip_uint64_t>(index), stat, max_bytes, sink);
   }
-  return read_plain(archive_->zip, static_cast<zip_uint64_t>(index), max_bytes);
+  return stream_plain(archive_->zip, static_cast<zip_uint64_t>(index), max_bytes, sink);
 }
 
 }  // namespace fenx

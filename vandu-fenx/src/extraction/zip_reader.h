@@ -4,6 +4,7 @@
 // (Zstandard included), each read bounded in size.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,18 @@ class ZipReader {
   // method that cannot be decompressed, fails its checksum or inflates past
   // `max_bytes`.
   std::optional<std::string> read(std::string_view name, size_t max_bytes = kMaxZipEntryBytes) const;
+
+  // How streaming an entry ended.
+  enum class StreamEnd {
+    complete,  // all of it went to the sink, and its size and checksum hold
+    stopped,   // the sink asked to stop; the rest was neither read nor checked
+    failed,    // as read() fails
+  };
+  // Receives the entry's content piece by piece, in order; false stops.
+  using ChunkSink = std::function<bool(std::string_view chunk)>;
+  // The entry's content handed to `sink` as it is inflated, so that only a
+  // piece of it is held at a time.
+  StreamEnd stream(std::string_view name, size_t max_bytes, const ChunkSink& sink) const;
 
  private:
   struct Archive;

@@ -27,7 +27,7 @@ struct ItemContext {
   std::optional<std::string> mime;
   Timings timings;
   // Problems with this item that do not change its record (a user rule that
-  // could not decide), without prefix; shown on standard error.
+  // could not decide), without prefix; handed back with the record.
   std::vector<std::string> warnings;
   bool is_image = false;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <new>
 
 #include "extraction/html_text.h"
@@ -123,6 +122,26 @@ void borrow_text_category_tags(const Pipeline& pipeline, const CategoryResult& c
   }
 }
 
+// The preview comes from the first line with text of the masked text, so
+// only a start of the text is masked for it: one that holds a whole line
+// after its first text and cuts no secret in two. The start doubles until it
+// does; a text of short lines is never copied whole.
+constexpr size_t kPreviewWindowBytes = 4096;
+
+std::string masked_preview(std::string_view text, const std::vector<SecretMatch>& secrets) {
+  for (size_t window = kPreviewWindowBytes;; window *= 2) {
+    size_t end = std::min(window, text.size());
+    for (const SecretMatch& m : secrets) {
+      if (m.start < end && m.end > end && m.end <= text.size()) end = m.end;
+    }
+    // redact_text leaves out the matches that end beyond the start it gets.
+    const std::string masked = redact_text(text.substr(0, end), secrets);
+    if (end == text.size()) return preview_line(masked);
+    const std::string_view rest = trim_unicode_space_start(masked);
+    if (!rest.empty() && rest.find('\n') != std::string_view::npos) return preview_line(masked);
+  }
+}
+
 bool contains(const std::vector<std::string>& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -136,7 +155,7 @@ PathKind path_kind_from_text(std::string_view text) {
   return PathKind::automatic;
 }
 
-ClassificationRecord classify_item(Pipeline& pipeline, const ItemInput& input) {
+ClassifiedItem classify_item(Pipeline& pipeline, const ItemInput& input) {
   StageTimer total_clock;
   ItemContext ctx;
   const std::string& bytes = input.content;
@@ -159,8 +178,6 @@ ClassificationRecord classify_item(Pipeline& pipeline, const ItemInput& input) {
     const std::optional<std::string>& text = ctx.own_text ? ctx.own_text : ctx.extracted_text;
     if (text && !is_blank(*text)) enrich_item(pipeline, *text, ctx);
   }
-
-  for (const std::string& warning : ctx.warnings) std::fprintf(stderr, "warning: %s\n", warning.c_str());
 
   FusionResult fused = fuse_signals(ctx.signals, pipeline.taxonomy);
   ClassificationRecord record;
@@ -190,7 +207,7 @@ ClassificationRecord classify_item(Pipeline& pipeline, const ItemInput& input) {
 
   const std::string empty;
   const std::string& shown = ctx.own_text ? *ctx.own_text : ctx.extracted_text ? *ctx.extracted_text : empty;
-  record.preview = preview_line(redact_text(shown, ctx.secrets));
+  record.preview = masked_preview(shown, ctx.secrets);
   if (ctx.extracted_text) record.extracted_text = redact_text(*ctx.extracted_text, ctx.secrets);
 
   if (pipeline.text_model) record.model_versions["emb"] = pipeline.text_model->model_id();
@@ -209,11 +226,10 @@ ClassificationRecord classify_item(Pipeline& pipeline, const ItemInput& input) {
   record.embeddings.text = std::move(ctx.text_embedding);
   record.embeddings.image = std::move(ctx.image_embedding);
   record.timing_ms = ctx.timings;
-  return record;
+  return ClassifiedItem{std::move(record), std::move(ctx.warnings)};
 }
 
-Result<ClassificationRecord> classify_path(Pipeline& pipeline, const std::filesystem::path& path,
-                                           PathKind kind) {
+Result<ClassifiedItem> classify_path(Pipeline& pipeline, const std::filesystem::path& path, PathKind kind) {
   // One item that does not fit in memory must not end the process: the
   // resident loop still has the next request to answer.
   try {
@@ -243,11 +259,11 @@ Result<ClassificationRecord> classify_path(Pipeline& pipeline, const std::filesy
   }
 }
 
-ClassificationRecord classify_string(Pipeline& pipeline, std::string text) {
+ClassifiedItem classify_string(Pipeline& pipeline, std::string text) {
   return classify_item(pipeline, ItemInput{std::move(text), SourceKind::string});
 }
 
-Result<ClassificationRecord> classify_text(Pipeline& pipeline, std::string text) {
+Result<ClassifiedItem> classify_text(Pipeline& pipeline, std::string text) {
   try {
     return classify_string(pipeline, std::move(text));
   } catch (const std::bad_alloc&) {

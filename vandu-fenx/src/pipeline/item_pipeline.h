@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pipeline/pipeline.h"
 #include "record/record.h"
@@ -24,7 +25,15 @@ enum class PathKind { automatic, string, image, file };
 // "file", "image" and "string" by exact text; anything else is automatic.
 PathKind path_kind_from_text(std::string_view text);
 
-ClassificationRecord classify_item(Pipeline& pipeline, const ItemInput& input);
+// An item's record and the problems met on the way that leave the record as
+// it is (a user rule that could not decide), without prefix, in the order
+// they arose. The caller decides where they go.
+struct ClassifiedItem {
+  ClassificationRecord record;
+  std::vector<std::string> warnings;
+};
+
+ClassifiedItem classify_item(Pipeline& pipeline, const ItemInput& input);
 
 // The largest file an item may be (256.0 MB). Every stage holds its item
 // in memory whole, some of them more than once, so a bigger file is refused
@@ -35,13 +44,12 @@ inline constexpr size_t kMaxItemFileBytes = 256'000'000;
 // path with a NUL byte, anything but a regular file, a file larger than
 // kMaxItemFileBytes, or "Cannot allocate memory (os error 12)" when the
 // item's work runs out of memory.
-Result<ClassificationRecord> classify_path(Pipeline& pipeline, const std::filesystem::path& path,
-                                           PathKind kind);
+Result<ClassifiedItem> classify_path(Pipeline& pipeline, const std::filesystem::path& path, PathKind kind);
 
-ClassificationRecord classify_string(Pipeline& pipeline, std::string text);
+ClassifiedItem classify_string(Pipeline& pipeline, std::string text);
 
 // classify_string for callers that go on after a failed item: running out
 // of memory becomes "classify text: Cannot allocate memory (os error 12)".
-Result<ClassificationRecord> classify_text(Pipeline& pipeline, std::string text);
+Result<ClassifiedItem> classify_text(Pipeline& pipeline, std::string text);
 
 }  // namespace fenx

@@ -30,6 +30,28 @@ bool is_deterministic(const std::vector<Signal>& votes) {
   });
 }
 
+// A record lists the first kMaxRecordEntities entities of its text and,
+// after them, the first entity of each type that appears only further on,
+// so that the labels and the labeler's sensitivity check still see every
+// kind of finding. A text dense with addresses or card numbers would
+// otherwise give a record of many times its own size.
+constexpr size_t kMaxRecordEntities = 10'000;
+
+void keep_record_entities(std::vector<Entity>& found) {
+  if (found.size() <= kMaxRecordEntities) return;
+  std::vector<std::string> types;
+  for (size_t i = 0; i < kMaxRecordEntities; ++i)
+    if (std::find(types.begin(), types.end(), found[i].type) == types.end()) types.push_back(found[i].type);
+  size_t kept = kMaxRecordEntities;
+  for (size_t i = kMaxRecordEntities; i < found.size(); ++i) {
+    if (std::find(types.begin(), types.end(), found[i].type) != types.end()) continue;
+    types.push_back(found[i].type);
+    found[kept++] = std::move(found[i]);
+  }
+  found.resize(kept);
+  found.shrink_to_fit();
+}
+
 void add_error_vote(ItemContext& ctx, const std::string& prefix, const std::string& message) {
   ctx.signals.push_back(make_signal("unsorted", 0.0f, Stage::b_text, prefix + message));
 }
@@ -92,6 +114,7 @@ StageAOutcome run_stage_a(const std::vector<UserRule>& user_rules, std::string_v
         Entity{"SECRET", secret_mask(text.substr(m.start, m.end - m.start), m.name), m.start, m.end});
   std::stable_sort(found.begin(), found.end(),
                    [](const Entity& a, const Entity& b) { return a.start < b.start; });
+  keep_record_entities(found);
   for (auto& e : found) ctx.entities.push_back(std::move(e));
   ctx.secrets = std::move(matches);
 

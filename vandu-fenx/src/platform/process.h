@@ -28,8 +28,26 @@ inline constexpr bool kFreeEverythingAtExit = kAddressSanitizerBuild;
 // Failures are ignored: the process then keeps its inherited priority.
 void lower_process_priority();
 
-// Number of logical processors the system reports; 0 when unknown.
+// Number of processors this process may run on: those of its affinity mask
+// (taskset, a container's CPU set), fewer still when its control group holds
+// a CPU quota (a container limited to 1.5 processors counts 2). 0 when unknown.
 unsigned logical_processor_count();
+
+// The processors a CPU quota of `quota` microseconds per `period` allows,
+// rounded up: cgroup v2 "cpu.max" ("max 100000" for no quota) and cgroup v1
+// "cpu.cfs_quota_us" (-1 for none) over "cpu.cfs_period_us". Nothing when
+// the quota sets no limit.
+std::optional<unsigned> processors_of_cpu_quota(long long quota, long long period);
+
+// The tightest CPU quota, in processors, of the control groups that
+// `proc_cgroup` (the text of /proc/self/cgroup) names, looked up under
+// `cgroup_root` (/sys/fs/cgroup) along each group's path up to the root,
+// for cgroup v2 and v1 alike. Nothing when no group holds a quota.
+std::optional<unsigned> cgroup_cpu_limit(const std::string& proc_cgroup,
+                                         const std::filesystem::path& cgroup_root);
+
+// CPU time the calling thread has used, in seconds.
+double thread_cpu_seconds();
 
 // Full path of the running executable; empty when it cannot be found.
 std::filesystem::path executable_path();
@@ -56,6 +74,22 @@ void keep_until_process_end(T&& object) {
     (void)new T(std::forward<T>(object));  // never deleted, on purpose
   }
 }
+
+// The signals that ask a process to stop (SIGHUP, SIGINT, SIGQUIT, SIGTERM,
+// SIGUSR1, SIGUSR2, SIGALRM) end it as they would by default, but never in
+// the middle of a line of output: one that arrives while a WholeWrite is open
+// ends the process as soon as the write is done. Installed once per process;
+// safe to call again.
+void finish_lines_before_stop_signals();
+
+// Marks the write of one whole line of output (by any thread; one at a time).
+class WholeWrite {
+ public:
+  WholeWrite();
+  ~WholeWrite();
+  WholeWrite(const WholeWrite&) = delete;
+  WholeWrite& operator=(const WholeWrite&) = delete;
+};
 
 // Sets an environment variable of the running process. Only safe while no
 // other thread may read the environment, so only at start-up.

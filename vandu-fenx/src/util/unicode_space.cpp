@@ -129,6 +129,8 @@ size_t invalid_subpart_length(std::string_view text, size_t i) {
 }  // namespace
 
 std::string decode_utf8_lossy(std::string_view bytes) {
+  // Most texts are UTF-8 already: one check and one copy.
+  if (is_valid_utf8(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   size_t i = 0;

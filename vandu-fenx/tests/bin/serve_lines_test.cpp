@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,22 @@ struct Served {
 };
 
 // Runs the loop over `input`; the answer echoes each line in brackets and
-// fails on a line that reads "fail".
+// fails on a line that reads "fail"; a refused line reads "<refused: why>".
 Served serve(const std::string& input) {
-  std::string copy = input;
-  std::FILE* in = input.empty() ? std::fopen("/dev/null", "r") : fmemopen(copy.data(), copy.size(), "r");
+  std::FILE* in = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), in);
+  std::fflush(in);
+  std::rewind(in);
   std::FILE* out = std::tmpfile();
   Served served{{}, "", {}};
-  served.status = serve_lines(in, out, [&](const std::string& line) -> Result<std::string> {
-    served.seen.push_back(line);
-    if (line == "fail") return make_error("answer failed");
-    return "[" + line + "]";
-  });
+  served.status = serve_lines(
+      fileno(in), out,
+      [&](const std::string& line) -> Result<std::string> {
+        served.seen.push_back(line);
+        if (line == "fail") return make_error("answer failed");
+        return "[" + line + "]";
+      },
+      [](std::string_view problem) { return "<refused: " + std::string(problem) + ">"; });
   std::rewind(out);
   char buf[256];
   size_t got;
@@ -39,7 +45,7 @@ Served serve(const std::string& input) {
   return served;
 }
 
-TEST(ServeLines, AnswersNonBlankLinesInOrderAndStopsAtTheFirstFailure) {
+TEST(ServeLines, AnswersEveryNonBlankLineInOrderAndStopsAtTheFirstFailure) {
   struct Row {
     std::string input;
     bool ok;
@@ -51,7 +57,20 @@ TEST(ServeLines, AnswersNonBlankLinesInOrderAndStopsAtTheFirstFailure) {
       {"", true, "", "", {}},
       {"a\n\n  \t\n b \r\nlast", true, "", "[a]\n[ b ]\n[last]\n", {"a", " b ", "last"}},
       {"a\nfail\nb\n", false, "answer failed", "[a]\n", {"a", "fail"}},
-      {"a\n\xc3(\nb\n", false, "stream did not contain valid UTF-8", "[a]\n", {"a"}},
+      // A line that is not UTF-8 is refused, and the lines after it answered.
+      {"a\n\xc3(\nb\n",
+       true,
+       "",
+       "[a]\n<refused: stream did not contain valid UTF-8 at line 1 column 1>\n[b]\n",
+       {"a", "b"}},
+      {"\xff\xfe\n", true, "", "<refused: stream did not contain valid UTF-8 at line 1 column 1>\n", {}},
+      {"caf\xe9 latin-1\nok",
+       true,
+       "",
+       "<refused: stream did not contain valid UTF-8 at line 1 column 4>\n[ok]\n",
+       {"ok"}},
+      // Blank by its bytes but not UTF-8: still refused, never skipped.
+      {" \x80 \n", true, "", "<refused: stream did not contain valid UTF-8 at line 1 column 2>\n", {}},
   };
   for (const Row& r : rows) {
     Served s = serve(r.input);
@@ -62,6 +81,15 @@ TEST(ServeLines, AnswersNonBlankLinesInOrderAndStopsAtTheFirstFailure) {
     EXPECT_EQ(s.out, r.out) << r.input;
     EXPECT_EQ(s.seen, r.seen) << r.input;
   }
+}
+
+TEST(Utf8Problem, NamesTheFirstByteThatBreaksUtf8) {
+  EXPECT_EQ(utf8_problem("plain"), std::nullopt);
+  EXPECT_EQ(utf8_problem("caf\xc3\xa9"), std::nullopt);
+  EXPECT_EQ(utf8_problem("ab\xc3"), "stream did not contain valid UTF-8 at line 1 column 3");
+  EXPECT_EQ(utf8_problem("\xed\xa0\x80"),
+            "stream did not contain valid UTF-8 at line 1 column 1");  // surrogate
+  EXPECT_EQ(utf8_problem("xy\xc0\xaf"), "stream did not contain valid UTF-8 at line 1 column 3");  // overlong
 }
 
 TEST(EmbeddingObject, ElementsAreTheFloatsWidenedToDouble) {

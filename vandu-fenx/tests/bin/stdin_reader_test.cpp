@@ -8,13 +8,24 @@
 
 namespace {
 
-// Reads every line of `input`; the last entry is "ERROR:<message>" when
-// reading stopped on an error.
-std::vector<std::string> lines_of(const std::string& input) {
-  std::string copy = input;
-  std::FILE* f = fmemopen(copy.data(), copy.size(), "r");
-  if (input.empty()) f = std::fopen("/dev/null", "r");
-  fenx::LineReader reader(f);
+// A file holding `input`, read from its start through its descriptor.
+struct InputFile {
+  explicit InputFile(const std::string& input) : file(std::tmpfile()) {
+    std::fwrite(input.data(), 1, input.size(), file);
+    std::fflush(file);
+    std::rewind(file);
+  }
+  ~InputFile() { std::fclose(file); }
+  int fd() const { return fileno(file); }
+  std::FILE* file;
+};
+
+// Reads every line of `input`; an over-long line reads "TOO LONG:<length>",
+// and the last entry is "ERROR:<message>" when reading stopped on an error.
+std::vector<std::string> lines_of(const std::string& input,
+                                  size_t max_line = fenx::LineReader::kDefaultMaxLine) {
+  InputFile in(input);
+  fenx::LineReader reader(in.fd(), max_line);
   std::vector<std::string> out;
   for (;;) {
     auto next = reader.next();
@@ -23,9 +34,9 @@ std::vector<std::string> lines_of(const std::string& input) {
       break;
     }
     if (!next.value()) break;
-    out.push_back(*next.value());
+    const fenx::InputLine& line = *next.value();
+    out.push_back(line.too_long ? "TOO LONG:" + std::to_string(line.length) : std::string(line.text));
   }
-  std::fclose(f);
   return out;
 }
 
@@ -39,9 +50,32 @@ TEST(LineReader, SplitsOnLineFeedAndDropsTheCarriageReturnBeforeIt) {
   EXPECT_EQ(lines_of("caf\xc3\xa9\n"), (V{"caf\xc3\xa9"}));
 }
 
-TEST(LineReader, StopsAtTheFirstLineThatIsNotUtf8) {
+// The reader hands out bytes: judging them is the loop's work, and a bad
+// line must not end reading.
+TEST(LineReader, LinesThatAreNotUtf8AreReadLikeAnyOther) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(lines_of("ok\n\xff\nnever\n"), (V{"ok", "ERROR:stream did not contain valid UTF-8"}));
+  EXPECT_EQ(lines_of("ok\n\xff\nnext\n"), (V{"ok", "\xff", "next"}));
+  EXPECT_EQ(lines_of(std::string("a\0b\n", 4)), (V{std::string("a\0b", 3)}));
+}
+
+// Lines far longer than one read block, one after another, each whole.
+TEST(LineReader, LongLinesAcrossManyBlocksComeWhole) {
+  std::string input;
+  std::vector<std::string> expected;
+  for (size_t length : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{300000}, size_t{7}}) {
+    expected.push_back(std::string(length, static_cast<char>('a' + expected.size())));
+    input += expected.back() + "\n";
+  }
+  EXPECT_EQ(lines_of(input), expected);
+}
+
+// A line past the bound is skipped whole and reported with its length; the
+// lines after it read normally.
+TEST(LineReader, OverLongLineIsSkippedAndReadingGoesOn) {
+  using V = std::vector<std::string>;
+  const std::string huge(200000, 'x');
+  EXPECT_EQ(lines_of("first\n" + huge + "\nafter\n", 1000), (V{"first", "TOO LONG:200000", "after"}));
+  EXPECT_EQ(lines_of(huge, 1000), (V{"TOO LONG:200000"}));
 }
 
 TEST(ReadAllUtf8, WholeInputOrTheUtf8Error) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../fixtures/document_fixtures.h"
+#include "extraction/tidy_text.h"
 
 namespace fenx {
 namespace {
@@ -140,6 +141,60 @@ TEST(OfficeText, ZipBombIsRefusedWithBoundedMemory) {
   EXPECT_FALSE(office_text(deflated).has_value());
   EXPECT_FALSE(office_text(deflated_lying).has_value());
   EXPECT_LT(peak_rss_kib() - before, kMemoryBudgetKiB);
+}
+
+constexpr std::string_view kEmptyParagraph = "<a:p><a:r><a:rPr lang=\"en-US\"/><a:t></a:t></a:r></a:p>";
+
+fixtures::RepeatedMember empty_slide(int number, uint64_t size) {
+  return {"ppt/slides/slide" + std::to_string(number) + ".xml", "<p:sld><p:txBody>",
+          std::string(kEmptyParagraph), size, "</p:txBody></p:sld>"};
+}
+
+fixtures::RepeatedMember text_slide(int number, const std::string& text) {
+  return {"ppt/slides/slide" + std::to_string(number) + ".xml", "", "x", 0, fixtures::slide_xml(text)};
+}
+
+// Slides of nothing but empty elements, inflating far past the document's
+// bound: nothing to read, and reading stops at the bound.
+TEST(OfficeText, MarkupOnlyPresentationGivesNothing) {
+  std::vector<fixtures::RepeatedMember> members = {{"ppt/presentation.xml", "", "x", 0, "<p:presentation/>"}};
+  for (int i = 1; i <= 3; ++i) members.push_back(empty_slide(i, 40u << 20));
+  const std::string bomb = fixtures::deflated_zip(members);
+  EXPECT_LT(bomb.size(), 2u << 20);
+  EXPECT_FALSE(office_text(bomb).has_value());
+}
+
+// The bound counts the inflated bytes of all text-bearing parts together:
+// text behind it is not read, text before it is.
+TEST(OfficeText, PartsPastTheDocumentBoundAreNotRead) {
+  const std::string words = "Quarterly results after the markup";
+  const std::string late =
+      fixtures::deflated_zip({empty_slide(1, kMaxDocumentInflatedBytes + 1000), text_slide(2, words)});
+  EXPECT_FALSE(office_text(late).has_value());
+  const std::string early = fixtures::deflated_zip({empty_slide(1, 8u << 20), text_slide(2, words)});
+  EXPECT_EQ(office_text(early).value_or(""), words);
+}
+
+// One paragraph longer than the cap is cut inside, at a character boundary.
+TEST(OfficeText, OneLongParagraphIsCapped) {
+  std::string paragraph;
+  while (paragraph.size() < 1'100'000)
+    paragraph +=
+        "Ein Absatz \xC3\xBC"
+        "ber alles ";
+  auto text = office_text(fixtures::docx({paragraph}));
+  ASSERT_TRUE(text.has_value());
+  EXPECT_LE(text->size(), kExtractedTextLimit);
+  EXPECT_GT(text->size(), kExtractedTextCap);
+  EXPECT_TRUE(paragraph.starts_with(*text));
+}
+
+// A part whose recorded size is large is read as far as its text is needed.
+TEST(OfficeText, LargePartGivesTheTextAtItsStart) {
+  const std::string bytes = fixtures::deflated_zip(
+      {{"word/document.xml", "<w:document><w:body><w:p><w:r><w:t>Opening paragraph words</w:t></w:r></w:p>",
+        "<w:p/>", 100u << 20, "</w:body></w:document>"}});
+  EXPECT_EQ(office_text(bytes).value_or(""), "Opening paragraph words");
 }
 
 TEST(ZipReader, EntryAtTheBoundIsReadAndOneByteMoreIsNot) {

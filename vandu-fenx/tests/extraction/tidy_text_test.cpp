@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "util/unicode_space.h"
+
 namespace fenx {
 namespace {
 
@@ -52,6 +54,26 @@ TEST(TidyText, StopsAfterTheLineThatCrossesTheCap) {
   EXPECT_EQ(tidy->size(), 103u * 1000 - 1);
   EXPECT_GT(tidy->size(), kExtractedTextCap);
   EXPECT_EQ(tidy->substr(tidy->size() - 999), line);
+}
+
+// A line that would carry the text past the limit is cut inside, at a
+// character boundary: a paragraph or a page written on one line is capped
+// like any other text.
+TEST(TidyText, CutsALongLineAtACharacterBoundary) {
+  for (const std::string& unit :
+       {std::string("word "), std::string("\xC3\xA9t\xC3\xA9 "), std::string("\xE6\x9D\xB1\xE4\xBA\xAC"),
+        std::string("\xF0\x9F\x98\x80a")}) {
+    std::string line;
+    while (line.size() < 1'000'000) line += unit;
+    for (const std::string& text :
+         {line, "first short line\n" + line, std::string(102'000, 'p') + "\n" + line}) {
+      auto tidy = tidy_text(text);
+      ASSERT_TRUE(tidy.has_value());
+      EXPECT_LE(tidy->size(), kExtractedTextLimit) << unit;
+      EXPECT_GT(tidy->size(), kExtractedTextLimit - 8) << unit;
+      EXPECT_TRUE(is_valid_utf8(*tidy)) << unit;
+    }
+  }
 }
 
 TEST(StripMarkup, RemovesTagsAndStrayClosingBrackets) {

@@ -127,7 +127,7 @@ TEST_F(PipelineTest, TextModelVotesOnlyWhenStageADidNotDecide) {
       build_pipeline(options(true, false, false), loaders_with(true, true, false, false, false, &calls));
   ASSERT_TRUE(pipeline.text_model);
 
-  auto prose = classify_string(pipeline, "meeting notes about the roadmap for next quarter");
+  auto prose = classify_string(pipeline, "meeting notes about the roadmap for next quarter").record;
   EXPECT_EQ(calls.classified.size(), 1u);
   EXPECT_EQ(prose.model_versions.at("emb"), "fake-text@1");
   ASSERT_TRUE(prose.embeddings.text);
@@ -138,7 +138,7 @@ TEST_F(PipelineTest, TextModelVotesOnlyWhenStageADidNotDecide) {
 
   // A secret decides the text: the model only embeds its masked form.
   calls = {};
-  auto secret = classify_string(pipeline, "token = ghp_aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1xY3z5Q");
+  auto secret = classify_string(pipeline, "token = ghp_aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1xY3z5Q").record;
   EXPECT_TRUE(calls.classified.empty());
   ASSERT_EQ(calls.embedded.size(), 1u);
   EXPECT_EQ(calls.embedded[0], "token = ghp_•••• [github_token]");
@@ -147,8 +147,8 @@ TEST_F(PipelineTest, TextModelVotesOnlyWhenStageADidNotDecide) {
   // Three characters or fewer: nothing learned at all; a single value of up
   // to eleven characters gets no embedding either.
   calls = {};
-  auto tiny = classify_string(pipeline, " ab ");
-  auto otp = classify_string(pipeline, "123456");
+  auto tiny = classify_string(pipeline, " ab ").record;
+  auto otp = classify_string(pipeline, "123456").record;
   EXPECT_TRUE(calls.classified.empty());
   EXPECT_TRUE(calls.embedded.empty());
   EXPECT_FALSE(tiny.embeddings.text);
@@ -161,7 +161,7 @@ TEST_F(PipelineTest, VectorsOptionCarriesVectorsAndChunksOfTheMaskedText) {
   auto o = options(true, false, false);
   o.vectors = true;
   auto pipeline = build_pipeline(o, loaders_with(true, true, false, false, false, &calls));
-  auto record = classify_string(pipeline, "a long enough text about gardening and tomatoes");
+  auto record = classify_string(pipeline, "a long enough text about gardening and tomatoes").record;
   ASSERT_TRUE(record.embeddings.text);
   EXPECT_EQ(record.embeddings.text->vector, (std::vector<float>{1.0f, 0.0f}));
   ASSERT_TRUE(record.embeddings.text->chunks);
@@ -175,8 +175,8 @@ TEST_F(PipelineTest, ModelFailuresBecomeNotesNotErrors) {
     return std::unique_ptr<TextHead>(new FakeTextHead(calls, true));
   };
   auto pipeline = build_pipeline(options(true, false, false), l);
-  auto prose = classify_string(pipeline, "plain words that nothing recognises");
-  auto secret = classify_string(pipeline, "token = ghp_aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1xY3z5Q");
+  auto prose = classify_string(pipeline, "plain words that nothing recognises").record;
+  auto secret = classify_string(pipeline, "token = ghp_aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1xY3z5Q").record;
   auto has_row = [](const ClassificationRecord& r, const std::string& note) {
     for (const auto& row : r.provenance)
       if (row.signal == note && row.stage == Stage::b_text) return true;
@@ -190,21 +190,21 @@ TEST_F(PipelineTest, ModelFailuresBecomeNotesNotErrors) {
 TEST_F(PipelineTest, LabelerTitlesAreMaskedAndSkippedWhenSensitive) {
   auto pipeline = build_pipeline(options(true, false, true), loaders_with(true, false, false, true, false));
   ASSERT_TRUE(pipeline.labeler);
-  auto record = classify_string(pipeline, "ideas for the weekend");
+  auto record = classify_string(pipeline, "ideas for the weekend").record;
   ASSERT_TRUE(record.caption);
   EXPECT_EQ(*record.caption, "Title with ghp_•••• [github_token]");
   EXPECT_EQ(record.label_tags, (std::vector<std::string>{"deep-work", "notes"}));
   EXPECT_EQ(record.model_versions.at("label"), "fake-label@1");
   EXPECT_FALSE(record.extracted_text) << "a text item keeps its title in the caption only";
 
-  auto sensitive = classify_string(pipeline, "write to jane.doe@example.com");
+  auto sensitive = classify_string(pipeline, "write to jane.doe@example.com").record;
   EXPECT_FALSE(sensitive.caption);
   EXPECT_EQ(sensitive.provenance.back().signal, "labeling_skipped:sensitive");
   EXPECT_EQ(sensitive.provenance.back().stage, Stage::b_text);
 
   // The per-item switch turns the stage off without unloading it.
   pipeline.options.label = false;
-  auto off = classify_string(pipeline, "ideas for the weekend");
+  auto off = classify_string(pipeline, "ideas for the weekend").record;
   EXPECT_FALSE(off.caption);
 }
 

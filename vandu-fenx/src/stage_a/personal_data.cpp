@@ -43,8 +43,6 @@ struct PiiPattern {
 
 const PiiPattern kCardPattern{{R"(\b(?:\d[ -]?){13,19}\b)", {.required = Shape::digit_run_13}}};
 const PiiPattern kSsnPattern{{R"(\b\d{3}-\d{2}-\d{4}\b)", {.needs = {"-"}}}};
-// The same number written with blanks, as forms and letters print it.
-const PiiPattern kSpacedSsnPattern{{R"(\b\d{3} \d{2} \d{4}\b)", {.needs = {" "}}}};
 // Written in one piece, or printed in groups of four after the check digits
 // with a shorter group last (DE89 3704 0044 0532 0130 00). A blank is taken
 // only before a group of four or that last group, so the match does not run
@@ -109,6 +107,25 @@ std::optional<std::string> mask_card(std::string_view text, Span& span) {
 std::optional<std::string> mask_ssn(std::string_view text, Span& span) {
   if (is_ssn_lookalike(text, span)) return std::nullopt;
   return "•••-••-" + std::string(utf8_suffix(span.of(text), kSsnVisibleCharacters));
+}
+
+// The same number written with blanks, as forms and letters print it: a
+// phone-number candidate of exactly three, two and four digits with single
+// blanks between them. Taking the phone pattern's matches, which its
+// scanner finds, spares a search of its own.
+bool is_spaced_ssn_shape(std::string_view match) {
+  constexpr std::string_view kShape = "ddd dd dddd";
+  if (match.size() != kShape.size()) return false;
+  for (size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = match[i] >= '0' && match[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : match[i] != ' ') return false;
+  }
+  return true;
+}
+
+std::optional<std::string> mask_spaced_ssn(std::string_view text, Span& span) {
+  if (!is_spaced_ssn_shape(span.of(text))) return std::nullopt;
+  return mask_ssn(text, span);
 }
 
 std::optional<std::string> mask_iban(std::string_view text, Span& span) {
@@ -210,7 +227,7 @@ const PiiDetector kDetectors[] = {
     {"IBAN", kIbanPattern, mask_iban, {}, nullptr, nullptr},
     {"CREDIT_CARD", kCardPattern, mask_card, {}, nullptr, nullptr},
     {"US_SSN", kSsnPattern, mask_ssn, {}, next_ssn_match, &kPhonePattern},
-    {"US_SSN", kSpacedSsnPattern, mask_ssn, {}, nullptr, &kPhonePattern},
+    {"US_SSN", kPhonePattern, mask_spaced_ssn, {}, next_phone_match, nullptr},
     {"EMAIL", kEmailPattern, mask_email, "@", next_email_match, nullptr},
     {"IP_ADDRESS", kIpv4Pattern, mask_ipv4, {}, next_ipv4_match, nullptr},
     {"PHONE", kPhonePattern, mask_phone, {}, next_phone_match, nullptr},

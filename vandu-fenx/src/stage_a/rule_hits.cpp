@@ -121,11 +121,14 @@ std::vector<Signal> rule_hits(const TextScan& scan, float weight) {
   };
 
   add(secret_vote(scan.secrets()));
-  if (scan.matches(PatternName::URL_WHOLE, scan.trimmed_subject())) {
-    add(make_signal("url", kUrlScore * std::max(weight, kUrlMinWeight), Stage::a_text, "rule:url"));
+  const bool link = scan.matches(PatternName::URL_WHOLE, scan.trimmed_subject());
+  if (link) add(make_signal("url", kUrlScore * std::max(weight, kUrlMinWeight), Stage::a_text, "rule:url"));
+  // A link is a link: a parcel number or a code in its path or query does
+  // not make it a parcel number or a code.
+  if (!link) {
+    add(tracking_vote(scan));
+    add(otp_vote(scan, weight));
   }
-  add(tracking_vote(scan));
-  add(otp_vote(scan, weight));
   const std::optional<StructuredFormat>& format = scan.structured();
   if (format) add(make_signal("structured_data", format->score * weight, Stage::a_text, format->reason));
   add(log_vote(scan, weight));

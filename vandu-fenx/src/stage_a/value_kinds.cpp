@@ -229,6 +229,21 @@ bool has_non_yaml_line(std::string_view t) {
   return false;
 }
 
+// Lines of "Label: value" at the left margin, every label capitalized
+// (Name: Jane Doe, Monday: gym, Pasta: 500 g): a form, a note or mail
+// headers. YAML documents name their keys in lower case or nest them.
+bool is_flat_capitalized_fields(std::string_view t) {
+  for (std::string_view line : text_lines(t)) {
+    if (line.empty()) continue;
+    const char first = line.front();
+    if (first < 'A' || first > 'Z') return false;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    if (line.substr(0, colon).find('_') != std::string_view::npos) return false;
+  }
+  return true;
+}
+
 // Begins with "<", ends with ">" (trailing white space aside) and closes an
 // element somewhere.
 bool is_markup(std::string_view t) {
@@ -387,7 +402,8 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
   if (scan.code_score() <= kYamlMaxCodeScore) {
     size_t key_lines = scanned_count(scan, PatternName::YAML_KEY_LINE, subject);
     if (key_lines >= kYamlMinKeyLines && 2 * key_lines >= line_count(t) &&
-        2 * scan.count(PatternName::YAML_PROSE_LINE, subject) < key_lines && !has_non_yaml_line(t)) {
+        2 * scan.count(PatternName::YAML_PROSE_LINE, subject) < key_lines && !has_non_yaml_line(t) &&
+        !is_flat_capitalized_fields(t)) {
       return kYaml;
     }
   }

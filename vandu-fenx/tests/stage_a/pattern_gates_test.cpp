@@ -53,7 +53,10 @@ TEST(StageAAnchoredSearch, FindsWhatAPlainSearchFinds) {
     std::string_view anchor;
     bool (*lead)(unsigned char);
   };
-  const fenx::Regex* pii_email = fenx::pii_detector_patterns()[3];
+  const fenx::Regex* pii_email = nullptr;
+  for (const fenx::Regex* p : fenx::pii_detector_patterns())
+    if (p->pattern().find('@') != std::string::npos) pii_email = p;
+  ASSERT_NE(pii_email, nullptr);
   const Case cases[] = {
       {&fenx::named_pattern(fenx::PatternName::URL_ANY_SCHEME), "://", fenx::is_scheme_byte},
       {&fenx::named_pattern(fenx::PatternName::EMAIL_ANY), "@", fenx::is_email_local_byte},

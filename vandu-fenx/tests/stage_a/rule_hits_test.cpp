@@ -106,3 +106,36 @@ TEST(RuleHits, AtMostOneVotePerGroupInTableOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RuleHits, ALinkIsALinkWhateverItsQueryHolds) {
+  expect_votes("https://example.com/track?id=1Z999AA10123456784", 1.0f, {{"url", "rule:url", 0.97f}});
+  expect_votes("https://example.com/login?code=123456", 1.0f, {{"url", "rule:url", 0.97f}});
+  // Inside a sentence the number still counts.
+  expect_votes("parcel 1Z999AA10123456784 at https://example.com/t", 1.0f,
+               {{"tracking_number", "rule:ups_tracking", 0.97f}});
+}
+
+TEST(RuleHits, HtmlIsCodeNotData) {
+  expect_votes("<div class=\"card\">\n  <h2>Title</h2>\n  <p>Text</p>\n</div>", 1.0f,
+               {{"code", "format:html", 0.6f}});
+  expect_votes("<note><to>Tove</to></note>", 1.0f, {{"structured_data", "format:xml", 0.65f}});
+  // A self-closed element that HTML never closes that way makes it XML.
+  expect_votes("<a><b/></a>", 1.0f, {{"structured_data", "format:xml", 0.65f}});
+}
+
+TEST(RuleHits, FormsNotesAndStyleSheetsAreNoYaml) {
+  for (const char* text :
+       {"Name: Jane Doe\nRole: Engineer\nTeam: Platform",
+        "Monday: gym, groceries\nTuesday: piano, laundry\nWednesday: rest, reading",
+        ":root {\n  --main-color: #3366ff;\n  --gap: 8px;\n}\n\nbody {\n  margin: 0;\n}",
+        "all: app\n\napp: main.o util.o\n\t$(CC) -o app main.o util.o\n\nclean:\n\trm -f app"}) {
+    for (const Vote& v : votes(text, 1.0f)) EXPECT_NE(v.category, "structured_data") << text;
+  }
+  // Four flat key lines of one word each are YAML.
+  expect_votes("titel: Beispiel\nsprache: de\nautor: Max\nversion: 2", 1.0f,
+               {{"structured_data", "format:yaml", 0.6f}});
+}
+
+}  // namespace

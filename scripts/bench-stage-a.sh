@@ -15,7 +15,7 @@
 # ROUNDS (default 3) turns per tool; CORE (default 1) the core they run on;
 # REAL_SECONDS (default 2) the minimum time per tool on each category;
 # SHAPE_SIZES the sizes of the shapes table (bytes); SKIP_PEER=1 measures
-# stage A alone (no secretlint).
+# stage A alone (no secretlint); BUILD=targets builds only what is measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MIN_SECONDS="${1:-5}"
@@ -26,10 +26,15 @@ SECRETLINT_HOME="$CACHE_DIR/secretlint"
 WORK="$CACHE_DIR/bench/stage_a"
 SECRETLINT_VERSION=13.1.0
 
-make build BUILD_DIR="$BUILD_DIR" JOBS="${JOBS:-4}" >/dev/null
+# BUILD=targets builds only the two programs measured (stage_a_bench, fenx).
+if [ "${BUILD:-all}" = targets ]; then
+  cmake --build "$BUILD_DIR" -j "${JOBS:-4}" --target stage_a_bench fenx >/dev/null
+else
+  make build BUILD_DIR="$BUILD_DIR" JOBS="${JOBS:-4}" >/dev/null
+fi
 BENCH="$BUILD_DIR/vandu-fenx/bench/stage_a_bench"
 
-if [ ! -f "$SECRETLINT_HOME/node_modules/@secretlint/core/package.json" ]; then
+if [ "${SKIP_PEER:-0}" != 1 ] && [ ! -f "$SECRETLINT_HOME/node_modules/@secretlint/core/package.json" ]; then
   mkdir -p "$SECRETLINT_HOME"
   # Pinned versions, checked against the registry's integrity digests by npm;
   # no install scripts are run.

@@ -6,9 +6,16 @@
 # as a whole and each of its categories, the cost of characters outside ASCII
 # (the non-ASCII licence texts against ASCII licences and against the same
 # texts made ASCII), and the secretlint findings that stage A does not cover.
+# Then, for stage A alone: a table of texts made of one kind of line
+# repeated (scripts/bench/stage_a_shapes.py) at sizes from 16 KiB to 4 MiB,
+# with each shape's cost per byte against natural prose and how it grows
+# with the size; and the processor time of a one-shot classification of a
+# short text against `file --mime-type` of a small file.
 #   scripts/bench-stage-a.sh [min-seconds]     default 5
 # ROUNDS (default 3) turns per tool; CORE (default 1) the core they run on;
-# REAL_SECONDS (default 2) the minimum time per tool on each category.
+# REAL_SECONDS (default 2) the minimum time per tool on each category;
+# SHAPE_SIZES the sizes of the shapes table (bytes); SKIP_PEER=1 measures
+# stage A alone (no secretlint); BUILD=targets builds only what is measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MIN_SECONDS="${1:-5}"
@@ -19,10 +26,15 @@ SECRETLINT_HOME="$CACHE_DIR/secretlint"
 WORK="$CACHE_DIR/bench/stage_a"
 SECRETLINT_VERSION=13.1.0
 
-make build BUILD_DIR="$BUILD_DIR" JOBS="${JOBS:-4}" >/dev/null
+# BUILD=targets builds only the two programs measured (stage_a_bench, fenx).
+if [ "${BUILD:-all}" = targets ]; then
+  cmake --build "$BUILD_DIR" -j "${JOBS:-4}" --target stage_a_bench fenx >/dev/null
+else
+  make build BUILD_DIR="$BUILD_DIR" JOBS="${JOBS:-4}" >/dev/null
+fi
 BENCH="$BUILD_DIR/vandu-fenx/bench/stage_a_bench"
 
-if [ ! -f "$SECRETLINT_HOME/node_modules/@secretlint/core/package.json" ]; then
+if [ "${SKIP_PEER:-0}" != 1 ] && [ ! -f "$SECRETLINT_HOME/node_modules/@secretlint/core/package.json" ]; then
   mkdir -p "$SECRETLINT_HOME"
   # Pinned versions, checked against the registry's integrity digests by npm;
   # no install scripts are run.
@@ -34,7 +46,7 @@ fi
 rm -rf "$WORK"
 mkdir -p "$WORK"
 "$BENCH" generate "$WORK/corpus"
-/usr/bin/python3 scripts/bench/real_corpus.py "$WORK/real" >&2
+/usr/bin/python3 scripts/bench/real_corpus.py "$WORK/real" --held-out "$WORK/held_out" >&2
 # The whole real corpus as one folder, its files named after their category.
 mkdir -p "$WORK/real_all"
 for folder in "$WORK"/real/*/; do
@@ -48,6 +60,14 @@ done
 best() { printf '%s\n' "$@" | /usr/bin/python3 -c 'import json, sys; print(max(sys.stdin, key=lambda l: json.loads(l)["items_per_second"]).strip())'; }
 measure() {
   local dir=$1 seconds=$2 rounds=$3 prefix=$4
+  if [ "${SKIP_PEER:-0}" = 1 ]; then
+    local lines=()
+    for _ in $(seq "$rounds"); do
+      lines+=("$(taskset -c "$CORE" "$BENCH" run "$dir" --min-seconds "$seconds" --findings "$prefix.fenx.jsonl")")
+    done
+    printf '%s\t%s\n' "$(best "${lines[@]}")" '{"items_per_second": 0, "mb_per_second": 0, "items": 0}'
+    return
+  fi
   local fenx_lines=() peer_lines=()
   for _ in $(seq "$rounds"); do
     fenx_lines+=("$(taskset -c "$CORE" "$BENCH" run "$dir" --min-seconds "$seconds" --findings "$prefix.fenx.jsonl")")
@@ -84,17 +104,24 @@ for name in sorted(os.listdir(source)):
         f.write("".join(map(ascii_of, text)))
 PY
 printf '%s\t%s\n' "  licence_non_ascii as ASCII" "$(measure "$WORK/twin" "$REAL_SECONDS" "$ROUNDS" "$WORK/twin")" >>"$results"
+# Categories none of the fast paths was tuned on.
+for folder in "$WORK"/held_out/*/; do
+  category=$(basename "$folder")
+  printf '%s\t%s\n' "  held out: $category" "$(measure "$folder" "$REAL_SECONDS" "$ROUNDS" "$WORK/held-$category")" >>"$results"
+done
 
 /usr/bin/python3 - "$results" "$WORK" <<'PY'
 import json, os, sys
 from collections import Counter
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
-print(f"{'corpus':<22} {'items':>6} {'stage A MB/s':>13} {'items/s':>9} {'secretlint MB/s':>16} {'items/s':>9} {'ratio':>7}")
+print(f"{'corpus':<30} {'items':>6} {'stage A MB/s':>13} {'items/s':>9} {'secretlint MB/s':>16} {'items/s':>9} {'ratio':>7}")
 for name, fenx_text, peer_text in rows:
     fenx, peer = json.loads(fenx_text), json.loads(peer_text)
-    ratio = fenx["items_per_second"] / peer["items_per_second"]
-    print(f"{name:<22} {fenx['items']:>6} {fenx['mb_per_second']:>13.1f} {fenx['items_per_second']:>9.0f} "
+    ratio = fenx["items_per_second"] / peer["items_per_second"] if peer["items_per_second"] else float("nan")
+    print(f"{name:<30} {fenx['items']:>6} {fenx['mb_per_second']:>13.1f} {fenx['items_per_second']:>9.0f} "
           f"{peer['mb_per_second']:>16.1f} {peer['items_per_second']:>9.0f} {ratio:>6.1f}x")
+if os.environ.get("SKIP_PEER") == "1":
+    sys.exit(0)
 speed = {name.strip(): json.loads(fenx_text)["mb_per_second"] for name, fenx_text, _ in rows}
 print(f"non-ASCII licence texts against ASCII ones: {speed['licence_non_ascii'] / speed['licence_ascii']:.2f}; "
       f"against the same texts made ASCII: {speed['licence_non_ascii'] / speed['licence_non_ascii as ASCII']:.2f} "
@@ -130,4 +157,59 @@ for corpus, folder in (("generated", "corpus"), ("real", "real_all")):
     only_ours = sum(1 for name, spans in ours.items() for s, e, _ in spans
                     if not any(a < e and s < b for a, b, _ in theirs.get(name, [])))
     print(f"{corpus}: stage A findings without a secretlint finding: {only_ours}")
+PY
+
+# One kind of line repeated, from 16 KiB to 4 MiB: MB/s at each size, the
+# cost per byte at the largest size against the smallest, and against
+# natural prose of the same size.
+SHAPE_SIZES="${SHAPE_SIZES:-16384 262144 1048576 4194304}"
+# shellcheck disable=SC2086
+/usr/bin/python3 scripts/bench/stage_a_shapes.py "$WORK/shapes" $SHAPE_SIZES
+shape_results="$WORK/shapes.tsv"
+: >"$shape_results"
+for folder in "$WORK"/shapes/*/; do
+  for size in $SHAPE_SIZES; do
+    line=$(taskset -c "$CORE" "$BENCH" run "$folder$size" --min-seconds 0.5)
+    printf '%s\t%s\t%s\n' "$(cat "$folder/name")" "$size" "$line" >>"$shape_results"
+  done
+done
+/usr/bin/python3 - "$shape_results" <<'PY'
+import json, sys
+from collections import OrderedDict
+table = OrderedDict()
+for line in open(sys.argv[1]):
+    name, size, result = line.rstrip("\n").split("\t")
+    table.setdefault(name, {})[int(size)] = json.loads(result)["mb_per_second"]
+sizes = sorted(next(iter(table.values())))
+prose = table["prose"]
+head = " ".join(f"{s // 1024:>7}K" for s in sizes)
+print(f"\n{'shape (MB/s by size)':<26} {head} {'growth':>7} {'vs prose':>9}")
+for name, speeds in table.items():
+    growth = speeds[sizes[0]] / speeds[sizes[-1]]
+    against = prose[sizes[-1]] / speeds[sizes[-1]]
+    cells = " ".join(f"{speeds[s]:>8.1f}" for s in sizes)
+    print(f"{name:<26} {cells} {growth:>6.2f}x {against:>8.2f}x")
+print("growth: cost per byte at the largest size over the smallest; vs prose: cost per byte against prose, largest size")
+PY
+
+# Start-up: processor time (user + system) of a one-shot classification of
+# a short text against `file --mime-type` of a small file, best of many.
+FENX="$BUILD_DIR/vandu-fenx/fenx"
+printf 'hello\n' >"$WORK/small.txt"
+/usr/bin/python3 - "$FENX" "$WORK/small.txt" <<'PY'
+import os, subprocess, sys
+fenx, small = sys.argv[1], sys.argv[2]
+def cpu(command, runs=40):
+    best = []
+    for _ in range(runs):
+        child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, _, usage = os.wait4(child.pid, 0)
+        child.returncode = 0
+        best.append(usage.ru_utime + usage.ru_stime)
+    best.sort()
+    return best[len(best) // 2]
+ours = cpu([fenx, "classify", "--no-ml", "--text", "hello"])
+theirs = cpu(["file", "--mime-type", small])
+print(f"\none-shot processor time, median of 40: fenx classify --no-ml --text hello {ours * 1000:.1f} ms, "
+      f"file --mime-type {theirs * 1000:.1f} ms, ratio {ours / theirs:.2f}")
 PY

@@ -21,6 +21,7 @@
 #include "clipboard_corpus.h"
 #include "pipeline/item_context.h"
 #include "pipeline/text_road.h"
+#include "platform/memory.h"
 #include "stage_a/secrets.h"
 
 namespace {
@@ -127,6 +128,8 @@ int run(const std::filesystem::path& dir, double min_seconds, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As fenx itself runs (see app.cpp).
+  fenx::platform::keep_freed_heap();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() >= 2 && args[0] == "generate") {
     return generate(args[1], args.size() >= 3 ? std::stoul(args[2]) : kDefaultCount);

@@ -8,6 +8,7 @@
 #include "bin/cli.h"
 #include "bin/commands.h"
 #include "models/speed.h"
+#include "platform/memory.h"
 #include "util/system_error_text.h"
 
 namespace fenx {
@@ -56,6 +57,7 @@ int app_main(int argc, char** argv) {
     return exit->status;
   }
   Cli cli = std::move(std::get<Cli>(parsed));
+  platform::keep_freed_heap();
   set_speed(cli.speed);
   set_low_priority(cli.speed);
   prepare_openmp_environment(cli.speed);

@@ -172,6 +172,15 @@ bool reserve(size_t requested) {
 
 }  // namespace
 
+void keep_freed_heap() {
+  if (kAddressSanitizerBuild) return;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargestHeapBlock));
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock));
+  });
+}
+
 void reserve_large_page_heap(size_t bytes) {
   // The sanitizer's allocator takes none of these settings.
   if (kAddressSanitizerBuild) return;

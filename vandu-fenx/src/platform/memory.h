@@ -18,6 +18,14 @@ namespace fenx::platform {
 // large-page heap (see large_page_heap_built) changes nothing either.
 void reserve_large_page_heap(size_t bytes);
 
+// Keeps freed heap memory with the process and serves blocks of up to tens
+// of megabytes from the heap: by default the allocator hands large blocks
+// back to the system when they are freed, so every text of a few hundred
+// kilobytes faults its working memory in again, page by page, which costs
+// more than reading the text. Later calls, and a later reservation, only
+// keep the setting.
+void keep_freed_heap();
+
 // After the reservation: asks for large pages for the heap that serves the
 // calling thread, when that is a heap of its own rather than the main one.
 // A thread that will allocate much calls it first. Does nothing before the

@@ -271,8 +271,10 @@ bool is_word_scalar(char32_t c) { return c != '_' && is_code_alnum(c); }
 std::string context_before(std::string_view text, size_t start) {
   size_t from = start > kContextBytes ? start - kContextBytes : 0;
   while (from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
-  const size_t line = text.substr(0, start).find_last_of("\n\r");
-  if (line != std::string_view::npos && line + 1 > from) from = line + 1;
+  // Only the window is searched for the line's start: on a long line a
+  // search back to the text's start would cost the whole text per candidate.
+  const size_t line = text.substr(from, start - from).find_last_of("\n\r");
+  if (line != std::string_view::npos) from += line + 1;
   std::string lower;
   for (size_t i = from; i < start;) {
     char32_t c = 0;

@@ -108,10 +108,32 @@ Span before_next_parameter(std::string_view text, Span value) {
   return value;
 }
 
-bool starts_inside_any(const std::vector<SecretMatch>& found, uint64_t start) {
-  return std::any_of(found.begin(), found.end(),
-                     [&](const SecretMatch& m) { return m.start <= start && start < m.end; });
-}
+// The spans found before one pass of a context pattern, to ask whether a
+// value starts inside any of them. Comparing each value with every finding
+// would cost the product of the two counts, which a text of many short
+// assignments makes quadratic; sorted starts with the running largest end
+// answer in logarithmic time. A pass needs no check against its own
+// findings: its matches do not overlap and each value lies inside its match,
+// so no value starts inside an earlier one of the same pass.
+class FoundBefore {
+ public:
+  explicit FoundBefore(const std::vector<SecretMatch>& found) {
+    spans_.reserve(found.size());
+    for (const SecretMatch& m : found) spans_.push_back(Span{m.start, m.end});
+    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    size_t reach = 0;
+    for (Span& span : spans_) span.end = reach = std::max(reach, span.end);
+  }
+  // Whether some span holds `at`: the spans starting at or before it reach past it.
+  bool holds(uint64_t at) const {
+    auto after = std::upper_bound(spans_.begin(), spans_.end(), at,
+                                  [](uint64_t value, const Span& span) { return value < span.start; });
+    return after != spans_.begin() && std::prev(after)->end > at;
+  }
+
+ private:
+  std::vector<Span> spans_;  // starts ascending; end is the largest end up to here
+};
 
 bool is_whole_text_token(const TextScan& scan) {
   std::string_view u = scan.trimmed();
@@ -222,9 +244,10 @@ std::vector<SecretMatch> detect_secrets(const TextScan& scan) {
 
   auto add_context_findings = [&](const ContextSecretDetector& row) {
     if (!scan.may_match(row.gate, scan.whole())) return;
+    const FoundBefore before(found);
     row.pattern.for_each(scan.whole(), [&](const RegexMatch& m) {
       Span value = before_next_parameter(text, context_value_span(m));
-      if (value.empty() || !row.check(text, value) || starts_inside_any(found, value.start)) return true;
+      if (value.empty() || !row.check(text, value) || before.holds(value.start)) return true;
       found.push_back(
           SecretMatch{std::string(row.name), std::string(row.kind), value.start, value.end, row.confidence});
       return true;
@@ -232,13 +255,14 @@ std::vector<SecretMatch> detect_secrets(const TextScan& scan) {
   };
   for (const ContextSecretDetector& row : CONTEXT_SECRET_DETECTORS()) add_context_findings(row);
 
+  const FoundBefore before_assignments(found);
   scan.for_each(PatternName::ASSIGNED_SECRET, scan.whole(), [&](const RegexMatch& m) {
     Span value = before_next_parameter(text, m.group(2).value_or(Span{}));
     std::string_view bytes = value.of(text);
     if (value.empty() || !has_ascii_digit_and_letter(bytes)) return true;
     if (!(byte_entropy(bytes) > kAssignedMinEntropy)) return true;
     if (is_placeholder_value(bytes)) return true;
-    if (starts_inside_any(found, value.start)) return true;
+    if (before_assignments.holds(value.start)) return true;
     found.push_back(
         SecretMatch{"assigned_secret", std::string(kApiKey), value.start, value.end, kAssignedConfidence});
     return true;

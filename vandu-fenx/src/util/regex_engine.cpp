@@ -354,25 +354,48 @@ size_t next_char_boundary(std::string_view text, size_t i) {
 
 }  // namespace
 
+// The engine's forms of one pattern. Only the Unicode form is compiled up
+// front (it tells whether the pattern compiles at all); its machine code and
+// the byte-mode twin are made on the first search that needs them. A
+// process that looks at one short text (one command, one item) thus pays
+// for the few patterns whose gates the text opens, not for all of them.
 struct Regex::Code {
   std::string pattern;
   pcre2_code* code = nullptr;
   // Byte-mode twin of an all-ASCII pattern; on an all-ASCII subject it finds
   // exactly what `code` finds, only faster. Null when there is none.
-  pcre2_code* ascii_code = nullptr;
+  mutable pcre2_code* ascii_code = nullptr;
   // Whether each has JIT code: those are run by the JIT's own entry point,
   // which skips the checks that pcre2_match repeats on every call.
-  bool code_jit = false;
-  bool ascii_code_jit = false;
-  // Whether `ascii_code` also serves narrowed texts (see narrow_text.h), and
-  // whether the pattern may compare letters without case.
+  mutable bool code_jit = false;
+  mutable bool ascii_code_jit = false;
+  // Whether the pattern gets a byte-mode twin (an all-ASCII pattern, the
+  // fast path not turned off); whether the twin also serves narrowed texts
+  // (see narrow_text.h), and whether the pattern may compare letters without
+  // case.
+  bool has_twin = false;
   bool narrow_ok = false;
   bool caseless = false;
   uint32_t capture_count = 0;
+  uint32_t max_nesting = 0;
+  mutable std::once_flag code_jit_once;
+  mutable std::once_flag twin_once;
   ~Code() {
     pcre2_code_free(ascii_code);
     pcre2_code_free(code);
   }
+  // The forms, made on first need. Without JIT support the interpreter runs
+  // the same pattern, only slower.
+  const pcre2_code* unicode_form() const {
+    std::call_once(code_jit_once, [this] { code_jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0; });
+    return code;
+  }
+  const pcre2_code* twin() const {
+    if (!has_twin) return nullptr;
+    std::call_once(twin_once, [this] { compile_twin(); });
+    return ascii_code;
+  }
+  void compile_twin() const;
 };
 
 namespace {
@@ -534,18 +557,27 @@ Result<Regex> Regex::compile(std::string_view pattern, const RegexOptions& optio
     }
   }
   pcre2_pattern_info(compiled, PCRE2_INFO_CAPTURECOUNT, &code->capture_count);
-  // Without JIT support the interpreter runs the same pattern, only slower.
-  code->code_jit = pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE) == 0;
+  code->max_nesting = options.max_nesting;
   if (options.ascii_fast_path && is_ascii(pattern)) {
-    pcre2_set_character_tables(context.get(), byte_mode_tables());
+    code->has_twin = true;
     code->narrow_ok = asks_only_classes(pattern);
     code->caseless = may_be_caseless(pattern);
-    code->ascii_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                     kAsciiCompileFlags, &error, &offset, context.get());
-    if (code->ascii_code != nullptr)
-      code->ascii_code_jit = pcre2_jit_compile(code->ascii_code, PCRE2_JIT_COMPLETE) == 0;
   }
   return Regex(std::move(code));
+}
+
+void Regex::Code::compile_twin() const {
+  std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> context(
+      pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
+  pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
+  pcre2_set_bsr(context.get(), PCRE2_BSR_UNICODE);
+  if (max_nesting != 0) pcre2_set_parens_nest_limit(context.get(), max_nesting);
+  pcre2_set_character_tables(context.get(), byte_mode_tables());
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  ascii_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), kAsciiCompileFlags,
+                             &error, &offset, context.get());
+  if (ascii_code != nullptr) ascii_code_jit = pcre2_jit_compile(ascii_code, PCRE2_JIT_COMPLETE) == 0;
 }
 
 const std::string& Regex::pattern() const { return code_->pattern; }
@@ -560,14 +592,16 @@ int Regex::engine_search(const RegexSubject& subject_text, size_t from, RegexMat
                          bool with_groups) const {
   std::string_view text = subject_text.text();
   if (from > text.size()) return PCRE2_ERROR_BADOFFSET;
-  if (code_->ascii_code != nullptr && code_->narrow_ok && !subject_text.ascii()) {
+  const Code& forms = *code_;
+  if (forms.has_twin && forms.narrow_ok && !subject_text.ascii()) {
     auto narrow = subject_text.narrow_part();
-    if (narrow && !(code_->caseless && narrow->narrow->folds_onto_ascii))
+    if (narrow && !(forms.caseless && narrow->narrow->folds_onto_ascii) && forms.twin() != nullptr)
       return narrow_search(*narrow, from, out, with_groups);
   }
-  const bool ascii = subject_text.ascii() && code_->ascii_code != nullptr;
-  const pcre2_code* code = ascii ? code_->ascii_code : code_->code;
-  const bool jit = ascii ? code_->ascii_code_jit : code_->code_jit;
+  const pcre2_code* twin = subject_text.ascii() ? forms.twin() : nullptr;
+  const bool ascii = twin != nullptr;
+  const pcre2_code* code = ascii ? twin : forms.unicode_form();
+  const bool jit = ascii ? forms.ascii_code_jit : forms.code_jit;
   Scratch& scratch = thread_scratch();
   pcre2_match_data* data = scratch.data(code_->capture_count + 1);
   static constexpr char kEmpty[] = "";

@@ -171,6 +171,31 @@ TEST(Secrets, TokenAfterKeyWordIsReportedByItsOwnRowOnly) {
   EXPECT_EQ(found[0].start, 6u);
 }
 
+// A value is dropped when it starts inside any earlier finding, also one
+// that starts before a shorter finding it holds (a key block holding an
+// access key id), and however many findings come before it.
+TEST(Secrets, ValueInsideAnyEarlierFindingIsDropped) {
+  const std::string block =
+      join({"-----BEGIN RSA ", "PRIVATE KEY-----\nMIIEowIBAAKCAQEA\n", "AKIA", "Q3T7W2L9X4B8N6M5",
+            "\ntoken=Ab12Cd34Ef56Gh78Ij\nq2w3e4r5\n-----END RSA PRIVATE KEY-----"});
+  const std::string text = block + "\ntoken=Zz98Yy76Xx54Ww32Vv\n";
+  auto found = detect_secrets(text);
+  ASSERT_EQ(names_in(found),
+            (std::vector<std::string>{"private_key_pem", "aws_access_key", "assigned_secret"}));
+  EXPECT_EQ(found[0].end, block.size());
+  EXPECT_EQ(found[2].start, block.size() + 7);
+
+  std::string many;
+  constexpr int kLines = 3000;
+  for (int i = 0; i < kLines; ++i) many += "token=" + kGithub + "\nPASS=x86-64\n";
+  found = detect_secrets(many);
+  ASSERT_EQ(found.size(), 2u * kLines);
+  for (int i = 0; i < kLines; ++i) {
+    EXPECT_EQ(found[2 * i].name, "github_token");
+    EXPECT_EQ(found[2 * i + 1].name, "password_assignment");
+  }
+}
+
 TEST(Secrets, Assignments) {
   struct Case {
     std::string text;

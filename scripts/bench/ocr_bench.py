@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""Benchmarks OCR on the labelled OCR set: fenx with PP-OCR, fenx with its
+"""Benchmarks OCR on a labelled OCR set: fenx with PP-OCR, fenx with its
 Tesseract fallback only, and the tesseract CLI, image by image in turns, every
 engine at the same thread count. Prints the time (median of the runs) and the
-character error rate (CER, blanks collapsed) of each.
+character error rate (CER, blanks collapsed) of each, then the totals by size
+class: up to 1280 px on the long side, up to 2880 px, 4K and above, and tall
+captures (at least three times as high as wide).
 
-usage: ocr_bench.py path/to/fenx [--threads N] [--runs N]
+usage: ocr_bench.py path/to/fenx [--threads N] [--runs N] [--set small|captures|held-out]
+
+The machine's other load changes the times: pin the run (taskset -c) on a
+quiet machine, or read the figures as ratios between engines.
 
 Needs the small PP-OCRv4 models and ONNX Runtime in ~/.cache/vandu-build (as
 scripts/setup.sh leaves them), Debian's eng.traineddata and the tesseract CLI.
@@ -22,11 +27,23 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-RENDER = ROOT / "vandu-fenx/tests/stage_b/ocr/render_ocr_set.py"
+OCR_TESTS = ROOT / "vandu-fenx/tests/stage_b/ocr"
+SETS = {
+    "small": [OCR_TESTS / "render_ocr_set.py"],
+    "captures": [OCR_TESTS / "render_capture_set.py"],
+    "held-out": [OCR_TESTS / "render_capture_set.py", "--held-out"],
+}
+IMAGE_EXTENSIONS = (".png", ".jpg", ".gif", ".webp", ".bmp")
+SIZE_CLASSES = ["up to 1280", "up to 2880", "4K and above", "tall"]
 CACHE = Path.home() / ".cache/vandu-build"
 PPOCR = CACHE / "ocr-models-1.4.2"
 ORT = CACHE / "onnxruntime-1.24.2/libonnxruntime.so.1"
 TESSDATA = Path("/usr/share/tesseract-ocr/5/tessdata/eng.traineddata")
+
+
+# PP-OCR hands an image it finds no text in to the fallback, whose id the
+# record then names.
+PPOCR_IDS = ("ppocrv6-mobile@small", "tesseract-5-eng")
 
 
 def collapse(text):
@@ -73,19 +90,36 @@ def run_cli(image, threads):
     return time.perf_counter() - start, done.stdout, "tesseract-cli"
 
 
+def size_class(image):
+    from PIL import Image  # only the by-class totals need it
+
+    with Image.open(image) as opened:
+        width, height = opened.size
+    if height >= 3 * width:
+        return "tall"
+    long_side = max(width, height)
+    if long_side <= 1280:
+        return "up to 1280"
+    if long_side <= 2880:
+        return "up to 2880"
+    return "4K and above"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("fenx")
     parser.add_argument("--threads", type=int, default=2)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--set", choices=sorted(SETS), default="small")
     args = parser.parse_args()
 
     work = Path(tempfile.mkdtemp(prefix="ocr-bench-"))
-    subprocess.run(["/usr/bin/python3", str(RENDER), str(work / "set")], check=True)
+    render = SETS[args.set]
+    subprocess.run(["/usr/bin/python3", str(render[0]), str(work / "set"), *map(str, render[1:])], check=True)
     ppocr_home = models_folder(work / "ppocr", True)
     tesseract_home = models_folder(work / "tesseract", False)
     engines = [
-        ("PP-OCR", lambda image: run_fenx(args.fenx, ppocr_home, image, args.threads), "ppocrv6-mobile@small"),
+        ("PP-OCR", lambda image: run_fenx(args.fenx, ppocr_home, image, args.threads), PPOCR_IDS),
         ("fallback", lambda image: run_fenx(args.fenx, tesseract_home, image, args.threads), "tesseract-5-eng"),
         ("CLI", lambda image: run_cli(image, args.threads), "tesseract-cli"),
     ]
@@ -94,7 +128,8 @@ def main():
     header = f"{'image':<20}" + "".join(f" {name + ' s':>11} {name + ' CER':>13}" for name, _, _ in engines)
     print(header)
     totals = {name: [0.0, 0.0] for name, _, _ in engines}
-    images = sorted((work / "set").glob("*.png"))
+    images = sorted(p for p in (work / "set").iterdir() if p.suffix in IMAGE_EXTENSIONS)
+    classes = {c: {name: [0.0, 0.0, 0] for name, _, _ in engines} for c in SIZE_CLASSES}
     for image in images:
         expected = image.with_suffix(".txt").read_text(encoding="utf-8")
         times = {name: [] for name, _, _ in engines}
@@ -103,21 +138,38 @@ def main():
         for _ in range(args.runs):
             for name, run, model in engines:
                 elapsed, text, used = run(image)
-                if used != model:
+                if used not in (model if isinstance(model, tuple) else (model,)):
                     sys.exit(f"{name} ran {used}, not {model}")
                 times[name].append(elapsed)
                 texts[name] = text
         row = f"{image.stem:<20}"
+        group = classes[size_class(image)]
         for name, _, _ in engines:
             t, e = statistics.median(times[name]), cer(expected, texts[name])
             totals[name][0] += t
             totals[name][1] += e
+            group[name][0] += t
+            group[name][1] += e
+            group[name][2] += 1
             row += f" {t:>11.2f} {e:>13.3f}"
         print(row)
     row = f"{'mean':<20}"
     for name, _, _ in engines:
         row += f" {totals[name][0] / len(images):>11.2f} {totals[name][1] / len(images):>13.3f}"
     print(row)
+    print()
+    print(f"{'size class':<20} {'images':>6}" + "".join(f" {name + ' s':>11} {name + ' CER':>13}" for name, _, _ in engines)
+          + f" {'PP-OCR/CLI':>11}")
+    for c in SIZE_CLASSES:
+        group = classes[c]
+        count = group["CLI"][2]
+        if not count:
+            continue
+        row = f"{c:<20} {count:>6}"
+        for name, _, _ in engines:
+            row += f" {group[name][0]:>11.2f} {group[name][1] / count:>13.3f}"
+        row += f" {group['PP-OCR'][0] / max(group['CLI'][0], 1e-9):>10.2f}x"
+        print(row)
     ppocr, fallback, cli = (totals[n][0] for n in ("PP-OCR", "fallback", "CLI"))
     print(f"time against the CLI: PP-OCR {ppocr / cli:.2f}x (goal 1.5x), fallback {fallback / cli:.2f}x (goal 1.1x)")
     shutil.rmtree(work)

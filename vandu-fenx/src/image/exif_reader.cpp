@@ -122,4 +122,15 @@ bool ExifData::has_tag(ExifDirectory directory, uint16_t tag) const {
   return content != nullptr && exif_content_get_entry(content, static_cast<ExifTag>(tag)) != nullptr;
 }
 
+std::optional<uint16_t> ExifData::short_value(ExifDirectory directory, uint16_t tag) const {
+  ExifIfd ifd = directory == ExifDirectory::primary ? EXIF_IFD_0 : EXIF_IFD_EXIF;
+  ExifContent* content = parsed_->data->ifd[ifd];
+  if (content == nullptr) return std::nullopt;
+  ExifEntry* entry = exif_content_get_entry(content, static_cast<ExifTag>(tag));
+  if (entry == nullptr || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || entry->size < 2 ||
+      entry->data == nullptr)
+    return std::nullopt;
+  return exif_get_short(entry->data, exif_data_get_byte_order(parsed_->data));
+}
+
 }  // namespace fenx

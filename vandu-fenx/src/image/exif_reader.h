@@ -27,6 +27,10 @@ class ExifData {
 
   bool has_tag(ExifDirectory directory, uint16_t tag) const;
 
+  // The first value of a SHORT tag, or nothing when the tag is absent or of
+  // another type.
+  std::optional<uint16_t> short_value(ExifDirectory directory, uint16_t tag) const;
+
  private:
   struct Parsed;
   explicit ExifData(std::unique_ptr<Parsed> parsed);

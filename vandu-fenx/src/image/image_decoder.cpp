@@ -5,6 +5,7 @@
 
 #include "extraction/mime_sniffer.h"
 #include "image/format_decoders.h"
+#include "image/orientation.h"
 
 namespace fenx {
 
@@ -15,14 +16,17 @@ struct FormatRow {
   ImageFormat format;
   std::string_view name;
   std::optional<DecodedImage> (*decode)(std::string_view);
+  // The decoder leaves the EXIF orientation to us (libtiff applies a TIFF's
+  // own orientation as it reads).
+  bool exif_turn = false;
 };
 
 // The sniffer's image types and the decoder of each.
 constexpr auto kFormats = std::to_array<FormatRow>({
-    {"image/jpeg", ImageFormat::jpeg, "jpeg", decode_with_stb},
-    {"image/png", ImageFormat::png, "png", decode_with_stb},
+    {"image/jpeg", ImageFormat::jpeg, "jpeg", decode_with_stb, true},
+    {"image/png", ImageFormat::png, "png", decode_with_stb, true},
     {"image/gif", ImageFormat::gif, "gif", decode_with_stb},
-    {"image/webp", ImageFormat::webp, "webp", decode_webp},
+    {"image/webp", ImageFormat::webp, "webp", decode_webp, true},
     {"image/tiff", ImageFormat::tiff, "tiff", decode_tiff},
     {"image/bmp", ImageFormat::bmp, "bmp", decode_with_stb},
     {"image/x-icon", ImageFormat::ico, "ico", decode_ico},
@@ -66,6 +70,7 @@ Result<DecodedImage> decode_image(std::string_view bytes) {
     image.reset();
   }
   if (!image) return make_error("invalid " + std::string(row->name) + " image");
+  if (row->exif_turn) return apply_orientation(std::move(*image), exif_orientation(bytes));
   return std::move(*image);
 }
 

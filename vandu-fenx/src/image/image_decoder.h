@@ -13,7 +13,8 @@ enum class ImageFormat { jpeg, png, gif, webp, tiff, bmp, ico, pnm, tga, dds, hd
 // The format the bytes are written in, by their magic, or nothing.
 std::optional<ImageFormat> guess_image_format(std::string_view bytes);
 
-// The first (or only) frame of the image. Errors: "unsupported image format"
+// The first (or only) frame of the image, turned upright as its EXIF
+// orientation says it is shown. Errors: "unsupported image format"
 // and "invalid {format} image" (damaged, truncated, or too large to decode).
 Result<DecodedImage> decode_image(std::string_view bytes);
 

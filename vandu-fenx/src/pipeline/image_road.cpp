@@ -22,6 +22,7 @@ void run_ocr_stage(Pipeline& pipeline, const DecodedImage& image, ItemContext& c
   StageTimer clock;
   auto recognised = pipeline.ocr->run_ocr(image);
   ctx.timings.ocr = clock.elapsed_ms();
+  for (auto& warning : pipeline.ocr->take_warnings()) ctx.warnings.push_back(std::move(warning));
   if (!recognised.ok()) {
     ctx.signals.push_back(make_signal("unsorted", 0.0f, Stage::a_image, "ocr_error:" + recognised.error()));
     return;

@@ -58,7 +58,7 @@ Pipeline build_pipeline(PipelineOptions options, const StageLoaders& loaders) {
     if (options.ocr) {
       if (loaders.ocr_present(dir))
         load_stage(
-            p.ocr, "ocr", [&] { return loaders.load_ocr(dir); }, p.warnings);
+            p.ocr, "ocr", [&] { return loaders.load_ocr(dir, p.warnings); }, p.warnings);
       else
         p.warnings.push_back("ocr models not downloaded (run `fenx models download`)");
     }

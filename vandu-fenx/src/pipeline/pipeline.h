@@ -44,7 +44,9 @@ struct StageLoaders {
   std::function<Result<std::unique_ptr<Labeler>>(const std::filesystem::path&)> load_labeler;
   // PP-OCR or the fallback engine's model files.
   std::function<bool(const std::filesystem::path&)> ocr_present;
-  std::function<Result<std::unique_ptr<OcrEngine>>(const std::filesystem::path&)> load_ocr;
+  // Notices of the loading (such as a fallback) are appended to the list.
+  std::function<Result<std::unique_ptr<OcrEngine>>(const std::filesystem::path&, std::vector<std::string>&)>
+      load_ocr;
 };
 
 StageLoaders default_stage_loaders();

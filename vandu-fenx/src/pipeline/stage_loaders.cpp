@@ -43,7 +43,9 @@ StageLoaders default_stage_loaders() {
   l.ocr_present = [](const std::filesystem::path& dir) {
     return ppocr_present(dir) || spec_present(dir, model_spec(kFallbackOcrModel));
   };
-  l.load_ocr = [](const std::filesystem::path& dir) { return load_ocr(dir); };
+  l.load_ocr = [](const std::filesystem::path& dir, std::vector<std::string>& warnings) {
+    return load_ocr(dir, warnings);
+  };
   return l;
 }
 

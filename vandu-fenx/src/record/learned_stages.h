@@ -57,6 +57,9 @@ class OcrEngine {
   virtual ~OcrEngine() = default;
   virtual const std::string& model_id() const = 0;  // names `ocr`
   virtual Result<OcrResult> run_ocr(const DecodedImage& image) = 0;
+  // Notices the engine had for the user since it was last asked (an engine
+  // that finishes loading while it reads, and falls back, says so here).
+  virtual std::vector<std::string> take_warnings() { return {}; }
 };
 
 // The labeler's reply: a title and free-form tags.

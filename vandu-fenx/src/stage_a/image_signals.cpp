@@ -42,7 +42,46 @@ struct Vote {
 constexpr Vote kCameraPhoto{"photo", 0.75f, "exif_camera_tags"};
 constexpr Vote kScreenSizedPng{"screenshot", 0.7f, "no_exif+screen_dims"};
 constexpr Vote kOtherPng{"screenshot", 0.55f, "png_no_exif"};
-constexpr Vote kOtherImage{"photo", 0.5f, "jpeg_no_exif"};
+constexpr float kOtherImageScore = 0.5f;
+
+// The note of an image without camera tags names its format.
+struct FormatNote {
+  std::string_view mime;
+  std::string_view note;
+};
+
+constexpr auto kFormatNotes = std::to_array<FormatNote>({
+    {"image/jpeg", "jpeg_no_exif"},
+    {"image/gif", "gif_no_exif"},
+    {"image/webp", "webp_no_exif"},
+    {"image/tiff", "tiff_no_exif"},
+    {"image/bmp", "bmp_no_exif"},
+    {"image/x-icon", "ico_no_exif"},
+    {"image/heic", "heic_no_exif"},
+    {"image/heif", "heif_no_exif"},
+    {"image/avif", "avif_no_exif"},
+    {"image/jxl", "jxl_no_exif"},
+    {"image/qoi", "qoi_no_exif"},
+    {"image/x-tga", "tga_no_exif"},
+    {"image/vnd.ms-dds", "dds_no_exif"},
+    {"image/vnd.radiance", "hdr_no_exif"},
+    {"image/x-exr", "exr_no_exif"},
+    {"image/x-farbfeld", "farbfeld_no_exif"},
+    {"image/vnd.adobe.photoshop", "psd_no_exif"},
+    {"image/x-portable-bitmap", "pnm_no_exif"},
+    {"image/x-portable-graymap", "pnm_no_exif"},
+    {"image/x-portable-pixmap", "pnm_no_exif"},
+    {"image/x-portable-arbitrarymap", "pnm_no_exif"},
+});
+// Any other format, or none known.
+constexpr std::string_view kUnknownFormatNote = "image_no_exif";
+
+std::string_view format_note(const std::optional<std::string>& mime) {
+  if (!mime) return kUnknownFormatNote;
+  for (const FormatNote& row : kFormatNotes)
+    if (row.mime == *mime) return row.note;
+  return kUnknownFormatNote;
+}
 
 bool has_camera_tag(std::string_view bytes) {
   std::optional<ExifData> exif = ExifData::read(bytes);
@@ -80,7 +119,7 @@ std::vector<Signal> image_signals(std::string_view bytes, uint32_t width, uint32
   if (has_camera_tag(bytes)) return one_vote(kCameraPhoto);
   if (mime && *mime == "image/png")
     return one_vote(looks_like_screen(width, height) ? kScreenSizedPng : kOtherPng);
-  return one_vote(kOtherImage);
+  return one_vote({"photo", kOtherImageScore, format_note(mime)});
 }
 
 }  // namespace fenx

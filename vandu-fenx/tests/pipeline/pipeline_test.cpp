@@ -80,7 +80,8 @@ StageLoaders loaders_with(bool runtime_ok, bool text_present, bool image_present
     return std::unique_ptr<Labeler>(new FakeLabeler);
   };
   l.ocr_present = [=](const std::filesystem::path&) { return ocr_present; };
-  l.load_ocr = [](const std::filesystem::path&) -> Result<std::unique_ptr<OcrEngine>> {
+  l.load_ocr = [](const std::filesystem::path&,
+                  std::vector<std::string>&) -> Result<std::unique_ptr<OcrEngine>> {
     return make_error("ocr broke");
   };
   return l;

@@ -25,11 +25,18 @@ TEST(ImageSignals, VotesBySizeAndFormatWithoutCameraTags) {
       {400, 1920, "image/png", "screenshot", 0.55f, "png_no_exif"},
       {1000, 1000, "image/png", "screenshot", 0.55f, "png_no_exif"},
       {1080, 1300, "image/png", "screenshot", 0.7f, "no_exif+screen_dims"},
-      {1920, 1080, "image/PNG", "photo", 0.5f, "jpeg_no_exif"},
-      {1920, 1080, "image/gif", "photo", 0.5f, "jpeg_no_exif"},
-      {1920, 1080, "image/webp", "photo", 0.5f, "jpeg_no_exif"},
-      {640, 480, "image/bmp", "photo", 0.5f, "jpeg_no_exif"},
-      {1920, 1080, nullptr, "photo", 0.5f, "jpeg_no_exif"},
+      // Other formats are named for what they are.
+      {1920, 1080, "image/jpeg", "photo", 0.5f, "jpeg_no_exif"},
+      {1920, 1080, "image/PNG", "photo", 0.5f, "image_no_exif"},
+      {1920, 1080, "image/gif", "photo", 0.5f, "gif_no_exif"},
+      {1920, 1080, "image/webp", "photo", 0.5f, "webp_no_exif"},
+      {1920, 1080, "image/tiff", "photo", 0.5f, "tiff_no_exif"},
+      {640, 480, "image/bmp", "photo", 0.5f, "bmp_no_exif"},
+      {64, 64, "image/x-icon", "photo", 0.5f, "ico_no_exif"},
+      {1920, 1080, "image/heic", "photo", 0.5f, "heic_no_exif"},
+      {1920, 1080, "image/x-portable-pixmap", "photo", 0.5f, "pnm_no_exif"},
+      {1920, 1080, "image/x-unknown", "photo", 0.5f, "image_no_exif"},
+      {1920, 1080, nullptr, "photo", 0.5f, "image_no_exif"},
       {0, 0, "image/png", "screenshot", 0.55f, "png_no_exif"},
   };
   const std::string no_exif = fixtures::png(2, 2);

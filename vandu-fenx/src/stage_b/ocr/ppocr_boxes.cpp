@@ -160,13 +160,19 @@ std::vector<CellBox> mask_components(const CellMask& mask, size_t rows, size_t c
 
 std::vector<TextRegion> find_text_regions(const float* probabilities, size_t map_rows, size_t map_columns,
                                           uint32_t image_width, uint32_t image_height) {
+  return find_text_regions(probabilities, map_rows, map_columns, image_width, image_height,
+                           closing_radius(map_columns));
+}
+
+std::vector<TextRegion> find_text_regions(const float* probabilities, size_t map_rows, size_t map_columns,
+                                          uint32_t image_width, uint32_t image_height, size_t closing) {
   std::vector<TextRegion> regions;
   if (map_rows == 0 || map_columns == 0) return regions;
   CellMask mask(map_rows * map_columns);
   for (size_t i = 0; i < mask.size(); ++i) mask[i] = probabilities[i] > kOnProbability ? 1 : 0;
   // Closing along rows joins the letters and words of one line; rows are
   // never mixed, so lines stay apart.
-  const size_t radius = closing_radius(map_columns);
+  const size_t radius = closing;
   const CellMask closed = dilate_mask(dilate_mask(mask, map_rows, map_columns, radius, MaskPass::dilate),
                                       map_rows, map_columns, radius, MaskPass::erode);
   const float sx = static_cast<float>(image_width) / static_cast<float>(map_columns);

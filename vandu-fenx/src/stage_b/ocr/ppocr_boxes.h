@@ -62,5 +62,9 @@ inline constexpr float kUnclipRatio = 1.5f;
 // probability is below 0.6 are noise and dropped.
 std::vector<TextRegion> find_text_regions(const float* probabilities, size_t map_rows, size_t map_columns,
                                           uint32_t image_width, uint32_t image_height);
+// As above with the row closing's radius given (a stitched map of a large
+// image closes as a 960-cell map does).
+std::vector<TextRegion> find_text_regions(const float* probabilities, size_t map_rows, size_t map_columns,
+                                          uint32_t image_width, uint32_t image_height, size_t closing);
 
 }  // namespace fenx

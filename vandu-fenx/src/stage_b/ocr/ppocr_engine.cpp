@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "image/alpha_flatten.h"
+#include "image/crop.h"
 #include "image/decoded_image.h"
 #include "image/pixel_layout.h"
 #include "image/resize.h"
@@ -12,6 +14,8 @@
 #include "models/registry.h"
 #include "models/speed.h"
 #include "platform/files.h"
+#include "stage_b/ocr/detector_tiles.h"
+#include "stage_b/ocr/latin_line.h"
 #include "stage_b/ocr/ppocr_boxes.h"
 #include "stage_b/ocr/ppocr_geometry.h"
 #include "stage_b/ocr/ppocr_lines.h"
@@ -83,16 +87,48 @@ bool dimension(const std::vector<int64_t>& shape, size_t i, size_t& out) {
   return true;
 }
 
-Result<std::vector<TextRegion>> detect(PpOcrEngine& engine, const DecodedImage& rgb) {
-  const DetectorInputSize size = detector_input_size(rgb.width, rgb.height);
-  auto map = run_on(engine.detector, resize_image(rgb, size.width, size.height, ResizeFilter::triangle),
+// The probability map of one tile, copied into the part of the stitched map
+// the tile owns. A map of another size than its input is sampled to it.
+Result<bool> read_tile(PpOcrEngine& engine, const DecodedImage& scaled, const DetectorTile& tile,
+                       std::vector<float>& stitched) {
+  auto map = run_on(engine.detector, crop_image(scaled, tile.left, tile.top, tile.width, tile.height),
                     kDetectorInput);
   if (!map.ok()) return std::move(map).take_error();
   size_t rows = 0, columns = 0;
   if (map->shape.size() < 4 || !dimension(map->shape, 2, rows) || !dimension(map->shape, 3, columns) ||
       (columns != 0 && map->data.size() / columns < rows))
     return make_error("detector output of unexpected shape " + shape_text(map->shape));
-  return find_text_regions(map->data.data(), rows, columns, rgb.width, rgb.height);
+  if (rows == 0 || columns == 0) return true;
+  for (uint32_t y = tile.own_top; y < tile.own_bottom; ++y) {
+    const size_t from_row =
+        std::min<size_t>(static_cast<size_t>(y - tile.top) * rows / tile.height, rows - 1);
+    float* to = stitched.data() + static_cast<size_t>(y) * scaled.width;
+    const float* from = map->data.data() + from_row * columns;
+    for (uint32_t x = tile.own_left; x < tile.own_right; ++x)
+      to[x] = from[std::min<size_t>(static_cast<size_t>(x - tile.left) * columns / tile.width, columns - 1)];
+  }
+  return true;
+}
+
+Result<std::vector<TextRegion>> detect(PpOcrEngine& engine, const DecodedImage& rgb) {
+  const DetectorPlan plan = plan_detection(rgb.width, rgb.height);
+  const DecodedImage scaled = resize_image(rgb, plan.width, plan.height, ResizeFilter::triangle);
+  if (plan.tiles.size() == 1) {
+    auto map = run_on(engine.detector, scaled, kDetectorInput);
+    if (!map.ok()) return std::move(map).take_error();
+    size_t rows = 0, columns = 0;
+    if (map->shape.size() < 4 || !dimension(map->shape, 2, rows) || !dimension(map->shape, 3, columns) ||
+        (columns != 0 && map->data.size() / columns < rows))
+      return make_error("detector output of unexpected shape " + shape_text(map->shape));
+    return find_text_regions(map->data.data(), rows, columns, rgb.width, rgb.height);
+  }
+  std::vector<float> stitched(static_cast<size_t>(plan.width) * plan.height, 0.0f);
+  for (const DetectorTile& tile : plan.tiles) {
+    auto read = read_tile(engine, scaled, tile, stitched);
+    if (!read.ok()) return std::move(read).take_error();
+  }
+  return find_text_regions(stitched.data(), plan.height, plan.width, rgb.width, rgb.height,
+                           plan.closing_radius);
 }
 
 Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line) {
@@ -162,14 +198,16 @@ Result<PpOcrEngine> start_ppocr(const std::filesystem::path& models_folder) {
   return assemble(models_folder, RecogniserWait::go_on);
 }
 
-Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image) {
+Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image, size_t* regions) {
   DecodedImage converted;
-  if (image.layout != PixelLayout::rgb8) converted = convert_layout(image, PixelLayout::rgb8);
+  // Transparent text is laid over a background it shows against.
+  if (image.layout != PixelLayout::rgb8) converted = flatten_alpha(image);
   const DecodedImage& rgb = image.layout == PixelLayout::rgb8 ? image : converted;
   if (rgb.width == 0 || rgb.height == 0) return OcrResult{};
 
   auto boxes = detect(engine, rgb);
   if (!boxes.ok()) return std::move(boxes).take_error();
+  if (regions) *regions = boxes->size();
 
   std::vector<PlacedLine> lines;
   double covered = 0.0;
@@ -181,7 +219,7 @@ Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image
     if (!line.ok()) return std::move(line).take_error();
     if (!line_kept(*line)) continue;
     covered += static_cast<double>(region.rect.width) * region.rect.height;
-    lines.push_back({region, std::move(line->text)});
+    lines.push_back({region, tidy_latin_line(line->text)});
   }
 
   sort_reading_order(lines);

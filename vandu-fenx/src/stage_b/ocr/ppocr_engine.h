@@ -34,7 +34,9 @@ Result<PpOcrEngine> start_ppocr(const std::filesystem::path& models_folder);
 // process's speed (speed.h) as its intra-op threads.
 Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path);
 
-// The lines read in one image, in reading order; nothing is kept between calls.
-Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image);
+// The lines read in one image, in reading order; nothing is kept between
+// calls. `regions`, when given, is set to the number of text regions the
+// detector found, read or not.
+Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image, size_t* regions = nullptr);
 
 }  // namespace fenx

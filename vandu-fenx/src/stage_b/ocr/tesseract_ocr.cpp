@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "image/alpha_flatten.h"
 #include "image/decoded_image.h"
 #include "image/pixel_layout.h"
 #include "models/registry.h"
@@ -114,7 +115,8 @@ Result<TesseractEngine> load_tesseract(const std::filesystem::path& models_folde
 
 Result<OcrResult> run_tesseract(TesseractEngine& engine, const DecodedImage& image) {
   DecodedImage converted;
-  if (image.layout != PixelLayout::rgb8) converted = convert_layout(image, PixelLayout::rgb8);
+  // Transparent text is laid over a background it shows against.
+  if (image.layout != PixelLayout::rgb8) converted = flatten_alpha(image);
   const DecodedImage& rgb = image.layout == PixelLayout::rgb8 ? image : converted;
   const TesseractModule& module = *engine.module_;
   FenxOcrPage page{};

@@ -42,11 +42,12 @@ class LoadOcr : public ::testing::Test {
     std::filesystem::copy_file(TESSERACT_ENG_MODEL, models.path() / "eng.traineddata");
   }
 
-  // Loads with the real engines, capturing what goes to standard error.
-  Result<std::unique_ptr<OcrEngine>> load(std::string& err) {
+  // Loads with the real engines; the notices come back as values, and
+  // nothing is written to standard error.
+  Result<std::unique_ptr<OcrEngine>> load(std::vector<std::string>& notices) {
     ::testing::internal::CaptureStderr();
-    auto engine = load_ocr(models.path());
-    err = ::testing::internal::GetCapturedStderr();
+    auto engine = load_ocr(models.path(), notices);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     return engine;
   }
 
@@ -56,10 +57,10 @@ class LoadOcr : public ::testing::Test {
 
 TEST_F(LoadOcr, WithoutPpOcrFilesTheFallbackLoadsSilently) {
   plant_fallback();
-  std::string err;
-  auto engine = load(err);
+  std::vector<std::string> notices;
+  auto engine = load(notices);
   ASSERT_TRUE(engine.ok()) << engine.error();
-  EXPECT_EQ(err, "");
+  EXPECT_TRUE(notices.empty());
   EXPECT_EQ((*engine)->model_id(), "tesseract-5-eng");
 
   // Too little text reads as none; a page of text comes through unchanged.
@@ -77,21 +78,22 @@ TEST_F(LoadOcr, WithoutPpOcrFilesTheFallbackLoadsSilently) {
 TEST_F(LoadOcr, BrokenPpOcrFilesFallBackWithANotice) {
   testing::plant_spec(models.path(), model_spec(kPpOcrModel));
   plant_fallback();
-  std::string err;
-  auto engine = load(err);
+  std::vector<std::string> notices;
+  auto engine = load(notices);
   ASSERT_TRUE(engine.ok()) << engine.error();
   EXPECT_EQ((*engine)->model_id(), "tesseract-5-eng");
   const std::string det = (models.path() / "ppocrv6-det.onnx").string();
-  EXPECT_EQ(err.rfind("PP-OCR load failed, falling back to Tesseract: load " + det + ": ", 0), 0u) << err;
-  EXPECT_EQ(err.back(), '\n');
-  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("PP-OCR load failed, falling back to Tesseract: load " + det + ": ", 0), 0u)
+      << notices[0];
+  EXPECT_EQ(notices[0].find('\n'), std::string::npos) << notices[0];
 }
 
 TEST_F(LoadOcr, NoEngineGivesTheFallbacksError) {
-  std::string err;
-  auto engine = load(err);
+  std::vector<std::string> notices;
+  auto engine = load(notices);
   ASSERT_FALSE(engine.ok());
-  EXPECT_EQ(err, "");
+  EXPECT_TRUE(notices.empty());
   EXPECT_EQ(engine.error(), "load " + (models.path() / "eng.traineddata").string() +
                                 ": No such file or directory (os error 2)");
 }
@@ -100,10 +102,10 @@ TEST_F(LoadOcr, PrefersPpOcrWhenItLoads) {
   if (!testing::ocr_models_cached()) GTEST_SKIP() << "PP-OCR test models absent (run make setup)";
   testing::plant_ppocr_models(models.path());
   plant_fallback();
-  std::string err;
-  auto engine = load(err);
+  std::vector<std::string> notices;
+  auto engine = load(notices);
   ASSERT_TRUE(engine.ok()) << engine.error();
-  EXPECT_EQ(err, "");
+  EXPECT_TRUE(notices.empty());
   EXPECT_EQ((*engine)->model_id(), "ppocrv6-mobile@small");
   auto none = (*engine)->run_ocr(testing::blank_image(64, 64));
   ASSERT_TRUE(none.ok()) << none.error();
@@ -112,7 +114,8 @@ TEST_F(LoadOcr, PrefersPpOcrWhenItLoads) {
 
 // With threads to spare, the recogniser is still being built when loading
 // returns; its failure is met when the engine first reads or is named, and
-// falls back then as at load: the same notice, once, and the fallback reads.
+// falls back then as at load: the same notice, once (from the loading or
+// from the engine afterwards), and the fallback reads.
 TEST_F(LoadOcr, ARecogniserThatFailsFallsBackWhetherMetAtLoadOrLater) {
   if (!testing::ocr_models_cached()) GTEST_SKIP() << "PP-OCR test models absent (run make setup)";
   testing::plant_ppocr_models(models.path());
@@ -131,18 +134,21 @@ TEST_F(LoadOcr, ARecogniserThatFailsFallsBackWhetherMetAtLoadOrLater) {
     testing::ScopedEnv env;
     env.set("FENX_THREADS", c.threads);
     ::testing::internal::CaptureStderr();
-    auto engine = load_ocr(models.path());
+    std::vector<std::string> notices;
+    auto engine = load_ocr(models.path(), notices);
     ASSERT_TRUE(engine.ok()) << engine.error();
     std::string id;
     if (c.named_first) id = (*engine)->model_id();
     auto read = (*engine)->run_ocr(page);
     if (!c.named_first) id = (*engine)->model_id();
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    for (auto& later : (*engine)->take_warnings()) notices.push_back(std::move(later));
+    EXPECT_TRUE((*engine)->take_warnings().empty());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(id, "tesseract-5-eng") << c.threads;
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->text, "Subtotal 12.50\nTotal 13.10\nThank you for shopping") << c.threads;
-    EXPECT_EQ(err.rfind(notice, 0), 0u) << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    ASSERT_EQ(notices.size(), 1u) << c.threads;
+    EXPECT_EQ(notices[0].rfind(notice, 0), 0u) << notices[0];
   }
 }
 
@@ -160,17 +166,18 @@ TEST(LoadOcrChoice, TriesPpOcrOnlyWhenPresent) {
                                calls.push_back("fallback");
                                return make_error("ocr engine: gone");
                              }};
-    ::testing::internal::CaptureStderr();
-    auto engine = load_ocr("models", loaders);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> notices;
+    auto engine = load_ocr("models", loaders, notices);
     ASSERT_FALSE(engine.ok());
     EXPECT_EQ(engine.error(), "ocr engine: gone");
     if (present) {
       EXPECT_EQ(calls, (std::vector<std::string>{"ppocr", "fallback"}));
-      EXPECT_EQ(err, "PP-OCR load failed, falling back to Tesseract: onnxruntime library not found at x\n");
+      EXPECT_EQ(notices,
+                (std::vector<std::string>{
+                    "PP-OCR load failed, falling back to Tesseract: onnxruntime library not found at x"}));
     } else {
       EXPECT_EQ(calls, (std::vector<std::string>{"fallback"}));
-      EXPECT_EQ(err, "");
+      EXPECT_TRUE(notices.empty());
     }
   }
 }

@@ -7,7 +7,7 @@ in practice: UI screenshots at 12 to 24 px, a receipt, 8 and 10 px text, a
 two-column page, text rotated by a few degrees and a noisy photo-like shot.
 Everything is deterministic: the same fonts give the same pixels.
 
-usage: render_ocr_set.py OUTPUT_FOLDER
+usage: render_ocr_set.py OUTPUT_FOLDER | --missing-fonts
 """
 import random
 import sys
@@ -195,6 +195,11 @@ SET = {
 
 
 def main():
+    if sys.argv[1:] == ["--missing-fonts"]:
+        for path in FONTS.values():
+            if not Path(path).exists():
+                print(path)
+        return
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     for name, make in SET.items():

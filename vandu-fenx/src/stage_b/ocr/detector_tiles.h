@@ -1,0 +1,45 @@
+#pragma once
+// How the PP-OCR detector covers an image. A small image is read whole,
+// scaled to at most 960 pixels on its long side. A larger one is read near
+// its own scale in overlapping tiles, whose probability maps are stitched
+// back into one map: screen text of 12 to 20 pixels shrunk to a 960-pixel
+// input is 3 to 5 pixels high, too small for the detector to find.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace fenx {
+
+// One tile of the scaled image: where it lies, and the part of the stitched
+// map it owns (the rest is overlap another tile reads from further inside).
+struct DetectorTile {
+  uint32_t left = 0, top = 0, width = 0, height = 0;
+  uint32_t own_left = 0, own_top = 0, own_right = 0, own_bottom = 0;  // right and bottom exclusive
+};
+
+struct DetectorPlan {
+  uint32_t width = 0, height = 0;  // the scaled image the map covers, multiples of 32
+  std::vector<DetectorTile> tiles;
+  size_t closing_radius = 0;  // in map cells
+};
+
+// Images whose long side is at most this are read whole, as before.
+inline constexpr uint32_t kWholeImageSide = 960;
+// A tile's side and how far neighbouring tiles overlap (multiples of 32).
+inline constexpr uint32_t kTileSide = 1024;
+inline constexpr uint32_t kTileOverlap = 96;
+// The detector reads at most this many pixels of one image: beyond it the
+// image is scaled down, which bounds time and memory whatever its size.
+inline constexpr uint64_t kMaxDetectorPixels = 16'000'000;
+
+DetectorPlan plan_detection(uint32_t image_width, uint32_t image_height);
+
+// The starts of the tiles along one side of `length` (a multiple of 32): a
+// step of tile - overlap, the last tile ending at the end. Each start owns
+// the cells up to the middle of its overlap with the next.
+struct TileSpan {
+  uint32_t start = 0, size = 0, own_begin = 0, own_end = 0;
+};
+std::vector<TileSpan> tile_spans(uint32_t length, uint32_t tile, uint32_t overlap);
+
+}  // namespace fenx

@@ -1,0 +1,103 @@
+// The labelled capture set (render_capture_set.py): large desktops, laptop
+// screens, tall scrolling captures, banners, transparent PNGs, photos stored
+// turned, dark mode, terminals, code, spreadsheets and chats. PP-OCR, with
+// the real small PP-OCRv4 models and the fallback it hands empty readings
+// to, reads every image at least as well as the tesseract command-line
+// program (or within a dropped full stop of it where the CLI is all but
+// perfect), and on average with at most half its error rate. The rates are
+// deterministic for a given set of fonts and models, so they are asserted.
+// The held-out set is the same classes with other words and sizes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "image/image_decoder.h"
+#include "ocr_cer.h"
+#include "platform/files.h"
+#include "ppocr_models.h"
+#include "stage_b/ocr/ocr_engine.h"
+#include "temp_dir.h"
+
+namespace fenx {
+namespace {
+
+constexpr const char* kRenderer = "render_capture_set.py";
+const std::set<std::string> kImageExtensions = {".png", ".jpg", ".gif", ".webp", ".bmp"};
+// Where the CLI reads an image (almost) perfectly, PP-OCR may trail it by
+// this much: a dropped full stop or a lost word space on a long page.
+constexpr double kCloseEnough = 0.015;
+// An error rate at which an image counts as not read.
+constexpr double kUnread = 0.5;
+
+class CaptureSetCer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::ocr_models_cached()) GTEST_SKIP() << "PP-OCR test models absent (run make setup)";
+    if (!std::filesystem::exists("/usr/bin/tesseract"))
+      GTEST_SKIP() << "tesseract CLI absent (run make setup)";
+    if (const std::string missing = testing::missing_fonts(kRenderer); !missing.empty())
+      GTEST_SKIP() << "the rates hold for Debian's fonts, and these are absent (run make setup):\n"
+                   << missing;
+    testing::plant_ppocr_models(models.path());
+    std::filesystem::copy_file(TESSERACT_ENG_MODEL, models.path() / "eng.traineddata");
+  }
+
+  // Reads every image of the set rendered with `extra`; returns the count.
+  size_t check_set(const std::vector<std::string>& extra) {
+    testing::render_set(kRenderer, set.path(), extra);
+    std::vector<std::string> notices;
+    auto engine = load_ocr(models.path(), notices);
+    EXPECT_TRUE(engine.ok()) << engine.error();
+    if (!engine.ok()) return 0;
+    EXPECT_EQ((*engine)->model_id(), "ppocrv6-mobile@small");
+    EXPECT_TRUE(notices.empty());
+
+    std::vector<std::filesystem::path> images;
+    for (const auto& entry : std::filesystem::directory_iterator(set.path()))
+      if (kImageExtensions.count(entry.path().extension().string())) images.push_back(entry.path());
+    std::sort(images.begin(), images.end());
+
+    double pp_total = 0.0, cli_total = 0.0;
+    std::vector<std::string> unread, behind;
+    for (const auto& path : images) {
+      const std::string name = path.filename().string();
+      const std::string expected =
+          read_file_bytes(std::filesystem::path(path).replace_extension(".txt")).value();
+      auto image = decode_image(read_file_bytes(path).value());
+      EXPECT_TRUE(image.ok()) << name;
+      if (!image.ok()) continue;
+      auto read = (*engine)->run_ocr(*image);
+      EXPECT_TRUE(read.ok()) << name << ": " << (read.ok() ? "" : read.error());
+      if (!read.ok()) continue;
+      const double pp = testing::cer(expected, read->text);
+      const double cli = testing::cer(expected, testing::tesseract_cli(path));
+      std::printf("%-32s PP-OCR %.3f  CLI %.3f\n", name.c_str(), pp, cli);
+      if (pp > cli) behind.push_back(name);
+      EXPECT_LE(pp, std::max(cli, kCloseEnough)) << name << "\n" << read->text;
+      if (pp >= kUnread && cli >= kUnread) unread.push_back(name);
+      pp_total += pp;
+      cli_total += cli;
+    }
+    const double n = static_cast<double>(std::max<size_t>(images.size(), 1));
+    std::printf("mean                             PP-OCR %.3f  CLI %.3f\n", pp_total / n, cli_total / n);
+    EXPECT_LE(pp_total, 0.5 * cli_total);
+    // What PP-OCR reads a little worse than the CLI, and what neither reads,
+    // is named, not hidden in the mean.
+    std::printf("behind the CLI: %s\nread by neither: %s\n", ::testing::PrintToString(behind).c_str(),
+                ::testing::PrintToString(unread).c_str());
+    return images.size();
+  }
+
+  testsupport::TempDir set, models;
+};
+
+TEST_F(CaptureSetCer, PpOcrReadsEveryCaptureAtLeastAsWellAsTheCli) { EXPECT_GE(check_set({}), 30u); }
+
+TEST_F(CaptureSetCer, AndSoOnTheHeldOutCaptures) { EXPECT_GE(check_set({"--held-out"}), 30u); }
+
+}  // namespace
+}  // namespace fenx

@@ -1,0 +1,85 @@
+#include "stage_b/ocr/detector_tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace fenx {
+namespace {
+
+TEST(TileSpans, CoverTheLengthOnceWithOverlap) {
+  struct Case {
+    uint32_t length;
+    size_t tiles;
+  } cases[] = {{512, 1}, {1024, 1}, {1056, 2}, {2176, 3}, {3840, 5}, {8000, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    const auto spans = tile_spans(c.length, kTileSide, kTileOverlap);
+    ASSERT_EQ(spans.size(), c.tiles);
+    uint32_t owned_up_to = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+      const TileSpan& s = spans[i];
+      EXPECT_LE(s.start + s.size, c.length);
+      // Owned cells follow on from the previous tile's, inside the tile.
+      EXPECT_EQ(s.own_begin, owned_up_to);
+      EXPECT_GE(s.own_begin, s.start);
+      EXPECT_LE(s.own_end, s.start + s.size);
+      EXPECT_LT(s.own_begin, s.own_end);
+      owned_up_to = s.own_end;
+      // A tile owns nothing within half the overlap of an inner edge.
+      if (i > 0) {
+        EXPECT_GE(s.own_begin - s.start, kTileOverlap / 2);
+      }
+      if (i + 1 < spans.size()) {
+        EXPECT_GE(s.start + s.size - s.own_end, kTileOverlap / 2);
+      }
+    }
+    EXPECT_EQ(owned_up_to, c.length);
+    EXPECT_EQ(spans.back().start + spans.back().size, c.length);
+  }
+}
+
+TEST(PlanDetection, SmallImagesAreReadWholeLargeOnesNearTheirOwnScale) {
+  struct Case {
+    uint32_t w, h;
+    uint32_t map_w, map_h;
+    size_t tiles;
+  } cases[] = {
+      {640, 300, 640, 320, 1},       // as before: whole, sides rounded up to 32
+      {960, 540, 960, 544, 1},       //
+      {1280, 720, 1280, 736, 2},     // native scale from here on
+      {2880, 1800, 2880, 1824, 6},   //
+      {3840, 2160, 3840, 2176, 15},  //
+      {1170, 8000, 1184, 8000, 18},  // tall: the whole height at native scale
+      {3000, 60, 3008, 64, 4},       // a banner keeps its text height
+      {5120, 2880, 5120, 2880, 18},  // 14.7 million pixels: within the budget
+      {8000, 6000, 4640, 3488, 20},  // 48 million: scaled to the budget
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const DetectorPlan plan = plan_detection(c.w, c.h);
+    EXPECT_EQ(plan.width, c.map_w);
+    EXPECT_EQ(plan.height, c.map_h);
+    EXPECT_EQ(plan.tiles.size(), c.tiles);
+    EXPECT_LE(static_cast<uint64_t>(plan.width) * plan.height,
+              kMaxDetectorPixels + 32 * (plan.width + plan.height));
+    uint64_t owned = 0;
+    for (const DetectorTile& t : plan.tiles) {
+      EXPECT_EQ(t.width % 32, 0u);
+      EXPECT_EQ(t.height % 32, 0u);
+      EXPECT_LE(t.left + t.width, plan.width);
+      EXPECT_LE(t.top + t.height, plan.height);
+      owned += static_cast<uint64_t>(t.own_right - t.own_left) * (t.own_bottom - t.own_top);
+    }
+    // Every map cell is owned by exactly one tile.
+    EXPECT_EQ(owned, static_cast<uint64_t>(plan.width) * plan.height);
+  }
+}
+
+TEST(PlanDetection, TheClosingOfALargeImageDoesNotGrowWithItsWidth) {
+  EXPECT_EQ(plan_detection(3840, 2160).closing_radius, plan_detection(960, 540).closing_radius);
+  EXPECT_EQ(plan_detection(5120, 2880).closing_radius, plan_detection(1280, 720).closing_radius);
+}
+
+}  // namespace
+}  // namespace fenx

@@ -1,0 +1,44 @@
+#include "stage_b/ocr/latin_line.h"
+
+#include <gtest/gtest.h>
+
+namespace fenx {
+namespace {
+
+TEST(LatinLine, FullWidthFormsBecomeAsciiOnLatinLines) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"print（x）", "print(x)"},
+      {"KeyError：'name'", "KeyError:'name'"},
+      {"delivery：Tuesday，June 4", "delivery: Tuesday, June 4"},
+      {"a，b，c", "a, b, c"},
+      {"12，500", "12,500"},  // a digit after the comma: as written
+      {"Total：＄12．50", "Total:$12.50"},
+      {"Done。", "Done."},
+      {"Zürich，Genève", "Zürich, Genève"},
+      {"wait；then go", "wait; then go"},
+      {"x＝［1，2］", "x=[1,2]"},
+      {"end，", "end,"},
+      {"plain ASCII, untouched.", "plain ASCII, untouched."},
+      {"full\u3000width space", "full width space"},
+      // A zero for a capital O, but not in numbers.
+      {"Monday. 0ctober 6", "Monday. October 6"},
+      {"0pen 0x1f 0b101 0ak 10ctober 0rders2", "Open 0x1f 0b101 0ak 10ctober 0rders2"},
+      // Chinese, Japanese and Korean lines keep their punctuation.
+      {"你好，世界", "你好，世界"},
+      {"東京（とうきょう）", "東京（とうきょう）"},
+      {"안녕하세요，친구", "안녕하세요，친구"},
+      {"Price：100元", "Price：100元"},
+  };
+  for (auto [line, tidy] : cases) EXPECT_EQ(tidy_latin_line(line), tidy) << line;
+}
+
+TEST(LatinLine, LatinMeansNoHanKanaOrHangul) {
+  EXPECT_TRUE(is_latin_line("Straße 12, Ελλάδα, Москва"));
+  EXPECT_TRUE(is_latin_line(""));
+  EXPECT_FALSE(is_latin_line("Meeting 会议"));
+  EXPECT_FALSE(is_latin_line("カタカナ"));
+  EXPECT_FALSE(is_latin_line("한국"));
+}
+
+}  // namespace
+}  // namespace fenx

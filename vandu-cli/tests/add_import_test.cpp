@@ -122,6 +122,30 @@ TEST_F(AddTest, TextFieldsAreStoredAsTyped) {
   EXPECT_EQ(item_column(added_uid(second.out), "preview"), std::string(200, 'x'));
 }
 
+TEST_F(AddTest, ArgumentsThatAreNotUtf8AreRefusedByName) {
+  const std::string bad = "caf\xE9";  // Latin-1, not UTF-8
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"add", bad}, "TEXT"},
+      {{"add", "ok", "--title", bad}, "--title"},
+      {{"add", "ok", "--note", "\xC0\x80"}, "--note"},                     // an overlong NUL
+      {{"add", "ok", "--tag", "fine", "--tag", "\xED\xA0\x80"}, "--tag"},  // a surrogate
+      {{"--json", "add", "ok", "--tag", "x\xFF"}, "--tag"},
+      {{"--dry-run", "add", "--title", bad}, "--title"},  // before standard input is read
+  };
+  for (const auto& [args, name] : cases) {
+    const auto result = run_(args, "from stdin");
+    EXPECT_EQ(result.status, 2) << name;
+    EXPECT_EQ(result.out, "") << name;
+    EXPECT_NE(result.err.find(name + " is not valid UTF-8"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(vault_.count("vandus"), 0);
+  EXPECT_TRUE(audit_lines(run_).empty());
+  // Valid text of any script is stored as typed.
+  const auto good = run_({"add", "\u6771\u4EAC", "--title", "caf\xC3\xA9", "--tag", "\U0001F389"});
+  ASSERT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(item_column(added_uid(good.out), "title"), "caf\xC3\xA9");
+}
+
 TEST_F(AddTest, EmptyTextIsAUsageErrorAndAuditsNothing) {
   for (const auto& [args, input] :
        {std::pair<std::vector<std::string>, std::string>{{"add", ""}, ""}, {{"add"}, " \t\r\n \n"}}) {

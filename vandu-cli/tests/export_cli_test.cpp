@@ -129,13 +129,72 @@ TEST_F(ExportCli, StoredNamesNeverLeaveTheTargetFolder) {
   EXPECT_EQ(read_file(target / "abs.txt"), "b");
   EXPECT_EQ(read_file(target / "win.txt"), "c");
   EXPECT_EQ(read_file(target / "drive.txt"), "e");
-  EXPECT_EQ(read_file(target / "file"), "f");  // "..", then "", both named "file": the later wins
+  // "..", then "": both named "file", the second in its numbered form.
+  EXPECT_EQ(read_file(target / "file"), "d");
+  EXPECT_EQ(read_file(target / "file (2)"), "f");
   EXPECT_FALSE(std::filesystem::exists(out("a/x.txt")));
   EXPECT_FALSE(std::filesystem::exists(out("x.txt")));
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(out("a")))
     files += entry.is_regular_file();
-  EXPECT_EQ(files, 5u);
+  EXPECT_EQ(files, 6u);
+}
+
+TEST_F(ExportCli, CollidingNamesAreNumberedAndNothingIsOverwritten) {
+  item("same-1", "key-n", "abcdefg",
+       R"([{"id":"1","name":"a.txt","size":1},{"id":"2","name":"dir/a.txt","size":1},)"
+       R"({"id":"3","name":"a.txt","size":1},{"id":"4","name":".","size":1},{"id":"5","name":"..","size":1},)"
+       R"({"id":"6","name":".profile","size":1},{"id":"7","name":"old.txt","size":1}])");
+  const auto target = out("t");
+  std::filesystem::create_directories(target);
+  std::ofstream(target / "old.txt") << "mine";
+  const auto result = run_({"export", "same-1", target.string(), "--all"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "wrote 7 attachment(s) to " + target.string() + "\n");
+  const std::pair<const char*, const char*> expected[] = {
+      {"a.txt", "a"},    {"a (2).txt", "b"}, {"a (3).txt", "c"},   {"file", "d"},
+      {"file (2)", "e"}, {".profile", "f"},  {"old (2).txt", "g"}, {"old.txt", "mine"},
+  };
+  for (const auto& [name, bytes] : expected) EXPECT_EQ(read_file(target / name), bytes) << name;
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(target)) files += entry.is_regular_file();
+  EXPECT_EQ(files, std::size(expected));
+}
+
+TEST_F(ExportCli, SymbolicLinksAreNeverFollowed) {
+  item("link-1", "key-l", "xy",
+       R"([{"id":"1","name":"victim.txt","size":1},{"id":"2","name":"two","size":1}])");
+  item("link-2", "key-m", "single");
+  const auto outside = out("outside.txt");
+  std::ofstream(outside) << "keep";
+  const auto target = out("links");
+  std::filesystem::create_directories(target);
+  std::filesystem::create_symlink(outside, target / "victim.txt");
+  std::filesystem::create_symlink(out("dangling"), target / "two");
+  auto result = run_({"export", "link-1", target.string(), "--all"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(read_file(outside), "keep");
+  EXPECT_FALSE(std::filesystem::exists(out("dangling")));
+  EXPECT_EQ(read_file(target / "victim (2).txt"), "x");
+  EXPECT_EQ(read_file(target / "two (2)"), "y");
+
+  // A single file to a path that is a link: refused, the link's target kept.
+  std::filesystem::create_symlink(outside, out("alias.bin"));
+  result = run_({"export", "link-2", out("alias.bin").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("writing " + out("alias.bin").string() + ": "), std::string::npos) << result.err;
+  EXPECT_EQ(read_file(outside), "keep");
+}
+
+TEST_F(ExportCli, NamesThatHideOrReorderTextAreWrittenPlainly) {
+  item("rtl-1", "key-r", "ab",
+       "[{\"id\":\"1\",\"name\":\"\u202Egpj.exe\",\"size\":1},"
+       "{\"id\":\"2\",\"name\":\"a\u200Bb\\u0007.txt\",\"size\":1}]");
+  const auto target = out("plain");
+  const auto result = run_({"export", "rtl-1", target.string(), "--all"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(read_file(target / "_gpj.exe"), "a");
+  EXPECT_EQ(read_file(target / "a_b_.txt"), "b");
 }
 
 TEST_F(ExportCli, BlobKeysThatAreNotPlainNamesReadNothing) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "vandu_run.h"
 #include "vault_fixture.h"
@@ -12,6 +13,7 @@ namespace vandu {
 namespace {
 
 using testing::FixtureRow;
+using testing::FixtureSchema;
 using testing::VaultFixture;
 
 int64_t now_seconds() {
@@ -155,6 +157,125 @@ TEST_F(SearchCli, DatesBoundTheWindow) {
   const auto huge = run_({"search", "--before", "9223372036854775808"});
   EXPECT_EQ(huge.status, 2);
   EXPECT_NE(huge.err.find("invalid date '9223372036854775808'"), std::string::npos) << huge.err;
+}
+
+// Text as items show it, pasted back as a query: code, host and port,
+// paths, addresses, scripts written without spaces, emoji, right-to-left
+// scripts and mixtures. The items are written by the desktop application's
+// side (the fixture's own connection), as they are in a real vault.
+struct PastedItem {
+  const char* uid;
+  const char* title;
+  const char* content;
+};
+constexpr PastedItem kPastedItems[] = {
+    {"p01", "script", "def main():\n    print(os.getcwd())\n    return foo(bar)"},
+    {"p02", "hosts", "connect to localhost:8080 then db.internal:5432"},
+    {"p03", "cpp", "key:value pairs; std::vector<int> v; a.b(c); x=1;"},
+    {"p04", "paths", "/usr/local/bin/python3 and C:\\Users\\me\\notes.txt"},
+    {"p05", "mail", "mail ops@example.com see https://example.org/a/b?x=1"},
+    {"p06", "\u65C5\u884C", "\u6771\u4EAC\u30BF\u30EF\u30FC\u306B\u884C\u3063\u305F"},  // 東京タワーに行った
+    {"p07", "zh", "\u6211\u4EEC\u5728\u5317\u4EAC\u5F00\u4F1A"},   // 我们在北京开会
+    {"p08", "ko", "\uC11C\uC6B8\uC5D0\uC11C \uB9CC\uB098\uC694"},  // 서울에서 만나요
+    {"p09", "emoji", "party time \U0001F389 and \U0001F44D\U0001F3FD thumbs"},
+    {"p10", "th",
+     "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E04\u0E23\u0E31\u0E1A "
+     "\u0E22\u0E34\u0E19\u0E14\u0E35\u0E15\u0E49\u0E2D\u0E19\u0E23\u0E31\u0E1A"},
+    {"p11", "ar",
+     "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"},  // مرحبا بالعالم
+    {"p12", "mixed", "iPhone15\u30D7\u30ED \u4E88\u7D04 done"},
+    {"p13", "plain", "foo bar spaced words"},
+    {"p14", "he", "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"},
+    {"p15", "ru", "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440!"},
+    {"p16", "hi", "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E"},
+    {"p17", "km", "\u179F\u17BD\u179F\u17D2\u178F\u17B8\u1796\u17B7\u1797\u1796\u179B\u17C4\u1780"},
+};
+
+class PastedQueries : public SearchCli {
+ protected:
+  PastedQueries() {
+    int64_t at = 1700000000;
+    for (const PastedItem& item : kPastedItems)
+      vault_.insert({.uid = item.uid,
+                     .created_at = at++,
+                     .title = std::string(item.title),
+                     .content = std::string(item.content)});
+  }
+  std::set<std::string> found(const std::string& query) {
+    std::set<std::string> out;
+    for (const std::string& uid : lines({"-q", "search", "--limit", "100", "--", query})) out.insert(uid);
+    return out;
+  }
+};
+
+TEST_F(PastedQueries, FindTheItemsThatHoldThem) {
+  const std::pair<std::string, std::set<std::string>> cases[] = {
+      {"foo(bar)", {"p01", "p13"}},  // the same two words side by side
+      {"print(os.getcwd())", {"p01"}},
+      {"main():", {"p01"}},
+      {"localhost:8080", {"p02"}},
+      {"db.internal:5432", {"p02"}},
+      {"localhost:5432", {}},
+      {"key:value", {"p03"}},
+      {"std::vector<int>", {"p03"}},
+      {"a.b(c)", {"p03"}},
+      {"x=1;", {"p03", "p05"}},
+      {"/usr/local/bin/python3", {"p04"}},
+      {"C:\\Users\\me\\notes.txt", {"p04"}},
+      {"ops@example.com", {"p05"}},
+      {"https://example.org/a/b?x=1", {"p05"}},
+      {"\u30BF\u30EF\u30FC", {"p06"}},  // タワー, inside a run
+      {"\u6771\u4EAC\u30BF\u30EF\u30FC", {"p06"}},
+      {"\u884C", {"p06"}},         // one character: title and body
+      {"\u4EAC", {"p06", "p07"}},  // 京 in 東京 and 北京
+      {"\u5317\u4EAC", {"p07"}},
+      {"\u5F00\u4F1A", {"p07"}},
+      {"\uC11C\uC6B8", {"p08"}},
+      {"\uB9CC\uB098\uC694", {"p08"}},
+      {"\U0001F389", {"p09"}},
+      {"\U0001F44D\U0001F3FD", {"p09"}},
+      {"party \U0001F389", {"p09"}},
+      {"\U0001F389 missing", {}},
+      {"\u0E04\u0E23\u0E31\u0E1A", {"p10"}},  // ครับ
+      {"\u0E15\u0E49\u0E2D\u0E19\u0E23\u0E31\u0E1A", {"p10"}},
+      {"\u0E14\u0E35", {"p10"}},
+      {"\u0645\u0631\u062D\u0628\u0627", {"p11"}},
+      {"\u0628\u0627\u0644\u0639\u0627\u0644\u0645", {"p11"}},
+      {"\u30D7\u30ED", {"p12"}},
+      {"iPhone15\u30D7\u30ED", {"p12"}},
+      {"\u4E88\u7D04 done", {"p12"}},
+      {"\u05E9\u05DC\u05D5\u05DD", {"p14"}},
+      {"\u041F\u0440\u0438\u0432\u0435\u0442,", {"p15"}},
+      {"\u043C\u0438\u0440!", {"p15"}},
+      {"\u0926\u0941\u0928\u093F\u092F\u093E", {"p16"}},
+      {"\u1796\u17B7\u1797\u1796\u179B\u17C4\u1780", {"p17"}},  // a word inside a Khmer run
+  };
+  for (const auto& [query, expected] : cases) EXPECT_EQ(found(query), expected) << query;
+}
+
+TEST_F(PastedQueries, EveryItemIsFoundByItsWholeText) {
+  for (const PastedItem& item : kPastedItems) {
+    EXPECT_TRUE(found(item.content).contains(item.uid)) << item.content;
+    EXPECT_TRUE(found(item.title).contains(item.uid)) << item.title;
+  }
+}
+
+TEST_F(SearchCli, WhatVanduAddsIsFoundInsideRunsToo) {
+  ASSERT_EQ(
+      run_({"add", "\u6771\u4EAC\u30BF\u30EF\u30FC\u3078 \U0001F389", "--tag", "\u65C5\u884C\u8A18"}).status,
+      0);
+  for (const std::string query :
+       {"\u30BF\u30EF\u30FC", "\U0001F389", "\u884C\u8A18", "\u30BF\u30EF\u30FC \U0001F389"})
+    EXPECT_EQ(lines({"-q", "search", query}).size(), 1u) << query;
+}
+
+TEST(SearchCliWithoutTrigramIndex, SubstringWordsFallBackToTheScan) {
+  testing::VanduRun run;
+  VaultFixture vault(run.app_dir(), {.tri = false});
+  vault.insert({.uid = "n1", .content = std::string("\u6771\u4EAC\u30BF\u30EF\u30FC")});
+  const auto result = run({"-q", "search", "\u30BF\u30EF\u30FC"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "n1\n");
 }
 
 TEST(SearchCliNoVault, MissingDatabaseIsStatusThreeBeforeArguments) {

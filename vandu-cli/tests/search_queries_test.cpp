@@ -6,6 +6,7 @@
 #include "temp_dir.h"
 #include "util/unicode_case.h"
 #include "vault/search_queries.h"
+#include "vault/search_terms.h"
 #include "vault/vault_open.h"
 #include "vault/vault_reads.h"
 #include "vault_fixture.h"
@@ -74,15 +75,75 @@ TEST(SplitQuery, SeparatesTagWordsFromText) {
   }
 }
 
-TEST(FtsTerms, QuotesEachPieceAsAPrefixPhrase) {
+TEST(FtsTerms, QuotesEachPieceWholeSoTheIndexSplitsItAsItSplitStoredText) {
   EXPECT_EQ(fts_terms("caf\xC3\xA9 menu"), (std::vector<std::string>{"\"caf\xC3\xA9\"*", "\"menu\"*"}));
-  EXPECT_EQ(fts_terms("re:invoice"), (std::vector<std::string>{"\"reinvoice\"*"}));
-  EXPECT_EQ(fts_terms("\"a\" (or) b*^ : ***"), (std::vector<std::string>{"\"a\"*", "\"or\"*", "\"b\"*"}));
-  EXPECT_TRUE(fts_terms("*** \"\" ()").empty());
+  // Separators stay: the index reads "re:invoice" as the words re, invoice.
+  EXPECT_EQ(fts_terms("re:invoice"), (std::vector<std::string>{"\"re:invoice\"*"}));
+  EXPECT_EQ(fts_terms("print(os.getcwd()) std::vector"),
+            (std::vector<std::string>{"\"print(os.getcwd())\"*", "\"std::vector\"*"}));
+  // A double quote is doubled inside the phrase; pieces without a word go.
+  EXPECT_EQ(fts_terms("\"a\" (or) b*^ : ***"),
+            (std::vector<std::string>{"\"\"\"a\"\"\"*", "\"(or)\"*", "\"b*^\"*"}));
+  EXPECT_TRUE(fts_terms("*** \"\" () \xE2\x80\x94 \xC2\xAB\xC2\xBB").empty());  // also — and « »
+}
+
+TEST(SearchTerms, WordsTheIndexCannotSplitAreLiterals) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> words;
+    std::vector<std::string> literals;
+  };
+  const Case cases[] = {
+      {"localhost:8080 key=value", {"\"localhost:8080\"*", "\"key=value\"*"}, {}},
+      {"\u30BF\u30EF\u30FC", {}, {"\u30BF\u30EF\u30FC"}},                      // katakana
+      {"\u5317\u4EAC meeting", {"\"meeting\"*"}, {"\u5317\u4EAC"}},            // Han
+      {"\u0E04\u0E23\u0E31\u0E1A", {}, {"\u0E04\u0E23\u0E31\u0E1A"}},          // Thai
+      {"\uC11C\uC6B8", {}, {"\uC11C\uC6B8"}},                                  // Hangul
+      {"\U0001F389 party", {"\"party\"*"}, {"\U0001F389"}},                    // emoji
+      {"\u2764\uFE0F \u20AC100", {}, {"\u2764\uFE0F", "\u20AC100"}},           // dingbat, currency
+      {"iphone15\u30D7\u30ED", {}, {"iphone15\u30D7\u30ED"}},                  // mixed run
+      {"\u043F\u0440\u0438\u0432\u0435\u0442 \u0645\u0631\u062D\u0628\u0627",  // Cyrillic, Arabic
+       {"\"\u043F\u0440\u0438\u0432\u0435\u0442\"*", "\"\u0645\u0631\u062D\u0628\u0627\"*"},
+       {}},
+      {"\u0928\u092E\u0938\u094D\u0924\u0947",
+       {"\"\u0928\u092E\u0938\u094D\u0924\u0947\"*"},
+       {}},  // Devanagari
+  };
+  for (const Case& c : cases) {
+    const SearchTerms terms = search_terms(c.text);
+    EXPECT_EQ(terms.words, c.words) << c.text;
+    EXPECT_EQ(terms.literals, c.literals) << c.text;
+  }
+  EXPECT_EQ(trigram_phrase("a\"b"), "\"a\"\"b\"");
 }
 
 std::string select_from(std::string_view rest) {
   return "SELECT " + std::string(kItemColumns) + std::string(rest);
+}
+
+TEST(PlanSearch, LiteralsAreSearchedThroughTheTrigramIndex) {
+  const SearchPlan mixed =
+      plan_search({.query = "\u6771\u4EAC\u30BF\u30EF\u30FC \U0001F389 Tower", .limit = 9});
+  ASSERT_TRUE(mixed.primary && mixed.fallback);
+  EXPECT_FALSE(mixed.ranked);
+  EXPECT_EQ(mixed.primary->sql,
+            select_from(" FROM vandus_fts JOIN vandus r ON r.uid = vandus_fts.uid\n"
+                        "             WHERE vandus_fts MATCH ?"
+                        " AND r.uid IN (SELECT uid FROM vandus_tri WHERE vandus_tri MATCH ?)"
+                        " AND r.uid IN (SELECT uid FROM vandus_tri WHERE instr(unicode_lower(body), ?) > 0)"
+                        " ORDER BY bm25(vandus_fts, 10.0, 5.0), r.created_at DESC, r.uid DESC"
+                        " LIMIT ? OFFSET ?"));
+  EXPECT_EQ(mixed.primary->values, (std::vector<SqlValue>{"\"tower\"*", "\"\u6771\u4EAC\u30BF\u30EF\u30FC\"",
+                                                          "\U0001F389", int64_t{9}, int64_t{0}}));
+
+  const SearchPlan only = plan_search({.query = "\u30BF\u30EF\u30FC tag:Ja", .vault = true});
+  ASSERT_TRUE(only.primary && only.fallback);
+  EXPECT_EQ(only.primary->sql,
+            select_from(" FROM vandus r WHERE r.uid IN (SELECT uid FROM vandus_tri WHERE vandus_tri MATCH ?)"
+                        " AND r.promoted = 1 AND (tag_list_like(r.tags, ?) OR tag_list_like(r.user_tags, ?))"
+                        " ORDER BY r.created_at DESC, r.uid DESC LIMIT ? OFFSET ?"));
+  EXPECT_EQ(only.primary->values,
+            (std::vector<SqlValue>{"\"\u30BF\u30EF\u30FC\"", "%ja%", "%ja%", int64_t{50}, int64_t{0}}));
 }
 
 TEST(PlanSearch, ListingsRunTheFilterOnlyStatement) {

@@ -85,9 +85,9 @@ class SearchRanking : public ::testing::Test {
   VaultFixture fixture_;
 };
 
-const char* const kQueries[] = {"the",           "of",     "License",     "software",   "a",
-                                "free software", "the of", "program the", "passwd",     "Passwort",
-                                "mot",           "пароль", "справочной",  "マニュアル", "keyword"};
+const char* const kQueries[] = {"the",           "of",     "License",     "software", "a",
+                                "free software", "the of", "program the", "passwd",   "Passwort",
+                                "mot",           "пароль", "справочной",  "Handbuch", "keyword"};
 
 // SQLite's own bm25 for every row the match expression finds, by index row;
 // a statement that cannot run fails the test and gives no scores.
@@ -170,6 +170,26 @@ TEST_F(SearchRanking, PagesAreTheFullTextStatementRowsInItsOrder) {
       ASSERT_TRUE(searched.ok());
       EXPECT_EQ(uids(*searched), uids(*statement)) << query;
     }
+  }
+}
+
+// Words of a script written without spaces are found inside their runs
+// through the trigram index, newest first: exactly the items whose text
+// holds them.
+TEST_F(SearchRanking, RunsWithoutSpacesAreFoundAsSubstringsNewestFirst) {
+  VaultDb db = open();
+  for (const char* query : {"\u30DE\u30CB\u30E5\u30A2\u30EB", "\u30CB\u30E5\u30A2", "\u30A2"}) {
+    const SearchRequest request{.query = query, .limit = 3000};
+    EXPECT_FALSE(plan_search(request).ranked) << query;
+    auto items = search_items(db, request);
+    ASSERT_TRUE(items.ok()) << items.error().display();
+    std::vector<std::string> expected;
+    for (const auto& row : fixture_.rows("SELECT uid FROM vandus WHERE instr(coalesce(content, '') || ' ' || "
+                                         "coalesce(title, ''), '" +
+                                         std::string(query) + "') > 0 ORDER BY created_at DESC, uid DESC"))
+      expected.push_back(row.at(0));
+    EXPECT_FALSE(expected.empty()) << query;
+    EXPECT_EQ(uids(*items), expected) << query;
   }
 }
 

@@ -1,6 +1,9 @@
 // Stored text that holds control characters reaches a person's terminal
 // visibly and harmlessly; JSON output keeps the text as stored.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +39,37 @@ TEST(TerminalSafe, ControlCharactersBecomeVisible) {
   for (const Case& c : cases) {
     EXPECT_EQ(terminal_safe(c.text), c.line) << c.text;
     EXPECT_EQ(terminal_safe_body(c.text), c.body) << c.text;
+  }
+}
+
+TEST(TerminalSafe, InvisibleAndReorderingCharactersBecomeVisible) {
+  struct Case {
+    std::string text;
+    std::string shown;  // both forms agree: none of these is layout
+  };
+  const Case cases[] = {
+      {"\u202Egpj.exe", "\\u202egpj.exe"},                                     // right-to-left override
+      {"a\u202Ab\u202Bc\u202Cd\u202De", "a\\u202ab\\u202bc\\u202cd\\u202de"},  // embeddings, pop
+      {"\u2066x\u2067y\u2068z\u2069", "\\u2066x\\u2067y\\u2068z\\u2069"},      // isolates
+      {"l\u200Er\u200F\u061C", "l\\u200er\\u200f\\u061c"},                     // marks, Arabic letter mark
+      {"zero\u200Bwidth\u2060join", "zero\\u200bwidth\\u2060join"},  // zero-width space, word joiner
+      {"\uFEFFbom", "\\ufeffbom"},
+      {"soft\u00ADhyphen", "soft\\u00adhyphen"},
+      {"line\u2028para\u2029", "line\\u2028para\\u2029"},
+      {"hidden\U000E0041\U000E0042", "hidden\\U000e0041\\U000e0042"},  // tag characters
+      {"\u0600\u06DD\uFFF9", "\\u0600\\u06dd\\ufff9"},
+      // Kept: letters of right-to-left scripts, joiners inside words and
+      // emoji, variation selectors, ordinary non-ASCII text.
+      {"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627",
+       "\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627"},
+      {"\u0645\u06CC\u200C\u062E\u0648\u0627\u0645 \U0001F468\u200D\U0001F469 \u2764\uFE0F",
+       "\u0645\u06CC\u200C\u062E\u0648\u0627\u0645 \U0001F468\u200D\U0001F469 \u2764\uFE0F"},
+      {"\u6771\u4EAC \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 caf\u00E9",
+       "\u6771\u4EAC \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 caf\u00E9"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminal_safe(c.text), c.shown) << c.text;
+    EXPECT_EQ(terminal_safe_body(c.text), c.shown) << c.text;
   }
 }
 
@@ -84,6 +118,67 @@ TEST(TerminalSafeCli, StoredEscapesNeverReachTheTerminal) {
   EXPECT_EQ(nlohmann::json::parse(listed.out)["user_tags"][0],
             "w\xC2\x9b"
             "1m");
+}
+
+TEST(TerminalSafeCli, ReorderedTitlesAndNamesShowTheirControls) {
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  vault.insert({.uid = "0190f3c2-rtlo",
+                .user_tags = "[\"\u200Bwork\"]"s,
+                .title = "invoice \u202Egpj.exe"s,
+                .content = "\uFEFFbody \u2066x\u2069"s,
+                .attachments = R"([{"id":"a1","name":"\u202Etxt.exe","size":0}])"s});
+  EXPECT_NE(run({"list"}).out.find("invoice \\u202egpj.exe  #\\u200bwork"), std::string::npos);
+  const auto got = run({"get", "0190f3c2-rtlo"});
+  EXPECT_NE(got.out.find("\\ufeffbody \\u2066x\\u2069"), std::string::npos) << got.out;
+  EXPECT_NE(got.out.find("\\u202etxt.exe"), std::string::npos) << got.out;
+  EXPECT_EQ(got.out.find("\u202E"), std::string::npos) << got.out;
+  // JSON and a raw read into a pipe keep the stored text.
+  EXPECT_EQ(nlohmann::json::parse(run({"--json", "get", "0190f3c2-rtlo"}).out)["title"],
+            "invoice \u202Egpj.exe");
+  EXPECT_EQ(run({"get", "--raw", "0190f3c2-rtlo"}).out, "\uFEFFbody \u2066x\u2069");
+}
+
+// Runs vandu with standard output on a fresh pseudo-terminal and returns
+// what reached it.
+std::string stdout_on_terminal(const VanduRun& run, const std::vector<std::string>& args) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    for (const auto& [name, value] : run.env) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    std::vector<char*> argv{const_cast<char*>(VANDU_EXE)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(VANDU_EXE, argv.data());
+    _exit(127);
+  }
+  std::string out;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) break;  // EIO once the child has closed the terminal
+    out.append(buffer, static_cast<std::size_t>(got));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  return out;
+}
+
+TEST(TerminalSafeCli, RawContentOnATerminalCannotSetTheClipboard) {
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  vault.insert({.uid = "0190f3c2-osc", .content = "copy \x1b]52;c;cm0gLXJmIH4=\x07 \u202Eend"s});
+  const std::string shown = stdout_on_terminal(run, {"get", "--raw", "0190f3c2-osc"});
+  EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+  EXPECT_NE(shown.find("copy \\x1b]52;c;cm0gLXJmIH4=\\x07 \\u202eend"), std::string::npos) << shown;
+  // Into a pipe, raw stays raw.
+  EXPECT_EQ(run({"get", "--raw", "0190f3c2-osc"}).out, "copy \x1b]52;c;cm0gLXJmIH4=\x07 \u202Eend");
 }
 
 TEST(TerminalSafeCli, ErrorMessagesAreMadeSafeToo) {

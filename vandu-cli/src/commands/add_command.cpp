@@ -8,6 +8,7 @@
 #include "commands/commands.h"
 #include "commands/new_items.h"
 #include "platform/file_io.h"
+#include "util/text.h"
 #include "util/unicode_space.h"
 #include "util/uuid7.h"
 #include "vault/blob_store.h"
@@ -123,11 +124,28 @@ Status add_bundle(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
   return print_added(ctx.mode, {item.uid}, ctx.dry_run);
 }
 
+// Arguments reach the program as bytes. Text that is not UTF-8 would be
+// stored as a row that cannot be read back, edited or removed, so it is
+// refused as standard input is, naming the argument.
+Status check_text_arguments(const AddArgs& args) {
+  const auto refuse = [](std::string_view name) {
+    return exit_error(kExitUsage, std::string(name) + " is not valid UTF-8");
+  };
+  // TEXT is ignored beside --file.
+  if (args.text && args.file.empty() && !is_valid_utf8(*args.text)) return refuse("TEXT");
+  if (args.title && !is_valid_utf8(*args.title)) return refuse("--title");
+  if (args.note && !is_valid_utf8(*args.note)) return refuse("--note");
+  for (const std::string& tag : args.tag)
+    if (!is_valid_utf8(tag)) return refuse("--tag");
+  return {};
+}
+
 }  // namespace
 
 Status cmd_add(AddArgs args, const RunContext& ctx) {
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
+  if (Status checked = check_text_arguments(args); !checked) return checked;
   if (args.file.empty()) return add_text(*db, args, ctx);
   if (args.file.size() == 1) return add_file(*db, args, ctx);
   return add_bundle(*db, args, ctx);

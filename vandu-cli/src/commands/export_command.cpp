@@ -1,5 +1,8 @@
 // export: an item's blob, or one or all attachments of a bundle, to a file,
 // a folder or standard output. The vault is only read.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -8,6 +11,7 @@
 #include "commands/commands.h"
 #include "commands/read_commands.h"
 #include "platform/std_streams.h"
+#include "util/terminal_text.h"
 #include "vault/bundles.h"
 #include "vault/folders.h"
 #include "vault/vault_open.h"
@@ -20,6 +24,7 @@ constexpr std::string_view kNoBlobMessage = "this vandu has no blob to export";
 constexpr std::string_view kBlobNotCachedMessage =
     "blob is not cached locally yet \xE2\x80\x94 open the vandu in the app to download it";
 constexpr std::size_t kReadChunkBytes = 1 << 16;
+constexpr char kHiddenCharReplacement = '_';
 
 Error system_error_now() {
   return Error(std::error_code(errno != 0 ? errno : EIO, std::generic_category()).message());
@@ -46,15 +51,64 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
   return bytes;
 }
 
-// Creates or truncates `path` and writes `bytes`; errors carry "writing {shown}".
-Status write_file(const std::filesystem::path& path, std::string_view bytes, const std::string& shown) {
-  const auto fail = [&shown] { return system_error_now().context("writing " + shown); };
-  errno = 0;
-  FileHandle file(std::fopen(path.c_str(), "wb"));
-  if (!file) return fail();
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return fail();
-  if (std::fclose(file.release()) != 0) return fail();
+// Files are opened without following a symbolic link in the last step: a
+// link planted where an export lands would send the bytes elsewhere.
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+constexpr mode_t kFileMode = 0666;  // less the user's umask, as any new file
+// Numbered forms tried for a name already taken: "name (2).ext" onwards.
+constexpr int kMaxNumberedNames = 10000;
+
+Status write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return system_error_now();
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
   return {};
+}
+
+// Writes `bytes` to the open `fd` and closes it; errors carry "writing {shown}".
+Status write_and_close(int fd, std::string_view bytes, const std::string& shown) {
+  Status written = write_all(fd, bytes);
+  if (::close(fd) != 0 && written) written = system_error_now();
+  if (!written) return std::move(written).take_error().context("writing " + shown);
+  return {};
+}
+
+// Creates or truncates the file the user named and writes `bytes`.
+Status write_file(const std::filesystem::path& path, std::string_view bytes, const std::string& shown) {
+  errno = 0;
+  const int fd = ::open(path.c_str(), kWriteFlags | O_TRUNC, kFileMode);
+  if (fd < 0) return system_error_now().context("writing " + shown);
+  return write_and_close(fd, bytes, shown);
+}
+
+// "name (n).ext" for the n-th use of `name`; the extension is what follows
+// the last dot that is not the first character.
+std::string numbered_name(const std::string& name, int n) {
+  const std::size_t dot = name.rfind('.');
+  const std::size_t stem = dot == std::string::npos || dot == 0 ? name.size() : dot;
+  return name.substr(0, stem) + " (" + std::to_string(n) + ")" + name.substr(stem);
+}
+
+// Writes `bytes` to a new file in `folder` under `name`, or under its first
+// numbered form that is free: an existing file (one written by this export
+// or left from before) is never replaced. Returns the path written.
+Result<std::filesystem::path> write_new_file(const std::filesystem::path& folder, const std::string& name,
+                                             std::string_view bytes) {
+  for (int n = 1; n <= kMaxNumberedNames; ++n) {
+    const std::filesystem::path target = folder / (n == 1 ? name : numbered_name(name, n));
+    errno = 0;
+    const int fd = ::open(target.c_str(), kWriteFlags | O_EXCL, kFileMode);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return system_error_now().context("writing " + display_path(target));
+    if (Status written = write_and_close(fd, bytes, display_path(target)); !written)
+      return std::move(written).take_error();
+    return target;
+  }
+  errno = EEXIST;
+  return system_error_now().context("writing " + display_path(folder / name));
 }
 
 bool prints_reports(OutputMode mode) { return !is_json_mode(mode); }
@@ -77,9 +131,11 @@ Status export_all(const std::string& out, OutputMode mode, const std::vector<Att
   for (std::size_t i = 0; i < manifest.size(); ++i) {
     const auto bytes = attachment_bytes(manifest, i, blob);
     if (!bytes) return manifest_mismatch();
-    // Stored names come from elsewhere; only their final plain component is used.
-    const std::filesystem::path target = folder / export_file_name(manifest[i].name);
-    if (Status written = write_file(target, *bytes, display_path(target)); !written) return written;
+    // Stored names come from elsewhere: only their final plain component is
+    // used, with characters that hide or reorder text replaced.
+    const std::string name = hidden_replaced(export_file_name(manifest[i].name), kHiddenCharReplacement);
+    auto written = write_new_file(folder, name, *bytes);
+    if (!written) return std::move(written).take_error();
   }
   if (!prints_reports(mode)) return {};
   return write_stdout("wrote " + std::to_string(manifest.size()) + " attachment(s) to " + out + "\n");

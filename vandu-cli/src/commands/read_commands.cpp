@@ -88,7 +88,12 @@ Status cmd_get(GetArgs args, const RunContext& ctx) {
   if (!db) return std::move(db).take_error();
   auto item = resolve_item(*db, args.uid);
   if (!item) return std::move(item).take_error();
-  if (args.raw) return write_stdout(item->content.value_or(std::string()));
+  if (args.raw) {
+    // Raw is for pipes and files; a terminal would run a stored escape
+    // sequence (one that sets the clipboard, say), so it gets the safe body.
+    const std::string content = item->content.value_or(std::string());
+    return write_stdout(stdout_is_terminal() ? terminal_safe_body(content) : content);
+  }
   if (is_json_mode(ctx.mode)) return print_item_json(ctx.mode, *item);
   return write_stdout(item_human_block(*item));
 }

@@ -60,4 +60,6 @@ Result<std::string> read_stdin() {
 
 bool stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 
+bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace vandu

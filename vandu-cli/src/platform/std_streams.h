@@ -20,5 +20,7 @@ Status write_stderr(std::string_view bytes);
 Result<std::string> read_stdin();
 // Whether standard input is an interactive terminal.
 bool stdin_is_terminal();
+// Whether standard output is a terminal, which reads escape sequences.
+bool stdout_is_terminal();
 
 }  // namespace vandu

@@ -4,7 +4,10 @@
 // escape sequences that would move the cursor, clear the screen or set the
 // clipboard. Human output passes every stored text through here: each
 // control character (C0, kDel, C1) is shown as "\x" and two hexadecimal
-// digits instead of reaching the terminal. JSON output is left as it is; its
+// digits instead of reaching the terminal, and each character that is
+// invisible or reorders the text around it (bidirectional controls,
+// zero-width and other format characters, the byte order mark) as "\u" and
+// four digits ("\U" and eight past U+FFFF). JSON output is left as it is; its
 // own escaping already keeps C0 out, and its reader is a program.
 //
 //   line += terminal_safe(item.title);         // one-line fields
@@ -21,5 +24,10 @@ std::string terminal_safe(std::string_view text);
 // return directly before a line feed (a CRLF line end, harmless once the
 // line ends) stay; every other control character is made visible.
 std::string terminal_safe_body(std::string_view text);
+
+// For a name written to disk from stored text: every character that
+// terminal_safe() would make visible becomes `replacement` instead, so the
+// name reads as what it is ("\u202egpj.exe" cannot pose as "exe.jpg").
+std::string hidden_replaced(std::string_view text, char replacement);
 
 }  // namespace vandu

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "util/text.h"
 #include "util/unicode_case.h"
 #include "vault/fts_rank.h"
+#include "vault/search_terms.h"
 #include "vault/vault_reads.h"
 
 namespace vandu {
@@ -14,12 +16,14 @@ constexpr std::string_view kTagPrefix = "tag:";
 // ranks) are left to the full-text statement; also keeps the bound values
 // well under SQLite's limit.
 constexpr std::size_t kMaxRankedRows = 5000;
-// Characters that FTS5 reads as query syntax; removed from every search word.
-constexpr std::string_view kFtsSyntaxChars = "\"()*:^";
 
 constexpr std::string_view kPromotedClause = "r.promoted = 1";
 constexpr std::string_view kAfterClause = "r.created_at >= ?";
 constexpr std::string_view kBeforeClause = "r.created_at < ?";
+// A query word found as a substring: through the trigram index from three
+// characters on; shorter ones, which that index cannot find, by a scan of
+// its text. The text is folded as the query word was.
+constexpr std::string_view kTrigramClause = "r.uid IN (SELECT uid FROM vandus_tri WHERE vandus_tri MATCH ?)";
 // Items of one second (and of equal rank) follow their uids, version 7 uids
 // being time-ordered, so "newest first" holds within a second too.
 constexpr std::string_view kRelevanceOrder = "bm25(vandus_fts, 10.0, 5.0), r.created_at DESC, r.uid DESC";
@@ -62,8 +66,19 @@ struct Filters {
   std::vector<SqlValue> values;
 };
 
-Filters shared_filters(const SearchRequest& request, const std::vector<std::string>& tags) {
+Filters shared_filters(const SearchRequest& request, const std::vector<std::string>& tags,
+                       const std::vector<std::string>& literals = {}) {
   Filters filters;
+  for (const std::string& literal : literals) {
+    if (char_count(literal) >= kMinTrigramChars) {
+      filters.clauses.emplace_back(kTrigramClause);
+      filters.values.emplace_back(trigram_phrase(literal));
+    } else {
+      filters.clauses.push_back("r.uid IN (SELECT uid FROM vandus_tri WHERE instr(" + fold("body") +
+                                ", ?) > 0)");
+      filters.values.emplace_back(literal);
+    }
+  }
   if (request.vault) filters.clauses.emplace_back(kPromotedClause);
   for (const std::string& tag : tags) {
     filters.clauses.push_back(tag_clause());
@@ -220,17 +235,7 @@ QueryWords split_query(std::string_view query) {
   return words;
 }
 
-std::vector<std::string> fts_terms(std::string_view lowered_text) {
-  std::vector<std::string> terms;
-  for (std::string_view piece : split_unicode_space(lowered_text)) {
-    std::string kept;
-    for (char c : piece)
-      if (kFtsSyntaxChars.find(c) == std::string_view::npos) kept += c;
-    const std::string_view trimmed = trim_unicode_space(kept);
-    if (!trimmed.empty()) terms.push_back("\"" + std::string(trimmed) + "\"*");
-  }
-  return terms;
-}
+std::vector<std::string> fts_terms(std::string_view lowered_text) { return search_terms(lowered_text).words; }
 
 SearchPlan plan_search(const SearchRequest& request) {
   const QueryWords words = split_query(request.query);
@@ -241,17 +246,24 @@ SearchPlan plan_search(const SearchRequest& request) {
     return plan;
   }
   const std::string lowered = unicode_lower(words.text);
-  const std::vector<std::string> terms = fts_terms(lowered);
-  if (terms.empty()) {
-    // Text made only of syntax characters: the tags alone decide, and with
-    // no tags there is nothing to search for.
+  const SearchTerms terms = search_terms(lowered);
+  if (terms.words.empty() && terms.literals.empty()) {
+    // Text made only of punctuation: the tags alone decide, and with no
+    // tags there is nothing to search for.
     if (!words.tags.empty()) plan.primary = filter_only_query(request, filters);
     return plan;
   }
-  plan.primary = full_text_query(request, filters, joined(terms, " "));
+  // The substring conditions come first, then the filters every statement shares.
+  const Filters searched = shared_filters(request, words.tags, terms.literals);
+  if (terms.words.empty()) {
+    // Nothing for the word index to rank: the substring matches, newest first.
+    plan.primary = filter_only_query(request, searched);
+  } else {
+    plan.primary = full_text_query(request, searched, joined(terms.words, " "));
+    if (request.sort == SortOrder::Relevance && searched.clauses.empty())
+      plan.ranked = RankedSearch{joined(terms.words, " "), terms.words};
+  }
   plan.fallback = like_scan_query(request, filters, lowered);
-  if (request.sort == SortOrder::Relevance && filters.clauses.empty())
-    plan.ranked = RankedSearch{joined(terms, " "), terms};
   return plan;
 }
 

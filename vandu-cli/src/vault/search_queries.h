@@ -56,7 +56,9 @@ struct RankedSearch {
 };
 
 // What a request runs. No primary statement means the empty result with no
-// statement run; a fallback is present only beside the full-text statement.
+// statement run; a fallback is present only beside a statement that reads
+// an index: the full-text statement, or the substring statement of a query
+// whose words are all found through the trigram index (search_terms.h).
 // With `ranked`, the page is first assembled from the index's ranking, which
 // gives the full-text statement's rows in its order; the statement runs only
 // when that cannot be done.
@@ -77,8 +79,8 @@ inline constexpr std::string_view kTextFoldFunction = "unicode_lower";
 inline constexpr std::string_view kTagMatchFunction = "tag_list_like";
 
 QueryWords split_query(std::string_view query);
-// FTS5 prefix phrases ("word"*) for already lower-cased text; syntax
-// characters are removed and pieces left empty are dropped.
+// FTS5 prefix phrases ("word"*) for already lower-cased text: the word
+// phrases of search_terms() (search_terms.h).
 std::vector<std::string> fts_terms(std::string_view lowered_text);
 SearchPlan plan_search(const SearchRequest& request);
 // The page of a ranked search (SearchPlan::ranked): the full-text

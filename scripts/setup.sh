@@ -26,6 +26,8 @@ PACKAGES=(
   nlohmann-json3-dev
   zsh fish
   python3 python3-onnx python3-numpy
+  # PDFs of the secret corpus are made by a real PDF toolchain at test time.
+  python3-reportlab
 )
 # npm comes with the machine's Node.js; Debian's own npm package is only a
 # fallback where no npm exists at all.

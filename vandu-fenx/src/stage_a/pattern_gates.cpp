@@ -555,11 +555,12 @@ bool has_code_digits(std::string_view t) {
 
 // Bytes that end the password part of an address (white space outside
 // ASCII ends it later or not at all, which keeps the shape possible); the
-// user part also ends at an at sign or a colon.
-constexpr std::array<bool, 256> kPasswordEnds = byte_set(" \t\n\v\f\r/?#\"'<>");
+// user part also ends at an at sign or a colon, a question mark or a number
+// sign. A password may hold "?" and "#": people write them unescaped.
+constexpr std::array<bool, 256> kPasswordEnds = byte_set(" \t\n\v\f\r/\"'<>");
 
 bool ends_password(char c) { return kPasswordEnds[static_cast<unsigned char>(c)]; }
-bool is_host_byte(char c) { return !ends_password(c) && c != '@' && c != ':'; }
+bool is_host_byte(char c) { return !ends_password(c) && c != '@' && c != ':' && c != '?' && c != '#'; }
 
 bool has_address_userinfo(std::string_view t) {
   constexpr std::string_view kSeparator = "://";

@@ -145,7 +145,18 @@ std::optional<std::string> mask_iban(std::string_view text, Span& span) {
          std::string(utf8_suffix(match, kIbanVisibleSuffix));
 }
 
+// The user part of a web address ("https://anna@host", "https://anna:pw@host")
+// reads like an e-mail address but is none: back from the match, over the
+// user and password, stands "://".
+bool is_address_userinfo(std::string_view text, size_t start) {
+  constexpr std::string_view kSchemeEnd = "://";
+  size_t i = start;
+  while (i > 0 && text[i - 1] != '/' && text[i - 1] != ' ' && text[i - 1] != '\t' && text[i - 1] != '\n') --i;
+  return i >= kSchemeEnd.size() && text.substr(i - kSchemeEnd.size(), kSchemeEnd.size()) == kSchemeEnd;
+}
+
 std::optional<std::string> mask_email(std::string_view text, Span& span) {
+  if (is_address_userinfo(text, span.start)) return std::nullopt;
   std::string_view match = span.of(text);
   std::string_view domain = match.substr(match.find('@') + 1);
   std::string_view last_label = domain.substr(domain.rfind('.') + 1);

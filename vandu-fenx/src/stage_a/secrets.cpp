@@ -8,8 +8,11 @@
 
 #include "stage_a/patterns.h"
 #include "stage_a/secrets_context.h"
+#include "stage_a/secrets_grammar.h"
 #include "stage_a/secrets_pem.h"
+#include "stage_a/secrets_providers.h"
 #include "stage_a/secrets_values.h"
+#include "stage_a/secrets_wrapped.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/validators.h"
 
@@ -27,19 +30,9 @@ constexpr double kAssignedMinEntropy = 3.3;  // strictly above
 constexpr float kTokenConfidence = 0.9f;
 constexpr double kTokenMinEntropy = 3.7;  // strictly above
 
-struct DetectorRow {
-  std::string_view name;
-  std::string_view kind;
-  GatedPattern pattern;
-  double min_entropy;
-  // How many leading characters of a finding the service's published shape
-  // fixes (its prefix): a mask may show them without showing any secret byte.
-  size_t public_characters;
-};
-
 // Vendor prefixes are the ones each service documents for its credentials.
 // Stripe's restricted keys (rk_) grant API access as its secret keys do.
-constexpr DetectorRow kDetectorRows[] = {
+constexpr SecretRow kDetectorRows[] = {
     {"aws_access_key",
      kApiKey,
      {R"(\b(A3T[A-Z0-9]|AKIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA|ASIA)[0-9A-Z]{16}\b)",
@@ -84,14 +77,19 @@ constexpr DetectorRow kDetectorRows[] = {
      3},
     // The opening line only: the block's extent is found line by line (see
     // secrets_pem.h), which no backtracking limit can cut short.
+    // Four dashes as well as five: PDF text extractors drop one and join the
+    // line to the next. OpenPGP armour names its private keys "PRIVATE KEY
+    // BLOCK".
     {"private_key_pem",
      kSecretOther,
-     {R"(-----BEGIN[A-Z ]*PRIVATE KEY-----)", {.needs = {"-----BEGIN"}}},
+     {R"(-----?BEGIN[A-Z ]*PRIVATE KEY(?: BLOCK)?-----?)", {.needs = {"----BEGIN"}}},
      0,
      4},
 };
 
 constexpr std::string_view kPrivateKeyRow = "private_key_pem";
+constexpr std::string_view kPuttyKeyRow = "putty_private_key";
+constexpr std::string_view kPasswordAssignment = "password_assignment";
 constexpr std::string_view kJwtRow = "jwt";
 
 // A query string's next parameter ("&user=bob") ends an assigned value.
@@ -135,10 +133,24 @@ class FoundBefore {
   std::vector<Span> spans_;  // starts ascending; end is the largest end up to here
 };
 
+// The core rows, then the provider rows.
+const std::vector<const SecretRow*>& secret_rows() {
+  static const std::vector<const SecretRow*> rows = [] {
+    std::vector<const SecretRow*> all;
+    for (const SecretRow& row : kDetectorRows) all.push_back(&row);
+    for (const SecretRow& row : provider_secret_rows()) all.push_back(&row);
+    return all;
+  }();
+  return rows;
+}
+
+
 bool is_whole_text_token(const TextScan& scan) {
   std::string_view u = scan.trimmed();
   if (!scan.matches(PatternName::TOKEN_SHAPE, scan.trimmed_subject())) return false;
   if (!has_ascii_digit_and_letter(u) || is_sample_token(u)) return false;
+  // A web address without its scheme, a file name, a version or a digest.
+  if (is_wordy(u) || is_hex_digest(u)) return false;
   if (!(byte_entropy(u) > kTokenMinEntropy)) return false;
   for (PatternName excluded :
        {PatternName::UUID, PatternName::ETH_ADDRESS, PatternName::BTC_ADDRESS, PatternName::UPS_TRACKING}) {
@@ -152,7 +164,8 @@ bool is_whole_text_token(const TextScan& scan) {
 const std::vector<SecretDetector>& SECRET_DETECTORS() {
   static const std::vector<SecretDetector> table = [] {
     std::vector<SecretDetector> rows;
-    for (const DetectorRow& row : kDetectorRows) {
+    for (const SecretRow* row_pointer : secret_rows()) {
+      const SecretRow& row = *row_pointer;
       auto regex = Regex::compile(row.pattern.text);
       if (!regex) {
         std::fprintf(stderr, "internal error: secret pattern %s does not compile: %s\n", row.pattern.text,
@@ -187,20 +200,24 @@ const PatternGate& jwt_gate() { return jwt_detector().gate; }
 
 std::vector<const GatedPattern*> secret_gated_patterns() {
   std::vector<const GatedPattern*> rows;
-  for (const DetectorRow& row : kDetectorRows) rows.push_back(&row.pattern);
+  for (const SecretRow* row : secret_rows()) rows.push_back(&row->pattern);
   for (const GatedPattern* row : context_secret_gated_patterns()) rows.push_back(row);
+  for (const GatedPattern* row : grammar_secret_gated_patterns()) rows.push_back(row);
   return rows;
 }
 
 size_t secret_public_characters(std::string_view detector_name) {
-  for (const DetectorRow& row : kDetectorRows) {
-    if (row.name == detector_name) return row.public_characters;
+  for (const SecretRow* row : secret_rows()) {
+    if (row->name == detector_name) return row->public_characters;
   }
   for (std::string_view hidden :
        {std::string_view("assigned_secret"), std::string_view("high_entropy_token")}) {
     if (hidden == detector_name) return 0;
   }
   for (const ContextSecretDetector& row : CONTEXT_SECRET_DETECTORS()) {
+    if (row.name == detector_name) return 0;
+  }
+  for (const ContextSecretDetector& row : GRAMMAR_SECRET_DETECTORS()) {
     if (row.name == detector_name) return 0;
   }
   if (password_assignment_detector().name == detector_name) return 0;
@@ -223,19 +240,40 @@ double byte_entropy(std::string_view bytes) {
 
 std::vector<SecretMatch> detect_secrets(std::string_view text) { return detect_secrets(TextScan(text)); }
 
-std::vector<SecretMatch> detect_secrets(const TextScan& scan) {
+namespace {
+
+// Where a block whose opening line ends at `header_end` ends, for the rows
+// whose match is that line only.
+uint64_t block_end(std::string_view row_name, std::string_view text, size_t header_end) {
+  if (row_name == kPrivateKeyRow) return pem_block_end(text, header_end);
+  if (row_name == kPuttyKeyRow) return putty_key_end(text, header_end);
+  return header_end;
+}
+
+bool names_a_password(std::string_view key) {
+  for (std::string_view word : {std::string_view("passwd"), std::string_view("password")}) {
+    if (key.size() == word.size() &&
+        std::equal(key.begin(), key.end(), word.begin(), [](char a, char b) { return (a | 0x20) == b; }))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_token) {
   std::string_view text = scan.text();
   std::vector<SecretMatch> found;
   const std::vector<SecretDetector>& rows = SECRET_DETECTORS();
   for (size_t i = 0; i < rows.size(); ++i) {
     const SecretDetector& row = rows[i];
     if (!scan.may_match(row.gate, scan.whole())) continue;
-    const bool block = row.name == kPrivateKeyRow;
+    const bool block = row.name == kPrivateKeyRow || row.name == kPuttyKeyRow;
     row.pattern.for_each(scan.whole(), [&](const RegexMatch& m) {
       std::string_view bytes = m.span().of(text);
       if (row.min_entropy > 0 && byte_entropy(bytes) < row.min_entropy) return true;
       if (!block && is_sample_token(bytes)) return true;
-      const uint64_t end = block ? pem_block_end(text, m.end()) : m.end();
+      const uint64_t end = block_end(row.name, text, m.end());
       found.push_back(
           SecretMatch{std::string(row.name), std::string(row.kind), m.start(), end, row.confidence});
       return true;
@@ -263,14 +301,18 @@ std::vector<SecretMatch> detect_secrets(const TextScan& scan) {
     if (!(byte_entropy(bytes) > kAssignedMinEntropy)) return true;
     if (is_placeholder_value(bytes)) return true;
     if (before_assignments.holds(value.start)) return true;
-    found.push_back(
-        SecretMatch{"assigned_secret", std::string(kApiKey), value.start, value.end, kAssignedConfidence});
+    // A password is no API key: it takes the password's detector and kind.
+    const bool password = names_a_password(m.group(1).value_or(Span{}).of(text));
+    found.push_back(SecretMatch{password ? std::string(kPasswordAssignment) : "assigned_secret",
+                                std::string(password ? kSecretOther : kApiKey), value.start, value.end,
+                                kAssignedConfidence});
     return true;
   });
 
   add_context_findings(password_assignment_detector());
+  for (const ContextSecretDetector& row : GRAMMAR_SECRET_DETECTORS()) add_context_findings(row);
 
-  if (found.empty()) {
+  if (found.empty() && whole_text_token) {
     std::string_view u = scan.trimmed();
     if (!u.empty() && is_whole_text_token(scan)) {
       uint64_t offset = static_cast<uint64_t>(u.data() - text.data());
@@ -279,6 +321,12 @@ std::vector<SecretMatch> detect_secrets(const TextScan& scan) {
     }
   }
 
+  return found;
+}
+
+std::vector<SecretMatch> detect_secrets(const TextScan& scan) {
+  std::vector<SecretMatch> found = find_secrets(scan, true);
+  add_wrapped_secrets(scan, found);
   if (found.size() > 1) {
     std::stable_sort(found.begin(), found.end(),
                      [](const SecretMatch& a, const SecretMatch& b) { return a.start < b.start; });

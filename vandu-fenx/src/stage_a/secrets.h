@@ -60,6 +60,11 @@ size_t secret_public_characters(std::string_view detector_name);
 // Shannon entropy in bits per byte (0..8) of the bytes; 0 for no bytes.
 double byte_entropy(std::string_view bytes);
 
+// The findings of the detectors on the text as given, in the order found;
+// the whole-text token only when `whole_text_token` is set. detect_secrets
+// adds the secrets that a line break splits, and sorts.
+std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_token);
+
 // All findings in the text as given (not trimmed), sorted by start; equal
 // starts keep table order, then assignments. Never fails.
 std::vector<SecretMatch> detect_secrets(std::string_view text);

@@ -1,5 +1,6 @@
 #include "stage_a/secrets_context.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,26 +52,25 @@ bool check_cli_password(std::string_view text, Span value) {
   return !v.starts_with("-") && looks_like_password(v) && !is_placeholder_value(v) && !is_path(v);
 }
 
+// Capitalised words joined by hyphens without a digit ("Read-Host",
+// "Get-Credential") are commands that ask for the password.
+bool is_command_name(std::string_view v) {
+  return is_wordy(v) && std::none_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         v.find('-') != std::string_view::npos && v.front() >= 'A' && v.front() <= 'Z';
+}
+
 bool check_password(std::string_view text, Span value) {
   std::string_view v = value_of(text, value);
   return looks_like_password(v) && !is_placeholder_value(v) && !is_path(v) &&
-         !is_followed_by_call(text, value);
+         !is_followed_by_call(text, value) && !is_command_name(v);
 }
-
-struct Row {
-  std::string_view name;
-  std::string_view kind;
-  GatedPattern pattern;
-  SecretValueCheck check;
-  float confidence;
-};
 
 // The Authorization header's schemes are matched without case, as HTTP
 // reads them. A URL's password runs to the last "@" of its authority, so a
 // password holding "@" is covered whole. The command-line forms are the
 // "-p" of the MySQL and MariaDB clients (joined to its value; a "-p" alone
 // asks for the password) and the "--password" option of any program.
-constexpr Row kRows[] = {
+constexpr ContextRow kRows[] = {
     {"bearer_token",
      kApiKey,
      {R"((?i)\bbearer[ \t]+([A-Za-z0-9._~+/\-]{12,}=*))", {.needs = {"bearer"}}},
@@ -83,7 +83,7 @@ constexpr Row kRows[] = {
      kHeaderConfidence},
     {"url_password",
      kSecretOther,
-     {R"((?i)\b[a-z][a-z0-9+.\-]*://[^\s:/?#@"'<>]*:([^\s/?#"'<>]+)@[^\s/?#@"'<>:])",
+     {R"((?i)\b[a-z][a-z0-9+.\-]*://[^\s:/?#@"'<>]*:([^\s/"'<>]+)@[^\s/?#@"'<>:])",
       {.needs = {"://"}, .required = Shape::address_userinfo}},
      check_url_password,
      kUrlConfidence},
@@ -97,15 +97,17 @@ constexpr Row kRows[] = {
 
 // A key word that names a password, also at the end of a longer name
 // (DB_PASSWORD, PGPASSWORD, mysql_pwd); a quoted value may hold blanks.
-constexpr Row kPasswordRow = {
+constexpr ContextRow kPasswordRow = {
     "password_assignment",
     kSecretOther,
-    {R"re((?i)(?:passwd|password|passphrase|pwd|\bpass|_pass)\b["']?\s*(?:=>|[:=])\s*(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'|([^\s"'`;,<>(){}\[\]]+)))re",
+    {R"re((?i)(?:passwd|password|passphrase|pwd|\bpass|_pass)\b["']?\s*(?:=>|[:=])\s*(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'|[‘’‚]([^‘’\n]{1,256})[’‘]|[“”„]([^“”\n]{1,256})[”“]|«\s?([^»\n]{1,256}?)\s?»|([^\s"'`;,<>(){}\[\]‘’‚“”„«»]+)))re",
      {.needs = {"pass", "pwd"}, .required = Shape::password_assignment}},
     check_password,
     kPasswordConfidence};
 
-ContextSecretDetector compile_row(const Row& row) {
+}  // namespace
+
+ContextSecretDetector compile_context_row(const ContextRow& row) {
   auto regex = Regex::compile(row.pattern.text);
   if (!regex) {
     std::fprintf(stderr, "internal error: secret pattern %s does not compile: %s\n", row.pattern.text,
@@ -116,25 +118,23 @@ ContextSecretDetector compile_row(const Row& row) {
                                row.check, row.confidence};
 }
 
-}  // namespace
-
 const std::vector<ContextSecretDetector>& CONTEXT_SECRET_DETECTORS() {
   static const std::vector<ContextSecretDetector> rows = [] {
     std::vector<ContextSecretDetector> compiled;
-    for (const Row& row : kRows) compiled.push_back(compile_row(row));
+    for (const ContextRow& row : kRows) compiled.push_back(compile_context_row(row));
     return compiled;
   }();
   return rows;
 }
 
 const ContextSecretDetector& password_assignment_detector() {
-  static const ContextSecretDetector row = compile_row(kPasswordRow);
+  static const ContextSecretDetector row = compile_context_row(kPasswordRow);
   return row;
 }
 
 std::vector<const GatedPattern*> context_secret_gated_patterns() {
   std::vector<const GatedPattern*> rows;
-  for (const Row& row : kRows) rows.push_back(&row.pattern);
+  for (const ContextRow& row : kRows) rows.push_back(&row.pattern);
   rows.push_back(&kPasswordRow.pattern);
   return rows;
 }

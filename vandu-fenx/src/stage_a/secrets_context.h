@@ -24,6 +24,16 @@ struct ContextSecretDetector {
   float confidence = 0.0f;
 };
 
+// A row as written in a table; compile_context_row makes it a detector.
+struct ContextRow {
+  std::string_view name;
+  std::string_view kind;
+  GatedPattern pattern;
+  SecretValueCheck check;
+  float confidence;
+};
+ContextSecretDetector compile_context_row(const ContextRow& row);
+
 // The rows searched before the key-word assignments, in order.
 const std::vector<ContextSecretDetector>& CONTEXT_SECRET_DETECTORS();
 // The password assignment, searched after the key-word assignments so that

@@ -6,8 +6,11 @@ namespace fenx {
 
 namespace {
 
-constexpr std::string_view kEndMarker = "-----END";
-constexpr std::string_view kLabelEnd = "PRIVATE KEY-----";
+// Four dashes as well as five: PDF text extractors drop one.
+constexpr std::string_view kEndMarker = "----END";
+constexpr std::string_view kLabelEnd = "PRIVATE KEY";
+constexpr std::string_view kBlockWord = " BLOCK";
+constexpr std::string_view kArmourDashes = "----";
 constexpr std::string_view kEscapedLineFeed = "\\n";
 constexpr std::string_view kEscapedCarriageReturn = "\\r";
 // A line of Base64 words separated by blanks (a key flattened onto one line)
@@ -83,14 +86,20 @@ bool is_header_field(std::string_view line) {
   });
 }
 
-// The offset in `line` just past an END line that starts at `marker`, or 0.
+// The offset in `line` just past an END line that starts at `marker`, or 0:
+// "PRIVATE KEY" or OpenPGP's "PRIVATE KEY BLOCK", then four or five dashes.
 size_t end_line_close(std::string_view line, size_t marker) {
   size_t label = line.find(kLabelEnd, marker + kEndMarker.size());
   if (label == std::string_view::npos) return 0;
   for (size_t i = marker + kEndMarker.size(); i < label; ++i) {
     if (!((line[i] >= 'A' && line[i] <= 'Z') || line[i] == ' ')) return 0;
   }
-  return label + kLabelEnd.size();
+  size_t close = label + kLabelEnd.size();
+  if (line.substr(close, kBlockWord.size()) == kBlockWord) close += kBlockWord.size();
+  if (line.substr(close, kArmourDashes.size()) != kArmourDashes) return 0;
+  close += kArmourDashes.size();
+  if (close < line.size() && line[close] == '-') ++close;
+  return close;
 }
 
 }  // namespace
@@ -99,13 +108,14 @@ size_t pem_block_end(std::string_view text, size_t header_end) {
   size_t end = header_end;
   bool first_line = true;  // the rest of the opening line
   bool body_seen = false;
-  bool fields_seen = false;
+  bool blank_seen = false;
   size_t from = header_end;
   while (true) {
     Line line = line_at(text, from);
     std::string_view trimmed = trim_padding(text.substr(line.start, line.end - line.start));
     const size_t trimmed_at = static_cast<size_t>(trimmed.data() - text.data());
     size_t marker = trimmed.find(kEndMarker);
+    if (marker != std::string_view::npos && marker > 0 && trimmed[marker - 1] == '-') --marker;
     if (marker != std::string_view::npos) {
       std::string_view before = trimmed.substr(0, marker);
       size_t close = end_line_close(trimmed, marker);
@@ -113,17 +123,41 @@ size_t pem_block_end(std::string_view text, size_t header_end) {
       return close != 0 && body_before ? trimmed_at + close : end;
     }
     if (trimmed.empty()) {
-      // Only the opening line's own end, and the blank line that follows an
-      // encrypted key's header fields, may be empty inside a block.
-      if (!first_line && !(fields_seen && !body_seen)) return end;
+      // Only the opening line's own end, and the blank line before the body
+      // (after an encrypted key's header fields, or OpenPGP armour's), may
+      // be empty inside a block.
+      if (!first_line && body_seen) return end;
+      if (!first_line && blank_seen) return end;
+      blank_seen = !first_line;
     } else if (is_body_line(trimmed)) {
       body_seen = true;
       end = trimmed_at + trimmed.size();
     } else if (!first_line && !body_seen && is_header_field(trimmed)) {
-      fields_seen = true;
       end = trimmed_at + trimmed.size();
     } else {
       return end;
+    }
+    if (line.next == 0) return end;
+    from = line.next;
+    first_line = false;
+  }
+}
+
+size_t putty_key_end(std::string_view text, size_t header_end) {
+  constexpr std::string_view kMacField = "Private-MAC: ";
+  size_t end = header_end;
+  bool first_line = true;
+  size_t from = header_end;
+  while (true) {
+    Line line = line_at(text, from);
+    std::string_view trimmed = trim_padding(text.substr(line.start, line.end - line.start));
+    const size_t trimmed_at = static_cast<size_t>(trimmed.data() - text.data());
+    if (!first_line && trimmed.empty()) return end;
+    if (!first_line || !trimmed.empty()) {
+      const bool field = is_header_field(trimmed);
+      if (!field && !is_base64_run(trimmed) && !first_line) return end;
+      end = trimmed_at + trimmed.size();
+      if (trimmed.starts_with(kMacField)) return end;
     }
     if (line.next == 0) return end;
     from = line.next;

@@ -19,4 +19,9 @@ namespace fenx {
 // does not depend on the text after it.
 size_t pem_block_end(std::string_view text, size_t header_end);
 
+// Where a PuTTY key file whose first line ends at `header_end` ends: past
+// its "Private-MAC" line, or past its last line of "Name: value" fields and
+// Base64 when that line is missing.
+size_t putty_key_end(std::string_view text, size_t header_end);
+
 }  // namespace fenx

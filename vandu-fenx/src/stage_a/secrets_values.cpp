@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -156,6 +157,101 @@ bool looks_like_password(std::string_view value) {
     digit_or_symbol = digit_or_symbol || (!is_ascii_letter(c) && !other_script);
   }
   return letter && digit_or_symbol;
+}
+
+bool looks_like_spoken_password(std::string_view value) {
+  if (value.size() < kMinPasswordChars || value.size() > kMaxSpokenPasswordChars) return false;
+  bool letter = false;
+  bool strong = false;
+  constexpr std::string_view kStrongSymbols = "!#$%&*+=?@^~";
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
+    letter = letter || is_ascii_letter(c);
+    bool inner_capital = i > 0 && c >= 'A' && c <= 'Z' && value[i - 1] >= 'a' && value[i - 1] <= 'z';
+    strong = strong || is_ascii_digit(c) || kStrongSymbols.find(c) != std::string_view::npos || inner_capital;
+  }
+  return letter && strong && !is_placeholder_value(value);
+}
+
+namespace {
+
+bool is_word_part(std::string_view part) {
+  if (part.empty()) return true;
+  if (std::all_of(part.begin(), part.end(), is_ascii_digit)) return true;
+  auto lower_letter = [](char c) { return c >= 'a' && c <= 'z'; };
+  auto upper_letter = [](char c) { return c >= 'A' && c <= 'Z'; };
+  if (std::all_of(part.begin(), part.end(), lower_letter)) return true;
+  if (upper_letter(part[0]) && std::all_of(part.begin() + 1, part.end(), lower_letter)) return true;
+  // Short capital words: "UK", "API", "RC"; longer runs of capitals are
+  // more likely parts of a key.
+  constexpr size_t kMaxCapitalWord = 4;
+  return part.size() <= kMaxCapitalWord && std::all_of(part.begin(), part.end(), upper_letter);
+}
+
+// One letter and digit change inside a part is a version or a build
+// ("v2", "rc1", "x86"): short parts of that kind count as words.
+bool is_version_part(std::string_view part) {
+  constexpr size_t kMaxShortPart = 5;
+  constexpr size_t kMaxNamedNumber = 8;
+  if (part.size() <= kMaxShortPart) return true;
+  // A name and a number: "ed25519", "sha256", "build42".
+  size_t letters = 0;
+  while (letters < part.size() && part[letters] >= 'a' && part[letters] <= 'z') ++letters;
+  return part.size() <= kMaxNamedNumber && letters > 0 &&
+         std::all_of(part.begin() + static_cast<std::ptrdiff_t>(letters), part.end(), is_ascii_digit);
+}
+
+}  // namespace
+
+bool is_wordy(std::string_view text) {
+  constexpr std::string_view kJoiners = "-_./+=:~";
+  size_t parts = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = start;
+    while (end < text.size() && kJoiners.find(text[end]) == std::string_view::npos) ++end;
+    std::string_view part = text.substr(start, end - start);
+    if (!is_word_part(part) && !is_version_part(part)) return false;
+    if (!part.empty()) ++parts;
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  return parts >= 2;
+}
+
+bool is_hex_digest(std::string_view text) {
+  constexpr size_t kDigestLengths[] = {40, 64, 128};
+  if (std::find(std::begin(kDigestLengths), std::end(kDigestLengths), text.size()) ==
+      std::end(kDigestLengths))
+    return false;
+  bool lower_hex = std::all_of(text.begin(), text.end(),
+                               [](char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f'); });
+  bool upper_hex = std::all_of(text.begin(), text.end(),
+                               [](char c) { return is_ascii_digit(c) || (c >= 'A' && c <= 'F'); });
+  return lower_hex || upper_hex;
+}
+
+namespace {
+
+// Bits per byte, as the detectors measure randomness.
+double value_entropy(std::string_view bytes) {
+  std::array<size_t, 256> counts{};
+  for (char c : bytes) ++counts[static_cast<unsigned char>(c)];
+  double entropy = 0.0;
+  for (size_t count : counts) {
+    if (count == 0) continue;
+    double p = static_cast<double>(count) / static_cast<double>(bytes.size());
+    entropy -= p * std::log2(p);
+  }
+  return entropy;
+}
+
+}  // namespace
+
+bool looks_like_token_value(std::string_view value) {
+  return has_ascii_digit_and_letter(value) && value_entropy(value) > kTokenValueMinEntropy &&
+         !is_wordy(value) && !is_placeholder_value(value);
 }
 
 bool is_basic_credentials(std::string_view base64) {

@@ -32,6 +32,29 @@ bool has_ascii_digit_and_letter(std::string_view text);
 inline constexpr size_t kMinPasswordChars = 6;
 bool looks_like_password(std::string_view value);
 
+// A password given in a sentence or on a line of its own: printable ASCII of
+// kMinPasswordChars to kMaxSpokenPasswordChars characters with a letter, and
+// a digit, a symbol or a capital inside a word. "required", "see-vault" and
+// a word in another script are words of the sentence, not passwords.
+inline constexpr size_t kMaxSpokenPasswordChars = 64;
+bool looks_like_spoken_password(std::string_view value);
+
+// Words and numbers joined by punctuation ("world-europe-68123456",
+// "www.bbc.co.uk/news", "v2.14.3-rc.1"): each part is a lower-case word, a
+// capitalised word, a short capital word or a number. Random tokens mix
+// cases and digits inside their parts.
+bool is_wordy(std::string_view text);
+
+// Hexadecimal digits in one letter case as long as a SHA-1, SHA-256 or
+// SHA-512 digest: a checksum or a commit, far more often than a key.
+bool is_hex_digest(std::string_view text);
+
+// A value that can be a generated key or token: at least one ASCII letter
+// and digit, more than kTokenValueMinEntropy bits per byte, not words joined
+// by punctuation and not a placeholder.
+inline constexpr double kTokenValueMinEntropy = 3.3;
+bool looks_like_token_value(std::string_view value);
+
 // The credentials of an HTTP Basic header: standard Base64 that decodes to
 // printable text holding a colon after a non-empty user name and before a
 // non-empty password.

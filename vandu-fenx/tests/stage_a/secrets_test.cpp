@@ -220,9 +220,12 @@ TEST(Secrets, Assignments) {
       EXPECT_TRUE(found.empty()) << c.text;
       continue;
     }
-    ASSERT_EQ(names_in(found), std::vector<std::string>{"assigned_secret"}) << c.text;
+    // A password is no API key: it keeps its own detector and kind.
+    const bool password = c.text.find("assword") != std::string::npos;
+    ASSERT_EQ(names_in(found), std::vector<std::string>{password ? "password_assignment" : "assigned_secret"})
+        << c.text;
     EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.value);
-    EXPECT_EQ(found[0].kind, "api_key");
+    EXPECT_EQ(found[0].kind, password ? "secret_other" : "api_key");
     EXPECT_FLOAT_EQ(found[0].confidence, 0.95f);
   }
 }

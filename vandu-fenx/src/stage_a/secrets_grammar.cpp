@@ -1,0 +1,271 @@
+#include "stage_a/secrets_grammar.h"
+
+#include "stage_a/secrets_values.h"
+
+namespace fenx {
+
+namespace {
+
+constexpr std::string_view kApiKey = "api_key";
+constexpr std::string_view kSecretOther = "secret_other";
+
+constexpr float kSyntaxConfidence = 0.9f;
+constexpr float kProseConfidence = 0.85f;
+
+// Sentence punctuation that closes a password given in prose is not part of
+// it when nothing follows; the check sees the value as written.
+bool check_password_value(std::string_view text, Span value) {
+  std::string_view v = value.of(text);
+  // A call or an index ("document.querySelector(", "form['password']") is
+  // code that fetches the secret.
+  return looks_like_spoken_password(v) && !v.starts_with("-") && !v.starts_with("/") &&
+         v.find_first_of("([{") == std::string_view::npos;
+}
+
+bool check_token_value(std::string_view text, Span value) { return looks_like_token_value(value.of(text)); }
+
+// A password or a key: either shape will do where the syntax says a secret
+// stands here.
+bool check_secret_value(std::string_view text, Span value) {
+  return check_password_value(text, value) || check_token_value(text, value);
+}
+
+// The key words that name a secret, as the last part of a name
+// ("SmtpPassword", "db.password", "secret_key_base").
+#define FENX_SECRET_NAME                                                                            \
+  "(?:password|passwd|pwd|secret|token|api[_-]?key|access[_-]?key|private[_-]?key|account[_-]?key|" \
+  "credentials?|passphrase|psk)"
+
+// Quotes people and word processors put around a value.
+#define FENX_OPEN_QUOTE "(?:\"|'|`|\u2018|\u2019|\u201a|\u201c|\u201d|\u201e|\u00ab[ \u00a0]?|\u300c)"
+
+// A password in a sentence: the key word in many languages, a few words of
+// what it is for, then "is", a colon or the language's own copula, and the
+// value. Words outside ASCII are matched with the case written out, so
+// that their gate literals find every form the pattern takes.
+#define FENX_PASSWORD_WORDS                                                                        \
+  "(?:\\b(?:password|passwort|kennwort|mot de "                                                    \
+  "passe|contrase\u00f1a|contrasena|senha|wachtwoord|l\u00f6senord|"                               \
+  "losenord|passord|adgangskode|salasana|heslo|haslo|(?-i:[Hh]as\u0142o|HAS\u0141O)|parola|"       \
+  "(?-i:[\u015e\u015f]ifre|\u015e\u0130FRE)|sifre|jelsz\u00f3|jelszo|(?-i:[Mm]\u1eadt kh\u1ea9u)|" \
+  "kata sandi|passcode|pwd|pw|wifi key|"                                                           \
+  "(?-i:[\u041f\u043f]\u0430\u0440\u043e\u043b\u044c|\u041f\u0410\u0420\u041e\u041b\u042c)|"       \
+  "\u0643\u0644\u0645\u0629 \u0627\u0644\u0645\u0631\u0648\u0631|"                                 \
+  "(?-i:[\u039a\u03ba]\u03c9\u03b4\u03b9\u03ba|\u039a\u03a9\u0394\u0399\u039a)\\w*|"               \
+  "\u092a\u093e\u0938\u0935\u0930\u094d\u0921)\\w{0,3}\\b|"                                        \
+  "\u30d1\u30b9\u30ef\u30fc\u30c9|\u5bc6\u7801|\u5bc6\u78bc|\ube44\ubc00\ubc88\ud638|\uc554\ud638)"
+
+// "is" and its kin; a colon may follow them ("est :").
+#define FENX_COPULA                                                                     \
+  "(?:is|was|est|es|era|\u00e9|\u00e8|ist|lautet|war|to|je|\u00e4r|er|on|l\u00e0|este|" \
+  "\u03b5\u03af\u03bd\u03b1\u03b9|"                                                     \
+  "\u0647\u064a|adalah|\u044d\u0442\u043e|\u0435\u0441\u0442\u044c|—|-)"
+
+constexpr ContextRow kRows[] = {
+    // <password>…</password>, <db:Password>…</db:Password>, <apiKey>…</apiKey>
+    {"xml_secret",
+     kSecretOther,
+     {"(?i)<(?:[\\w.-]+:)?[\\w.-]*" FENX_SECRET_NAME ">[ \\t]*([^<\\s][^<\\n]{0,255}?)[ \\t]*</",
+      {.needs = {"password>", "passwd>", "pwd>", "secret>", "token>", "key>", "credential>", "credentials>",
+                 "passphrase>", "psk>"}}},
+     check_secret_value,
+     kSyntaxConfidence},
+    // <add key="SmtpPassword" value="…"/>, <property name="db.password" value="…"/>
+    {"xml_secret",
+     kSecretOther,
+     {"(?i)\\b(?:key|name)\\s*=\\s*[\"'][^\"'\\n]{0,64}?" FENX_SECRET_NAME
+      "[\"']\\s+value\\s*=\\s*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})')",
+      {.needs = {"value"}}},
+     check_secret_value,
+     kSyntaxConfidence},
+    // <entry key="jdbc.password">…</entry>
+    {"xml_secret",
+     kSecretOther,
+     {"(?i)\\b(?:key|name)\\s*=\\s*[\"'][^\"'\\n]{0,64}?" FENX_SECRET_NAME "[\"']>([^<\\s][^<\\n]{0,255}?)</",
+      {.needs = {"password\">", "passwd\">",     "pwd\">",         "secret\">",     "token\">",
+                 "key\">",      "credential\">", "credentials\">", "passphrase\">", "psk\">",
+                 "password'>",  "passwd'>",      "pwd'>",          "secret'>",      "token'>",
+                 "key'>",       "credential'>",  "credentials'>",  "passphrase'>",  "psk'>"}}},
+     check_secret_value,
+     kSyntaxConfidence},
+    // .netrc: "machine host login user password secret", on one line or
+    // several.
+    {"netrc_password",
+     kSecretOther,
+     {R"re((?i)\blogin[ \t]+\S+\s+password[ \t]+(\S+))re", {.needs = {"login"}}},
+     check_password_value,
+     kSyntaxConfidence},
+    // .pgpass: host:port:database:user:password, the port a number or "*".
+    {"pgpass_password",
+     kSecretOther,
+     {R"re((?m)^[A-Za-z0-9.*_-]+:(?:5432|6432|5433|5434|5435|26257|5439|\*):[^\s:]+:[^\s:]+:([^\s:#][^\s]*)$)re",
+      {.needs = {":5432:", ":*:", ":6432:", ":5433:", ":5434:", ":5435:", ":26257:", ":5439:"}}},
+     check_password_value,
+     kSyntaxConfidence},
+    // wpa_supplicant and hostapd pre-shared keys.
+    {"wifi_psk",
+     kSecretOther,
+     {R"re((?i)\b(?:psk|wpa_psk|sae_password)[ \t]*=[ \t]*(?:"([^"\n]{8,63})"|([0-9a-fA-F]{64})\b))re",
+      {.needs = {"psk", "sae_password"}}},
+     check_secret_value,
+     kSyntaxConfidence},
+    // PHP: define('DB_PASSWORD', '…'); WordPress keys and salts.
+    {"php_define_secret",
+     kSecretOther,
+     {R"re((?i)\bdefine\s*\(\s*['"][A-Z0-9_]*(?:PASSWORD|PASSWD|PASS|PWD|SECRET|KEY|SALT|TOKEN)['"]\s*,\s*(?:'([^'\n]{1,256})'|"([^"\n]{1,256})"))re",
+      {.needs = {"define"}}},
+     check_secret_value,
+     kSyntaxConfidence},
+    // PowerShell turns a literal into a credential.
+    {"powershell_secure_string",
+     kSecretOther,
+     {R"re((?i)ConvertTo-SecureString\s+(?:-String\s+)?(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'))re",
+      {.needs = {"ConvertTo-SecureString"}}},
+     check_password_value,
+     kSyntaxConfidence},
+    // Passwords that command-line programs take as arguments.
+    {"cli_password",
+     kSecretOther,
+     {R"re((?i)\bsshpass\s+-p\s*(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|\bcurl\b[^\n]{0,200}?\s(?:-u|--user)[ \t=]*['"]?[^\s:'"]+:([^\s'"]+)|(?:\s|^)-(?:storepass|keypass|srcstorepass|deststorepass|srckeypass|destkeypass)\s+['"]?([^\s'"]+)|\s-pass(?:in|out)?\s+pass:([^\s'"]+)|\bredis-cli\b[^\n]{0,200}?\s-a\s+['"]?([^\s'"]+)|\bsmbclient\b[^\n]{0,200}?\s(?:-U|--user)[ \t=]*[^\s%'"]+%([^\s'"]+)|\bldap\w*\b[^\n]{0,200}?\s-w\s+['"]?([^\s'"]+))re",
+      {.needs = {"sshpass", "curl", "storepass", "keypass", "pass:", "redis-cli", "smbclient", "ldap"}}},
+     check_password_value,
+     kSyntaxConfidence},
+    {"cli_password",
+     kSecretOther,
+     {R"re(\b(?:sqlcmd|bcp|osql)\b[^\n]{0,200}?\s-P\s*['"]?([^\s'"]+)|\b7z[ar]?\b[^\n]{0,200}?\s-p([^\s'"]+)|\b(?:zip|unzip)\b[^\n]{0,200}?\s-P\s+['"]?([^\s'"]+)|(?i:\bnet user)\s+\S+\s+([^\s/*]\S*)|\bhtpasswd(?:\s+-[A-Za-z]+)+\s+\S+\s+\S+\s+([^\s-]\S*)|(?i:\bdocker\s+login)\b[^\n]{0,200}?\s-p\s+['"]?([^\s'"]+))re",
+      {.needs = {"sqlcmd", "bcp", "osql", "7z", "zip", "net user", "htpasswd", "docker"}}},
+     check_password_value,
+     kSyntaxConfidence},
+    // Tokens and keys that command-line programs take as arguments.
+    {"cli_token",
+     kApiKey,
+     {R"re((?i)(?:\s|^)--(?:token|api-key|apikey|access-token|auth-token|secret|client-secret|secret-key|access-key|secret-access-key|with-token)(?:=|[ \t]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|\baws\s+configure\s+set\s+(?:[\w-]+\.)?aws_(?:secret_access_key|session_token)\s+['"]?([^\s'"]+)|(?-i:\s-t[ ]+)([A-Za-z0-9_.-]{20,}))re",
+      {.needs = {"--token", "--api-key", "--apikey", "--access-token", "--auth-token", "--secret",
+                 "--client-secret", "--access-key", "--with-token", "aws_secret_access_key",
+                 "aws_session_token", "-t "}}},
+     check_secret_value,
+     kSyntaxConfidence},
+    // Connection strings of Azure storage and service buses, and the
+    // signature of a shared access URL.
+    {"azure_storage_key",
+     kApiKey,
+     {R"re((?i)\b(?:AccountKey|SharedAccessKey)\s*=\s*([A-Za-z0-9+/]{20,}={0,2})|[?&]sig=([A-Za-z0-9%+/]{30,}(?:=|%3[Dd])*))re",
+      {.needs = {"AccountKey", "SharedAccessKey", "sig="}}},
+     check_token_value,
+     kSyntaxConfidence},
+    // Okta's API token header.
+    {"okta_token",
+     kApiKey,
+     {R"re(\bSSWS[ \t]+([A-Za-z0-9_-]{30,}))re", {.needs = {"SSWS"}}},
+     check_token_value,
+     kSyntaxConfidence},
+    // A key word that ends a name, with the suffixes frameworks add
+    // (secret_key_base, api_key_value), any separator, and any quote,
+    // typographic ones included.
+    {"secret_assignment",
+     kApiKey,
+     {"(?i)(?:secret[_-]?key|secret|token|credentials?|api[_-]?key|apikey|access[_-]?key|account[_-]?key|"
+      "private[_-]?key|"
+      "signing[_-]?key|encryption[_-]?key|master[_-]?key|auth[_-]?key|license[_-]?key|salt)"
+      "(?:[_.-]?(?:base|value|b64|base64|hex|string|str|data|text))?[\"'\u2019\u201d\u00bb]?[ \\t]*"
+      "(?:=>|:=|[:=\uff1a])[ \\t]*" FENX_OPEN_QUOTE "?([A-Za-z0-9+/=_.~!@#$%^&*?\\-]{12,})",
+      {.needs = {"secret", "token", "credential", "apikey", "api_key", "api-key", "_key", "-key",
+                 "privatekey", "accesskey", "accountkey", "signingkey", "masterkey", "encryptionkey",
+                 "licensekey", "salt", "authkey"}}},
+     check_token_value,
+     kSyntaxConfidence},
+    // Password key words with typographic quotes around the name or the
+    // value, or the full-width colon.
+    {"password_assignment",
+     kSecretOther,
+     {"(?i)(?:passwd|password|passphrase|pwd|pass)[\"'\u2019\u201d\u00bb]?[ \\t]*(?:=>|:=|[:=\uff1a])[ \\t]*"
+      "(?:\u2018|\u2019|\u201a)([^\u2018\u2019\\n]{1,256})(?:\u2019|\u2018)|"
+      "(?:\u201c|\u201d|\u201e)([^\u201c\u201d\\n]{1,256})(?:\u201d|\u201c)|\u00ab[ "
+      "\u00a0]?([^\u00bb\\n]{1,256}?)[ "
+      "\u00a0]?\u00bb",
+      {.needs = {"pass", "pwd"}}},
+     check_password_value,
+     kSyntaxConfidence},
+    // "the wifi password is BlueOcean42!", "Le mot de passe du routeur est :
+    // …", "Пароль от почты: …", "パスワードは … です".
+    {"password_in_prose",
+     kSecretOther,
+     {"(?i)" FENX_PASSWORD_WORDS "(?:[^\\n:\uff1a=.!?]{0,40}?)"
+      "(?:[ \\t]+" FENX_COPULA "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a][ \\t]*|[ "
+                               "\\t]*(?:\u662f|\u306f|\ub294|\uc740)[ \\t]*)" FENX_OPEN_QUOTE
+      "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})",
+      {.needs = {"pass",       "kennwort",    "contrase", "senha",    "wachtwoord",
+                 "senord",     "adgangskode", "salasana", "heslo",    "has\u0142o",
+                 "haslo",      "HAS\u0141O",  "parola",   "ifre",     "jelsz",
+                 "kata sandi", "pwd",         "pw",       "wifi key", "\u0430\u0440\u043e\u043b\u044c"}}},
+     check_password_value,
+     kProseConfidence},
+    {"password_in_prose",
+     kSecretOther,
+     {"(?i)" FENX_PASSWORD_WORDS "(?:[^\\n:\uff1a=.!?]{0,40}?)"
+      "(?:[ \\t]+" FENX_COPULA "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a][ \\t]*|[ "
+                               "\\t]*(?:\u662f|\u306f|\ub294|\uc740)[ \\t]*)" FENX_OPEN_QUOTE
+      "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})",
+      {.needs = {"\u0410\u0420\u041e\u041b\u042c", "\u30d1\u30b9\u30ef\u30fc\u30c9", "\u5bc6\u7801",
+                 "\u5bc6\u78bc", "\ube44\ubc00\ubc88\ud638", "\uc554\ud638",
+                 "\u0627\u0644\u0645\u0631\u0648\u0631", "\u03c9\u03b4\u03b9\u03ba",
+                 "\u03a9\u0394\u0399\u039a", "\u092a\u093e\u0938\u0935\u0930\u094d\u0921", "kh\u1ea9u",
+                 "\u0130FRE"}}},
+     check_password_value,
+     kProseConfidence},
+    // "Clé API : …", "API-Schlüssel: …", "APIキー: …", "Токен: …".
+    {"key_in_prose",
+     kApiKey,
+     {"(?i)(?:cl(?-i:[e\u00e9]) (?:d')?api|api[- ]schl\u00fcssel|api[- ]key|clave (?:de )?(?:la )?api|chave "
+      "(?:da |de )?api|"
+      "klucz api|chiave api|api[- "
+      "]sleutel|(?-i:[\u0422\u0442]\u043e\u043a\u0435\u043d|\u0422\u041e\u041a\u0415\u041d)|"
+      "api ?\u30ad\u30fc|api ?\u5bc6\u94a5|api ?\ud0a4|access token|auth token)"
+      "[ \\t]*[:=\uff1a][ \\t]*" FENX_OPEN_QUOTE "?([A-Za-z0-9+/=_.\\-]{16,})",
+      {.needs = {"l\u00e9 api",
+                 "le api",
+                 "d'api",
+                 "api-schl",
+                 "api schl",
+                 "api key",
+                 "api-key",
+                 "de api",
+                 "la api",
+                 "da api",
+                 "z api",
+                 "e api",
+                 "sleutel",
+                 "\u30ad\u30fc",
+                 "\u5bc6\u94a5",
+                 "\ud0a4",
+                 "\u043e\u043a\u0435\u043d",
+                 "\u041e\u041a\u0415\u041d",
+                 "access token",
+                 "auth token"}}},
+     check_token_value,
+     kProseConfidence},
+};
+
+#undef FENX_SECRET_NAME
+#undef FENX_OPEN_QUOTE
+#undef FENX_PASSWORD_WORDS
+#undef FENX_COPULA
+
+}  // namespace
+
+const std::vector<ContextSecretDetector>& GRAMMAR_SECRET_DETECTORS() {
+  static const std::vector<ContextSecretDetector> rows = [] {
+    std::vector<ContextSecretDetector> compiled;
+    for (const ContextRow& row : kRows) compiled.push_back(compile_context_row(row));
+    return compiled;
+  }();
+  return rows;
+}
+
+std::vector<const GatedPattern*> grammar_secret_gated_patterns() {
+  std::vector<const GatedPattern*> rows;
+  for (const ContextRow& row : kRows) rows.push_back(&row.pattern);
+  return rows;
+}
+
+}  // namespace fenx

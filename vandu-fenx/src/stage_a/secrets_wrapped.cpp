@@ -1,0 +1,139 @@
+#include "stage_a/secrets_wrapped.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "stage_a/text_scan.h"
+
+namespace fenx {
+
+namespace {
+
+// A wrapped line is at least this long: narrower lines are written so.
+constexpr size_t kMinWrapWidth = 40;
+// A wrapped line may fall short of the longest by this much (a wide
+// character, a trimmed blank).
+constexpr size_t kWrapSlack = 2;
+// The token characters on both sides of a break: fewer are two words.
+constexpr size_t kMinWrappedRun = 16;
+
+bool is_token_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+         c == '=' || c == '_' || c == '.' || c == '-' || c == '~' || c == '%' || c == '$';
+}
+
+struct Line {
+  size_t start = 0;
+  size_t end = 0;  // before "\r\n" or "\n"
+};
+
+std::vector<Line> lines_of(std::string_view text) {
+  std::vector<Line> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t lf = text.find('\n', start);
+    size_t end = lf == std::string_view::npos ? text.size() : lf;
+    size_t content_end = end > start && text[end - 1] == '\r' ? end - 1 : end;
+    lines.push_back({start, content_end});
+    if (lf == std::string_view::npos) break;
+    start = lf + 1;
+  }
+  return lines;
+}
+
+// Whether the break after lines[i] is a wrap.
+bool wraps_after(std::string_view text, const std::vector<Line>& lines, size_t i, size_t longest) {
+  const Line& line = lines[i];
+  const Line& next = lines[i + 1];
+  const size_t length = line.end - line.start;
+  if (length < kMinWrapWidth || length + kWrapSlack < longest) return false;
+  if (next.end == next.start || !is_token_char(text[line.end - 1]) || !is_token_char(text[next.start]))
+    return false;
+  size_t before = line.end;
+  while (before > line.start && is_token_char(text[before - 1])) --before;
+  size_t after = next.start;
+  while (after < next.end && is_token_char(text[after])) ++after;
+  if ((line.end - before) + (after - next.start) < kMinWrappedRun) return false;
+  // "name: value" or "name = value" on the next line starts a line of its own.
+  size_t sign = after;
+  while (sign < next.end && (text[sign] == ' ' || text[sign] == '\t')) ++sign;
+  return !(sign < next.end && (text[sign] == ':' || text[sign] == '='));
+}
+
+// Pieces of the original text that make up a joined text, in order.
+struct Piece {
+  size_t joined = 0;
+  size_t original = 0;
+  size_t size = 0;
+};
+
+size_t map_start(const std::vector<Piece>& pieces, size_t at) {
+  for (const Piece& p : pieces) {
+    if (at < p.joined + p.size) return p.original + (at - p.joined);
+  }
+  return pieces.back().original + pieces.back().size;
+}
+
+size_t map_end(const std::vector<Piece>& pieces, size_t at) {
+  for (const Piece& p : pieces) {
+    if (at <= p.joined + p.size) return p.original + (at - std::min(at, p.joined));
+  }
+  return pieces.back().original + pieces.back().size;
+}
+
+bool crosses_a_break(const std::vector<Piece>& pieces, size_t start, size_t end) {
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    if (start < pieces[i].joined && pieces[i].joined < end) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void add_wrapped_secrets(const TextScan& scan, std::vector<SecretMatch>& found) {
+  std::string_view text = scan.text();
+  if (text.size() <= kMinWrapWidth || text.find('\n') == std::string_view::npos) return;
+  std::vector<Line> lines = lines_of(text);
+  size_t longest = 0;
+  for (const Line& line : lines) longest = std::max(longest, line.end - line.start);
+  if (longest < kMinWrapWidth) return;
+  const std::string_view trimmed = scan.trimmed();
+
+  size_t i = 0;
+  while (i + 1 < lines.size()) {
+    if (!wraps_after(text, lines, i, longest)) {
+      ++i;
+      continue;
+    }
+    // Lines first..last joined, each break between them a wrap.
+    const size_t first = i;
+    while (i + 1 < lines.size() && wraps_after(text, lines, i, longest)) ++i;
+    const size_t last = i;
+    std::string joined;
+    std::vector<Piece> pieces;
+    for (size_t k = first; k <= last; ++k) {
+      pieces.push_back({joined.size(), lines[k].start, lines[k].end - lines[k].start});
+      joined.append(text.substr(lines[k].start, lines[k].end - lines[k].start));
+    }
+    const bool whole = lines[first].start <= static_cast<size_t>(trimmed.data() - text.data()) &&
+                       lines[last].end >= static_cast<size_t>(trimmed.data() - text.data()) + trimmed.size();
+    const TextScan part(joined, scan.fast_paths() ? PatternGates::used : PatternGates::skipped);
+    for (const SecretMatch& m : find_secrets(part, whole)) {
+      if (!crosses_a_break(pieces, m.start, m.end)) continue;
+      SecretMatch mapped = m;
+      mapped.start = map_start(pieces, m.start);
+      mapped.end = map_end(pieces, m.end);
+      const bool inside_another = std::any_of(found.begin(), found.end(), [&](const SecretMatch& f) {
+        return f.start <= mapped.start && mapped.end <= f.end;
+      });
+      if (inside_another) continue;
+      std::erase_if(found,
+                    [&](const SecretMatch& f) { return mapped.start <= f.start && f.end <= mapped.end; });
+      found.push_back(std::move(mapped));
+    }
+    ++i;
+  }
+}
+
+}  // namespace fenx

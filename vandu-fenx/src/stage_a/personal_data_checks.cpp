@@ -358,10 +358,11 @@ bool is_trunk_national(const Groups& g) {
          g.digits.front() == '0' && first_digit_in(g, 1, '1', '9');
 }
 
-// Written with dots between every group, as in France, Belgium and North
-// America (01.42.68.53.00, 0470.12.34.56, 415.555.2671), not as a version,
-// an object identifier, a decimal or an address (1.3.6.1.2.1.1). A plus sign
-// leaves the grouping to the plan check.
+// Written with dots between every group after the trunk prefix, as in
+// France and Belgium (01.42.68.53.00, 0470.12.34.56), not as a version, an
+// object identifier, a decimal or an address (1.3.6.1.2.1.1); three dotted
+// groups without a trunk prefix (555.123.4567) stay ambiguous and are not
+// taken. A plus sign leaves the grouping to the plan check.
 bool is_dotted_phone(const Groups& g) {
   if (g.plus) return true;
   if (g.runs.size() < kDottedMinGroups) return false;
@@ -371,7 +372,7 @@ bool is_dotted_phone(const Groups& g) {
   const bool national_groups = std::all_of(g.runs.begin(), g.runs.end(), [](size_t r) {
     return r >= kDottedMinGroupDigits && r <= kDottedMaxGroupDigits;
   });
-  return (national_groups && is_trunk_national(g)) || is_north_american(g);
+  return national_groups && is_trunk_national(g);
 }
 
 // A row of small numbers in ascending order, as lottery draws are written

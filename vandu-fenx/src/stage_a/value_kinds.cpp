@@ -34,7 +34,7 @@ constexpr unsigned kCodeKinds = 2;  // code_score from which a text is code
 constexpr size_t kCodeVoteThreshold = 2;
 constexpr size_t kProseVoteThreshold = 3;
 constexpr size_t kCsvLinesExamined = 10;
-constexpr size_t kCsvMinLinesOfTwoFields = 3;
+constexpr size_t kCsvLinesOfTwoFieldsWithWords = 3;
 constexpr unsigned kYamlMaxCodeScore = 1;
 constexpr size_t kYamlMinKeyLines = 3;
 constexpr size_t kMarkdownMinPoints = 2;
@@ -140,6 +140,7 @@ std::optional<std::string_view> phone_or_ip(const TextScan& scan) {
 struct CsvLine {
   size_t separators = 0;
   bool record = true;
+  bool single_words = true;  // no field holds a blank between two words
 };
 
 bool is_word_byte(char c) {
@@ -158,6 +159,7 @@ CsvLine csv_line(std::string_view line) {
   bool field_start = true;  // only blanks since the last separator
   size_t words = 0;
   bool in_word = false;
+  bool gap_in_field = false;
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     const char next = i + 1 < line.size() ? line[i + 1] : '\0';
@@ -181,12 +183,15 @@ CsvLine csv_line(std::string_view line) {
       ++out.separators;
       field_start = true;
       in_word = false;
+      gap_in_field = false;
       continue;
     }
     if (c == ' ' || c == '\t') {
+      if (in_word) gap_in_field = true;
       in_word = false;
       continue;
     }
+    if (gap_in_field) out.single_words = false;
     const bool call = c == '(' && i > 0 && is_word_byte(line[i - 1]);
     const bool label = c == ':' && (next == ' ' || next == '\0');
     const bool statement =
@@ -203,17 +208,17 @@ CsvLine csv_line(std::string_view line) {
 }
 
 // A table of at least two records with the same number of separators. Two
-// fields a line need a third line before they count: two lines of two
-// fields are as often two short sentences.
+// lines of two fields are as often two short sentences ("ok, see you then"):
+// there every field must be a single word or number.
 bool is_csv(std::string_view t) {
   std::vector<std::string_view> lines = text_lines(t, kCsvLinesExamined);
   if (lines.size() < 2) return false;
   const CsvLine first = csv_line(lines[0]);
   if (first.separators == 0) return false;
-  if (first.separators == 1 && lines.size() < kCsvMinLinesOfTwoFields) return false;
+  const bool smallest_table = first.separators == 1 && lines.size() < kCsvLinesOfTwoFieldsWithWords;
   return std::all_of(lines.begin(), lines.end(), [&](std::string_view line) {
     const CsvLine read = csv_line(line);
-    return read.record && read.separators == first.separators;
+    return read.record && read.separators == first.separators && (!smallest_table || read.single_words);
   });
 }
 
@@ -281,6 +286,19 @@ std::string lower_element_name(std::string_view t, size_t after_open) {
   return name;
 }
 
+bool is_html_element(const std::string& name) {
+  return std::find(std::begin(kHtmlElements), std::end(kHtmlElements), name) != std::end(kHtmlElements);
+}
+
+// Some start tag of the markup names an HTML element of two letters or more.
+bool holds_longer_html_element(std::string_view t) {
+  for (size_t open = t.find('<'); open != std::string_view::npos; open = t.find('<', open + 1)) {
+    const std::string name = lower_element_name(t, open + 1);
+    if (name.size() > 1 && is_html_element(name)) return true;
+  }
+  return false;
+}
+
 bool closes_non_void_element_early(std::string_view t) {
   for (size_t at = t.find("/>"); at != std::string_view::npos; at = t.find("/>", at + 2)) {
     const size_t open = t.rfind('<', at);
@@ -315,8 +333,16 @@ bool is_html_markup(std::string_view t) {
   }
   if (t.substr(at, 1) != "<") return false;
   const std::string name = lower_element_name(t, at + 1);
-  return std::find(std::begin(kHtmlElements), std::end(kHtmlElements), name) != std::end(kHtmlElements) &&
-         !closes_non_void_element_early(t);
+  if (!is_html_element(name) || closes_non_void_element_early(t)) return false;
+  // One letter (<a>, <b>, <i>, <p>) names elements of any markup: such an
+  // element is HTML only with attributes or beside an element whose longer
+  // name is HTML's own.
+  if (name.size() > 1) return true;
+  const size_t after_name = at + 1 + name.size();
+  const bool attributes = after_name + 1 < t.size() && (t[after_name] == ' ' || t[after_name] == '\n') &&
+                          ((t[after_name + 1] >= 'a' && t[after_name + 1] <= 'z') ||
+                           (t[after_name + 1] >= 'A' && t[after_name + 1] <= 'Z'));
+  return attributes || holds_longer_html_element(t);
 }
 
 namespace {
@@ -402,8 +428,7 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
   if (scan.code_score() <= kYamlMaxCodeScore) {
     size_t key_lines = scanned_count(scan, PatternName::YAML_KEY_LINE, subject);
     if (key_lines >= kYamlMinKeyLines && 2 * key_lines >= line_count(t) &&
-        2 * scan.count(PatternName::YAML_PROSE_LINE, subject) < key_lines && !has_non_yaml_line(t) &&
-        !is_flat_capitalized_fields(t)) {
+        2 * scan.count(PatternName::YAML_PROSE_LINE, subject) < key_lines && !is_yaml_ruled_out(t)) {
       return kYaml;
     }
   }
@@ -412,6 +437,12 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
 }
 
 }  // namespace
+
+bool is_csv_table(std::string_view trimmed) { return is_csv(trimmed); }
+
+bool is_yaml_ruled_out(std::string_view trimmed) {
+  return has_non_yaml_line(trimmed) || is_flat_capitalized_fields(trimmed);
+}
 
 std::vector<std::string_view> text_lines(std::string_view text, size_t max_lines) {
   std::vector<std::string_view> lines;

@@ -40,6 +40,14 @@ bool is_markdown(std::string_view text);
 // ends with ">" and closes an element) whose first element, after comments
 // and a document type, is an element of HTML. Such markup is no XML data.
 bool is_html_markup(std::string_view trimmed);
+// The CSV step of structured_format: at least two lines read as records
+// (commas outside double quotes, no code, labels or sentences) with the
+// same number of separators.
+bool is_csv_table(std::string_view trimmed);
+// The text is no YAML whatever its key lines: it indents with a tab, has a
+// line ending as a statement or rule set does, or is a flat list of
+// capitalized labels (a form, a note, mail headers).
+bool is_yaml_ruled_out(std::string_view trimmed);
 // The winner of the code-language vote, if any. The threshold is 2 when the
 // text was judged code, 3 otherwise.
 std::optional<std::string_view> code_language(std::string_view trimmed, bool judged_code);

@@ -197,8 +197,6 @@ TEST(NumberingPlans, PhonesInTheStylesOfNationalPlans) {
   const char* texts[] = {
       "01.42.68.53.00",       // France, dotted pairs after the trunk 0
       "0470.12.34.56",        // Belgium, dotted
-      "415.555.2671",         // North America, dotted
-      "1.800.555.0199",       // with the country code 1
       "+33.1.42.68.53.00",    // international, any grouping
       "0049 30 12345678",     // the international prefix 00
       "+44 (0)20 7946 0958",  // a trunk 0 in parentheses

@@ -44,7 +44,10 @@ TEST(DetectPii, Table) {
       {"call 555.123.4567", {}},
       {"2024-01-15", {}},
       {"15.01.2024", {}},
-      {"123456789012", {{"PHONE", 0, 12, "••••••••••12"}}},
+      // Twelve digits without a separator or trunk prefix: a parcel or order
+      // number, unless a word names it a phone number.
+      {"123456789012", {}},
+      {"Tel. 301234567890", {{"PHONE", 5, 17, "••••••••••90"}}},
       {"+1 (555) 123-4567", {{"PHONE", 0, 17, "•••••••••67"}}},
       {"Contact me at jane.doe@example.com or +1 (555) 123-4567",
        {{"EMAIL", 14, 34, "j•••@•••.com"}, {"PHONE", 38, 55, "•••••••••67"}}},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,50 @@ TEST(TextTags, PushUniqueComparesBytes) {
   fenx::push_unique("url", tags);
   fenx::push_unique("URL", tags);
   EXPECT_EQ(tags, (Tags{"url", "URL"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A German IBAN for the eighteen digits of a bank code and account number,
+// with its check digits computed (ISO 13616), written in groups of four.
+std::string german_iban(const std::string& bban) {
+  const std::string rearranged = bban + "1314" + "00";  // D = 13, E = 14
+  int remainder = 0;
+  for (char c : rearranged) remainder = (remainder * 10 + (c - '0')) % 97;
+  const int check = 98 - remainder;
+  std::string plain = "DE" + std::string(1, static_cast<char>('0' + check / 10)) +
+                      std::string(1, static_cast<char>('0' + check % 10)) + bban;
+  std::string grouped;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    if (i > 0 && i % 4 == 0) grouped += ' ';
+    grouped += plain[i];
+  }
+  return grouped;
+}
+
+TEST(TextTags, IbansAndMobileNumbersEarnNoCardTag) {
+  // A fixed linear congruential sequence: the same numbers on every run.
+  uint64_t state = 20240611;
+  auto next_digit = [&] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<char>('0' + (state >> 33) % 10);
+  };
+  for (int i = 0; i < 500; ++i) {
+    std::string bban;
+    for (int d = 0; d < 18; ++d) bban += next_digit();
+    const std::string iban = german_iban(bban);
+    const Tags tags = fenx::text_tags("Bitte auf " + iban + " überweisen");
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "credit-card"), 0) << iban;
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "iban"), 1) << iban;
+    std::string mobile = "+55 11 9";
+    for (int d = 0; d < 4; ++d) mobile += next_digit();
+    mobile += '-';
+    for (int d = 0; d < 4; ++d) mobile += next_digit();
+    const Tags phone_tags = fenx::text_tags("WhatsApp " + mobile);
+    EXPECT_EQ(std::count(phone_tags.begin(), phone_tags.end(), "credit-card"), 0) << mobile;
+  }
 }
 
 }  // namespace

@@ -245,21 +245,16 @@ std::optional<std::string_view> plain_structured_format(std::string_view t) {
   size_t k = count(fenx::PatternName::YAML_KEY_LINE);
   size_t lines = fenx::line_count(t);
   std::string_view right_trimmed = fenx::trim_text(t);
-  if (t.front() == '<' && !right_trimmed.empty() && right_trimmed.back() == '>' && holds("</")) return "xml";
+  if (t.front() == '<' && !right_trimmed.empty() && right_trimmed.back() == '>' && holds("</"))
+    return fenx::is_html_markup(t) ? std::nullopt : std::optional<std::string_view>("xml");
   if (fenx::named_pattern(fenx::PatternName::INI_SECTION).is_match(t) &&
       k + static_cast<size_t>(std::count(t.begin(), t.end(), '=')) >= 2) {
     return holds("= \"") || holds("[dependencies]") || holds("[package]") ? "toml" : "ini";
   }
   if (k >= 3 && 2 * k >= lines && fenx::code_score(t) <= 1 &&
-      2 * count(fenx::PatternName::YAML_PROSE_LINE) < k)
+      2 * count(fenx::PatternName::YAML_PROSE_LINE) < k && !fenx::is_yaml_ruled_out(t))
     return "yaml";
-  std::vector<std::string_view> first = fenx::text_lines(t, 10);
-  auto commas = [](std::string_view line) { return std::count(line.begin(), line.end(), ','); };
-  if (first.size() >= 2 && commas(first[0]) > 0 &&
-      std::all_of(first.begin(), first.end(),
-                  [&](std::string_view l) { return commas(l) == commas(first[0]); })) {
-    return "csv";
-  }
+  if (fenx::is_csv_table(t)) return "csv";
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "pipeline/item_pipeline.h"
+#include "platform/process.h"
 #include "record/record_writer.h"
 
 namespace fenx {
@@ -68,7 +69,12 @@ std::string refuse_classify_line(std::string_view problem) {
   return error_object("bad request: " + std::string(problem));
 }
 
+// Requests come one after another, most of a similar size: the memory of one
+// serves the next.
+constexpr size_t kHeapKeptBetweenRequests = 64u * 1024 * 1024;
+
 Status serve_classify(Pipeline& pipeline, int in_fd, std::FILE* out) {
+  platform::keep_freed_heap_for_reuse(kHeapKeptBetweenRequests);
   const LineAnswer answer = [&pipeline](const std::string& line) -> Result<std::string> {
     // The item's own work turns running out of memory into its error; this
     // catches what is left (reading the request, rendering the record), so

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -160,6 +162,14 @@ unsigned logical_processor_count() {
     if (auto quota = cgroup_cpu_limit(*own, "/sys/fs/cgroup"); quota && *quota < n) n = *quota;
   }
   return n;
+}
+
+void keep_freed_heap_for_reuse(size_t bytes) {
+  // The allocator's own ceiling for blocks taken from the heap.
+  constexpr size_t kLargestHeapBlock = 32u * 1024 * 1024;
+  const size_t keep = std::min<size_t>(bytes, INT_MAX);
+  (void)mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::min(keep, kLargestHeapBlock)));
+  (void)mallopt(M_TRIM_THRESHOLD, static_cast<int>(keep));
 }
 
 double thread_cpu_seconds() {

@@ -1,5 +1,6 @@
 #pragma once
 // The few operating-system services fenx needs, behind names of its own.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -74,6 +75,12 @@ void keep_until_process_end(T&& object) {
     (void)new T(std::forward<T>(object));  // never deleted, on purpose
   }
 }
+
+// For a process that handles one item after another: memory freed after an
+// item stays in the heap for the next one, up to `bytes`, instead of going
+// back to the system and being asked for again (and faulted in page by page)
+// for every item. Blocks of up to 32 MiB come from the heap.
+void keep_freed_heap_for_reuse(size_t bytes);
 
 // The signals that ask a process to stop (SIGHUP, SIGINT, SIGQUIT, SIGTERM,
 // SIGUSR1, SIGUSR2, SIGALRM) end it as they would by default, but never in

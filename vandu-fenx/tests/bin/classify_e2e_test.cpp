@@ -108,16 +108,24 @@ TEST_F(ClassifyE2e, ItemsInOrderTextStdinThenPathsAsSeparateObjects) {
   EXPECT_NE(r.out.find(R"("source_kind": "file")"), std::string::npos);
 }
 
-TEST_F(ClassifyE2e, FailuresPrintNothingOnStandardOutput) {
+// Each record is printed as its item is done: a path that cannot be read
+// stops the run there, after the records before it.
+TEST_F(ClassifyE2e, UnreadablePathStopsTheRunAfterTheRecordsBeforeIt) {
   auto p1 = home.write("p1.txt", "fine");
   auto missing = home.path() / "p2.txt";
-  auto r = fenx({"classify", "--no-ml", p1.string(), missing.string()});
+  auto p3 = home.write("p3.txt", "never read");
+  auto r = fenx({"classify", "--no-ml", "--compact", p1.string(), missing.string(), p3.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  EXPECT_NE(r.out.find(R"("preview":"fine")"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("never read"), std::string::npos);
+  EXPECT_EQ(r.err, "error: read " + missing.string() + ": No such file or directory (os error 2)\n");
+}
+
+TEST_F(ClassifyE2e, FailuresBeforeAnyItemPrintNothingOnStandardOutput) {
+  auto r = fenx({"classify", "--no-ml"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "error: read " + missing.string() + ": No such file or directory (os error 2)\n");
-
-  r = fenx({"classify", "--no-ml"});
-  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "error: nothing to classify: pass paths, --text, --stdin, or --serve\n");
 
   r = fenx({"classify", "--no-ml", "--stdin"}, "bad \xff bytes");
@@ -199,17 +207,23 @@ TEST_F(ServeE2e, AnswersEachRequestBeforeTheNextIsSent) {
   EXPECT_EQ(std::count(fenx.remaining_out().begin(), fenx.remaining_out().end(), '\n'), 1);
 }
 
-TEST_F(ServeE2e, InvalidUtf8EndsTheLoopWithStatusOne) {
+// A line that is not UTF-8 is a bad request like any other: answered with an
+// error object, and the loop goes on.
+TEST_F(ServeE2e, InvalidUtf8LineIsAnsweredAndTheLoopGoesOn) {
   auto fenx = start();
   fenx.write(R"({"text":"ok"})"
              "\n");
   auto first = fenx.read_line();
   ASSERT_TRUE(first);
-  fenx.write("\xff\n{\"text\":\"never\"}\n");
-  int status = fenx.finish();
-  EXPECT_EQ(status, 1);
+  fenx.write("\xff\n{\"text\":\"next\"}\n");
+  EXPECT_EQ(fenx.read_line(),
+            R"({"error":"bad request: stream did not contain valid UTF-8 at line 1 column 1"})");
+  auto next = fenx.read_line();
+  ASSERT_TRUE(next);
+  EXPECT_NE(next->find(R"("preview":"next")"), std::string::npos);
+  EXPECT_EQ(fenx.finish(), 0);
   EXPECT_EQ(fenx.remaining_out(), "");
-  EXPECT_EQ(fenx.err(), "error: stream did not contain valid UTF-8\n");
+  EXPECT_EQ(fenx.err(), "");
 }
 
 TEST_F(ServeE2e, ClosedReaderEndsTheProcessCleanly) {

@@ -37,11 +37,18 @@ TEST(OutputFailure, OneShotCommandsFailWhenTheirOutputIsLost) {
     std::vector<std::string> args;
     const char* error;
   };
-  // classify flushes each record itself, so by the end the cause is gone.
+  const char* no_space = "error: write standard output: No space left on device (os error 28)\n";
+  // Help and version pages are output like any other.
   const Case cases[] = {
-      {{"classify", "--no-ml", "--text", "hello there"}, "error: write standard output: output cut off\n"},
-      {{"taxonomy"}, "error: write standard output: No space left on device (os error 28)\n"},
-      {{"rules", "test", "hello"}, "error: write standard output: No space left on device (os error 28)\n"},
+      {{"classify", "--no-ml", "--text", "hello there"}, no_space},
+      {{"taxonomy"}, no_space},
+      {{"rules", "test", "hello"}, no_space},
+      {{"--help"}, no_space},
+      {{"--version"}, no_space},
+      {{"-V"}, no_space},
+      {{"classify", "--help"}, no_space},
+      {{"models", "-h"}, no_space},
+      {{"help", "classify"}, no_space},
   };
   for (const Case& c : cases) {
     const ProgramResult r = run_into_full_device(home, c.args);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "util/unicode_space.h"
 
@@ -65,8 +66,9 @@ TEST(TidyText, CutsALongLineAtACharacterBoundary) {
         std::string("\xF0\x9F\x98\x80a")}) {
     std::string line;
     while (line.size() < 1'000'000) line += unit;
-    for (const std::string& text :
-         {line, "first short line\n" + line, std::string(102'000, 'p') + "\n" + line}) {
+    const std::vector<std::string> texts = {line, std::string("first short line\n").append(line),
+                                            std::string(102'000, 'p').append("\n").append(line)};
+    for (const std::string& text : texts) {
       auto tidy = tidy_text(text);
       ASSERT_TRUE(tidy.has_value());
       EXPECT_LE(tidy->size(), kExtractedTextLimit) << unit;

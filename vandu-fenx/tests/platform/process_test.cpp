@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "address_sanitizer.h"
+#include "models/speed.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -50,6 +53,76 @@ TEST(EndProcess, WritesBufferedOutputKeepsTheStatusAndSkipsTeardown) {
     // The sanitizer's leak check needs the normal exit, teardown included.
     EXPECT_EQ(ended.output, test_support::kAddressSanitizer ? "record teardown" : "record") << status;
   }
+}
+
+// The processors of the affinity mask count, not those of the machine:
+// taskset and a container's CPU set leave fewer.
+TEST(ProcessorCount, FollowsTheAffinityMask) {
+  cpu_set_t original;
+  ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+  const int available = CPU_COUNT(&original);
+  EXPECT_EQ(fenx::platform::logical_processor_count(), static_cast<unsigned>(available));
+  int first = 0;
+  while (!CPU_ISSET(first, &original)) ++first;
+  for (int wanted : {1, 2}) {
+    if (wanted > available) continue;
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    for (int cpu = first, taken = 0; taken < wanted; ++cpu)
+      if (CPU_ISSET(cpu, &original)) {
+        CPU_SET(cpu, &mask);
+        ++taken;
+      }
+    ASSERT_EQ(sched_setaffinity(0, sizeof mask, &mask), 0);
+    EXPECT_EQ(fenx::platform::logical_processor_count(), static_cast<unsigned>(wanted));
+    // The speed policy plans within the mask: balanced on one or two
+    // processors is one thread, fast on two is two.
+    EXPECT_EQ(fenx::thread_count_for(fenx::Speed::balanced, std::nullopt,
+                                     fenx::platform::logical_processor_count()),
+              1u);
+    EXPECT_EQ(
+        fenx::thread_count_for(fenx::Speed::fast, std::nullopt, fenx::platform::logical_processor_count()),
+        static_cast<uint64_t>(wanted));
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
+}
+
+TEST(ProcessorCount, CpuQuotaRoundsUp) {
+  using fenx::platform::processors_of_cpu_quota;
+  EXPECT_EQ(processors_of_cpu_quota(100000, 100000), 1u);
+  EXPECT_EQ(processors_of_cpu_quota(150000, 100000), 2u);
+  EXPECT_EQ(processors_of_cpu_quota(50000, 100000), 1u);
+  EXPECT_EQ(processors_of_cpu_quota(400000, 100000), 4u);
+  EXPECT_EQ(processors_of_cpu_quota(-1, 100000), std::nullopt);
+  EXPECT_EQ(processors_of_cpu_quota(100000, 0), std::nullopt);
+}
+
+// Control groups as /proc/self/cgroup names them, under a folder laid out
+// like /sys/fs/cgroup: the tightest quota on the group's path counts.
+TEST(ProcessorCount, ControlGroupQuotaIsFoundForBothHierarchies) {
+  testsupport::TempDir root;
+  using fenx::platform::cgroup_cpu_limit;
+  // cgroup v2: no limit at the top, 2.5 processors for the service, 1 for
+  // the container inside it.
+  root.write("v2/cpu.max", "max 100000\n");
+  root.write("v2/system.slice/cpu.max", "250000 100000\n");
+  root.write("v2/system.slice/box/cpu.max", "max 100000\n");
+  EXPECT_EQ(cgroup_cpu_limit("0::/system.slice/box\n", root.path() / "v2"), 3u);
+  root.write("v2/system.slice/box/cpu.max", "100000 100000\n");
+  EXPECT_EQ(cgroup_cpu_limit("0::/system.slice/box\n", root.path() / "v2"), 1u);
+  EXPECT_EQ(cgroup_cpu_limit("0::/\n", root.path() / "v2"), std::nullopt);
+  // cgroup v1, mounted under "cpu,cpuacct" or "cpu".
+  root.write("v1/cpu,cpuacct/docker/abc/cpu.cfs_quota_us", "200000\n");
+  root.write("v1/cpu,cpuacct/docker/abc/cpu.cfs_period_us", "100000\n");
+  root.write("v1/cpu,cpuacct/cpu.cfs_quota_us", "-1\n");
+  root.write("v1/cpu,cpuacct/cpu.cfs_period_us", "100000\n");
+  const std::string v1 = "12:memory:/docker/abc\n4:cpu,cpuacct:/docker/abc\n1:name=systemd:/docker/abc\n";
+  EXPECT_EQ(cgroup_cpu_limit(v1, root.path() / "v1"), 2u);
+  root.write("v1/cpu/cpu.cfs_quota_us", "-1\n");
+  root.write("v1/cpu/cpu.cfs_period_us", "100000\n");
+  EXPECT_EQ(cgroup_cpu_limit("3:cpu:/\n", root.path() / "v1"), std::nullopt);
+  // Nothing readable: no quota.
+  EXPECT_EQ(cgroup_cpu_limit("garbage\n", root.path() / "none"), std::nullopt);
 }
 
 }  // namespace

@@ -116,6 +116,21 @@ TEST(ReserveLargePageHeap, BlocksOfTheMainThreadAndOfAThreadThatAsksComeFromAdvi
       << mapping_flags(middle(on_worker.get())).value_or("no mapping");
 }
 
+// Reserves with the data limit just above what is in use, then lifts the
+// limit and takes a block; exits 0 when that block is a mapping of its own.
+[[noreturn]] void reserve_under_a_data_limit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_DATA, &limit);
+  const rlimit narrow{data_bytes() + kSmallBlock, limit.rlim_max};
+  if (setrlimit(RLIMIT_DATA, &narrow) != 0) std::_Exit(3);
+  fenx::platform::reserve_large_page_heap(kReservation);
+  if (setrlimit(RLIMIT_DATA, &limit) != 0) std::_Exit(3);
+  void* block = std::malloc(kBlock);
+  const bool own_mapping = block != nullptr && !in_break_heap(block);
+  std::free(block);
+  std::_Exit(own_mapping ? 0 : 1);
+}
+
 // A reservation that cannot grow the heap (the data limit forbids it) sets
 // the allocator back: a block the default settings map on its own is again
 // mapped on its own once memory is available, instead of coming from a heap
@@ -126,20 +141,7 @@ TEST(ReserveLargePageHeap, AFailedReservationSetsTheAllocatorBack) {
   if (!fenx::platform::large_page_heap_built()) GTEST_SKIP() << "built without the large-page heap";
   if (!large_pages_offered()) GTEST_SKIP() << "the system offers no transparent huge pages";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        rlimit limit{};
-        getrlimit(RLIMIT_DATA, &limit);
-        const rlimit narrow{data_bytes() + kSmallBlock, limit.rlim_max};
-        if (setrlimit(RLIMIT_DATA, &narrow) != 0) std::_Exit(3);
-        fenx::platform::reserve_large_page_heap(kReservation);
-        if (setrlimit(RLIMIT_DATA, &limit) != 0) std::_Exit(3);
-        void* block = std::malloc(kBlock);
-        const bool own_mapping = block != nullptr && !in_break_heap(block);
-        std::free(block);
-        std::_Exit(own_mapping ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(reserve_under_a_data_limit(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

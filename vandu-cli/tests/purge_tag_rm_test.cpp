@@ -149,7 +149,7 @@ TEST_F(TagRmTest, RemovesTheExactTagFromBothListsCountingEachItemOnce) {
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(lines[0]["op"], "tag-rm");
   EXPECT_EQ(lines[0]["uid"], "Ops");
-  EXPECT_EQ(lines[0]["details"], (nlohmann::json{{"changed", 2}}));
+  EXPECT_EQ(lines[0]["details"], (nlohmann::json{{"changed", 2}, {"uids", {kUidD, kUidA}}}));
   EXPECT_EQ(lines[0]["dry_run"], false);
 }
 

@@ -35,18 +35,41 @@ Status create_trash_folder(const std::filesystem::path& state, const std::filesy
 
 }  // namespace
 
-Status write_trash_backup(const Vandu& item) {
-  auto state = state_dir();
-  if (!state) return std::move(state).take_error();
+namespace {
+
+// Writes and flushes one backup into the trash folder, which exists.
+Status write_backup_file(const std::filesystem::path& trash, const Vandu& item) {
   if (!is_plain_file_name(item.uid))
     return Error("refusing to back up uid '" + item.uid + "': not a plain file name");
-  auto trash = trash_dir();
-  if (!trash) return std::move(trash).take_error();
-  if (Status made = create_trash_folder(*state, *trash); !made) return made;
-  const std::filesystem::path file = *trash / (item.uid + kTrashFileSuffix);
-  if (Status written = write_private_file(file, pretty_json(item_json_pretty(item))); !written)
+  const std::filesystem::path file = trash / (item.uid + kTrashFileSuffix);
+  if (Status written = write_private_file(file, pretty_json(item_json_pretty(item)), FileSync::Data);
+      !written)
     return std::move(written).take_error().context("writing " + display_path(file));
   return {};
 }
+
+}  // namespace
+
+Status write_trash_backups(const std::vector<Vandu>& items) {
+  auto state = state_dir();
+  if (!state) return std::move(state).take_error();
+  // Every uid is checked before the folder is made or anything written.
+  for (const Vandu& item : items)
+    if (!is_plain_file_name(item.uid))
+      return Error("refusing to back up uid '" + item.uid + "': not a plain file name");
+  auto trash = trash_dir();
+  if (!trash) return std::move(trash).take_error();
+  if (Status made = create_trash_folder(*state, *trash); !made) return made;
+  for (const Vandu& item : items)
+    if (Status written = write_backup_file(*trash, item); !written) return written;
+  // The new names are in the folder only once the folder itself is flushed,
+  // and a trash folder made just now only once the state folder is.
+  for (const std::filesystem::path& folder : {*trash, *state})
+    if (Status synced = sync_folder(folder); !synced)
+      return std::move(synced).take_error().context("writing " + display_path(folder));
+  return {};
+}
+
+Status write_trash_backup(const Vandu& item) { return write_trash_backups({item}); }
 
 }  // namespace vandu

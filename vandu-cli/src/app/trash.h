@@ -6,6 +6,8 @@
 // backups (0600): they hold the full text of deleted items. `vandu` never
 // reads the trash and never removes a backup; a second backup of the same
 // uid replaces the first.
+#include <vector>
+
 #include "util/error.h"
 #include "vault/vandu_item.h"
 
@@ -18,6 +20,12 @@ inline constexpr const char* kTrashFileSuffix = ".json";
 // created; "writing {path}" around the cause when the file cannot be written;
 // "refusing to back up uid '{uid}': not a plain file name" (nothing written)
 // when the uid is empty, "." or "..", or holds "/", "\" or ":".
+// The file and the trash folder are flushed to the disk before it returns:
+// the deletion that follows must never reach the disk without its backup.
 Status write_trash_backup(const Vandu& item);
+
+// write_trash_backup for every item, in order, stopping at the first
+// failure; the trash folder is flushed once, after the last file.
+Status write_trash_backups(const std::vector<Vandu>& items);
 
 }  // namespace vandu

@@ -50,11 +50,14 @@ Vandu new_file_item(const AddArgs& args, std::string uid, int64_t now) {
   return item;
 }
 
-// The blob is written first; a failed save leaves it unreferenced in the cache.
+// The blob is written first; when the row is then not saved, nothing refers
+// to the blob and it goes again.
 Status store_and_save(VaultDb& db, Vandu& item, std::string_view blob) {
   item.blob_key = new_uuid7();
   if (Status stored = store_blob(*item.blob_key, blob); !stored) return stored;
-  return save_item(db, item, true, {.new_uid = true});
+  Status saved = save_item(db, item, true, {.new_uid = true});
+  if (!saved) discard_blob(*item.blob_key);
+  return saved;
 }
 
 Status add_text(VaultDb& db, const AddArgs& args, const RunContext& ctx) {

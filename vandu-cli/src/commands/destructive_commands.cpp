@@ -2,8 +2,10 @@
 // the vault is opened, so a refusal changes nothing and audits nothing. `rm`
 // resolves every uid and writes every backup before it deletes anything, so
 // a bad uid or an unwritable trash leaves the vault as it was. Every item is
-// its own transaction: when a database write fails part-way, the items done
-// before stay done, with their backups and audit lines.
+// written in the short batches of write_batches.h, so that the desktop
+// application keeps writing while thousands of items change: when a write
+// fails or the process is killed part-way, the batches committed before stay
+// done, with their backups and audit lines, and nothing of the rest is.
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,20 +20,18 @@
 #include "commands/mutation.h"
 #include "commands/new_items.h"
 #include "commands/read_commands.h"
+#include "commands/write_batches.h"
 #include "platform/std_streams.h"
 #include "vault/folders.h"
-#include "vault/search_queries.h"
+#include "vault/tag_holders.h"
 #include "vault/tag_input.h"
 #include "vault/vault_db.h"
 #include "vault/vault_open.h"
+#include "vault/vault_reads.h"
 #include "vault/vault_writes.h"
 
 namespace vandu {
 namespace {
-
-// tag-rm examines every item the tag search returns, up to this many.
-constexpr int64_t kTagRmCandidateLimit = 1'000'000;
-constexpr std::string_view kTagQueryPrefix = "tag:";
 
 // An empty uid is a prefix of every uid: it would pick an item the user
 // never named, so it is refused like a malformed argument.
@@ -84,6 +84,48 @@ std::vector<std::string> uids_of(const std::vector<Vandu>& items) {
   return uids;
 }
 
+// One audit line per committed batch: the tag, how many items the batch
+// changed and which, so that a run stopped part-way is on record as far as
+// it got.
+void audit_tag_batch(const std::string& tag, std::vector<AuditEntry> entries) {
+  std::vector<std::string> uids;
+  for (AuditEntry& entry : entries) uids.push_back(std::move(entry.uid));
+  append_audit_entries("tag-rm", {AuditEntry{tag, audit_details({{"changed", uids.size()}, {"uids", uids}})}},
+                       false);
+}
+
+// Takes `tag` out of both tag lists of every item of `uids`, each read
+// afresh inside its batch: a change the app made since the search is kept,
+// and an item that no longer holds the tag (or is gone) is left alone.
+Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::vector<std::string>& uids) {
+  auto rows = IndexRows::locate(db, uids);
+  if (!rows) return std::move(rows).take_error();
+  WriteBatches batches(
+      db, {.op = "tag-rm",
+           .begin = BatchBegin::Immediate,
+           .on_begin = [&] { return rows->catch_up(db); },
+           .audit = [&](std::vector<AuditEntry> entries) { audit_tag_batch(tag, std::move(entries)); }});
+  for (const std::string& uid : uids) {
+    Status written = batches.add([&]() -> Result<BatchChange> {
+      auto stored = get_item(db, uid);
+      if (!stored) return std::move(stored).take_error();
+      if (!*stored) return BatchChange{};
+      Vandu& item = **stored;
+      // Both lists lose the tag; `|` so that neither removal is skipped.
+      if (!(erase_tag(item.tags, tag) | erase_tag(item.user_tags, tag))) return BatchChange{};
+      item.updated_at = now_epoch_seconds();
+      if (Status saved = write_changed_item(db, item, *rows, kListAttachments); !saved)
+        return std::move(saved).take_error();
+      return BatchChange(AuditEntry{uid});
+    });
+    if (!written) return std::move(written).take_error();
+  }
+  if (Status committed = batches.commit(); !committed) return std::move(committed).take_error();
+  const auto changed = static_cast<int64_t>(batches.saved());
+  if (changed == 0) append_audit("tag-rm", tag, nlohmann::json{{"changed", 0}}, false);
+  return changed;
+}
+
 }  // namespace
 
 Status cmd_rm(RmArgs args, const RunContext& ctx) {
@@ -104,15 +146,24 @@ Status cmd_rm(RmArgs args, const RunContext& ctx) {
     }
     return print_rm_report(ctx, uids_of(*items));
   }
-  // Every backup comes first: an item whose backup failed is not deleted,
-  // and neither is any other item of the run.
-  for (const Vandu& item : *items)
-    if (Status backed_up = write_trash_backup(item); !backed_up) return backed_up;
-  for (const Vandu& item : *items) {
-    if (Status deleted = delete_item(*db, item.uid, now_epoch_seconds()); !deleted) return deleted;
-    append_audit("rm", item.uid, nlohmann::json{{"trash", true}}, false);
+  // Every backup comes first, on the disk: an item whose backup failed is
+  // not deleted, and neither is any other item of the run.
+  if (Status backed_up = write_trash_backups(*items); !backed_up) return backed_up;
+  const std::vector<std::string> uids = uids_of(*items);
+  auto rows = IndexRows::locate(*db, uids);
+  if (!rows) return std::move(rows).take_error();
+  WriteBatches batches(
+      *db, {.op = "rm", .begin = BatchBegin::Immediate, .on_begin = [&] { return rows->catch_up(*db); }});
+  for (const std::string& uid : uids) {
+    Status deleted = batches.add([&]() -> Result<BatchChange> {
+      if (Status gone = write_deletion(*db, uid, now_epoch_seconds(), *rows); !gone)
+        return std::move(gone).take_error();
+      return BatchChange(AuditEntry{uid, audit_details({{"trash", true}})});
+    });
+    if (!deleted) return deleted;
   }
-  return print_rm_report(ctx, uids_of(*items));
+  if (Status committed = batches.commit(); !committed) return committed;
+  return print_rm_report(ctx, uids);
 }
 
 Status cmd_purge(PurgeArgs args, const RunContext& ctx) {
@@ -142,27 +193,18 @@ Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
   if (!db) return std::move(db).take_error();
 
   const std::string tag = normalize_tag(args.tag);
-  const SearchRequest request{.query = std::string(kTagQueryPrefix) + tag,
-                              .vault = false,
-                              .limit = kTagRmCandidateLimit,
-                              .offset = 0,
-                              .sort = SortOrder::Newest};
-  auto candidates = search_items(*db, request);
-  if (!candidates) return std::move(candidates).take_error();
+  auto holders = uids_holding_tag(*db, tag);
+  if (!holders) return std::move(holders).take_error();
 
   int64_t changed = 0;
-  for (Vandu& item : *candidates) {
-    // Both lists lose the tag; `|` so that neither removal is skipped.
-    const bool had_tag = erase_tag(item.tags, tag) | erase_tag(item.user_tags, tag);
-    if (!had_tag) continue;
-    item.updated_at = now_epoch_seconds();
-    if (!ctx.dry_run) {
-      if (Status saved = save_item(*db, item, item.have_blob, {.keep_stored = kListAttachments}); !saved)
-        return saved;
-    }
-    ++changed;
+  if (ctx.dry_run) {
+    changed = static_cast<int64_t>(holders->size());
+    append_audit("tag-rm", tag, nlohmann::json{{"changed", changed}}, true);
+  } else {
+    auto changed_now = remove_tag_from(*db, tag, *holders);
+    if (!changed_now) return std::move(changed_now).take_error();
+    changed = *changed_now;
   }
-  append_audit("tag-rm", tag, nlohmann::json{{"changed", changed}}, ctx.dry_run);
   if (is_json_mode(ctx.mode))
     return print_json(ctx.mode, nlohmann::json{{"changed", changed}, {"dry_run", ctx.dry_run}, {"tag", tag}});
   const std::string report = "#" + tag + " from " + std::to_string(changed) + " vandu(s)";

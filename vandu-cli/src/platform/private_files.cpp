@@ -55,18 +55,37 @@ Status append_private(const std::filesystem::path& path, std::string_view bytes)
   return file.close();
 }
 
-Status write_private_file(const std::filesystem::path& path, std::string_view bytes) {
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode));
-  if (file.get() < 0) return system_error(errno);
+namespace {
+
+Status write_all(int fd, std::string_view bytes, FileSync sync) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return system_error(errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return file.close();
+  if (sync == FileSync::Data && ::fdatasync(fd) != 0) return system_error(errno);
+  return {};
+}
+
+}  // namespace
+
+Status write_private_file(const std::filesystem::path& path, std::string_view bytes, FileSync sync) {
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode));
+  if (file.get() < 0) return system_error(errno);
+  Status outcome = write_all(file.get(), bytes, sync);
+  if (outcome) outcome = file.close();
+  if (!outcome) ::unlink(path.c_str());
+  return outcome;
+}
+
+Status sync_folder(const std::filesystem::path& path) {
+  Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return system_error(errno);
+  if (::fsync(folder.get()) != 0) return system_error(errno);
+  return folder.close();
 }
 
 }  // namespace vandu

@@ -22,7 +22,23 @@ Status create_private_dir(const std::filesystem::path& path);
 // processes at once never interleave. A short write is an error.
 Status append_private(const std::filesystem::path& path, std::string_view bytes);
 
+// Whether a written file must be on the disk before the call returns.
+enum class FileSync {
+  None,
+  // The data and the size are flushed (fdatasync) before the file is closed:
+  // for a file that a database change about to commit depends on. The
+  // folder entry needs sync_folder as well.
+  Data,
+};
+
 // Creates the file, or empties an existing one, and writes all of `bytes`.
-Status write_private_file(const std::filesystem::path& path, std::string_view bytes);
+// A write that fails part-way (a full disk) removes the file again, so that
+// no partial file is left holding the space.
+Status write_private_file(const std::filesystem::path& path, std::string_view bytes,
+                          FileSync sync = FileSync::None);
+
+// Flushes the folder itself (fsync), so that the names of files just
+// created in it survive a power cut.
+Status sync_folder(const std::filesystem::path& path);
 
 }  // namespace vandu

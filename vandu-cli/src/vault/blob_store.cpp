@@ -19,9 +19,18 @@ Status store_blob(const std::string& blob_key, std::string_view bytes) {
   if (Status made = create_private_dir(*dir); !made)
     return std::move(made).take_error().context("creating " + display_path(*dir));
   const std::filesystem::path file = *dir / blob_key;
-  if (Status written = write_private_file(file, bytes); !written)
+  if (Status written = write_private_file(file, bytes, FileSync::Data); !written)
     return std::move(written).take_error().context("writing " + display_path(file));
+  if (Status synced = sync_folder(*dir); !synced)
+    return std::move(synced).take_error().context("writing " + display_path(file));
   return {};
+}
+
+void discard_blob(const std::string& blob_key) {
+  auto dir = blobs_dir();
+  if (!dir) return;
+  std::error_code ignored;
+  std::filesystem::remove(*dir / blob_key, ignored);
 }
 
 }  // namespace vandu

@@ -1,5 +1,6 @@
 #include "vault/vault_writes.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -199,18 +200,74 @@ Status enqueue_push(VaultDb& db, const std::string& uid, int64_t queued_at) {
 
 namespace {
 
+// How an item's index rows are written: `rows` null, its old rows (when
+// `new_uid` is false) are deleted by uid and new ones inserted; otherwise
+// they are rewritten where `rows` found them.
+struct IndexWrite {
+  IndexRows* rows = nullptr;
+  bool new_uid = false;
+};
+
+Status delete_index_by_uid(VaultDb& db, IndexTable table, const std::string& uid) {
+  switch (table) {
+    case IndexTable::Fts:
+      return run_statement(db, kDeleteFts, {uid_value(uid)});
+    case IndexTable::Tri:
+      return run_statement(db, kDeleteTri, {uid_value(uid)});
+    case IndexTable::Vectors:
+      return run_statement(db, kDeleteVectors, {uid_value(uid)});
+  }
+  return {};
+}
+
+Status write_index_row(VaultDb& db, IndexTable table, const std::string& uid, std::vector<SqlValue> texts,
+                       const IndexWrite& how) {
+  if (how.rows != nullptr) {
+    auto in_place = how.rows->rewrite_in_place(db, table, uid, texts);
+    if (!in_place) return std::move(in_place).take_error();
+    if (*in_place) return {};
+  } else if (!how.new_uid) {
+    if (Status s = delete_index_by_uid(db, table, uid); !s) return s;
+  }
+  texts.insert(texts.begin(), uid);
+  return run_statement(db, table == IndexTable::Fts ? kInsertFts : kInsertTri, texts);
+}
+
 // The item's row, its index rows and its queued push, inside an open transaction.
-Status write_item(VaultDb& db, const Vandu& item, bool have_blob, const StoredLists& kept, bool new_uid) {
-  const IndexTexts texts = index_texts(item);
+Status write_item(VaultDb& db, const Vandu& item, bool have_blob, const StoredLists& kept,
+                  const IndexWrite& how) {
+  IndexTexts texts = index_texts(item);
   if (Status s = run_statement(db, upsert_text(db.has_rich()), upsert_values(item, have_blob, kept)); !s)
     return s;
-  if (!new_uid)
-    if (Status s = run_statement(db, kDeleteFts, {uid_value(item.uid)}); !s) return s;
-  if (Status s = run_statement(db, kInsertFts, {item.uid, texts.body, texts.tags}); !s) return s;
-  if (!new_uid)
-    if (Status s = run_statement(db, kDeleteTri, {uid_value(item.uid)}); !s) return s;
-  if (Status s = run_statement(db, kInsertTri, {item.uid, texts.second_body}); !s) return s;
+  if (Status s =
+          write_index_row(db, IndexTable::Fts, item.uid, {std::move(texts.body), std::move(texts.tags)}, how);
+      !s)
+    return s;
+  if (Status s = write_index_row(db, IndexTable::Tri, item.uid, {std::move(texts.second_body)}, how); !s)
+    return s;
   return enqueue_push(db, item.uid, item.updated_at);
+}
+
+// How a deleted item's index and vector rows are found.
+using IndexDelete = std::function<Status(IndexTable, const std::string&)>;
+
+// The tombstone and every row of the item, inside an open transaction.
+Status remove_item(VaultDb& db, const std::string& uid, int64_t queued_at, const IndexDelete& delete_rows) {
+  if (Status s = run_statement(db, kWithdrawPush, {uid_value(uid)}); !s) return s;
+  if (Status s = run_statement(db, kClearPushRejection, {uid_value(uid)}); !s) return s;
+  if (Status s = queue_op(db, uid, kOpDelete, queued_at); !s) return s;
+  if (Status s = run_statement(db, kDeleteRow, {uid_value(uid)}); !s) return s;
+  for (IndexTable table : {IndexTable::Fts, IndexTable::Tri, IndexTable::Vectors})
+    if (Status s = delete_rows(table, uid); !s) return s;
+  return {};
+}
+
+IndexDelete by_uid(VaultDb& db) {
+  return [&db](IndexTable table, const std::string& uid) { return delete_index_by_uid(db, table, uid); };
+}
+
+IndexDelete by_rowid(VaultDb& db, IndexRows& rows) {
+  return [&db, &rows](IndexTable table, const std::string& uid) { return rows.delete_rows(db, table, uid); };
 }
 
 }  // namespace
@@ -218,23 +275,26 @@ Status write_item(VaultDb& db, const Vandu& item, bool have_blob, const StoredLi
 Status save_item(VaultDb& db, const Vandu& item, bool have_blob, const SaveOptions& options) {
   auto kept = unreadable_stored_lists(db, item.uid, options.keep_stored);
   if (!kept) return std::move(kept).take_error();
-  return with_transaction(
-      db, [&]() -> Status { return write_item(db, item, have_blob, *kept, options.new_uid); });
+  const IndexWrite how{.new_uid = options.new_uid};
+  return with_transaction(db, [&]() -> Status { return write_item(db, item, have_blob, *kept, how); });
 }
 
 Status write_new_item(VaultDb& db, const Vandu& item, bool have_blob) {
-  return write_item(db, item, have_blob, StoredLists{}, true);
+  return write_item(db, item, have_blob, StoredLists{}, IndexWrite{.new_uid = true});
+}
+
+Status write_changed_item(VaultDb& db, const Vandu& item, IndexRows& rows, ListColumns keep_stored) {
+  auto kept = unreadable_stored_lists(db, item.uid, keep_stored);
+  if (!kept) return std::move(kept).take_error();
+  return write_item(db, item, item.have_blob, *kept, IndexWrite{.rows = &rows});
 }
 
 Status delete_item(VaultDb& db, const std::string& uid, int64_t queued_at) {
-  return with_transaction(db, [&]() -> Status {
-    if (Status s = run_statement(db, kWithdrawPush, {uid_value(uid)}); !s) return s;
-    if (Status s = run_statement(db, kClearPushRejection, {uid_value(uid)}); !s) return s;
-    if (Status s = queue_op(db, uid, kOpDelete, queued_at); !s) return s;
-    for (std::string_view sql : {kDeleteRow, kDeleteFts, kDeleteTri, kDeleteVectors})
-      if (Status s = run_statement(db, sql, {uid_value(uid)}); !s) return s;
-    return {};
-  });
+  return with_transaction(db, [&]() -> Status { return remove_item(db, uid, queued_at, by_uid(db)); });
+}
+
+Status write_deletion(VaultDb& db, const std::string& uid, int64_t queued_at, IndexRows& rows) {
+  return remove_item(db, uid, queued_at, by_rowid(db, rows));
 }
 
 }  // namespace vandu

@@ -1,0 +1,95 @@
+#include "commands/write_batches.h"
+
+#include <thread>
+
+#include "platform/deferred_signals.h"
+
+namespace vandu {
+namespace {
+
+constexpr std::string_view kBeginDeferred = "BEGIN DEFERRED";
+constexpr std::string_view kBeginImmediate = "BEGIN IMMEDIATE";
+constexpr std::string_view kCommitBatch = "COMMIT";
+constexpr std::string_view kRollbackBatch = "ROLLBACK";
+
+}  // namespace
+
+WriteBatches::WriteBatches(VaultDb& db, BatchOptions options)
+    : db_(db), options_(std::move(options)), pause_chance_(std::random_device{}()) {
+  if (!options_.audit) {
+    options_.audit = [op = options_.op](std::vector<AuditEntry> entries) {
+      append_audit_entries(op, std::move(entries), false);
+    };
+  }
+}
+
+WriteBatches::~WriteBatches() {
+  if (open_) roll_back();
+}
+
+Status WriteBatches::begin() {
+  const bool immediate = options_.begin == BatchBegin::Immediate;
+  if (Status begun = db_.execute(immediate ? kBeginImmediate : kBeginDeferred); !begun) return begun;
+  open_ = true;
+  audit_.clear();
+  // A deferred batch takes the lock with its first write; its clock starts there.
+  timing_ = immediate;
+  started_ = std::chrono::steady_clock::now();
+  if (options_.on_begin) {
+    if (Status ready = options_.on_begin(); !ready) {
+      roll_back();
+      return ready;
+    }
+  }
+  return {};
+}
+
+Status WriteBatches::add(const Change& change) {
+  if (!open_)
+    if (Status begun = begin(); !begun) return begun;
+  auto entry = change();
+  if (!entry) {
+    roll_back();
+    return std::move(entry).take_error();
+  }
+  if (*entry) {
+    if (!timing_) started_ = std::chrono::steady_clock::now();
+    timing_ = true;
+    audit_.push_back(std::move(**entry));
+  }
+  if (!timing_ || std::chrono::steady_clock::now() - started_ < kBatchBudget) return {};
+  if (Status committed = commit(); !committed) return committed;
+  pause();
+  return {};
+}
+
+Status WriteBatches::commit() {
+  if (!open_) return {};
+  // A kill that asks politely waits until the batch and its audit lines are
+  // both written.
+  DeferredSignals held;
+  if (Status committed = db_.execute(kCommitBatch); !committed) {
+    roll_back();
+    return committed;
+  }
+  open_ = false;
+  saved_ += audit_.size();
+  if (!audit_.empty()) options_.audit(std::move(audit_));
+  audit_.clear();
+  return {};
+}
+
+void WriteBatches::roll_back() {
+  // A failed rollback leaves nothing to undo: SQLite has already ended the
+  // transaction, or the journal is rolled back when the vault is next opened.
+  db_.execute(kRollbackBatch).ok();
+  open_ = false;
+  audit_.clear();
+}
+
+void WriteBatches::pause() {
+  std::uniform_int_distribution<long> extra(0, kBatchPauseSpread.count());
+  std::this_thread::sleep_for(kBatchPauseMin + std::chrono::milliseconds(extra(pause_chance_)));
+}
+
+}  // namespace vandu

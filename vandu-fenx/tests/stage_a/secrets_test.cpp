@@ -196,7 +196,8 @@ TEST(Secrets, Assignments) {
       continue;
     }
     // A password is no API key: it keeps its own detector and kind.
-    const bool password = c.text.find("assword") != std::string::npos;
+    const bool password =
+        c.text.find("assword") != std::string::npos || c.text.find("ASSWORD") != std::string::npos;
     ASSERT_EQ(names_in(found), std::vector<std::string>{password ? "password_assignment" : "assigned_secret"})
         << c.text;
     EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.value);

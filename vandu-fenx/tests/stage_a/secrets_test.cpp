@@ -95,6 +95,25 @@ TEST(Secrets, EachDetectorRowFindsItsFixtureAndNotItsNearMiss) {
   }
 }
 
+TEST(Secrets, DiscordBotTokenIsFoundByItsContextWordInAnyCaseAndLayout) {
+  const std::string token =
+      join({"M", "Tk4ODc2NTQzMjEwOTg3NjU0", ".", "GaBcDe", ".", "q8Zr3LmW9tYv2XkPoN5sJhUaB7cDeFgHiJk"});
+  const std::string found_in[] = {
+      "DISCORD_TOKEN: " + token,
+      "discord_token = \"" + token + "\"",
+      "Discord:\n  token: '" + token + "'\n",
+      "env:\n  - name: DISCORD_BOT_TOKEN\n    value: " + token + "\n",
+      "Authorization: Bot " + token,
+      "BOT_TOKEN: " + token,
+  };
+  for (const std::string& text : found_in) {
+    auto found = detect_secrets(text);
+    ASSERT_TRUE(has(found, "discord_bot_token")) << text;
+  }
+  // Without a word for the service the same shape is a dotted identifier.
+  EXPECT_FALSE(has(detect_secrets("build id " + token + " ;"), "discord_bot_token"));
+}
+
 TEST(Secrets, PemBlockRunsThroughItsEndLineOrItsBodysLastLine) {
   const std::string header = join({"-----BEGIN RSA ", "PRIVATE KEY-----"});
   const std::string block = header + "\nMIIEowIBAAKCAQEA\nq2w3e4r5\n-----END RSA PRIVATE KEY-----";

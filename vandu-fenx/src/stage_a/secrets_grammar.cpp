@@ -42,13 +42,15 @@ bool check_secret_value(std::string_view text, Span value) {
 // A password in a sentence: the key word in many languages, a few words of
 // what it is for, then "is", a colon or the language's own copula, and the
 // value. Words outside ASCII are matched with the case written out, so
-// that their gate literals find every form the pattern takes.
+// that their gate literals find every form the pattern takes. Other
+// languages' words take their endings; the English plural names a list of
+// passwords, not the one that follows.
 #define FENX_PASSWORD_WORDS                                                                             \
-  "(?:\\b(?:password|passwort|kennwort|mot de "                                                         \
+  "(?:\\b(?:password(?!s\\b)|passwort|kennwort|mot de "                                                 \
   "passe|contrase\u00f1a|contrasena|senha|wachtwoord|l\u00f6senord|"                                    \
   "losenord|passord|adgangskode|salasana|heslo|haslo|(?-i:[Hh]as\u0142o|HAS\u0141O)|parola|"            \
   "(?-i:[\u015e\u015f]ifre|\u015e\u0130FRE)|sifre|jelsz\u00f3|jelszo|(?-i:[Mm]\u1eadt kh\u1ea9u)|"      \
-  "kata sandi|passcode|pwd|pw|wifi key|"                                                                \
+  "kata sandi|passcode(?!s\\b)|pwd|pw|wifi key|"                                                        \
   "(?-i:[\u041f\u043f]\u0430\u0440\u043e\u043b\u044c|\u041f\u0410\u0420\u041e\u041b\u042c)|"            \
   "\u0643\u0644\u0645\u0629 \u0627\u0644\u0645\u0631\u0648\u0631|\u0631\u0648\u0631\u0645\u0644\u0627 " \
   "\u0629\u0645\u0644\u0643|"                                                                           \

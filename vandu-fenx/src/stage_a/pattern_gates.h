@@ -46,7 +46,7 @@ enum class Shape {
 // A few literals written in place in a constant table row.
 class GateLiterals {
  public:
-  static constexpr size_t kMax = 20;
+  static constexpr size_t kMax = 40;
   constexpr GateLiterals() = default;
   constexpr GateLiterals(std::initializer_list<std::string_view> literals) {
     // More than kMax literals stops the compilation of a constant row.

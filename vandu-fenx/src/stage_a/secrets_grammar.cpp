@@ -42,17 +42,21 @@ bool check_secret_value(std::string_view text, Span value) {
 // A password in a sentence: the key word in many languages, a few words of
 // what it is for, then "is", a colon or the language's own copula, and the
 // value. Words outside ASCII are matched with the case written out, so
-// that their gate literals find every form the pattern takes.
-#define FENX_PASSWORD_WORDS                                                                        \
-  "(?:\\b(?:password|passwort|kennwort|mot de "                                                    \
-  "passe|contrase\u00f1a|contrasena|senha|wachtwoord|l\u00f6senord|"                               \
-  "losenord|passord|adgangskode|salasana|heslo|haslo|(?-i:[Hh]as\u0142o|HAS\u0141O)|parola|"       \
-  "(?-i:[\u015e\u015f]ifre|\u015e\u0130FRE)|sifre|jelsz\u00f3|jelszo|(?-i:[Mm]\u1eadt kh\u1ea9u)|" \
-  "kata sandi|passcode|pwd|pw|wifi key|"                                                           \
-  "(?-i:[\u041f\u043f]\u0430\u0440\u043e\u043b\u044c|\u041f\u0410\u0420\u041e\u041b\u042c)|"       \
-  "\u0643\u0644\u0645\u0629 \u0627\u0644\u0645\u0631\u0648\u0631|"                                 \
-  "(?-i:[\u039a\u03ba]\u03c9\u03b4\u03b9\u03ba|\u039a\u03a9\u0394\u0399\u039a)\\w*|"               \
-  "\u092a\u093e\u0938\u0935\u0930\u094d\u0921)\\w{0,3}\\b|"                                        \
+// that their gate literals find every form the pattern takes. Other
+// languages' words take their endings; the English plural names a list of
+// passwords, not the one that follows.
+#define FENX_PASSWORD_WORDS                                                                             \
+  "(?:\\b(?:password(?!s\\b)|passwort|kennwort|mot de "                                                 \
+  "passe|contrase\u00f1a|contrasena|senha|wachtwoord|l\u00f6senord|"                                    \
+  "losenord|passord|adgangskode|salasana|heslo|haslo|(?-i:[Hh]as\u0142o|HAS\u0141O)|parola|"            \
+  "(?-i:[\u015e\u015f]ifre|\u015e\u0130FRE)|sifre|jelsz\u00f3|jelszo|(?-i:[Mm]\u1eadt kh\u1ea9u)|"      \
+  "kata sandi|passcode(?!s\\b)|pwd|pw|wifi key|"                                                        \
+  "(?-i:[\u041f\u043f]\u0430\u0440\u043e\u043b\u044c|\u041f\u0410\u0420\u041e\u041b\u042c)|"            \
+  "\u0643\u0644\u0645\u0629 \u0627\u0644\u0645\u0631\u0648\u0631|\u0631\u0648\u0631\u0645\u0644\u0627 " \
+  "\u0629\u0645\u0644\u0643|"                                                                           \
+  "\u05e1\u05d9\u05e1\u05de\u05d4|\u05d4\u05de\u05e1\u05d9\u05e1|"                                      \
+  "(?-i:[\u039a\u03ba]\u03c9\u03b4\u03b9\u03ba|\u039a\u03a9\u0394\u0399\u039a)\\w*|"                    \
+  "\u092a\u093e\u0938\u0935\u0930\u094d\u0921)\\w{0,3}\\b|"                                             \
   "\u30d1\u30b9\u30ef\u30fc\u30c9|\u5bc6\u7801|\u5bc6\u78bc|\ube44\ubc00\ubc88\ud638|\uc554\ud638)"
 
 // "is" and its kin; a colon may follow them ("est :").
@@ -178,11 +182,12 @@ constexpr ContextRow kRows[] = {
     // value, or the full-width colon.
     {"password_assignment",
      kSecretOther,
-     {"(?i)(?:passwd|password|passphrase|pwd|pass)[\"'\u2019\u201d\u00bb]?[ \\t]*(?:=>|:=|[:=\uff1a])[ \\t]*"
-      "(?:\u2018|\u2019|\u201a)([^\u2018\u2019\\n]{1,256})(?:\u2019|\u2018)|"
+     {"(?i)(?:passwd|password|passphrase|pwd|pass)[\"'\u2019\u201d\u00bb]?[ \\t]*(?:=>|:=|[:=\uff1a])[ "
+      "\\t]*"
+      "(?:(?:\u2018|\u2019|\u201a)([^\u2018\u2019\\n]{1,256})(?:\u2019|\u2018)|"
       "(?:\u201c|\u201d|\u201e)([^\u201c\u201d\\n]{1,256})(?:\u201d|\u201c)|\u00ab[ "
       "\u00a0]?([^\u00bb\\n]{1,256}?)[ "
-      "\u00a0]?\u00bb",
+      "\u00a0]?\u00bb)",
       {.needs = {"pass", "pwd"}}},
      check_password_value,
      kSyntaxConfidence},
@@ -192,31 +197,50 @@ constexpr ContextRow kRows[] = {
      kSecretOther,
      {"(?i)" FENX_PASSWORD_WORDS "(?:[^\\n:\uff1a=.!?]{0,40}?)"
       "(?:[ \\t]+" FENX_COPULA "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a][ \\t]*|[ "
-                               "\\t]*(?:\u662f|\u306f|\ub294|\uc740)[ \\t]*)" FENX_OPEN_QUOTE
+      "\\t]*(?:\u662f|\u306f|\ub294|\uc740)[ \\t]*)" FENX_OPEN_QUOTE
       "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})",
-      {.needs = {"pass",       "kennwort",    "contrase", "senha",    "wachtwoord",
-                 "senord",     "adgangskode", "salasana", "heslo",    "has\u0142o",
-                 "haslo",      "HAS\u0141O",  "parola",   "ifre",     "jelsz",
-                 "kata sandi", "pwd",         "pw",       "wifi key", "\u0430\u0440\u043e\u043b\u044c"}}},
-     check_password_value,
-     kProseConfidence},
-    {"password_in_prose",
-     kSecretOther,
-     {"(?i)" FENX_PASSWORD_WORDS "(?:[^\\n:\uff1a=.!?]{0,40}?)"
-      "(?:[ \\t]+" FENX_COPULA "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a][ \\t]*|[ "
-                               "\\t]*(?:\u662f|\u306f|\ub294|\uc740)[ \\t]*)" FENX_OPEN_QUOTE
-      "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})",
-      {.needs = {"\u0410\u0420\u041e\u041b\u042c", "\u30d1\u30b9\u30ef\u30fc\u30c9", "\u5bc6\u7801",
-                 "\u5bc6\u78bc", "\ube44\ubc00\ubc88\ud638", "\uc554\ud638",
-                 "\u0627\u0644\u0645\u0631\u0648\u0631", "\u03c9\u03b4\u03b9\u03ba",
-                 "\u03a9\u0394\u0399\u039a", "\u092a\u093e\u0938\u0935\u0930\u094d\u0921", "kh\u1ea9u",
-                 "\u0130FRE"}}},
+      {.needs = {"pass",
+                 "kennwort",
+                 "contrase",
+                 "senha",
+                 "wachtwoord",
+                 "senord",
+                 "adgangskode",
+                 "salasana",
+                 "heslo",
+                 "has\u0142o",
+                 "haslo",
+                 "HAS\u0141O",
+                 "parola",
+                 "ifre",
+                 "jelsz",
+                 "kata sandi",
+                 "pwd",
+                 "pw",
+                 "wifi key",
+                 "\u0430\u0440\u043e\u043b\u044c",
+                 "\u0410\u0420\u041e\u041b\u042c",
+                 "\u30d1\u30b9\u30ef\u30fc\u30c9",
+                 "\u5bc6\u7801",
+                 "\u5bc6\u78bc",
+                 "\ube44\ubc00\ubc88\ud638",
+                 "\uc554\ud638",
+                 "\u0627\u0644\u0645\u0631\u0648\u0631",
+                 "\u03c9\u03b4\u03b9\u03ba",
+                 "\u03a9\u0394\u0399\u039a",
+                 "\u092a\u093e\u0938\u0935\u0930\u094d\u0921",
+                 "kh\u1ea9u",
+                 "\u0130FRE",
+                 "\u0631\u0648\u0631\u0645\u0644\u0627",
+                 "\u05e1\u05d9\u05e1\u05de\u05d4",
+                 "\u05d4\u05de\u05e1\u05d9\u05e1"}}},
      check_password_value,
      kProseConfidence},
     // "Clé API : …", "API-Schlüssel: …", "APIキー: …", "Токен: …".
     {"key_in_prose",
      kApiKey,
-     {"(?i)(?:cl(?-i:[e\u00e9]) (?:d')?api|api[- ]schl\u00fcssel|api[- ]key|clave (?:de )?(?:la )?api|chave "
+     {"(?i)(?:cl(?-i:[e\u00e9]) (?:d')?api|api[- ]schl\u00fcssel|api[- ]key|clave (?:de )?(?:la "
+      ")?api|chave "
       "(?:da |de )?api|"
       "klucz api|chiave api|api[- "
       "]sleutel|(?-i:[\u0422\u0442]\u043e\u043a\u0435\u043d|\u0422\u041e\u041a\u0415\u041d)|"

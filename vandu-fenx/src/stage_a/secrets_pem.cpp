@@ -132,7 +132,8 @@ size_t pem_block_end(std::string_view text, size_t header_end) {
     } else if (is_body_line(trimmed)) {
       body_seen = true;
       end = trimmed_at + trimmed.size();
-    } else if (!first_line && !body_seen && is_header_field(trimmed)) {
+    } else if (!body_seen && is_header_field(trimmed)) {
+      // A PDF's text joins the armour's first field to the opening line.
       end = trimmed_at + trimmed.size();
     } else {
       return end;

@@ -43,10 +43,11 @@ constexpr SecretRow kProviderRows[] = {
      0,
      4},
     // Project, service-account and admin keys hold "-" and "_", which the
-    // classic key row does not take.
+    // classic key row does not take. Issued keys run to well over a hundred
+    // characters; a short run after the prefix is a shortened example.
     {"openai_key",
      kApiKey,
-     {R"(\bsk-(?:proj|svcacct|admin)-[A-Za-z0-9_-]{40,})",
+     {R"(\bsk-(?:proj|svcacct|admin)-[A-Za-z0-9_-]{80,})",
       {.needs = {"sk-proj-", "sk-svcacct-", "sk-admin-"}}},
      0,
      3},
@@ -69,10 +70,11 @@ constexpr SecretRow kProviderRows[] = {
      0},
     // The first part is the Base64 of the bot's numeric id, which always
     // starts with M, N or O. The token carries no prefix, so the text must
-    // speak of Discord or of a bot.
+    // speak of Discord or of a bot, in any case (DISCORD_TOKEN, "Bot" in an
+    // Authorization header); only the token's own letters keep their case.
     {"discord_bot_token",
      kApiKey,
-     {R"(\b[MNO][A-Za-z0-9_-]{23,27}\.[A-Za-z0-9_-]{6}\.[A-Za-z0-9_-]{27,40}\b)",
+     {R"((?i)\b(?-i:[MNO][A-Za-z0-9_-]{23,27}\.[A-Za-z0-9_-]{6}\.[A-Za-z0-9_-]{27,40})\b)",
       {.needs = {"discord", "bot"}}},
      kShapeOnlyMinEntropy,
      0},

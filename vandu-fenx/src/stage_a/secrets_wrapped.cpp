@@ -12,15 +12,18 @@ namespace {
 
 // A wrapped line is at least this long: narrower lines are written so.
 constexpr size_t kMinWrapWidth = 40;
-// A wrapped line may fall short of the longest by this much (a wide
-// character, a trimmed blank).
-constexpr size_t kWrapSlack = 2;
+// A wrapped line may fall short of the longest by a tenth: the extractor
+// drops its indentation, a wide character takes two columns.
+constexpr size_t kWrapShareTenths = 9;
+constexpr size_t kTenths = 10;
 // The token characters on both sides of a break: fewer are two words.
 constexpr size_t kMinWrappedRun = 16;
 
+// Any byte but white space and control characters: a wrap cuts a quoted
+// value as well as a bare one.
 bool is_token_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-         c == '=' || c == '_' || c == '.' || c == '-' || c == '~' || c == '%' || c == '$';
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u > 0x20 && u != 0x7F;
 }
 
 struct Line {
@@ -47,7 +50,7 @@ bool wraps_after(std::string_view text, const std::vector<Line>& lines, size_t i
   const Line& line = lines[i];
   const Line& next = lines[i + 1];
   const size_t length = line.end - line.start;
-  if (length < kMinWrapWidth || length + kWrapSlack < longest) return false;
+  if (length < kMinWrapWidth || length * kTenths < longest * kWrapShareTenths) return false;
   if (next.end == next.start || !is_token_char(text[line.end - 1]) || !is_token_char(text[next.start]))
     return false;
   size_t before = line.end;
@@ -55,8 +58,12 @@ bool wraps_after(std::string_view text, const std::vector<Line>& lines, size_t i
   size_t after = next.start;
   while (after < next.end && is_token_char(text[after])) ++after;
   if ((line.end - before) + (after - next.start) < kMinWrappedRun) return false;
-  // "name: value" or "name = value" on the next line starts a line of its own.
-  size_t sign = after;
+  // "name: value" or "name = value" on the next line starts a line of its
+  // own.
+  size_t sign = next.start;
+  while (sign < after && text[sign] != ':' && text[sign] != '=') ++sign;
+  if (sign < after && sign > next.start && sign + 1 < next.end && text[sign + 1] == ' ') return false;
+  sign = after;
   while (sign < next.end && (text[sign] == ' ' || text[sign] == '\t')) ++sign;
   return !(sign < next.end && (text[sign] == ':' || text[sign] == '='));
 }
@@ -80,13 +87,6 @@ size_t map_end(const std::vector<Piece>& pieces, size_t at) {
     if (at <= p.joined + p.size) return p.original + (at - std::min(at, p.joined));
   }
   return pieces.back().original + pieces.back().size;
-}
-
-bool crosses_a_break(const std::vector<Piece>& pieces, size_t start, size_t end) {
-  for (size_t i = 1; i < pieces.size(); ++i) {
-    if (start < pieces[i].joined && pieces[i].joined < end) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -119,8 +119,9 @@ void add_wrapped_secrets(const TextScan& scan, std::vector<SecretMatch>& found) 
     const bool whole = lines[first].start <= static_cast<size_t>(trimmed.data() - text.data()) &&
                        lines[last].end >= static_cast<size_t>(trimmed.data() - text.data()) + trimmed.size();
     const TextScan part(joined, scan.fast_paths() ? PatternGates::used : PatternGates::skipped);
+    // A finding may lie after a break that splits its key word
+    // ("AccountKe" / "y=..."); one that the lines alone show is found again.
     for (const SecretMatch& m : find_secrets(part, whole)) {
-      if (!crosses_a_break(pieces, m.start, m.end)) continue;
       SecretMatch mapped = m;
       mapped.start = map_start(pieces, m.start);
       mapped.end = map_end(pieces, m.end);

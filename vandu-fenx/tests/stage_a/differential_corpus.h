@@ -18,6 +18,7 @@
 #include "stage_a/personal_data.h"
 #include "stage_a/secrets.h"
 #include "stage_a/secrets_context.h"
+#include "stage_a/secrets_grammar.h"
 
 namespace fenx::testing {
 
@@ -281,6 +282,7 @@ inline std::vector<const Regex*> all_patterns() {
   for (const auto& row : SECRET_DETECTORS()) patterns.push_back(&row.pattern);
   for (const auto& row : CONTEXT_SECRET_DETECTORS()) patterns.push_back(&row.pattern);
   patterns.push_back(&password_assignment_detector().pattern);
+  for (const auto& row : GRAMMAR_SECRET_DETECTORS()) patterns.push_back(&row.pattern);
   for (const auto& language : CODE_LANGUAGES())
     for (const auto& p : language.patterns) patterns.push_back(&p);
   for (const Regex* p : pii_detector_patterns()) patterns.push_back(p);

@@ -95,6 +95,25 @@ TEST(Secrets, EachDetectorRowFindsItsFixtureAndNotItsNearMiss) {
   }
 }
 
+TEST(Secrets, DiscordBotTokenIsFoundByItsContextWordInAnyCaseAndLayout) {
+  const std::string token =
+      join({"M", "Tk4ODc2NTQzMjEwOTg3NjU0", ".", "GaBcDe", ".", "q8Zr3LmW9tYv2XkPoN5sJhUaB7cDeFgHiJk"});
+  const std::string found_in[] = {
+      "DISCORD_TOKEN: " + token,
+      "discord_token = \"" + token + "\"",
+      "Discord:\n  token: '" + token + "'\n",
+      "env:\n  - name: DISCORD_BOT_TOKEN\n    value: " + token + "\n",
+      "Authorization: Bot " + token,
+      "BOT_TOKEN: " + token,
+  };
+  for (const std::string& text : found_in) {
+    auto found = detect_secrets(text);
+    ASSERT_TRUE(has(found, "discord_bot_token")) << text;
+  }
+  // Without a word for the service the same shape is a dotted identifier.
+  EXPECT_FALSE(has(detect_secrets("build id " + token + " ;"), "discord_bot_token"));
+}
+
 TEST(Secrets, PemBlockRunsThroughItsEndLineOrItsBodysLastLine) {
   const std::string header = join({"-----BEGIN RSA ", "PRIVATE KEY-----"});
   const std::string block = header + "\nMIIEowIBAAKCAQEA\nq2w3e4r5\n-----END RSA PRIVATE KEY-----";
@@ -221,7 +240,8 @@ TEST(Secrets, Assignments) {
       continue;
     }
     // A password is no API key: it keeps its own detector and kind.
-    const bool password = c.text.find("assword") != std::string::npos;
+    const bool password =
+        c.text.find("assword") != std::string::npos || c.text.find("ASSWORD") != std::string::npos;
     ASSERT_EQ(names_in(found), std::vector<std::string>{password ? "password_assignment" : "assigned_secret"})
         << c.text;
     EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.value);

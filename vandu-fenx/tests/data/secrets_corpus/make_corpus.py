@@ -268,10 +268,19 @@ TOKEN_SYNTAXES = [
 ]
 
 
+# Formats without a prefix of their own are told by the name the value is
+# given under; a bare one is a random string like any other.
+NEEDS_CONTEXT = {"discord_bot"}
+NAMED_SYNTAXES = {"dotenv", "shell_export", "json", "yaml", "toml", "xml_element", "ini"}
+
+
 def provider_cases():
     cases = []
     for name, prefix, body, var in PROVIDERS:
-        picks = R.sample(TOKEN_SYNTAXES, 4)
+        syntaxes = TOKEN_SYNTAXES
+        if name in NEEDS_CONTEXT:
+            syntaxes = [(s, r) for s, r in TOKEN_SYNTAXES if s in NAMED_SYNTAXES]
+        picks = R.sample(syntaxes, 4)
         for syntax, render in picks:
             private = body()
             text = render(var, "\x00")

@@ -70,12 +70,18 @@ bool is_hidden(const GumboNode& node) {
 }
 
 // What an element puts around its text: a line break for a block, a blank
-// after a table cell.
-const char* separator_of(const GumboNode& node) {
-  if (node.type != GUMBO_NODE_ELEMENT) return "";
-  if (listed(kBlockTags, node.v.element.tag)) return "\n";
-  if (listed(kCellTags, node.v.element.tag)) return " ";
-  return "";
+// after a table cell, nothing for the rest.
+char separator_of(const GumboNode& node) {
+  if (node.type != GUMBO_NODE_ELEMENT) return 0;
+  if (listed(kBlockTags, node.v.element.tag)) return '\n';
+  if (listed(kCellTags, node.v.element.tag)) return ' ';
+  return 0;
+}
+
+// One block's edge makes one line break, however many blocks meet there.
+void put_separator(std::string& text, char separator) {
+  if (separator == 0 || (separator == '\n' && !text.empty() && text.back() == '\n')) return;
+  text.push_back(separator);
 }
 
 // The text a reader sees, in document order, walked without recursion: a
@@ -92,7 +98,7 @@ std::string page_text(const GumboNode* root) {
     const GumboVector* children = top.node->type == GUMBO_NODE_DOCUMENT ? &top.node->v.document.children
                                                                         : &top.node->v.element.children;
     if (top.next_child == children->length) {
-      text += separator_of(*top.node);
+      put_separator(text, separator_of(*top.node));
       open.pop_back();
       continue;
     }
@@ -105,7 +111,7 @@ std::string page_text(const GumboNode* root) {
         break;
       case GUMBO_NODE_ELEMENT:
         if (is_hidden(*child)) break;
-        if (listed(kBlockTags, child->v.element.tag)) text += '\n';
+        if (listed(kBlockTags, child->v.element.tag)) put_separator(text, '\n');
         open.push_back({child, 0});
         break;
       default:

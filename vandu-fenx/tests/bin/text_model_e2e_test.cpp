@@ -105,13 +105,20 @@ TEST_F(TextModelE2e, ServeAnswersEveryNonBlankLineAndIgnoresTheQuery) {
   EXPECT_EQ(served.out, one.out + one.out + one.out);
 }
 
-TEST_F(TextModelE2e, ServeStopsAtALineThatIsNotUtf8) {
+// A line that is not UTF-8 is answered with an error object, and the
+// queries after it are still answered.
+TEST_F(TextModelE2e, ServeAnswersALineThatIsNotUtf8AndGoesOn) {
   install("gemma");
+  ProgramResult one = fenx({"embed", "--query", "alpha", "--compact"});
+  ASSERT_EQ(one.status, 0) << one.err;
   ProgramResult served = fenx({"embed", "--serve"}, "alpha\nbad \xff line\nalpha\n");
-  EXPECT_EQ(served.status, 1);
-  EXPECT_EQ(served.err, "error: stream did not contain valid UTF-8\n");
-  ASSERT_EQ(std::count(served.out.begin(), served.out.end(), '\n'), 1) << served.out;
-  EXPECT_EQ(parse(served.out).find("dim")->as_double(), 256.0);
+  EXPECT_EQ(served.status, 0);
+  EXPECT_EQ(served.err, "");
+  EXPECT_EQ(served.out,
+            one.out +
+                R"({"error":"bad request: stream did not contain valid UTF-8 at line 1 column 5"})"
+                "\n" +
+                one.out);
 }
 
 TEST_F(TextModelE2e, TheFallbackModelIsUsedWhenThePreferredOneIsMissing) {

@@ -71,11 +71,12 @@ std::vector<SniffCase> sniff_cases() {
                  "audio/x-flac"),
       audio_case("damaged flac", "fLaC\x07\xFF" + std::string(10, '\0'), "audio/x-flac"),
       // Binary data that starts like a UTF-16 mark is no text: here its
-      // bytes make an MPEG audio frame header.
-      audio_case("mark before a NUL unit",
+      // bytes make an MPEG audio frame header, and its units hold more
+      // flaws (two U+0000) than a text may.
+      audio_case("mark before NUL units",
                  std::string("\xFF\xFE"
-                             "ab\0\0cd",
-                             8),
+                             "ab\0\0cd\0\0",
+                             10),
                  "audio/mpeg"),
       {"empty", "", FileKind::Text, "text/plain", nullptr, 0, nullptr},
       {"plain text", "Meeting notes: buy milk.\n", FileKind::Text, "text/plain", nullptr, 0, nullptr},

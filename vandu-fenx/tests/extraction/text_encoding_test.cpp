@@ -96,7 +96,7 @@ std::string utf16le(const std::u16string& units) {
 // One flaw is allowed, and one more per 1,024 code units; data with flaws all
 // over stays binary whatever its first two bytes.
 TEST(DecodeFileText, ManyFlawsMeanBinaryData) {
-  EXPECT_EQ(utf16_text_order(utf16le(u"ab") + "\x00\xDE\x00\xDE"), std::nullopt);
+  EXPECT_EQ(utf16_text_order(utf16le(u"ab") + std::string("\x00\xDE\x00\xDE", 4)), std::nullopt);
   std::u16string long_text;
   for (int i = 0; i < 4096; ++i) long_text += u"Grüße ";
   std::u16string flawed = long_text;

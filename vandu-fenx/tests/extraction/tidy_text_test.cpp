@@ -63,7 +63,8 @@ TEST(TidyText, StopsAfterTheLineThatCrossesTheCap) {
 TEST(TidyText, CutsALongLineAtACharacterBoundary) {
   for (const std::string& unit :
        {std::string("word "), std::string("\xC3\xA9t\xC3\xA9 "), std::string("\xE6\x9D\xB1\xE4\xBA\xAC"),
-        std::string("\xF0\x9F\x98\x80a")}) {
+        std::string("\xF0\x9F\x98\x80"
+                    "a")}) {
     std::string line;
     while (line.size() < 1'000'000) line += unit;
     const std::vector<std::string> texts = {line, std::string("first short line\n").append(line),

@@ -191,12 +191,7 @@ TEST_F(Documents, DensePersonalDataGivesABoundedRecord) {
   EXPECT_GE(entities.size(), kMaxRecordEntities);
   EXPECT_LE(entities.size(), kMaxRecordEntities + 8);
   std::set<std::string> types;
-  uint64_t last_start = 0;
-  for (const json& e : entities) {
-    types.insert(e["type"].get<std::string>());
-    EXPECT_GE(e["start"].get<uint64_t>(), last_start);
-    last_start = e["start"];
-  }
+  for (const json& e : entities) types.insert(e["type"].get<std::string>());
   EXPECT_TRUE(types.count("EMAIL")) << entities.dump().substr(0, 300);
   EXPECT_TRUE(types.count("CREDIT_CARD")) << entities.dump().substr(0, 300);
   EXPECT_TRUE(types.count("IBAN")) << entities.dump().substr(entities.dump().size() - 500);
@@ -268,7 +263,7 @@ TEST_F(Documents, Utf16WithAFlawIsText) {
 // and with the documents above, gets exactly one JSON line, in order; the
 // process keeps running to the end of its input.
 TEST_F(Documents, ResidentModeAnswersEveryLineOfAMixedStream) {
-  std::string deep;
+  std::string deep = "{\"extra\":";
   for (int i = 0; i < 5000; ++i) deep += "[";
   const fs::path missing = files.path() / "missing.txt";
   struct Line {

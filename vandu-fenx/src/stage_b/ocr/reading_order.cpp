@@ -74,6 +74,29 @@ bool reads_as_column(const std::vector<PlacedLine>& lines, const Indices& side) 
   return median(widths) >= kMinColumnAspect * median(heights);
 }
 
+// Columns stand side by side: at least this share of the smaller side's
+// lines has a line of the other side beside it. A chat's bubbles, left and
+// right in turn, leave a gutter too, but are read in turn.
+constexpr float kSideBySideShare = 0.5f;
+
+bool side_by_side(const std::vector<PlacedLine>& lines, const std::pair<Indices, Indices>& split) {
+  const bool first_smaller = split.first.size() <= split.second.size();
+  const Indices& smaller = first_smaller ? split.first : split.second;
+  const Indices& other = first_smaller ? split.second : split.first;
+  size_t beside = 0;
+  for (size_t i : smaller) {
+    const Interval a = vertical(lines[i]);
+    for (size_t j : other) {
+      const Interval b = vertical(lines[j]);
+      if (a.from < b.to && b.from < a.to) {
+        ++beside;
+        break;
+      }
+    }
+  }
+  return static_cast<float>(beside) >= kSideBySideShare * static_cast<float>(smaller.size());
+}
+
 float line_height(const std::vector<PlacedLine>& lines, const Indices& block) {
   std::vector<float> heights;
   for (size_t i : block) heights.push_back(lines[i].region.rect.height);
@@ -90,6 +113,7 @@ std::optional<std::pair<Indices, Indices>> column_cut(const std::vector<PlacedLi
     if (width < height || width <= widest) continue;
     auto split = sides(lines, block, gap, horizontal);
     if (!reads_as_column(lines, split.first) || !reads_as_column(lines, split.second)) continue;
+    if (!side_by_side(lines, split)) continue;
     widest = width;
     best = std::move(split);
   }

@@ -6,15 +6,21 @@
 // program (or within a dropped full stop of it where the CLI is all but
 // perfect), and on average with at most half its error rate. The rates are
 // deterministic for a given set of fonts and models, so they are asserted.
-// The held-out set is the same classes with other words and sizes.
+// The held-out set is the same classes with other words and sizes. Each
+// size class is its own test, so that the classes run side by side; the
+// classes beyond small screenshots are skipped under the address sanitizer,
+// whose leg checks memory safety (the small class still tiles and reads
+// every kind of capture) while the release leg checks the rates.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "image/image_decoder.h"
 #include "ocr_cer.h"
 #include "platform/files.h"
@@ -33,9 +39,19 @@ constexpr double kCloseEnough = 0.015;
 // An error rate at which an image counts as not read.
 constexpr double kUnread = 0.5;
 
-class CaptureSetCer : public ::testing::Test {
+struct SizeClass {
+  const char* name;
+  size_t images;
+  bool held_out;
+};
+
+void PrintTo(const SizeClass& c, std::ostream* out) { *out << c.name << (c.held_out ? " held out" : ""); }
+
+class CaptureSetCer : public ::testing::TestWithParam<SizeClass> {
  protected:
   void SetUp() override {
+    if (test_support::kAddressSanitizer && std::string(GetParam().name) != "small")
+      GTEST_SKIP() << "large captures are read for their error rates in the release build only";
     if (!testing::ocr_models_cached()) GTEST_SKIP() << "PP-OCR test models absent (run make setup)";
     if (!std::filesystem::exists("/usr/bin/tesseract"))
       GTEST_SKIP() << "tesseract CLI absent (run make setup)";
@@ -46,8 +62,10 @@ class CaptureSetCer : public ::testing::Test {
     std::filesystem::copy_file(TESSERACT_ENG_MODEL, models.path() / "eng.traineddata");
   }
 
-  // Reads every image of the set rendered with `extra`; returns the count.
-  size_t check_set(const std::vector<std::string>& extra) {
+  // Reads every image of the class; returns the count.
+  size_t check_set(const SizeClass& size) {
+    std::vector<std::string> extra = {"--class", size.name};
+    if (size.held_out) extra.push_back("--held-out");
     testing::render_set(kRenderer, set.path(), extra);
     std::vector<std::string> notices;
     auto engine = load_ocr(models.path(), notices);
@@ -95,9 +113,22 @@ class CaptureSetCer : public ::testing::Test {
   testsupport::TempDir set, models;
 };
 
-TEST_F(CaptureSetCer, PpOcrReadsEveryCaptureAtLeastAsWellAsTheCli) { EXPECT_GE(check_set({}), 30u); }
+std::string class_name(const ::testing::TestParamInfo<SizeClass>& param) { return param.param.name; }
 
-TEST_F(CaptureSetCer, AndSoOnTheHeldOutCaptures) { EXPECT_GE(check_set({"--held-out"}), 30u); }
+TEST_P(CaptureSetCer, PpOcrReadsEveryCaptureAtLeastAsWellAsTheCli) {
+  EXPECT_EQ(check_set(GetParam()), GetParam().images);
+}
+
+// Small: up to 1280 px on the long side; medium: up to 2880 px; large:
+// beyond; tall: three times as high as wide or more.
+INSTANTIATE_TEST_SUITE_P(OwnSet, CaptureSetCer,
+                         ::testing::Values(SizeClass{"small", 16, false}, SizeClass{"medium", 9, false},
+                                           SizeClass{"large", 4, false}, SizeClass{"tall", 3, false}),
+                         class_name);
+INSTANTIATE_TEST_SUITE_P(HeldOut, CaptureSetCer,
+                         ::testing::Values(SizeClass{"small", 16, true}, SizeClass{"medium", 9, true},
+                                           SizeClass{"large", 4, true}, SizeClass{"tall", 3, true}),
+                         class_name);
 
 }  // namespace
 }  // namespace fenx

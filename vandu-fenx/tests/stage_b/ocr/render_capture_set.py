@@ -14,7 +14,11 @@ The texts are drawn from word lists by a seeded generator: `--held-out`
 renders the same classes with other words, sizes and seeds, so that a reader
 tuned on the first set is checked on a second one it has not seen.
 
-usage: render_capture_set.py OUTPUT_FOLDER [--held-out] | --missing-fonts
+`--class CLASS` renders only the images of one size class (small: up to
+1280 px on the long side, medium: up to 2880 px, large: above, tall: three
+times as high as wide or more), so that each class can be checked on its own.
+
+usage: render_capture_set.py OUTPUT_FOLDER [--held-out] [--class CLASS] | --missing-fonts
 """
 import random
 import sys
@@ -372,6 +376,38 @@ def capture_set(held_out):
     }
 
 
+def size_class(width, height):
+    if height >= 3 * width:
+        return "tall"
+    long_side = max(width, height)
+    if long_side <= 1280:
+        return "small"
+    return "medium" if long_side <= 2880 else "large"
+
+
+# The class of each image not small, named up front so that one class is
+# rendered without drawing the others; the rendering checks it.
+CLASS_OF = {
+    "desktop_4k_14px": "large",
+    "desktop_4k_dark_13px": "large",
+    "desktop_5k_16px": "large",
+    "banner_3000x60": "large",
+    "laptop_2880x1800_16px": "medium",
+    "laptop_2880x1800_dark_14px": "medium",
+    "desktop_2560x1440_13px": "medium",
+    "banner_2400x44": "medium",
+    "terminal_dark": "medium",
+    "terminal_light": "medium",
+    "code_editor_dark": "medium",
+    "code_editor_light": "medium",
+    "stack_trace": "medium",
+    "tall_scroll_1170x8000": "tall",
+    "tall_scroll_828x6000": "tall",
+    "tall_chat_1080x5200": "tall",
+}
+SIZE_CLASSES = ("small", "medium", "large", "tall")
+
+
 def main():
     if sys.argv[1:] == ["--missing-fonts"]:
         for path in FONTS.values():
@@ -379,13 +415,23 @@ def main():
                 print(path)
         return
     out = Path(sys.argv[1])
-    held_out = "--held-out" in sys.argv[2:]
+    options = sys.argv[2:]
+    held_out = "--held-out" in options
+    only = options[options.index("--class") + 1] if "--class" in options else None
+    if only is not None and only not in SIZE_CLASSES:
+        sys.exit(f"unknown size class {only!r}: one of {', '.join(SIZE_CLASSES)}")
     out.mkdir(parents=True, exist_ok=True)
     for index, (name, make) in enumerate(capture_set(held_out).items()):
+        declared = CLASS_OF.get(name, "small")
+        if only is not None and declared != only:
+            continue
+        # Seeds follow the place in the set, so one class renders as in the whole set.
         seed = (1000 if held_out else 0) + index
         texts = Texts(seed, HELD_OUT_WORDS if held_out else WORDS)
         page = make(texts)
         image = page.image
+        if size_class(*image.size) != declared:
+            sys.exit(f"{name} is {image.size[0]} x {image.size[1]}, not {declared}")
         if page.extension in ("jpg", "bmp") and image.mode != "RGB":
             image = image.convert("RGB")
         image.save(out / f"{name}.{page.extension}", **page.save_options)

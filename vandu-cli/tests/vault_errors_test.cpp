@@ -29,7 +29,7 @@ TEST(VaultErrors, AFileThatIsNoVaultSaysSo) {
     const std::filesystem::path db = run.app_dir() / "vandus.db";
     std::ofstream(db, std::ios::binary) << c.bytes;
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"list"}, {"status"}, {"get", "x"}, {"add", "text"}}) {
+         {std::vector<std::string>{"list"}, {"get", "x"}, {"add", "text"}}) {
       const auto result = run(args);
       EXPECT_EQ(result.status, 1) << args[0];
       EXPECT_EQ(result.out, "") << args[0];

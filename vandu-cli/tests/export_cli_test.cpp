@@ -57,7 +57,7 @@ TEST_F(ExportCli, SingleFileToAFileOrStandardOutput) {
   }
   result = run_({"--json", "export", "single-1", "rel.bin"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.out, "{\n  \"bytes\": 7,\n  \"path\": \"rel.bin\"\n}\n");
   EXPECT_EQ(read_file(run_.root() / "rel.bin"), std::string("bin\0ary", 7));
 }
 

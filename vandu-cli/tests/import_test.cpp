@@ -107,9 +107,10 @@ TEST(ImportFailedSave, NamesTheLineAndSavesNothingOfIt) {
   const auto result = run({"import", "-"}, "\n{\"content\":\"a\"}\n{\"content\":\"b\"}\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "error: import stopped at line 2; 0 vandus from the lines before it were saved: no such table: "
-            "vandus_tri\n");
+  EXPECT_EQ(result.err, "error: import stopped at line 2; 0 vandus from the lines before it were saved: " +
+                            vault.db_path().string() +
+                            " has another schema: no table "
+                            "vandus_tri\n");
   EXPECT_EQ(vault.count("vandus"), 0);
   EXPECT_EQ(vault.count("pending_ops"), 0);
   EXPECT_EQ(audit_count(run), 0u);
@@ -129,15 +130,20 @@ TEST(ImportStopped, AKillLeavesOnlyWholeItems) {
     testsupport::ProgramRun program;
     program.executable = "/bin/bash";
     program.args = {"-c",
-                    // Job control, so that the background import does not ignore SIGINT.
-                    std::string("set -m; \"$0\" import \"$1\" & pid=$!; sleep 0.3; kill -") + signal_name +
-                        " $pid; wait $pid; echo $?",
-                    VANDU_EXE, (run.root() / "big.ndjson").string()};
+                    // Job control, so that the background import does not ignore SIGINT; the
+                    // signal goes once the first batch is committed, as its audit lines show.
+                    std::string("set -m; \"$0\" import \"$1\" & pid=$!; "
+                                "while [ ! -s \"$2\" ] && kill -0 $pid 2>/dev/null; do sleep 0.002; done; "
+                                "kill -") +
+                        signal_name + " $pid; wait $pid; echo $?",
+                    VANDU_EXE, (run.root() / "big.ndjson").string(),
+                    (run.state_dir() / "audit.log").string()};
     program.env = run.env;
     const auto result = testsupport::run_program(program);
     EXPECT_NE(result.out, "0\n") << signal_name << ": the import ended before the signal";
     const int64_t items = vault.count("vandus");
     EXPECT_LT(items, kLines) << signal_name;
+    EXPECT_GT(items, 0) << signal_name << ": the signal came before the first batch";
     for (const char* table : {"vandus_fts", "vandus_tri", "pending_ops"})
       EXPECT_EQ(vault.count(table), items) << signal_name << " " << table;
     EXPECT_EQ(*vault.integer("SELECT COUNT(*) FROM vandus r JOIN pending_ops p ON p.uid = r.uid"), items);

@@ -88,7 +88,7 @@ TEST_F(PurgeTest, HardWithYesDeletesWithoutBackup) {
   EXPECT_EQ(vault_.count("vandus"), 0);
 }
 
-TEST_F(PurgeTest, DryRunPrintsNothingOnStdoutInAnyMode) {
+TEST_F(PurgeTest, DryRunNoticeOrJsonAnswerOnly) {
   run_.env["VANDU_ALLOW_PURGE"] = "1";
   const auto human = run_({"--dry-run", "purge", "--hard", kUidA});
   EXPECT_EQ(human.status, 0);
@@ -96,7 +96,7 @@ TEST_F(PurgeTest, DryRunPrintsNothingOnStdoutInAnyMode) {
   EXPECT_EQ(human.err, std::string("[dry-run] would PERMANENTLY purge ") + kUidA + " (no backup)\n");
   const auto json = run_({"--dry-run", "--json", "purge", "--hard", kUidA});
   EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.out, "");
+  EXPECT_EQ(json.out, std::string("{\n  \"dry_run\": true,\n  \"purged\": \"") + kUidA + "\"\n}\n");
   EXPECT_EQ(json.err, "");
   EXPECT_EQ(vault_.count("vandus"), 2);
   EXPECT_EQ(vault_.count("pending_ops"), 0);

@@ -331,7 +331,9 @@ TEST_F(SearchVaultWithoutIndex, AFailingFallbackIsReported) {
   ASSERT_TRUE(db.ok());
   auto items = search_items(*db, {.query = "menu"});
   ASSERT_FALSE(items.ok());
-  EXPECT_NE(items.error().display().find("no such column"), std::string::npos) << items.error().display();
+  EXPECT_NE(items.error().display().find(fixture_.db_path().string() + " has another schema: no column "),
+            std::string::npos)
+      << items.error().display();
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // status and where end to end.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -67,13 +71,42 @@ TEST(Status, EmptyVault) {
   EXPECT_EQ(vandu({"status"}).out, "Vandu app: installed\nLocal:     0 vandus (0 in Vault, 0 bytes)\n");
 }
 
-TEST(Status, BrokenVaultFailsWithStatus1) {
-  VanduRun vandu;
-  std::filesystem::create_directories(vandu.app_dir() / "vandus.db");  // a folder, not a database
-  const auto r = vandu({"status"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.err.starts_with("error: opening " + (vandu.app_dir() / "vandus.db").string() + ": "))
-      << r.err;
+// A vault that is there but cannot be used is reported, with exit status 0
+// in every mode, whatever is wrong with it.
+TEST(Status, AnUnusableVaultIsReportedNotFailed) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // the file's content; empty with `folder`
+    bool folder;
+    std::string problem_start;
+  };
+  const Case cases[] = {
+      {"a folder", "", true, "opening "},
+      {"an empty file", "", false, ""},
+      {"a text file", std::string(200, 'x') + "\n", false, ""},
+      {"another schema", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    VanduRun vandu;
+    const std::filesystem::path db = vandu.app_dir() / "vandus.db";
+    std::filesystem::create_directories(c.folder ? db : vandu.app_dir());
+    if (!c.folder) std::ofstream(db, std::ios::binary) << c.bytes;
+    if (std::string(c.what) == "another schema") {
+      sqlite3* handle = nullptr;
+      ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+      sqlite3_exec(handle, "CREATE TABLE notes (id INTEGER)", nullptr, nullptr, nullptr);
+      sqlite3_close(handle);
+    }
+    const auto human = vandu({"status"});
+    EXPECT_EQ(human.status, 0) << c.what;
+    EXPECT_TRUE(human.out.starts_with("Vandu app: installed, but its vault cannot be used: ")) << human.out;
+    EXPECT_NE(human.out.find(db.string()), std::string::npos) << c.what << ": " << human.out;
+    const auto json = vandu({"--json", "status"});
+    EXPECT_EQ(json.status, 0) << c.what;
+    const auto answer = nlohmann::json::parse(json.out);
+    EXPECT_EQ(answer["installed"], true) << c.what;
+    EXPECT_TRUE(answer["problem"].get<std::string>().starts_with(c.problem_start)) << json.out;
+  }
 }
 
 TEST(Where, FiveLinesWhetherOrNotInstalled) {

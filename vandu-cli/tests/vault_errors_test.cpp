@@ -1,8 +1,16 @@
-// Errors of the vault that a user can act on: a file that is no vault, and a
-// vault that another program keeps locked.
+// Errors of the vault that a user can act on: a file that is no vault, a
+// vault that another program keeps locked, an app folder that cannot be
+// read, a vault of another schema and one that is read-only, each naming the
+// file and what is wrong with it; and a row the schema allows is shown.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "vault/vault_open.h"
 
 #include "vandu_run.h"
 #include "vault_fixture.h"
@@ -29,7 +37,7 @@ TEST(VaultErrors, AFileThatIsNoVaultSaysSo) {
     const std::filesystem::path db = run.app_dir() / "vandus.db";
     std::ofstream(db, std::ios::binary) << c.bytes;
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"list"}, {"status"}, {"get", "x"}, {"add", "text"}}) {
+         {std::vector<std::string>{"list"}, {"get", "x"}, {"add", "text"}}) {
       const auto result = run(args);
       EXPECT_EQ(result.status, 1) << args[0];
       EXPECT_EQ(result.out, "") << args[0];
@@ -53,6 +61,111 @@ TEST(VaultErrors, AVaultLockedByAnotherProgramSaysToRetry) {
       "{\"error\":{\"code\":1,\"message\":\"the vault is busy: another program (such as the Vandu app) is "
       "writing to it; try again in a moment: database is locked\"}}\n");
   EXPECT_EQ(vault.count("vandus"), 1);
+}
+
+std::vector<std::vector<std::string>> vault_commands() {
+  return {{"list"}, {"get", "0190"}, {"search", "x"}, {"add", "text"}, {"tags"}};
+}
+
+// Reading needs only the folder to be searchable; root searches every
+// folder, so the loop of links is the unreadable folder that holds for every
+// user.
+TEST(VaultErrors, AnAppFolderThatCannotBeReadIsNamedNotCalledMissing) {
+  VanduRun run;
+  std::filesystem::create_symlink(run.app_dir(), run.app_dir());
+  const std::string expected =
+      "cannot read the app folder " + run.app_dir().string() + ": Too many levels of symbolic links";
+  for (const auto& args : vault_commands()) {
+    const auto result = run(args);
+    EXPECT_EQ(result.status, 1) << args[0];
+    EXPECT_EQ(result.out, "") << args[0];
+    EXPECT_EQ(result.err, "error: " + expected + "\n") << args[0];
+  }
+  const auto status = run({"--json", "status"});
+  EXPECT_EQ(status.status, 0);
+  EXPECT_EQ(nlohmann::json::parse(status.out), (nlohmann::json{{"installed", true}, {"problem", expected}}));
+  // A dangling link is still an app that is not there.
+  std::filesystem::remove(run.app_dir());
+  std::filesystem::create_symlink(run.root() / "gone", run.app_dir());
+  EXPECT_EQ(run({"list"}).status, 3);
+}
+
+TEST(VaultErrors, AnAppFolderWithoutAccessIsNamedWithTheReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root searches a folder of mode 000";
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  std::filesystem::permissions(run.app_dir(), std::filesystem::perms::none);
+  const auto result = run({"list"});
+  std::filesystem::permissions(run.app_dir(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "error: cannot read the app folder " + run.app_dir().string() + ": Permission denied\n");
+}
+
+TEST(VaultErrors, ARowWithoutASizeIsShownAsSizeZero) {
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  const std::string uid = "0190f3c2-aaaa-7000-8000-000000000001";
+  vault.insert({.uid = uid, .byte_size = testing::Null{}, .content = std::string("sized nothing")});
+  vault.insert({.uid = "0190f3c2-bbbb-7000-8000-000000000002", .byte_size = int64_t{5}});
+  const auto list = run({"-q", "list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.err, "");
+  EXPECT_EQ(list.out, "0190f3c2-bbbb-7000-8000-000000000002\n0190f3c2-aaaa-7000-8000-000000000001\n");
+  const auto get = run({"--json", "get", uid});
+  ASSERT_EQ(get.status, 0) << get.err;
+  const auto item = nlohmann::json::parse(get.out);
+  EXPECT_EQ(item["byte_size"], 0);
+  EXPECT_EQ(item["content"], "sized nothing");
+  EXPECT_EQ(run({"-q", "search", "sized"}).out, uid + "\n");
+}
+
+TEST(VaultErrors, AVaultOfAnotherSchemaNamesTheFileAndWhatItLacks) {
+  struct Case {
+    const char* sql;  // run on a whole vault
+    std::vector<std::string> args;
+    const char* lacks;
+  };
+  const Case cases[] = {
+      {"ALTER TABLE vandus DROP COLUMN note", {"list"}, "no column note"},
+      {"ALTER TABLE vandus DROP COLUMN note", {"add", "text"}, "no column note"},
+      {"DROP TABLE pending_ops", {"add", "text"}, "no table pending_ops"},
+      {"DROP TABLE vandus_fts", {"add", "text"}, "no table vandus_fts"},
+  };
+  for (const Case& c : cases) {
+    VanduRun run;
+    VaultFixture vault(run.app_dir());
+    vault.exec(c.sql);
+    const auto result = run(c.args);
+    EXPECT_EQ(result.status, 1) << c.sql;
+    EXPECT_EQ(result.err, "error: " + vault.db_path().string() + " has another schema: " + c.lacks + "\n")
+        << c.sql;
+  }
+}
+
+TEST(VaultErrors, AReadOnlyVaultNamesTheFile) {
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  vault.insert({.uid = "0190f3c2-aaaa-7000-8000-000000000001", .content = std::string("kept")});
+  // A read-only open is what SQLite falls back to for a file it may not write.
+  auto db = open_vault_at("file:" + vault.db_path().string() + "?mode=ro");
+  ASSERT_TRUE(db) << db.error().display();
+  const Status write = db->execute("UPDATE vandus SET note = 'x'");
+  ASSERT_FALSE(write);
+  EXPECT_EQ(write.error().display(),
+            vault.db_path().string() + " is read-only: attempt to write a readonly database");
+}
+
+TEST(VaultErrors, AVaultFileWithoutWriteAccessNamesTheFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes a file of mode 0444";
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  std::filesystem::permissions(vault.db_path(), std::filesystem::perms::owner_read);
+  const auto result = run({"add", "text"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "error: " + vault.db_path().string() + " is read-only: attempt to write a readonly database\n");
+  EXPECT_EQ(run({"-q", "list"}).status, 0);
 }
 
 }  // namespace

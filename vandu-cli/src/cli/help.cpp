@@ -12,6 +12,16 @@ constexpr std::size_t kHelpGap = 2;
 
 using Row = std::pair<std::string, std::string>;
 
+// Every status the program can end with, as help lists them.
+const std::vector<Row> kExitStatusRows = {
+    {"0", "success"},
+    {"1", "a file, folder, database or clipboard failure (the message names the file)"},
+    {"2", "a bad command line or argument value"},
+    {"3", "the Vandu app is not installed (no vault database)"},
+    {"4", "no such vandu or attachment"},
+    {"6", "refused by the deletion guardrail (no grant, no confirmation, purge without --hard)"},
+};
+
 std::string option_display(const ArgSpec& arg) {
   std::string text = arg.short_name ? std::string("-") + arg.short_name + ", " : std::string("    ");
   text += "--";
@@ -85,7 +95,8 @@ std::string root_help(bool long_form) {
   for (const CommandSpec& command : command_table()) commands.emplace_back(command.name, command.help);
   commands.emplace_back(kHelpCommand, kHelpCommandText);
   text += render_rows("Commands", commands) + "\n";
-  text += render_rows("Options", option_rows({}, true, long_form));
+  text += render_rows("Options", option_rows({}, true, long_form)) + "\n";
+  text += render_rows("Exit status", kExitStatusRows);
   return text;
 }
 

@@ -178,6 +178,9 @@ Status cmd_purge(PurgeArgs args, const RunContext& ctx) {
   if (ctx.dry_run) {
     write_dry_run_notice(ctx.mode, "PERMANENTLY purge " + *uid + " (no backup)");
     append_audit("purge", *uid, nlohmann::json::object(), true);
+    // The JSON answer says what would go; people read the notice above.
+    if (is_json_mode(ctx.mode))
+      return print_json(ctx.mode, nlohmann::json{{"dry_run", true}, {"purged", *uid}});
     return {};
   }
   if (Status deleted = delete_item(*db, *uid, now_epoch_seconds()); !deleted) return deleted;

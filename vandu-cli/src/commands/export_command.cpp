@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "app/output.h"
 #include "commands/commands.h"
 #include "commands/read_commands.h"
 #include "platform/std_streams.h"
@@ -116,7 +118,7 @@ bool prints_reports(OutputMode mode) { return !is_json_mode(mode); }
 Status write_out(const std::string& out, std::string_view bytes, OutputMode mode) {
   if (out == kStdoutPath) return write_stdout(bytes);
   if (Status written = write_file(out, bytes, out); !written) return written;
-  if (!prints_reports(mode)) return {};
+  if (!prints_reports(mode)) return print_json(mode, nlohmann::json{{"bytes", bytes.size()}, {"path", out}});
   return write_stdout("wrote " + std::to_string(bytes.size()) + " bytes to " + out + "\n");
 }
 
@@ -137,7 +139,8 @@ Status export_all(const std::string& out, OutputMode mode, const std::vector<Att
     auto written = write_new_file(folder, name, *bytes);
     if (!written) return std::move(written).take_error();
   }
-  if (!prints_reports(mode)) return {};
+  if (!prints_reports(mode))
+    return print_json(mode, nlohmann::json{{"attachments", manifest.size()}, {"dir", out}});
   return write_stdout("wrote " + std::to_string(manifest.size()) + " attachment(s) to " + out + "\n");
 }
 

@@ -12,6 +12,22 @@ constexpr std::string_view kBeginImmediate = "BEGIN IMMEDIATE";
 constexpr std::string_view kCommitBatch = "COMMIT";
 constexpr std::string_view kRollbackBatch = "ROLLBACK";
 
+// How often a BEGIN or COMMIT that found the vault busy past the busy
+// timeout is tried again before the run gives up. Neither has changed
+// anything when it fails that way: the lock was simply not had.
+constexpr int kBusyRetries = 5;
+
+bool busy(VaultDb& db) { return (sqlite3_extended_errcode(db.handle()) & 0xFF) == SQLITE_BUSY; }
+
+Status execute_retrying_busy(VaultDb& db, std::string_view sql) {
+  Status outcome = db.execute(sql);
+  for (int retry = 0; !outcome && retry < kBusyRetries && busy(db); ++retry) {
+    std::this_thread::sleep_for(kBatchPauseMin);
+    outcome = db.execute(sql);
+  }
+  return outcome;
+}
+
 }  // namespace
 
 WriteBatches::WriteBatches(VaultDb& db, BatchOptions options)
@@ -29,7 +45,8 @@ WriteBatches::~WriteBatches() {
 
 Status WriteBatches::begin() {
   const bool immediate = options_.begin == BatchBegin::Immediate;
-  if (Status begun = db_.execute(immediate ? kBeginImmediate : kBeginDeferred); !begun) return begun;
+  if (Status begun = execute_retrying_busy(db_, immediate ? kBeginImmediate : kBeginDeferred); !begun)
+    return begun;
   open_ = true;
   audit_.clear();
   // A deferred batch takes the lock with its first write; its clock starts there.
@@ -68,7 +85,7 @@ Status WriteBatches::commit() {
   // A kill that asks politely waits until the batch and its audit lines are
   // both written.
   DeferredSignals held;
-  if (Status committed = db_.execute(kCommitBatch); !committed) {
+  if (Status committed = execute_retrying_busy(db_, kCommitBatch); !committed) {
     roll_back();
     return committed;
   }

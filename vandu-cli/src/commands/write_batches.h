@@ -1,7 +1,7 @@
 #pragma once
 // How a command that changes many items writes them: in transactions
-// bounded by time, a few tens of milliseconds each, with a short pause after
-// every commit. The vault's write lock is then free between batches, long
+// bounded by time, a tenth of a second each, with a pause after every
+// commit. The vault's write lock is then free between batches, long
 // enough for the desktop application (which waits for it up to its busy
 // timeout) to get its own writes in, and one disk flush serves a whole batch
 // instead of one item.
@@ -31,12 +31,15 @@ namespace vandu {
 
 // How long one batch may hold the write lock before it commits (its commit
 // adds one disk flush on top).
-inline constexpr std::chrono::milliseconds kBatchBudget{50};
+inline constexpr std::chrono::milliseconds kBatchBudget{100};
 // The pause after a commit that leaves the lock free: its least length and
-// the most that chance adds to it, so that the pauses do not fall into step
-// with another writer's retries.
-inline constexpr std::chrono::milliseconds kBatchPauseMin{8};
-inline constexpr std::chrono::milliseconds kBatchPauseSpread{8};
+// the most that chance adds to it. A writer that found the lock taken sleeps
+// in SQLite's busy handler up to 100 ms between its tries; a pause longer
+// than that always holds one of its tries, so it gets in after at most one
+// batch instead of by luck. The chance keeps the pauses out of step with
+// other writers' retries.
+inline constexpr std::chrono::milliseconds kBatchPauseMin{110};
+inline constexpr std::chrono::milliseconds kBatchPauseSpread{10};
 
 enum class BatchBegin {
   // The lock is taken at the first write: for batches that only write.

@@ -43,11 +43,20 @@ Result<std::filesystem::path> blobs_dir() {
   return *dir / kBlobsDirName;
 }
 
+bool is_absence(const std::error_code& error) {
+  return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
+// A look-up that fails for another reason than absence (no access to a
+// folder on the way, a loop of links) counts as there, so that opening the
+// vault says why it cannot be read instead of calling the app missing.
 bool db_exists() {
   const auto path = db_path();
   if (!path) return false;
-  std::error_code ignored;
-  return std::filesystem::exists(std::filesystem::status(*path, ignored));
+  std::error_code error;
+  const auto state = std::filesystem::status(*path, error);
+  if (error && !is_absence(error)) return true;
+  return std::filesystem::exists(state);
 }
 
 Result<std::optional<std::filesystem::path>> blob_path(std::string_view blob_key) {

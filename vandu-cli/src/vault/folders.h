@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "util/error.h"
 
@@ -26,6 +27,8 @@ Result<std::filesystem::path> blobs_dir();
 // Whether the vault database path exists (as anything); false when the app
 // data folder cannot be resolved.
 bool db_exists();
+// Whether a failed file-system look-up means only that the path is not there.
+bool is_absence(const std::error_code& error);
 // The blob file of `blob_key`; absent (value nullopt) when the key is not a
 // single plain file name (empty, ".", "..", or holding "/", "\\" or ":").
 Result<std::optional<std::filesystem::path>> blob_path(std::string_view blob_key);

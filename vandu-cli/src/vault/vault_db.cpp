@@ -1,6 +1,8 @@
 #include "vault/vault_db.h"
 
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "platform/process_heap.h"
 #include "vault/folders.h"
@@ -18,12 +20,52 @@ constexpr std::string_view kBusyContext =
 
 // SQLite's message; a lock that another connection held past the busy
 // timeout also says what the user can do about it.
-Error sqlite_error(sqlite3* db) {
+// What SQLite calls a name that a statement of ours needs and the vault
+// lacks, and how the message names it.
+constexpr std::pair<std::string_view, std::string_view> kMissingNames[] = {
+    {"no such column: ", "no column "},
+    {"no such table: ", "no table "},
+};
+
+// An insert into a table without the column.
+constexpr std::string_view kNoColumnNamed = " has no column named ";
+
+// What a statement's compile error says the vault lacks ("no column note"),
+// without the alias of a qualified name; none for any other error.
+std::optional<std::string> missing_name(const std::string& message) {
+  for (const auto& [said, named] : kMissingNames) {
+    if (!message.starts_with(said)) continue;
+    std::string name = message.substr(said.size());
+    if (const auto dot = name.rfind('.'); dot != std::string::npos) name.erase(0, dot + 1);
+    return std::string(named) + name;
+  }
+  if (const auto at = message.find(kNoColumnNamed); message.starts_with("table ") && at != std::string::npos)
+    return "no column " + message.substr(at + kNoColumnNamed.size());
+  return std::nullopt;
+}
+
+// The vault file, as the user would name it; empty for a database with no file.
+std::string file_of(sqlite3* db) {
+  const char* name = sqlite3_db_filename(db, "main");
+  return name != nullptr && *name != '\0' ? display_path(name) : std::string();
+}
+
+// SQLite's message; a lock that another connection held past the busy
+// timeout also says what the user can do about it, and a write refused or
+// a statement that the vault's tables do not fit names the file and what is
+// wrong with it. Only our own statement texts are compiled (`compiling`), so
+// a missing name there is the vault's schema, never a search term.
+Error sqlite_error(sqlite3* db, bool compiling = false) {
   if (db == nullptr) return Error("out of memory");
-  Error error(sqlite3_errmsg(db));
-  if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_BUSY)
-    return std::move(error).context(std::string(kBusyContext));
-  return error;
+  const std::string message = sqlite3_errmsg(db);
+  const int code = sqlite3_extended_errcode(db) & 0xFF;
+  if (code == SQLITE_BUSY) return Error(message).context(std::string(kBusyContext));
+  const std::string file = file_of(db);
+  if (file.empty()) return Error(message);
+  if (code == SQLITE_READONLY) return Error(message).context(file + " is read-only");
+  if (compiling)
+    if (auto lacks = missing_name(message)) return Error(*lacks).context(file + " has another schema");
+  return Error(message);
 }
 
 std::string not_a_vault(const std::filesystem::path& path) {
@@ -169,7 +211,7 @@ Result<Statement> VaultDb::prepare(std::string_view sql) {
   }
   auto box = std::make_shared<Statement::Box>();
   if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &box->stmt, nullptr) != SQLITE_OK) {
-    return sqlite_error(db_);
+    return sqlite_error(db_, true);
   }
   cache_.push_front(CacheEntry{std::string(sql), box});
   if (cache_.size() > kStatementCacheCapacity) cache_.pop_back();
@@ -178,7 +220,7 @@ Result<Statement> VaultDb::prepare(std::string_view sql) {
 
 Status VaultDb::execute(std::string_view sql) {
   const std::string text(sql);
-  if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite_error(db_);
+  if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite_error(db_, true);
   return {};
 }
 

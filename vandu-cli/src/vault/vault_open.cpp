@@ -29,8 +29,12 @@ Result<VaultDb> open_vault() {
   auto path = db_path();
   if (!path) return std::move(path).take_error();
   std::error_code error;
-  // A path whose metadata cannot be read (dangling link, no access) counts as missing.
-  if (!std::filesystem::exists(std::filesystem::status(*path, error))) {
+  const auto state = std::filesystem::status(*path, error);
+  // Only absence means the app is missing; a folder on the way that cannot
+  // be searched is named with the system's reason.
+  if (error && !is_absence(error))
+    return Error(error.message()).context("cannot read the app folder " + display_path(path->parent_path()));
+  if (!std::filesystem::exists(state)) {
     return exit_error(kExitAppMissing, std::string(kAppMissingMessage));
   }
   return open_vault_at(*path);

@@ -100,6 +100,17 @@ Result<Vandu> item_from_row(const Statement& row) {
       return {};
     };
   };
+  // The schema lets a size be NULL; such an item is still shown, as size 0.
+  const auto size = [&row, &item](int column) -> Status {
+    if (row.column_type(column) == SQLITE_NULL) {
+      item.byte_size = 0;
+      return {};
+    }
+    auto value = required_integer(row, column);
+    if (!value) return std::move(value).take_error();
+    item.byte_size = *value;
+    return {};
+  };
   int64_t promoted = 0, have_blob = 0;
   const auto text = [&](std::optional<std::string>& field) {
     return [&row, &field](int column) -> Status {
@@ -120,11 +131,25 @@ Result<Vandu> item_from_row(const Statement& row) {
 
   // One reader per column, in column order, so the first bad column is the one reported.
   const std::function<Status(int)> readers[kItemColumnCount] = {
-      required_text,      integer(item.created_at), integer(item.updated_at), text(kind),
-      text(source),       integer(promoted),        integer(item.byte_size),  text(item.device),
-      text(item.mime),    text(item.filename),      text(item.blob_key),      integer(have_blob),
-      text(tags),         text(user_tags),          text(item.title),         text(item.note),
-      text(item.content), text(item.preview),       text(attachments),
+      required_text,
+      integer(item.created_at),
+      integer(item.updated_at),
+      text(kind),
+      text(source),
+      integer(promoted),
+      size,
+      text(item.device),
+      text(item.mime),
+      text(item.filename),
+      text(item.blob_key),
+      integer(have_blob),
+      text(tags),
+      text(user_tags),
+      text(item.title),
+      text(item.note),
+      text(item.content),
+      text(item.preview),
+      text(attachments),
   };
   for (int column = 0; column < kItemColumnCount; ++column)
     if (Status read = readers[column](column); !read) return std::move(read).take_error();

@@ -1,0 +1,242 @@
+// tag-rm and rm over thousands of items end to end: the desktop
+// application, writing on its own connection with a short busy timeout,
+// never fails a write while they run; every matching item is changed; a
+// run killed part-way leaves every change it committed audited; and every
+// deleted item has a complete trash backup.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vandu_run.h"
+#include "vault_fixture.h"
+
+namespace vandu {
+namespace {
+
+using testing::VanduRun;
+using testing::VaultFixture;
+
+constexpr const char* kTag = "bulk";
+
+std::string uid_of(int index) {
+  char text[64];
+  std::snprintf(text, sizeof text, "0190f3c2-%04x-7000-8000-%012d", index & 0xFFFF, index);
+  return text;
+}
+
+std::string content_of(int index) { return "bulk item " + std::to_string(index) + " \"quoted\"\n"; }
+
+// Items 0 .. count-1 carry the tag (in one list or the other, by turn);
+// `others` more items after them do not.
+void fill(VaultFixture& vault, int count, int others) {
+  vault.exec("BEGIN");
+  for (int i = 0; i < count + others; ++i) {
+    const bool tagged = i < count;
+    vault.insert({.uid = uid_of(i),
+                  .tags = std::string(tagged && i % 2 == 0 ? R"(["bulk","pdf"])" : R"(["pdf"])"),
+                  .user_tags = std::string(tagged && i % 2 == 1 ? R"(["ops","bulk"])" : R"(["ops"])"),
+                  .content = content_of(i)});
+  }
+  vault.exec("COMMIT");
+}
+
+// The desktop application's writer: its own connection, a 1 s busy
+// timeout, one insert every 10 ms until stopped.
+class AppWriter {
+ public:
+  explicit AppWriter(const std::filesystem::path& db_path) {
+    EXPECT_EQ(sqlite3_open(db_path.c_str(), &db_), SQLITE_OK);
+    sqlite3_busy_timeout(db_, 1000);
+    EXPECT_EQ(
+        sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS app_writes (n INTEGER)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~AppWriter() {
+    stop();
+    sqlite3_close(db_);
+  }
+  void stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  int written() const { return written_; }
+  const std::vector<std::string>& failures() const { return failures_; }
+
+ private:
+  void run() {
+    while (!stop_) {
+      char* message = nullptr;
+      const std::string sql = "INSERT INTO app_writes (n) VALUES (" + std::to_string(written_) + ")";
+      if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) {
+        ++written_;
+      } else {
+        failures_.push_back(message != nullptr ? message : "unknown");
+      }
+      sqlite3_free(message);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  sqlite3* db_ = nullptr;
+  std::atomic<bool> stop_{false};
+  int written_ = 0;
+  std::vector<std::string> failures_;
+  std::thread thread_;
+};
+
+std::vector<nlohmann::json> audit_lines(const VanduRun& run) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream log(run.state_dir() / "audit.log");
+  for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+// The uids that the tag-rm audit lines name, each line checked for its form.
+std::set<std::string> tag_rm_audited(const VanduRun& run) {
+  std::set<std::string> uids;
+  for (const auto& line : audit_lines(run)) {
+    EXPECT_EQ(line["op"], "tag-rm");
+    EXPECT_EQ(line["uid"], kTag);
+    const auto& listed = line["details"]["uids"];
+    EXPECT_EQ(line["details"]["changed"], listed.size());
+    for (const auto& uid : listed) EXPECT_TRUE(uids.insert(uid.get<std::string>()).second) << uid;
+  }
+  return uids;
+}
+
+std::set<std::string> still_tagged(VaultFixture& vault) {
+  std::set<std::string> uids;
+  for (const auto& row :
+       vault.rows(R"(SELECT uid FROM vandus WHERE tags LIKE '%"bulk"%' OR user_tags LIKE '%"bulk"%')"))
+    uids.insert(row.at(0));
+  return uids;
+}
+
+TEST(BulkWrites, TagRmOverThousandsLetsTheAppWriteAndChangesEveryItem) {
+  constexpr int kTagged = 3000;
+  constexpr int kOthers = 200;
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  fill(vault, kTagged, kOthers);
+  run.env["VANDU_ALLOW_DELETE"] = "1";
+
+  AppWriter app(vault.db_path());
+  const auto result = run({"tag-rm", kTag});
+  app.stop();
+
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "removed #bulk from 3000 vandu(s)\n");
+  EXPECT_TRUE(app.failures().empty())
+      << app.failures().size() << " failed, first: " << app.failures().front();
+  EXPECT_GT(app.written(), 0);
+  EXPECT_EQ(*vault.integer("SELECT COUNT(*) FROM app_writes"), app.written());
+  EXPECT_TRUE(still_tagged(vault).empty());
+  EXPECT_EQ(*vault.integer(R"(SELECT COUNT(*) FROM vandus WHERE tags = '["pdf"]' AND user_tags = '["ops"]')"),
+            kTagged + kOthers);
+  EXPECT_EQ(*vault.integer("SELECT COUNT(*) FROM pending_ops WHERE op = 'push'"), kTagged);
+  EXPECT_EQ(*vault.integer("SELECT COUNT(*) FROM vandus_fts WHERE tags LIKE '%bulk%'"), 0);
+  std::set<std::string> expected;
+  for (int i = 0; i < kTagged; ++i) expected.insert(uid_of(i));
+  EXPECT_EQ(tag_rm_audited(run), expected);
+}
+
+TEST(BulkWrites, RmOfManyUidsLetsTheAppWriteAndBacksUpEveryItem) {
+  constexpr int kDeleted = 1500;
+  constexpr int kKept = 100;
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  fill(vault, kDeleted, kKept);
+  run.env["VANDU_ALLOW_DELETE"] = "1";
+  std::vector<std::string> args{"rm"};
+  for (int i = 0; i < kDeleted; ++i) args.push_back(uid_of(i));
+
+  AppWriter app(vault.db_path());
+  const auto result = run(args);
+  app.stop();
+
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto trash = run.state_dir() / "trash";
+  EXPECT_EQ(result.out, "deleted 1500 vandu(s); backups in " + trash.string() + "\n");
+  EXPECT_TRUE(app.failures().empty())
+      << app.failures().size() << " failed, first: " << app.failures().front();
+  EXPECT_GT(app.written(), 0);
+  EXPECT_EQ(*vault.integer("SELECT COUNT(*) FROM app_writes"), app.written());
+  EXPECT_EQ(vault.count("vandus"), kKept);
+  EXPECT_EQ(vault.count("vandus_fts"), kKept);
+  EXPECT_EQ(vault.count("vandus_tri"), kKept);
+  EXPECT_EQ(*vault.integer("SELECT COUNT(*) FROM pending_ops WHERE op = 'delete'"), kDeleted);
+
+  std::set<std::string> audited;
+  for (const auto& line : audit_lines(run)) {
+    EXPECT_EQ(line["op"], "rm");
+    audited.insert(line["uid"].get<std::string>());
+  }
+  EXPECT_EQ(audited.size(), static_cast<size_t>(kDeleted));
+
+  int backups = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(trash)) {
+    (void)entry;
+    ++backups;
+  }
+  EXPECT_EQ(backups, kDeleted);
+  for (int i = 0; i < kDeleted; ++i) {
+    const std::string uid = uid_of(i);
+    std::ifstream file(trash / (uid + ".json"));
+    ASSERT_TRUE(file) << uid;
+    std::stringstream text;
+    text << file.rdbuf();
+    // Complete: the whole item parses, with its own uid, content and tags.
+    const auto backup = nlohmann::json::parse(text.str());
+    EXPECT_EQ(backup["uid"], uid);
+    EXPECT_EQ(backup["content"], content_of(i)) << uid;
+    EXPECT_TRUE(audited.count(uid)) << uid;
+  }
+}
+
+TEST(BulkWrites, AKilledTagRmLeavesEveryChangedItemAudited) {
+  constexpr int kTagged = 20000;
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  fill(vault, kTagged, 0);
+  run.env["VANDU_ALLOW_DELETE"] = "1";
+  const auto log = run.state_dir() / "audit.log";
+
+  testsupport::ProgramRun program;
+  program.executable = "/bin/bash";
+  program.args = {"-c",
+                  // Polls for the first audit line (or the end of the run), then kills.
+                  "\"$0\" tag-rm bulk >/dev/null & pid=$!; "
+                  "while [ ! -s \"$1\" ] && kill -0 $pid 2>/dev/null; do sleep 0.002; done; "
+                  "kill -KILL $pid; wait $pid; echo $?",
+                  VANDU_EXE, log.string()};
+  program.env = run.env;
+  const auto result = testsupport::run_program(program);
+  ASSERT_EQ(result.out, "137\n") << "the run ended before it was killed";
+
+  std::set<std::string> changed;
+  const std::set<std::string> left = still_tagged(vault);
+  for (int i = 0; i < kTagged; ++i)
+    if (!left.count(uid_of(i))) changed.insert(uid_of(i));
+  EXPECT_FALSE(changed.empty());
+  EXPECT_LT(changed.size(), static_cast<size_t>(kTagged));
+  // Each changed item is whole: its queued push was committed with it.
+  EXPECT_EQ(*vault.integer("SELECT COUNT(*) FROM pending_ops WHERE op = 'push'"),
+            static_cast<int64_t>(changed.size()));
+  const std::set<std::string> audited = tag_rm_audited(run);
+  for (const std::string& uid : changed) EXPECT_TRUE(audited.count(uid)) << uid << " changed but not audited";
+  for (const std::string& uid : audited) EXPECT_TRUE(changed.count(uid)) << uid << " audited but not changed";
+}
+
+}  // namespace
+}  // namespace vandu

@@ -95,13 +95,16 @@ TEST(SearchTerms, WordsTheIndexCannotSplitAreLiterals) {
   };
   const Case cases[] = {
       {"localhost:8080 key=value", {"\"localhost:8080\"*", "\"key=value\"*"}, {}},
-      {"\u30BF\u30EF\u30FC", {}, {"\u30BF\u30EF\u30FC"}},                      // katakana
-      {"\u5317\u4EAC meeting", {"\"meeting\"*"}, {"\u5317\u4EAC"}},            // Han
-      {"\u0E04\u0E23\u0E31\u0E1A", {}, {"\u0E04\u0E23\u0E31\u0E1A"}},          // Thai
-      {"\uC11C\uC6B8", {}, {"\uC11C\uC6B8"}},                                  // Hangul
-      {"\U0001F389 party", {"\"party\"*"}, {"\U0001F389"}},                    // emoji
-      {"\u2764\uFE0F \u20AC100", {}, {"\u2764\uFE0F", "\u20AC100"}},           // dingbat, currency
-      {"iphone15\u30D7\u30ED", {}, {"iphone15\u30D7\u30ED"}},                  // mixed run
+      {"\u30BF\u30EF\u30FC", {}, {"\u30BF\u30EF\u30FC"}},              // katakana
+      {"\u5317\u4EAC meeting", {"\"meeting\"*"}, {"\u5317\u4EAC"}},    // Han
+      {"\u0E04\u0E23\u0E31\u0E1A", {}, {"\u0E04\u0E23\u0E31\u0E1A"}},  // Thai
+      {"\uC11C\uC6B8", {}, {"\uC11C\uC6B8"}},                          // Hangul
+      {"\U0001F389 party", {"\"party\"*"}, {"\U0001F389"}},            // emoji
+      {"\u2764\uFE0F \u20AC100", {}, {"\u2764\uFE0F", "\u20AC100"}},   // dingbat, currency
+      {"iphone15\u30D7\u30ED", {}, {"iphone15\u30D7\u30ED"}},
+      {"\u00A9acme \u00ABquoted\u00BB",
+       {"\"\u00ABquoted\u00BB\"*"},
+       {"\u00A9acme"}},  // © is a symbol, « » punctuation                  // mixed run
       {"\u043F\u0440\u0438\u0432\u0435\u0442 \u0645\u0631\u062D\u0628\u0627",  // Cyrillic, Arabic
        {"\"\u043F\u0440\u0438\u0432\u0435\u0442\"*", "\"\u0645\u0631\u062D\u0628\u0627\"*"},
        {}},

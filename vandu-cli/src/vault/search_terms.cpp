@@ -23,8 +23,11 @@ struct RoleRange {
 // Non-ASCII ranges that are not word characters, in code point order; every
 // other non-ASCII character is taken as a letter, as the index takes it.
 constexpr RoleRange kRoleRanges[] = {
-    {0x00A0, 0x00A9, CharRole::Separator},  // no-break space, ¡ ¢ £ ¤ ¥ ¦ § ¨ ©
-    {0x00AB, 0x00B1, CharRole::Separator},  // « ¬ soft hyphen ® ¯ ° ±
+    {0x00A0, 0x00A8, CharRole::Separator},  // no-break space, ¡ ¢ £ ¤ ¥ ¦ § ¨
+    {0x00A9, 0x00A9, CharRole::Dropped},    // ©
+    {0x00AB, 0x00AD, CharRole::Separator},  // « ¬ soft hyphen
+    {0x00AE, 0x00AE, CharRole::Dropped},    // ®
+    {0x00AF, 0x00B1, CharRole::Separator},  // ¯ ° ±
     {0x00B4, 0x00B4, CharRole::Separator},  {0x00B6, 0x00B8, CharRole::Separator},
     {0x00BB, 0x00BB, CharRole::Separator},  {0x00BF, 0x00BF, CharRole::Separator},
     {0x00D7, 0x00D7, CharRole::Separator},  {0x00F7, 0x00F7, CharRole::Separator},

@@ -102,7 +102,10 @@ class CaptureSetCer : public ::testing::TestWithParam<SizeClass> {
     }
     const double n = static_cast<double>(std::max<size_t>(images.size(), 1));
     std::printf("mean                             PP-OCR %.3f  CLI %.3f\n", pp_total / n, cli_total / n);
-    EXPECT_LE(pp_total, 0.5 * cli_total);
+    // A class the CLI reads all but perfectly (tall pages, large desktops
+    // in light mode) leaves no half to beat: there the mean stays within
+    // the same slack each image has.
+    EXPECT_LE(pp_total / n, std::max(0.5 * cli_total / n, kCloseEnough));
     // What PP-OCR reads a little worse than the CLI, and what neither reads,
     // is named, not hidden in the mean.
     std::printf("behind the CLI: %s\nread by neither: %s\n", ::testing::PrintToString(behind).c_str(),

@@ -106,8 +106,13 @@ std::string page_text(const GumboNode* root) {
     switch (child->type) {
       case GUMBO_NODE_TEXT:
       case GUMBO_NODE_CDATA:
-      case GUMBO_NODE_WHITESPACE:
         text += child->v.text.text;
+        break;
+      case GUMBO_NODE_WHITESPACE:
+        // White space at a block's edge is the markup's layout, not the
+        // page's: a browser shows none of it, and kept it would put a blank
+        // line between every two paragraphs.
+        if (!text.empty() && text.back() != '\n') text += child->v.text.text;
         break;
       case GUMBO_NODE_ELEMENT:
         if (is_hidden(*child)) break;

@@ -1,7 +1,13 @@
 #include "platform/memory.h"
 
-#if FENX_LARGE_PAGE_HEAP
+#include <mutex>
+
+#include "platform/process.h"
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+
+#if FENX_LARGE_PAGE_HEAP
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,13 +21,26 @@
 #include <optional>
 #include <sstream>
 #include <string>
-
-#include "platform/process.h"
 #endif
 
 namespace fenx::platform {
 
 bool large_page_heap_built() { return FENX_LARGE_PAGE_HEAP; }
+
+// Keeping freed memory is a setting of glibc's allocator alone; it needs
+// none of the large-page heap's knowledge of the heap's layout.
+void keep_freed_heap() {
+#if defined(__GLIBC__)
+  // The largest block served from the heap rather than a mapping of its own.
+  constexpr int kKeptBlock = 32 << 20;
+  if (kAddressSanitizerBuild) return;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_TRIM_THRESHOLD, kKeptBlock);
+    mallopt(M_MMAP_THRESHOLD, kKeptBlock);
+  });
+#endif
+}
 
 #if FENX_LARGE_PAGE_HEAP
 namespace {
@@ -171,15 +190,6 @@ bool reserve(size_t requested) {
 }
 
 }  // namespace
-
-void keep_freed_heap() {
-  if (kAddressSanitizerBuild) return;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargestHeapBlock));
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock));
-  });
-}
 
 void reserve_large_page_heap(size_t bytes) {
   // The sanitizer's allocator takes none of these settings.

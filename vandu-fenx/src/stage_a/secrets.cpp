@@ -144,7 +144,6 @@ const std::vector<const SecretRow*>& secret_rows() {
   return rows;
 }
 
-
 bool is_whole_text_token(const TextScan& scan) {
   std::string_view u = scan.trimmed();
   if (!scan.matches(PatternName::TOKEN_SHAPE, scan.trimmed_subject())) return false;

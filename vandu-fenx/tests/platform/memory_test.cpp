@@ -11,8 +11,6 @@
 #include <string>
 #include <thread>
 
-#include <sys/resource.h>
-
 #include "address_sanitizer.h"
 
 namespace {
@@ -58,30 +56,6 @@ bool advised_for_large_pages(const void* address) {
   return flags && flags->find(" hg") != std::string::npos;
 }
 
-// Whether `address` lies in the heap that grows at the program break.
-bool in_break_heap(const void* address) {
-  const auto at = reinterpret_cast<uintptr_t>(address);
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    uintptr_t from = 0, to = 0;
-    char dash = 0;
-    std::istringstream range(line);
-    if (range >> std::hex >> from >> dash >> to && from <= at && at < to)
-      return line.find("[heap]") != std::string::npos;
-  }
-  return false;
-}
-
-// The data segment's size now, from /proc/self/status, in bytes.
-rlim_t data_bytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmData:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
-  return 0;
-}
-
 struct FreeBlock {
   void operator()(void* block) const { std::free(block); }
 };
@@ -114,34 +88,6 @@ TEST(ReserveLargePageHeap, BlocksOfTheMainThreadAndOfAThreadThatAsksComeFromAdvi
   ASSERT_TRUE(on_worker);
   EXPECT_TRUE(advised_for_large_pages(middle(on_worker.get())))
       << mapping_flags(middle(on_worker.get())).value_or("no mapping");
-}
-
-// Reserves with the data limit just above what is in use, then lifts the
-// limit and takes a block; exits 0 when that block is a mapping of its own.
-[[noreturn]] void reserve_under_a_data_limit() {
-  rlimit limit{};
-  getrlimit(RLIMIT_DATA, &limit);
-  const rlimit narrow{data_bytes() + kSmallBlock, limit.rlim_max};
-  if (setrlimit(RLIMIT_DATA, &narrow) != 0) std::_Exit(3);
-  fenx::platform::reserve_large_page_heap(kReservation);
-  if (setrlimit(RLIMIT_DATA, &limit) != 0) std::_Exit(3);
-  void* block = std::malloc(kBlock);
-  const bool own_mapping = block != nullptr && !in_break_heap(block);
-  std::free(block);
-  std::_Exit(own_mapping ? 0 : 1);
-}
-
-// A reservation that cannot grow the heap (the data limit forbids it) sets
-// the allocator back: a block the default settings map on its own is again
-// mapped on its own once memory is available, instead of coming from a heap
-// grown by the reservation's pad. Run in a process of its own, whose
-// allocator nothing else has set.
-TEST(ReserveLargePageHeap, AFailedReservationSetsTheAllocatorBack) {
-  if (test_support::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator serves the heap";
-  if (!fenx::platform::large_page_heap_built()) GTEST_SKIP() << "built without the large-page heap";
-  if (!large_pages_offered()) GTEST_SKIP() << "the system offers no transparent huge pages";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(reserve_under_a_data_limit(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../fixtures/document_fixtures.h"
+#include "address_sanitizer.h"
 #include "extraction/tidy_text.h"
 #include "interactive_program.h"
 #include "run_program.h"
@@ -202,6 +203,10 @@ TEST_F(Documents, DensePersonalDataGivesABoundedRecord) {
 // The peak memory of classifying a dense 25 MB text stays within a few times
 // its size (the figures are in the benchmark's report).
 TEST_F(Documents, DensePersonalDataBoundedMemory) {
+  // The sanitizer's shadow memory and allocator add to the peak in
+  // proportion to what is allocated: the bound is the release build's.
+  if (test_support::kAddressSanitizer)
+    GTEST_SKIP() << "peak memory is measured without the address sanitizer";
   constexpr size_t kTextBytes = 25'000'000;
   constexpr long kPeakBudgetKiB = 8 * kTextBytes / 1024 + 200 * 1024;
   const fs::path path = files.write("dense.txt", dense_personal_data(kTextBytes));

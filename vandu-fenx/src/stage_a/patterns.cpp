@@ -1,7 +1,5 @@
 #include "stage_a/patterns.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "stage_a/ascii_scanners.h"
@@ -194,11 +192,6 @@ const std::vector<CodeLanguageRow>& code_language_rows() {
   return rows;
 }
 
-[[noreturn]] void fail_builtin(const char* pattern, const std::string& error) {
-  std::fprintf(stderr, "internal error: built-in pattern %s does not compile: %s\n", pattern, error.c_str());
-  std::abort();
-}
-
 // A named pattern compiled on first use, with its gate.
 struct NamedSlot {
   explicit NamedSlot(const GatedPattern& row) : regex(row.text), gate(compile_gate(row)) {}
@@ -238,9 +231,7 @@ const std::vector<CodeLanguage>& CODE_LANGUAGES() {
     for (const CodeLanguageRow& row : code_language_rows()) {
       CodeLanguage language{row.name, {}, {}, {}};
       for (const GatedPattern& pattern : row.patterns) {
-        auto regex = Regex::compile(pattern.text);
-        if (!regex) fail_builtin(pattern.text, regex.error());
-        language.patterns.push_back(std::move(regex).value());
+        language.patterns.push_back(Regex::compile_builtin(pattern.text));
         language.gates.push_back(compile_gate(pattern));
         language.scanners.push_back(pattern.scanner);
       }

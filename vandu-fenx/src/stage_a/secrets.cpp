@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "stage_a/patterns.h"
@@ -165,14 +164,8 @@ const std::vector<SecretDetector>& SECRET_DETECTORS() {
     std::vector<SecretDetector> rows;
     for (const SecretRow* row_pointer : secret_rows()) {
       const SecretRow& row = *row_pointer;
-      auto regex = Regex::compile(row.pattern.text);
-      if (!regex) {
-        std::fprintf(stderr, "internal error: secret pattern %s does not compile: %s\n", row.pattern.text,
-                     regex.error().c_str());
-        std::abort();
-      }
-      rows.push_back(SecretDetector{row.name, row.kind, std::move(regex).value(), compile_gate(row.pattern),
-                                    row.min_entropy, kVendorConfidence});
+      rows.push_back(SecretDetector{row.name, row.kind, Regex::compile_builtin(row.pattern.text),
+                                    compile_gate(row.pattern), row.min_entropy, kVendorConfidence});
     }
     return rows;
   }();

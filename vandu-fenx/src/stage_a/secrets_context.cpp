@@ -1,8 +1,6 @@
 #include "stage_a/secrets_context.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "stage_a/secrets_values.h"
 
@@ -108,14 +106,9 @@ constexpr ContextRow kPasswordRow = {
 }  // namespace
 
 ContextSecretDetector compile_context_row(const ContextRow& row) {
-  auto regex = Regex::compile(row.pattern.text);
-  if (!regex) {
-    std::fprintf(stderr, "internal error: secret pattern %s does not compile: %s\n", row.pattern.text,
-                 regex.error().c_str());
-    std::abort();
-  }
-  return ContextSecretDetector{row.name,  row.kind,      std::move(regex).value(), compile_gate(row.pattern),
-                               row.check, row.confidence};
+  return ContextSecretDetector{
+      row.name,  row.kind,      Regex::compile_builtin(row.pattern.text), compile_gate(row.pattern),
+      row.check, row.confidence};
 }
 
 const std::vector<ContextSecretDetector>& CONTEXT_SECRET_DETECTORS() {

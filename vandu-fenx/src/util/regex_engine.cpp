@@ -714,16 +714,18 @@ size_t Regex::count_up_to(const RegexSubject& subject, size_t cap) const {
   return n;
 }
 
+Regex Regex::compile_builtin(const char* pattern) {
+  auto compiled = compile(pattern);
+  if (!compiled) {
+    std::fprintf(stderr, "internal error: built-in pattern %s does not compile: %s\n", pattern,
+                 compiled.error().c_str());
+    std::abort();
+  }
+  return std::move(compiled).value();
+}
+
 const Regex& SharedRegex::get() const {
-  std::call_once(once_, [this] {
-    auto compiled = Regex::compile(pattern_);
-    if (!compiled) {
-      std::fprintf(stderr, "internal error: built-in pattern %s does not compile: %s\n", pattern_,
-                   compiled.error().c_str());
-      std::abort();
-    }
-    regex_.emplace(std::move(compiled).value());
-  });
+  std::call_once(once_, [this] { regex_.emplace(Regex::compile_builtin(pattern_)); });
   return *regex_;
 }
 

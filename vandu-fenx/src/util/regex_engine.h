@@ -151,6 +151,10 @@ class Regex {
   // Compiles a pattern; the error is the engine's message (with the offset
   // where it applies) or the text of a violated restriction.
   static Result<Regex> compile(std::string_view pattern, const RegexOptions& options = {});
+  // Compiles one of the program's own patterns. Such a pattern not compiling
+  // is a programming error the tests catch, so the process stops with the
+  // engine's message rather than carry an error value nobody can act on.
+  static Regex compile_builtin(const char* pattern);
 
   // True when the pattern matches anywhere in text.
   bool is_match(std::string_view text) const;

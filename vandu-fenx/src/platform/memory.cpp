@@ -1,5 +1,7 @@
 #include "platform/memory.h"
 
+#include <algorithm>
+#include <climits>
 #include <mutex>
 
 #include "platform/process.h"
@@ -11,14 +13,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
-#include <optional>
 #include <sstream>
 #include <string>
 #endif
@@ -27,19 +25,55 @@ namespace fenx::platform {
 
 bool large_page_heap_built() { return FENX_LARGE_PAGE_HEAP; }
 
-// Keeping freed memory is a setting of glibc's allocator alone; it needs
-// none of the large-page heap's knowledge of the heap's layout.
-void keep_freed_heap() {
+namespace {
+
+// glibc's documented defaults for the pad and the thresholds it starts from.
+constexpr int kDefaultTopPad = 128 << 10;
+// The largest block the allocator serves from a heap however it is set.
+constexpr size_t kLargestHeapBlock = size_t{32} << 20;
+// What keep_freed_heap puts in force: blocks up to the largest heap block
+// come from the heap, and as much freed memory stays.
+constexpr HeapSettings kKeptHeap{static_cast<int>(kLargestHeapBlock), static_cast<int>(kLargestHeapBlock),
+                                 kDefaultTopPad, 0};
+
+// The settings this file has put in force; glibc offers no way to read
+// them back. Guarded by `settings_lock`.
+std::mutex settings_lock;
+std::optional<HeapSettings> in_force;
+
+// Puts `settings` in force (the caller holds `settings_lock`).
+void put_in_force(const HeapSettings& settings) {
 #if defined(__GLIBC__)
-  // The largest block served from the heap rather than a mapping of its own.
-  constexpr int kKeptBlock = 32 << 20;
   if (kAddressSanitizerBuild) return;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    mallopt(M_TRIM_THRESHOLD, kKeptBlock);
-    mallopt(M_MMAP_THRESHOLD, kKeptBlock);
-  });
+  mallopt(M_TRIM_THRESHOLD, settings.trim_threshold);
+  mallopt(M_MMAP_THRESHOLD, settings.mmap_threshold);
+  mallopt(M_TOP_PAD, settings.top_pad);
+  if (settings.heaps != 0) mallopt(M_ARENA_MAX, settings.heaps);
+  in_force = settings;
+#else
+  (void)settings;
 #endif
+}
+
+}  // namespace
+
+std::optional<HeapSettings> heap_settings() {
+  const std::lock_guard hold(settings_lock);
+  return in_force;
+}
+
+void keep_freed_heap() {
+  const std::lock_guard hold(settings_lock);
+  if (!in_force) put_in_force(kKeptHeap);
+}
+
+void keep_freed_heap_up_to(size_t bytes) {
+  const std::lock_guard hold(settings_lock);
+  HeapSettings settings = in_force.value_or(kKeptHeap);
+  const size_t kept = std::min<size_t>(bytes, INT_MAX);
+  settings.trim_threshold = static_cast<int>(kept);
+  settings.mmap_threshold = static_cast<int>(std::min(kept, kLargestHeapBlock));
+  put_in_force(settings);
 }
 
 #if FENX_LARGE_PAGE_HEAP
@@ -47,8 +81,6 @@ namespace {
 
 // The large page size of x86-64 (and of arm64 with 4 KiB base pages).
 constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-// The allocator maps blocks above this size on their own however it is set.
-constexpr size_t kLargestHeapBlock = size_t{32} << 20;
 // The main heap and one more (see memory.h).
 constexpr int kHeaps = 2;
 // How much of a heap made for another thread is writable from the start: the
@@ -74,12 +106,6 @@ constexpr int kCollapse = MADV_COLLAPSE;
 #else
 constexpr int kCollapse = 25;
 #endif
-
-// The allocator's own settings, which a reservation that fails restores
-// (glibc's documented defaults).
-constexpr int kDefaultTrimThreshold = 128 << 10;
-constexpr int kDefaultMmapThreshold = 128 << 10;
-constexpr int kDefaultTopPad = 128 << 10;
 
 // Set once the reservation is made.
 std::atomic<bool> heap_reserved{false};
@@ -147,23 +173,42 @@ bool large_pages_offered() {
   return taken;
 }
 
-void restore_allocator_defaults() {
-  mallopt(M_TOP_PAD, kDefaultTopPad);
-  mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
-  mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+#ifndef MAP_FIXED_NOREPLACE
+// Linux 4.17 and later; older kernels take the address as a hint, which the
+// check below tells apart.
+#define MAP_FIXED_NOREPLACE 0x100000
+#endif
+
+// Whether the main heap can grow by `bytes` from where it ends now: a
+// writable private mapping of that size fits right there. The system grants
+// it or refuses it as it would the heap's growth (free addresses past the
+// end, the address-space, data and commit limits), and it is gone again at
+// once. Asked before any setting changes: an allocation the heap cannot
+// serve makes the allocator move the calling thread to another heap for
+// good, which no setting undoes.
+bool main_heap_can_grow_by(size_t bytes) {
+  void* const end = sbrk(0);
+  if (end == reinterpret_cast<void*>(-1)) return false;
+  void* const probe =
+      mmap(end, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  (void)munmap(probe, bytes);
+  return probe == end;
 }
 
 // The reservation itself (see memory.h); false when it could not be made,
-// with the allocator's settings restored.
+// with the settings as they were before it.
 bool reserve(size_t requested) {
   if (!large_pages_offered()) return false;
   const int reserved = requested > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(requested);
+  if (!main_heap_can_grow_by(static_cast<size_t>(reserved) + kLargestHeapBlock)) return false;
+  const std::lock_guard hold(settings_lock);
+  if (!in_force) put_in_force(kKeptHeap);
+  const HeapSettings before = in_force.value_or(kKeptHeap);
   // A block faulted in once stays with the process: freed heap memory is
   // reused rather than given back, and blocks up to the largest heap block
   // come from the heap rather than from fresh mappings of their own.
-  mallopt(M_TRIM_THRESHOLD, reserved);
-  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock));
-  mallopt(M_TOP_PAD, reserved);
+  put_in_force({reserved, static_cast<int>(kLargestHeapBlock), reserved, before.heaps});
   // A block larger than the free top of the heap makes the heap grow by
   // the pad; the block starts where that free top began, so from there to
   // the end of the heap nothing is in use. `volatile` keeps the compiler
@@ -177,11 +222,10 @@ bool reserve(size_t requested) {
   // outside [heap start, end).
   const std::optional<uintptr_t> first = start < end ? advise_large_pages(start, end) : std::nullopt;
   if (!first) {
-    restore_allocator_defaults();
+    put_in_force(before);
     return false;
   }
-  mallopt(M_TOP_PAD, kThreadHeapStart);
-  mallopt(M_ARENA_MAX, kHeaps);
+  put_in_force({reserved, static_cast<int>(kLargestHeapBlock), kThreadHeapStart, kHeaps});
   // The free heap below the first large page would be handed out in small
   // pages, each of them a fault of its own. One block that is never written
   // past its header fills it, so that later blocks start at that page.

@@ -1,6 +1,5 @@
 #include "platform/process.h"
 
-#include <malloc.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,6 +15,8 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+
+#include "platform/memory.h"
 
 namespace fenx::platform {
 
@@ -164,13 +165,7 @@ unsigned logical_processor_count() {
   return n;
 }
 
-void keep_freed_heap_for_reuse(size_t bytes) {
-  // The allocator's own ceiling for blocks taken from the heap.
-  constexpr size_t kLargestHeapBlock = 32u * 1024 * 1024;
-  const size_t keep = std::min<size_t>(bytes, INT_MAX);
-  (void)mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::min(keep, kLargestHeapBlock)));
-  (void)mallopt(M_TRIM_THRESHOLD, static_cast<int>(keep));
-}
+void keep_freed_heap_for_reuse(size_t bytes) { keep_freed_heap_up_to(bytes); }
 
 double thread_cpu_seconds() {
   timespec now{};

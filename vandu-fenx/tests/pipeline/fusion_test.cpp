@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,135 +34,159 @@ float noisy_or(std::initializer_list<float> scores) {
   return acc;
 }
 
-TEST(Fusion, NoVotes) {
-  const auto r = fenx::fuse_signals({}, builtin());
-  EXPECT_EQ(r.category.primary, "unsorted");
-  EXPECT_TRUE(r.category.scores.empty());
-  EXPECT_EQ(r.category.confidence, 0.0f);
-  EXPECT_TRUE(r.category.needs_review);
-  EXPECT_EQ(rows_of(r), "C-fusion|no_votes|0.000000\n");
+std::vector<std::string> signals_of(const fenx::FusionResult& r) {
+  std::vector<std::string> out;
+  for (const auto& row : r.provenance) out.push_back(row.signal);
+  return out;
 }
 
-TEST(Fusion, SingleErrorVoteIsUnsortedWithoutReview) {
-  const std::vector<Signal> votes = {make_signal("unsorted", 0.0f, Stage::b_text, "error:boom")};
-  const auto r = fenx::fuse_signals(votes, builtin());
-  EXPECT_EQ(r.category.primary, "unsorted");
-  EXPECT_FALSE(r.category.needs_review);
-  EXPECT_EQ(r.category.scores, (fenx::ScoreMap{{"unsorted", 0.0f}}));
-  EXPECT_EQ(rows_of(r), "B-text|error:boom|0.000000\n");
-}
+// One set of votes over the built-in taxonomy and what fusion makes of it:
+// the category, and the provenance's signals in order (the votes' own, then
+// fusion's). Confidence, review and scores are checked where given.
+struct FusionCase {
+  const char* name;
+  std::vector<Signal> votes;
+  std::string primary;
+  std::vector<std::string> signals;
+  std::optional<float> confidence = std::nullopt;
+  std::optional<bool> needs_review = std::nullopt;
+  std::optional<fenx::ScoreMap> scores = std::nullopt;
+};
 
-TEST(Fusion, ArbitrationMarginIsComparedInFloat) {
+std::vector<FusionCase> fusion_cases() {
   const float a_only = noisy_or({0.5f});
-  {
-    const std::vector<Signal> votes = {make_signal("url", 0.5f, Stage::a_text, "rule:url"),
-                                       make_signal("code", 0.65f, Stage::b_text, "head:code")};
-    const auto r = fenx::fuse_signals(votes, builtin());
-    // Stage A wins the arbitration; 0.95 x 0.5 then falls below url's 0.5.
-    ASSERT_EQ(r.provenance.size(), 4u);
-    EXPECT_EQ(r.provenance[2].signal, "disagreement:a=url,b=code->url");
-    EXPECT_EQ(r.provenance[2].score, 0.475f);
-    EXPECT_EQ(r.provenance[3].signal, "below_threshold:url<0.5");
-    EXPECT_EQ(r.category.confidence, fenx::round_to_thousandth(0.95f * a_only));
-    EXPECT_EQ(r.category.primary, "unsorted");
-    EXPECT_TRUE(r.category.needs_review);
-  }
-  {
-    const std::vector<Signal> votes = {make_signal("url", 0.5f, Stage::a_text, "rule:url"),
-                                       make_signal("code", 0.66f, Stage::b_text, "head:code")};
-    const auto r = fenx::fuse_signals(votes, builtin());
-    EXPECT_EQ(r.category.primary, "code");
-    EXPECT_EQ(r.category.confidence, fenx::round_to_thousandth(0.9f * 0.66f));
-    EXPECT_FALSE(r.category.needs_review);
-    EXPECT_EQ(r.provenance.back().signal, "disagreement:a=url,b=code->code");
-    EXPECT_EQ(r.category.scores, (fenx::ScoreMap{{"code", 0.66f}, {"url", 0.5f}}));
-  }
+  return {
+      {"no votes", {}, "unsorted", {"no_votes"}, 0.0f, true, fenx::ScoreMap{}},
+      {"a single error vote is unsorted without review",
+       {make_signal("unsorted", 0.0f, Stage::b_text, "error:boom")},
+       "unsorted",
+       {"error:boom"},
+       std::nullopt,
+       false,
+       fenx::ScoreMap{{"unsorted", 0.0f}}},
+      // The arbitration margin is compared in float: stage A wins at 0.65,
+      // and 0.95 x 0.5 then falls below url's threshold of 0.5.
+      {"stage A wins the arbitration and falls below the threshold",
+       {make_signal("url", 0.5f, Stage::a_text, "rule:url"),
+        make_signal("code", 0.65f, Stage::b_text, "head:code")},
+       "unsorted",
+       {"rule:url", "head:code", "disagreement:a=url,b=code->url", "below_threshold:url<0.5"},
+       fenx::round_to_thousandth(0.95f * a_only),
+       true},
+      {"stage B wins the arbitration by the margin",
+       {make_signal("url", 0.5f, Stage::a_text, "rule:url"),
+        make_signal("code", 0.66f, Stage::b_text, "head:code")},
+       "code",
+       {"rule:url", "head:code", "disagreement:a=url,b=code->code"},
+       fenx::round_to_thousandth(0.9f * 0.66f),
+       false,
+       fenx::ScoreMap{{"code", 0.66f}, {"url", 0.5f}}},
+      {"a deterministic vote of 0.95 wins",
+       {make_signal("api_key", 0.95f, Stage::a_text, "secret:aws"),
+        make_signal("code", 0.9f, Stage::b_text, "head:code")},
+       "api_key",
+       {"secret:aws", "head:code", "deterministic_win:secret:aws"},
+       0.95f},
+      // 0.9 is not above 0.949 + 0.15: stage A still wins, by arbitration.
+      {"a vote of 0.949 is not deterministic",
+       {make_signal("api_key", 0.949f, Stage::a_text, "secret:aws"),
+        make_signal("code", 0.9f, Stage::b_text, "head:code")},
+       "api_key",
+       {"secret:aws", "head:code", "disagreement:a=api_key,b=code->api_key"}},
+      // The confidence is the winning vote's, the score the combined one.
+      {"a deterministic win reports the vote, not the combined score",
+       {make_signal("url", 0.96f, Stage::a_text, "rule:url"),
+        make_signal("url", 0.9f, Stage::a_file, "other")},
+       "url",
+       {"rule:url", "other", "deterministic_win:rule:url"},
+       0.96f,
+       std::nullopt,
+       fenx::ScoreMap{{"url", fenx::round_to_thousandth(noisy_or({0.96f, 0.9f}))}}},
+      {"of two equal deterministic votes the later wins",
+       {make_signal("url", 0.97f, Stage::a_text, "rule:url"),
+        make_signal("otp_code", 0.97f, Stage::a_image, "ocr:otp")},
+       "otp_code",
+       {"rule:url", "ocr:otp", "deterministic_win:ocr:otp"},
+       0.97f},
+      // The 0.39 vote is no arbitration candidate: the leader decides, no row.
+      {"stage B never wins deterministically",
+       {make_signal("photo", 0.99f, Stage::b_image, "clip:photo"),
+        make_signal("url", 0.39f, Stage::a_text, "rule:url")},
+       "photo",
+       {"clip:photo", "rule:url"},
+       0.99f},
+      {"an unknown leader falls below the default threshold",
+       {make_signal("x", 0.45f, Stage::a_text, "rule:x")},
+       "unsorted",
+       {"rule:x", "below_threshold:x<0.5"},
+       0.45f,
+       true},
+      {"below threshold names the shortest threshold",
+       {make_signal("log_line", 0.5f, Stage::b_text, "head:log_line")},
+       "unsorted",
+       {"head:log_line", "below_threshold:log_line<0.55"}},
+      {"equal combined scores go to the id that sorts last",
+       {make_signal("b", 0.3f, Stage::b_text, "n1"), make_signal("a", 0.3f, Stage::b_image, "n2"),
+        make_signal("B", 0.3f, Stage::c_fusion, "n3")},
+       "unsorted",
+       {"n1", "n2", "n3", "below_threshold:b<0.5"}},
+      {"agreement lets a third leader win",
+       {make_signal("code", 0.5f, Stage::a_text, "a"), make_signal("code", 0.1f, Stage::b_text, "b"),
+        make_signal("note_prose", 0.9f, Stage::c_fusion, "c")},
+       "note_prose",
+       {"a", "b", "c"},
+       0.9f},
+  };
 }
 
-TEST(Fusion, DeterministicWin) {
-  struct Case {
-    float score;
-    bool deterministic;
-  };
-  for (const Case& c : {Case{0.95f, true}, Case{0.949f, false}}) {
-    const std::vector<Signal> votes = {make_signal("api_key", c.score, Stage::a_text, "secret:aws"),
-                                       make_signal("code", 0.9f, Stage::b_text, "head:code")};
-    const auto r = fenx::fuse_signals(votes, builtin());
-    if (c.deterministic) {
-      EXPECT_EQ(r.category.primary, "api_key");
-      EXPECT_EQ(r.category.confidence, 0.95f);
-      EXPECT_EQ(r.provenance.back().signal, "deterministic_win:secret:aws");
-      EXPECT_EQ(r.provenance.back().stage, Stage::c_fusion);
-    } else {
-      // 0.9 is not above 0.949 + 0.15: stage A still wins, by arbitration.
-      EXPECT_EQ(r.provenance.back().signal, "disagreement:a=api_key,b=code->api_key");
+TEST(Fusion, VotesAndWhatFusionMakesOfThem) {
+  for (const FusionCase& c : fusion_cases()) {
+    SCOPED_TRACE(c.name);
+    const auto r = fenx::fuse_signals(c.votes, builtin());
+    EXPECT_EQ(r.category.primary, c.primary);
+    EXPECT_EQ(signals_of(r), c.signals);
+    if (c.confidence) {
+      EXPECT_EQ(r.category.confidence, *c.confidence);
+    }
+    if (c.needs_review) {
+      EXPECT_EQ(r.category.needs_review, *c.needs_review);
+    }
+    if (c.scores) {
+      EXPECT_EQ(r.category.scores, *c.scores);
     }
   }
 }
 
-TEST(Fusion, DeterministicWinReportsTheVoteNotTheCombinedScore) {
-  const std::vector<Signal> votes = {make_signal("url", 0.96f, Stage::a_text, "rule:url"),
-                                     make_signal("url", 0.9f, Stage::a_file, "other")};
-  const auto r = fenx::fuse_signals(votes, builtin());
-  EXPECT_EQ(r.category.confidence, 0.96f);
-  EXPECT_EQ(r.category.scores.at("url"), fenx::round_to_thousandth(noisy_or({0.96f, 0.9f})));
+// Each vote's row keeps its stage and its score rounded to thousandths;
+// fusion's rows are stage C's.
+TEST(Fusion, ProvenanceRowsCarryStageAndScore) {
+  struct RowsCase {
+    std::vector<Signal> votes;
+    std::string rows;
+  };
+  const RowsCase cases[] = {
+      {{}, "C-fusion|no_votes|0.000000\n"},
+      {{make_signal("unsorted", 0.0f, Stage::b_text, "error:boom")}, "B-text|error:boom|0.000000\n"},
+      {{make_signal("url", 0.97f, Stage::a_text, "rule:url"),
+        make_signal("otp_code", 0.97f, Stage::a_image, "ocr:otp")},
+       "A-text|rule:url|0.970000\nA-image|ocr:otp|0.970000\nC-fusion|deterministic_win:ocr:otp|0.970000\n"},
+      {{make_signal("x", 0.45f, Stage::a_text, "rule:x")},
+       "A-text|rule:x|0.450000\nC-fusion|below_threshold:x<0.5|0.450000\n"},
+  };
+  for (const RowsCase& c : cases) EXPECT_EQ(rows_of(fenx::fuse_signals(c.votes, builtin())), c.rows);
+  const std::vector<Signal> arbitrated_votes = {make_signal("url", 0.5f, Stage::a_text, "rule:url"),
+                                                make_signal("code", 0.65f, Stage::b_text, "head:code")};
+  const auto arbitrated = fenx::fuse_signals(arbitrated_votes, builtin());
+  ASSERT_EQ(arbitrated.provenance.size(), 4u);
+  EXPECT_EQ(arbitrated.provenance[2].score, 0.475f);
 }
 
-TEST(Fusion, OfTwoEqualDeterministicVotesTheLaterWins) {
-  const std::vector<Signal> votes = {make_signal("url", 0.97f, Stage::a_text, "rule:url"),
-                                     make_signal("otp_code", 0.97f, Stage::a_image, "ocr:otp")};
-  const auto r = fenx::fuse_signals(votes, builtin());
-  EXPECT_EQ(r.category.primary, "otp_code");
-  EXPECT_EQ(
-      rows_of(r),
-      "A-text|rule:url|0.970000\nA-image|ocr:otp|0.970000\nC-fusion|deterministic_win:ocr:otp|0.970000\n");
-}
-
-TEST(Fusion, StageBNeverWinsDeterministically) {
-  const std::vector<Signal> votes = {make_signal("photo", 0.99f, Stage::b_image, "clip:photo"),
-                                     make_signal("url", 0.39f, Stage::a_text, "rule:url")};
-  const auto r = fenx::fuse_signals(votes, builtin());
-  // The 0.39 vote is no arbitration candidate: the leader decides, no row.
-  EXPECT_EQ(r.category.primary, "photo");
-  EXPECT_EQ(r.category.confidence, 0.99f);
-  EXPECT_EQ(r.provenance.size(), 2u);
-}
-
-TEST(Fusion, UnknownLeaderBelowTheDefaultThreshold) {
-  const std::vector<Signal> votes = {make_signal("x", 0.45f, Stage::a_text, "rule:x")};
-  const auto r = fenx::fuse_signals(votes, builtin());
-  EXPECT_EQ(r.category.primary, "unsorted");
-  EXPECT_EQ(r.category.confidence, 0.45f);
-  EXPECT_TRUE(r.category.needs_review);
-  EXPECT_EQ(rows_of(r), "A-text|rule:x|0.450000\nC-fusion|below_threshold:x<0.5|0.450000\n");
-}
-
-TEST(Fusion, BelowThresholdNamesTheShortestThreshold) {
-  const std::vector<Signal> votes = {make_signal("log_line", 0.5f, Stage::b_text, "head:log_line")};
-  const auto r = fenx::fuse_signals(votes, builtin());
-  EXPECT_EQ(r.category.primary, "unsorted");
-  EXPECT_EQ(r.provenance.back().signal, "below_threshold:log_line<0.55");
+// A category whose threshold is 1 is named with the shortest text too.
+TEST(Fusion, AThresholdOfOneIsWrittenShort) {
   fenx::Taxonomy whole;
   whole.categories.push_back({"w", fenx::Modality::text, 1.0f, {}, {}, {}});
   const std::vector<Signal> w = {make_signal("w", 0.9f, Stage::b_text, "head:w")};
   EXPECT_EQ(fenx::fuse_signals(w, whole).provenance.back().signal, "below_threshold:w<1");
-}
-
-TEST(Fusion, EqualCombinedScoresGoToTheIdThatSortsLast) {
-  const std::vector<Signal> votes = {make_signal("b", 0.3f, Stage::b_text, "n1"),
-                                     make_signal("a", 0.3f, Stage::b_image, "n2"),
-                                     make_signal("B", 0.3f, Stage::c_fusion, "n3")};
-  EXPECT_EQ(fenx::fuse_signals(votes, builtin()).provenance.back().signal, "below_threshold:b<0.5");
-}
-
-TEST(Fusion, AgreementLetsAThirdLeaderWin) {
-  const std::vector<Signal> votes = {make_signal("code", 0.5f, Stage::a_text, "a"),
-                                     make_signal("code", 0.1f, Stage::b_text, "b"),
-                                     make_signal("note_prose", 0.9f, Stage::c_fusion, "c")};
-  const auto r = fenx::fuse_signals(votes, builtin());
-  EXPECT_EQ(r.category.primary, "note_prose");
-  EXPECT_EQ(r.category.confidence, 0.9f);
-  EXPECT_EQ(r.provenance.size(), 3u);
 }
 
 TEST(Fusion, ScoresAreClampedForCombiningButReportedRaw) {
@@ -176,10 +202,9 @@ TEST(Fusion, ScoresAreClampedForCombiningButReportedRaw) {
 }
 
 TEST(Fusion, RoundingIsHalfAwayFromZeroInFloat) {
-  EXPECT_EQ(fenx::round_to_thousandth(0.0005f), 0.001f);
-  EXPECT_EQ(fenx::round_to_thousandth(-0.0005f), -0.001f);
-  EXPECT_EQ(fenx::round_to_thousandth(0.4444f), 0.444f);
-  EXPECT_EQ(fenx::round_to_thousandth(2.5f), 2.5f);
+  const std::pair<float, float> cases[] = {
+      {0.0005f, 0.001f}, {-0.0005f, -0.001f}, {0.4444f, 0.444f}, {2.5f, 2.5f}};
+  for (const auto& [score, rounded] : cases) EXPECT_EQ(fenx::round_to_thousandth(score), rounded) << score;
   EXPECT_TRUE(std::isnan(fenx::round_to_thousandth(std::nanf(""))));
 }
 

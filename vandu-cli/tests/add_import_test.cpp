@@ -8,13 +8,17 @@
 #include <regex>
 
 #include "vandu_run.h"
+#include "vault_command_test.h"
 #include "vault_fixture.h"
 
 namespace vandu {
 namespace {
 
+using testing::audit_lines;
+using testing::file_mode;
 using testing::FixtureSchema;
 using testing::VanduRun;
+using testing::VaultCommandTest;
 using testing::VaultFixture;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -28,27 +32,12 @@ std::string uid_after(const std::string& out, const std::string& prefix) {
 
 std::string added_uid(const std::string& out) { return uid_after(out, "added "); }
 
-std::vector<nlohmann::json> audit_lines(const VanduRun& run) {
-  std::vector<nlohmann::json> lines;
-  std::ifstream log(run.state_dir() / "audit.log");
-  for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
-  return lines;
-}
-
-unsigned mode_of(const std::filesystem::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 0777;
-}
-
-class AddTest : public ::testing::Test {
+class AddTest : public VaultCommandTest {
  protected:
-  explicit AddTest(FixtureSchema schema = {}) : vault_(run_.app_dir(), schema) {}
+  explicit AddTest(FixtureSchema schema = {}) : VaultCommandTest(schema) {}
   std::string item_column(const std::string& uid, const std::string& column) {
     return vault_.rows("SELECT " + column + " FROM vandus WHERE uid = '" + uid + "'").at(0).at(0);
   }
-  VanduRun run_;
-  VaultFixture vault_;
 };
 
 TEST_F(AddTest, TextMakesOneRowInEachTableAndOneAuditLine) {
@@ -81,8 +70,8 @@ TEST_F(AddTest, TextMakesOneRowInEachTableAndOneAuditLine) {
 
 TEST_F(AddTest, StateFolderAndAuditLogArePrivate) {
   ASSERT_EQ(run_({"add", "abc"}).status, 0);
-  EXPECT_EQ(mode_of(run_.state_dir()), 0700u);
-  EXPECT_EQ(mode_of(run_.state_dir() / "audit.log"), 0600u);
+  EXPECT_EQ(file_mode(run_.state_dir()), 0700u);
+  EXPECT_EQ(file_mode(run_.state_dir() / "audit.log"), 0600u);
 }
 
 // Tags lose the "#" they are shown with, so that tag and tag-rm can remove them.
@@ -100,9 +89,9 @@ TEST_F(AddTest, BlobFolderAndFilesArePrivate) {
     ASSERT_EQ(testsupport::run_program(program).status, 0) << umask;
     program.args[1] = std::string("umask ") + umask + "; exec \"$0\" -q add --file one.txt --file two.txt";
     ASSERT_EQ(testsupport::run_program(program).status, 0) << umask;
-    EXPECT_EQ(mode_of(run_.app_dir() / "blobs"), 0700u) << umask;
+    EXPECT_EQ(file_mode(run_.app_dir() / "blobs"), 0700u) << umask;
     for (const auto& row : vault_.rows("SELECT blob_key FROM vandus"))
-      EXPECT_EQ(mode_of(run_.app_dir() / "blobs" / row.at(0)), 0600u) << umask;
+      EXPECT_EQ(file_mode(run_.app_dir() / "blobs" / row.at(0)), 0600u) << umask;
     vault_.exec("DELETE FROM vandus");
   }
 }

@@ -24,6 +24,7 @@
 namespace vandu {
 namespace {
 
+using testing::audit_lines;
 using testing::VanduRun;
 using testing::VaultFixture;
 
@@ -94,13 +95,6 @@ class AppWriter {
   std::vector<std::string> failures_;
   std::thread thread_;
 };
-
-std::vector<nlohmann::json> audit_lines(const VanduRun& run) {
-  std::vector<nlohmann::json> lines;
-  std::ifstream log(run.state_dir() / "audit.log");
-  for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
-  return lines;
-}
 
 // The uids that the tag-rm audit lines name, each line checked for its form.
 std::set<std::string> tag_rm_audited(const VanduRun& run) {

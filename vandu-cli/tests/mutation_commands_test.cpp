@@ -12,6 +12,7 @@
 namespace vandu {
 namespace {
 
+using testing::audit_lines;
 using testing::FixtureRow;
 using testing::FixtureSchema;
 using testing::VanduRun;
@@ -19,13 +20,6 @@ using testing::VaultFixture;
 using Rows = std::vector<std::vector<std::string>>;
 
 constexpr const char* kUid = "0190f3c2-aaaa-7000-8000-000000000001";
-
-std::vector<nlohmann::json> audit_lines(const VanduRun& run) {
-  std::vector<nlohmann::json> lines;
-  std::ifstream log(run.state_dir() / "audit.log");
-  for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
-  return lines;
-}
 
 class MutationTest : public ::testing::Test {
  protected:

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "vandu_run.h"
+#include "vault_command_test.h"
 #include "vault_fixture.h"
 
 namespace vandu {
 namespace {
 
+using testing::audit_lines;
 using testing::VanduRun;
+using testing::VaultCommandTest;
 using testing::VaultFixture;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -25,21 +28,12 @@ constexpr const char* kUidC = "0190f3c2-cccc-7000-8000-000000000003";
 constexpr const char* kUidD = "0190f3c2-dddd-7000-8000-000000000004";
 constexpr const char* kHardMessage = "error: purge requires --hard (permanent, no trash backup)\n";
 
-std::vector<nlohmann::json> audit_lines(const VanduRun& run) {
-  std::vector<nlohmann::json> lines;
-  std::ifstream log(run.state_dir() / "audit.log");
-  for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
-  return lines;
-}
-
-class PurgeTest : public ::testing::Test {
+class PurgeTest : public VaultCommandTest {
  protected:
-  PurgeTest() : vault_(run_.app_dir()) {
+  PurgeTest() {
     vault_.insert({.uid = kUidA, .content = std::string("to purge")});
     vault_.insert({.uid = kUidB, .content = std::string("to keep")});
   }
-  VanduRun run_;
-  VaultFixture vault_;
 };
 
 TEST_F(PurgeTest, NeedsItsOwnGrantAndTheHardFlag) {
@@ -110,9 +104,9 @@ TEST_F(PurgeTest, DryRunNoticeOrJsonAnswerOnly) {
   EXPECT_EQ(audit_lines(run_).size(), 2U);
 }
 
-class TagRmTest : public ::testing::Test {
+class TagRmTest : public VaultCommandTest {
  protected:
-  TagRmTest() : vault_(run_.app_dir()) {
+  TagRmTest() {
     vault_.insert({.uid = kUidA,
                    .updated_at = int64_t{100},
                    .tags = std::string(R"(["Ops","pdf","Ops"])"),
@@ -124,8 +118,6 @@ class TagRmTest : public ::testing::Test {
     run_.env["VANDU_ALLOW_DELETE"] = "1";
   }
   Rows tag_lists() { return vault_.rows("SELECT uid, tags, user_tags FROM vandus ORDER BY uid"); }
-  VanduRun run_;
-  VaultFixture vault_;
 };
 
 TEST_F(TagRmTest, RemovesTheExactTagFromBothListsCountingEachItemOnce) {

@@ -12,13 +12,18 @@
 #include <vector>
 
 #include "vandu_run.h"
+#include "vault_command_test.h"
 #include "vault_fixture.h"
 
 namespace vandu {
 namespace {
 
+using testing::audit_lines;
+using testing::file_mode;
 using testing::FixtureRow;
+using testing::read_all;
 using testing::VanduRun;
+using testing::VaultCommandTest;
 using testing::VaultFixture;
 
 constexpr const char* kUidA = "0190f3c2-aaaa-7000-8000-000000000001";
@@ -27,29 +32,9 @@ constexpr const char* kNotPermitted =
     "error: delete is not permitted. Grant it with `VANDU_ALLOW_DELETE=1`, `capabilities.allow_delete` in "
     "config, or pass `--allow-delete`.\n";
 
-std::string read_all(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::vector<nlohmann::json> audit_lines(const VanduRun& run) {
-  std::vector<nlohmann::json> lines;
-  std::ifstream log(run.state_dir() / "audit.log");
-  for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
-  return lines;
-}
-
-unsigned mode_of(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return 0;
-  return info.st_mode & 0777U;
-}
-
-class RmTest : public ::testing::Test {
+class RmTest : public VaultCommandTest {
  protected:
-  RmTest() : vault_(run_.app_dir()) {
+  RmTest() {
     vault_.insert({.uid = kUidA,
                    .kind = std::string("file"),
                    .filename = std::string("r\xC3\xA9port.pdf"),
@@ -74,8 +59,6 @@ class RmTest : public ::testing::Test {
     EXPECT_EQ(rows_of("vandus_fts", uid), 1);
     EXPECT_EQ(rows_of("vandus_tri", uid), 1);
   }
-  VanduRun run_;
-  VaultFixture vault_;
 };
 
 TEST_F(RmTest, WithoutAGrantNothingChanges) {
@@ -137,8 +120,8 @@ TEST_F(RmTest, DeletesAfterTheBackupAndQueuesOnlyTheTombstone) {
   const auto backup = trash() / (std::string(kUidA) + ".json");
   ASSERT_TRUE(std::filesystem::exists(backup));
   EXPECT_EQ(read_all(backup) + "\n", shown.out);
-  EXPECT_EQ(mode_of(trash()), 0700U);
-  EXPECT_EQ(mode_of(backup), 0600U);
+  EXPECT_EQ(file_mode(trash()), 0700U);
+  EXPECT_EQ(file_mode(backup), 0600U);
 
   for (const char* table : {"vandus", "vandus_fts", "vandus_tri", "vectors"})
     EXPECT_EQ(rows_of(table, kUidA), 0) << table;

@@ -1,5 +1,10 @@
 #include "vandu_run.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
 namespace vandu::testing {
 
 VanduRun::VanduRun() {
@@ -20,6 +25,26 @@ testsupport::ProgramResult VanduRun::operator()(const std::vector<std::string>& 
   run.env = env;
   run.working_dir = temp_.path().string();
   return testsupport::run_program(run);
+}
+
+std::vector<nlohmann::json> audit_lines(const VanduRun& run) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream log(run.state_dir() / "audit.log");
+  for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+unsigned file_mode(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 0777U;
+}
+
+std::string read_all(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 }  // namespace vandu::testing

@@ -5,6 +5,7 @@
 // deletion grants of the environment are removed.
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,5 +33,14 @@ class VanduRun {
  private:
   testsupport::TempDir temp_;
 };
+
+// The lines of the run's audit log, each parsed; none when there is no log.
+std::vector<nlohmann::json> audit_lines(const VanduRun& run);
+
+// The permission bits of `path`, 0 when it does not exist.
+unsigned file_mode(const std::filesystem::path& path);
+
+// The whole of a file, empty when it cannot be read.
+std::string read_all(const std::filesystem::path& path);
 
 }  // namespace vandu::testing

@@ -45,7 +45,7 @@ Status eval_command(EvalArgs args) {
   const auto started = std::chrono::steady_clock::now();
   // A warning ends the progress line it interrupts.
   const EvalWarnings warn = [](const std::string& warning) { std::cerr << "\nwarning: " << warning << "\n"; };
-  Result<EvalReport> report = run_eval(pipeline, args.manifest, args.limit, warn);
+  Result<EvalReport> report = run_eval(pipeline, args.manifest, args.limit, warn, std::cerr);
   if (!report) return std::move(report).take_error();
 
   const bool ml = pipeline.text_model != nullptr || pipeline.image_model != nullptr;

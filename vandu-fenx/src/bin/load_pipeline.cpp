@@ -1,6 +1,7 @@
 #include "bin/load_pipeline.h"
 
 #include <cstdio>
+#include <iostream>
 #include <utility>
 
 #include "models/downloads.h"
@@ -12,7 +13,7 @@ Result<Pipeline> load_pipeline(const LoadFlags& flags) {
   PipelineOptions options;
   options.models_dir = models_dir();
   if (!flags.no_ml && !flags.offline) {
-    if (auto fetched = first_run_download(options.models_dir, flags.label); !fetched.ok())
+    if (auto fetched = first_run_download(options.models_dir, flags.label, std::cerr); !fetched.ok())
       return std::move(fetched).take_error();
   }
   options.ml = !flags.no_ml;

@@ -32,7 +32,7 @@ Status bake(const PromptsBake& args) {
   const fs::path folder = models_dir();
   // Without the runtime nothing else is read, not even the taxonomy.
   if (auto runtime = onnxruntime_error(folder)) return make_error(*runtime);
-  const Taxonomy taxonomy = load_taxonomy(folder);
+  const Taxonomy taxonomy = load_taxonomy(folder, std::cerr);
   auto json = bake_prompts(folder, taxonomy, std::cerr);
   if (!json) return std::move(json).take_error();
   if (!args.out) {

@@ -25,7 +25,7 @@ void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 
 // The rules as the pipeline would see them, with the loader's warnings shown.
 LoadedUserRules load_rules_reporting(const fs::path& folder) {
-  const Taxonomy taxonomy = load_taxonomy(folder);
+  const Taxonomy taxonomy = load_taxonomy(folder, std::cerr);
   LoadedUserRules loaded = load_user_rules(folder, taxonomy);
   for (const std::string& warning : loaded.warnings) std::cerr << "warning: " << warning << "\n";
   return loaded;

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <iostream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,7 +46,7 @@ TagEmbedderLoader text_encoder_loader(fs::path models_folder) {
 
 Status tags_vectors(const TagsVectors& args) {
   const fs::path models_folder = models_dir();
-  const Taxonomy taxonomy = load_taxonomy(models_folder);
+  const Taxonomy taxonomy = load_taxonomy(models_folder, std::cerr);
   Result<TagEmbedder> embedder = text_encoder_loader(models_folder)();
   if (!embedder) return std::move(embedder).take_error();
   Result<JsonValue> table = tag_vector_table(taxonomy, *embedder);

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "bin/commands.h"
@@ -55,7 +56,7 @@ std::string taxonomy_table(const Taxonomy& taxonomy) {
 }  // namespace
 
 Status taxonomy_command() {
-  print(taxonomy_table(load_taxonomy(models_dir())));
+  print(taxonomy_table(load_taxonomy(models_dir(), std::cerr)));
   return {};
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <iostream>
+#include <ostream>
 #include <ostream>
 #include <utility>
 
@@ -212,7 +212,7 @@ Result<EvalReport> run_eval_with(const EvalClassifier& classify, const fs::path&
 }
 
 Result<EvalReport> run_eval(Pipeline& pipeline, const fs::path& manifest, std::optional<uint64_t> limit,
-                            const EvalWarnings& warn) {
+                            const EvalWarnings& warn, std::ostream& progress) {
   const EvalClassifier classify = [&pipeline, &warn](const fs::path& file,
                                                      PathKind kind) -> Result<ClassificationRecord> {
     Result<ClassifiedItem> item = classify_path(pipeline, file, kind);
@@ -220,7 +220,7 @@ Result<EvalReport> run_eval(Pipeline& pipeline, const fs::path& manifest, std::o
     for (const std::string& warning : item->warnings) warn(warning);
     return std::move(item->record);
   };
-  return run_eval_with(classify, manifest, limit, std::cerr);
+  return run_eval_with(classify, manifest, limit, progress);
 }
 
 }  // namespace fenx

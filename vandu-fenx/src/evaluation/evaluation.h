@@ -100,9 +100,9 @@ Result<EvalReport> run_eval_with(const EvalClassifier& classify, const std::file
 // Receives the warnings of each item (see ClassifiedItem), without prefix.
 using EvalWarnings = std::function<void(const std::string& warning)>;
 
-// The same run through the item pipeline's file road, progress on standard
-// error; each item's warnings go to `warn`.
+// The same run through the item pipeline's file road, progress to
+// `progress`; each item's warnings go to `warn`.
 Result<EvalReport> run_eval(Pipeline& pipeline, const std::filesystem::path& manifest,
-                            std::optional<uint64_t> limit, const EvalWarnings& warn);
+                            std::optional<uint64_t> limit, const EvalWarnings& warn, std::ostream& progress);
 
 }  // namespace fenx

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
+#include <ostream>
 #include <iterator>
 
 #include "taxonomy/builtin_taxonomy.h"
@@ -110,20 +110,23 @@ Taxonomy builtin_taxonomy() {
   return std::move(parsed).value();
 }
 
-Taxonomy load_taxonomy(const std::filesystem::path& models_dir) {
-  return load_taxonomy(models_dir, std::cerr);
-}
-
-Taxonomy load_taxonomy(const std::filesystem::path& models_dir, std::ostream& warnings) {
+Taxonomy load_taxonomy(const std::filesystem::path& models_dir, std::vector<std::string>& warnings) {
   const std::filesystem::path path = models_dir / kTaxonomyFileName;
   std::optional<std::string> bytes = read_file_bytes(path);
   if (bytes && is_valid_utf8(*bytes)) {
     Result<Taxonomy> parsed = parse_taxonomy(*bytes);
     if (parsed) return std::move(parsed).value();
-    warnings << "warning: ignoring invalid " << path.string() << ": " << parsed.error() << '\n';
-    warnings.flush();
+    warnings.push_back("ignoring invalid " + path.string() + ": " + parsed.error());
   }
   return builtin_taxonomy();
+}
+
+Taxonomy load_taxonomy(const std::filesystem::path& models_dir, std::ostream& warnings) {
+  std::vector<std::string> found;
+  Taxonomy taxonomy = load_taxonomy(models_dir, found);
+  for (const std::string& warning : found) warnings << "warning: " << warning << '\n';
+  warnings.flush();
+  return taxonomy;
 }
 
 const Category* find_category(const Taxonomy& taxonomy, std::string_view id) {

@@ -79,7 +79,7 @@ inline constexpr std::string_view kTaxonomyFileName = "taxonomy.json";
 // "warning: ignoring invalid {path}: {message}" on `warnings` (standard error
 // by default); an unreadable or non-UTF-8 file falls back silently. The file
 // is read on every call.
-Taxonomy load_taxonomy(const std::filesystem::path& models_dir);
+Taxonomy load_taxonomy(const std::filesystem::path& models_dir, std::vector<std::string>& warnings);
 Taxonomy load_taxonomy(const std::filesystem::path& models_dir, std::ostream& warnings);
 
 // Lookups by id take the first match; nullptr when none.

@@ -15,7 +15,7 @@ namespace {
 
 using testsupport::TempDir;
 
-TEST(AssembleOcrsResult, KeepsNonBlankLinesAndCountsEveryBox) {
+TEST(AssembleTesseractResult, KeepsNonBlankLinesAndCountsEveryBox) {
   struct Case {
     std::vector<std::string> lines;
     std::string text;
@@ -35,7 +35,7 @@ TEST(AssembleOcrsResult, KeepsNonBlankLinesAndCountsEveryBox) {
   }
 }
 
-TEST(AssembleOcrsResult, CoverageIsClampedAndSafeOnEmptyImages) {
+TEST(AssembleTesseractResult, CoverageIsClampedAndSafeOnEmptyImages) {
   EXPECT_FLOAT_EQ(assemble_tesseract_result({}, {{30, 30}, {30, 30}}, 20, 20).coverage, 1.0f);
   const OcrResult none = assemble_tesseract_result({"x"}, {{3, 3}}, 0, 0);
   EXPECT_FLOAT_EQ(none.coverage, 1.0f);

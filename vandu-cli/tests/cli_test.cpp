@@ -162,18 +162,22 @@ TEST(Parser, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST(OutputMode, QuietBeforeNdjsonBeforeJson) {
-  const auto mode = [](bool json, bool ndjson, bool quiet) {
-    cli::GlobalArgs g;
-    g.json = json;
-    g.ndjson = ndjson;
-    g.quiet = quiet;
-    return choose_output_mode(g);
+  struct ModeCase {
+    bool json, ndjson, quiet;
+    OutputMode mode;
   };
-  EXPECT_EQ(mode(false, false, false), OutputMode::Human);
-  EXPECT_EQ(mode(true, false, false), OutputMode::Json);
-  EXPECT_EQ(mode(true, true, false), OutputMode::Ndjson);
-  EXPECT_EQ(mode(true, false, true), OutputMode::Quiet);
-  EXPECT_EQ(mode(true, true, true), OutputMode::Quiet);
+  const ModeCase cases[] = {{false, false, false, OutputMode::Human},
+                            {true, false, false, OutputMode::Json},
+                            {true, true, false, OutputMode::Ndjson},
+                            {true, false, true, OutputMode::Quiet},
+                            {true, true, true, OutputMode::Quiet}};
+  for (const ModeCase& c : cases) {
+    cli::GlobalArgs g;
+    g.json = c.json;
+    g.ndjson = c.ndjson;
+    g.quiet = c.quiet;
+    EXPECT_EQ(choose_output_mode(g), c.mode) << c.json << c.ndjson << c.quiet;
+  }
 }
 
 TEST(ErrorReport, PlainAndJsonForms) {
@@ -193,36 +197,43 @@ TEST(ErrorReport, PlainAndJsonForms) {
             "{\"error\":{\"code\":1,\"message\":\"writing /x: Permission denied\"}}\n");
 }
 
-TEST(Program, NoArgumentsPrintsHelpOnStandardErrorWithStatus2) {
-  testing::VanduRun vandu;
-  const auto r = vandu({});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("Usage: vandu [OPTIONS] <COMMAND>"), std::string::npos);
-}
-
-TEST(Program, JsonAloneIsAUsageErrorInJson) {
-  testing::VanduRun vandu;
-  const auto r = vandu({"--json"});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.err.starts_with("{\"error\":{\"code\":2,\"message\":\"'vandu' requires a subcommand"))
-      << r.err;
-  EXPECT_EQ(r.out, "");
-}
-
-TEST(Program, Version) {
-  testing::VanduRun vandu;
-  const auto r = vandu({"--version"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "vandu 0.1.0\n");
-  EXPECT_EQ(r.err, "");
-}
-
-TEST(Program, GetWithoutAVaultFailsWithTheVaultStatus) {
-  testing::VanduRun vandu;
-  const auto r = vandu({"--json", "get", "x"});
-  EXPECT_EQ(r.status, 3);  // opening the vault comes before looking up the uid
-  EXPECT_EQ(r.out, "");
+// The built program's answer to a command line: its status, its whole
+// standard output, and its standard error (whole, its start or a part).
+TEST(Program, StatusAndStreams) {
+  enum class Match { whole, start, part };
+  struct ProgramCase {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+    Match err_match = Match::whole;
+  };
+  const ProgramCase cases[] = {
+      // No arguments: the help on standard error, as a usage error.
+      {{}, 2, "", "Usage: vandu [OPTIONS] <COMMAND>", Match::part},
+      {{"--json"}, 2, "", "{\"error\":{\"code\":2,\"message\":\"'vandu' requires a subcommand", Match::start},
+      {{"--version"}, 0, "vandu 0.1.0\n", ""},
+      // Opening the vault comes before looking up the uid.
+      {{"--json", "get", "x"}, 3, "", "{\"error\":{\"code\":3,", Match::start},
+  };
+  for (const ProgramCase& c : cases) {
+    testing::VanduRun vandu;
+    const auto r = vandu(c.args);
+    const std::string shown = c.args.empty() ? "(none)" : c.args.front();
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_EQ(r.out, c.out) << shown;
+    switch (c.err_match) {
+      case Match::whole:
+        EXPECT_EQ(r.err, c.err) << shown;
+        break;
+      case Match::start:
+        EXPECT_TRUE(r.err.starts_with(c.err)) << shown << ": " << r.err;
+        break;
+      case Match::part:
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << shown << ": " << r.err;
+        break;
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 # and replays their corpora), and every test under it.
 BUILD_DIR ?= build
 CLANG_BUILD_DIR ?= build-clang
+NO_TESTS_BUILD_DIR ?= build-no-tests
 JOBS ?= $(shell nproc)
 
 # Both builds are made from scratch on every CI run, where compile time is
@@ -32,7 +33,7 @@ UBSAN_RUN_OPTIONS := print_stacktrace=1:halt_on_error=1
 # held back.
 PEAK_MEMORY_TESTS := BoundedMemory
 
-.PHONY: setup build demo test test-gcc test-clang build-clang check-format bench clean
+.PHONY: setup build build-no-tests demo test test-gcc test-clang build-clang check-format bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -43,6 +44,19 @@ $(BUILD_DIR)/CMakeCache.txt:
 
 build: setup $(BUILD_DIR)/CMakeCache.txt
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# What the configuration looks for only when the tests are built.
+TEST_ONLY_CACHE_ENTRIES := ^(GTest_DIR|GTEST_[A-Z_]*|TESSERACT_ENG_MODEL|SYSTEM_PYTHON|B3SUM_EXECUTABLE|PDFTOPPM_EXECUTABLE)[:=]
+
+build-no-tests: setup
+	@rm -rf $(NO_TESTS_BUILD_DIR)
+	@cmake -S . -B $(NO_TESTS_BUILD_DIR) -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+		-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_C_FLAGS_RELEASE="$(GCC_FLAGS)" -DCMAKE_CXX_FLAGS_RELEASE="$(GCC_FLAGS)" > /dev/null
+	@if grep -E '$(TEST_ONLY_CACHE_ENTRIES)' $(NO_TESTS_BUILD_DIR)/CMakeCache.txt; then \
+		echo "build-no-tests: the configuration looked for what only the tests need" >&2; exit 1; fi
+	@cmake --build $(NO_TESTS_BUILD_DIR) -j $(JOBS)
+	@test -x $(NO_TESTS_BUILD_DIR)/vandu-fenx/fenx && test -x $(NO_TESTS_BUILD_DIR)/vandu-cli/vandu
+	@$(NO_TESTS_BUILD_DIR)/vandu-cli/vandu --version > /dev/null && $(NO_TESTS_BUILD_DIR)/vandu-fenx/fenx --version > /dev/null
 
 demo: build
 	@bash scripts/demo.sh $(BUILD_DIR)

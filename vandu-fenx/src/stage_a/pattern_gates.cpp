@@ -414,7 +414,8 @@ bool password_assignment_at(std::string_view t, size_t i) {
 // candidates among the sixteen positions from i as bits, which passes over
 // the rest of the text many bytes at a time without a call per candidate.
 template <class Block, class At, class Visit>
-bool any_position(std::string_view t, size_t last_lead, Block&& block, At&& at, Visit&& visit) {
+bool any_position(std::string_view t, size_t last_lead, [[maybe_unused]] Block&& block, At&& at,
+                  Visit&& visit) {
   size_t i = 0;
 #ifdef __SSE2__
   constexpr size_t kBlock = 16;

@@ -28,9 +28,6 @@ constexpr size_t kDateGroups = 3;
 constexpr size_t kDateYearDigits = 4;
 constexpr size_t kDateShortMax = 2;
 
-constexpr char kWideDigit = static_cast<char>(kNarrowDigit);
-constexpr char kWideSpace = static_cast<char>(kNarrowSpace);
-
 constexpr bool is_digit(char c) { return narrow_is_digit(c); }
 constexpr bool is_space(char c) { return narrow_is_space(c); }
 
@@ -68,6 +65,9 @@ bool starts_phone_run(std::string_view text, size_t at) {
 }
 
 #ifdef __SSE2__
+constexpr char kWideDigit = static_cast<char>(kNarrowDigit);
+constexpr char kWideSpace = static_cast<char>(kNarrowSpace);
+
 constexpr size_t kBlock = 16;
 
 __m128i load_block(std::string_view text, size_t at) {

@@ -87,11 +87,11 @@ std::vector<std::string> uids_of(const std::vector<Vandu>& items) {
 // One audit line per committed batch: the tag, how many items the batch
 // changed and which, so that a run stopped part-way is on record as far as
 // it got.
-void audit_tag_batch(const std::string& tag, std::vector<AuditEntry> entries) {
+std::string tag_batch_lines(const std::string& tag, std::vector<AuditEntry> entries) {
   std::vector<std::string> uids;
   for (AuditEntry& entry : entries) uids.push_back(std::move(entry.uid));
-  append_audit_entries("tag-rm", {AuditEntry{tag, audit_details({{"changed", uids.size()}, {"uids", uids}})}},
-                       false);
+  return audit_entries_text(
+      "tag-rm", {AuditEntry{tag, audit_details({{"changed", uids.size()}, {"uids", uids}})}}, false);
 }
 
 // Takes `tag` out of both tag lists of every item of `uids`, each read
@@ -102,9 +102,12 @@ Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::
   if (!rows) return std::move(rows).take_error();
   WriteBatches batches(
       db, {.op = "tag-rm",
+           .effect = BatchEffect::Untagged,
+           .tag = tag,
            .begin = BatchBegin::Immediate,
            .on_begin = [&] { return rows->catch_up(db); },
-           .audit = [&](std::vector<AuditEntry> entries) { audit_tag_batch(tag, std::move(entries)); }});
+           .audit_lines =
+               [&](std::vector<AuditEntry> entries) { return tag_batch_lines(tag, std::move(entries)); }});
   for (const std::string& uid : uids) {
     Status written = batches.add([&]() -> Result<BatchChange> {
       auto stored = get_item(db, uid);
@@ -153,7 +156,9 @@ Status cmd_rm(RmArgs args, const RunContext& ctx) {
   auto rows = IndexRows::locate(*db, uids);
   if (!rows) return std::move(rows).take_error();
   WriteBatches batches(
-      *db, {.op = "rm", .begin = BatchBegin::Immediate, .on_begin = [&] { return rows->catch_up(*db); }});
+      *db, {.op = "rm", .effect = BatchEffect::Removed, .begin = BatchBegin::Immediate, .on_begin = [&] {
+              return rows->catch_up(*db);
+            }});
   for (const std::string& uid : uids) {
     Status deleted = batches.add([&]() -> Result<BatchChange> {
       if (Status gone = write_deletion(*db, uid, now_epoch_seconds(), *rows); !gone)

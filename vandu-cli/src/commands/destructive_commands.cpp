@@ -20,6 +20,7 @@
 #include "commands/mutation.h"
 #include "commands/new_items.h"
 #include "commands/read_commands.h"
+#include "commands/text_arguments.h"
 #include "commands/write_batches.h"
 #include "platform/std_streams.h"
 #include "vault/folders.h"
@@ -133,6 +134,7 @@ Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::
 
 Status cmd_rm(RmArgs args, const RunContext& ctx) {
   if (args.uids.empty()) return exit_error(kExitUsage, "no uids given");
+  if (Status text = require_utf8({{"UIDS", args.uids}}); !text) return text;
   for (const std::string& uid : args.uids)
     if (Status usable = refuse_empty_uid(uid); !usable) return usable;
   if (Status granted = require_grant(GrantOp::Delete, load_config(), args.allow_delete, ctx); !granted)
@@ -172,6 +174,7 @@ Status cmd_rm(RmArgs args, const RunContext& ctx) {
 }
 
 Status cmd_purge(PurgeArgs args, const RunContext& ctx) {
+  if (Status text = require_utf8({{"UID", args.uid}}); !text) return text;
   if (Status usable = refuse_empty_uid(args.uid); !usable) return usable;
   if (Status granted = require_grant(GrantOp::Purge, load_config(), args.hard, ctx); !granted) return granted;
   if (!args.hard) return exit_error(kExitGuardrail, "purge requires --hard (permanent, no trash backup)");
@@ -195,6 +198,8 @@ Status cmd_purge(PurgeArgs args, const RunContext& ctx) {
 }
 
 Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
+  // The tag becomes the uid of the audit line.
+  if (Status text = require_utf8({{"TAG", args.tag}}); !text) return text;
   if (Status granted = require_grant(GrantOp::Delete, load_config(), args.allow_delete, ctx); !granted)
     return granted;
   auto db = open_vault();

@@ -201,7 +201,12 @@ class AppWriter(threading.Thread):
     """Writes one item (row, index rows, queued push) every `interval`
     seconds on its own connection with the application's busy timeout, as
     the desktop application would, until stopped. Counts its attempts and
-    failures and the longest time one write waited."""
+    failures and the longest time one write waited.
+
+    A write that took longer than the interval (a slow disk's flushes take
+    20 ms on a busy machine) is followed by the next one only after a
+    whole interval: a writer that caught up back to back would hold the
+    lock all the time by itself, and no other program could write at all."""
 
     def __init__(self, path, busy_timeout, interval):
         super().__init__(daemon=True)
@@ -238,7 +243,10 @@ class AppWriter(threading.Thread):
                     db.execute("ROLLBACK")
             self.longest_wait = max(self.longest_wait, time.perf_counter() - start)
             next_write += self.interval
-            self.stop.wait(max(0.0, next_write - time.perf_counter()))
+            now = time.perf_counter()
+            if next_write < now:
+                next_write = now + self.interval  # late: a whole interval, no burst to catch up
+            self.stop.wait(next_write - now)
         db.close()
 
     def summary(self):

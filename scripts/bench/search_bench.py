@@ -11,89 +11,16 @@ include process start-up.
 """
 import argparse
 import os
-import random
-import sqlite3
 import statistics
 import subprocess
 import tempfile
 import time
 
+import vault_bench
+
 ITEM_COLUMNS = ("r.uid, r.created_at, r.updated_at, r.kind, r.source, r.promoted, r.byte_size, r.device, "
                 "r.mime, r.filename, r.blob_key, r.have_blob, r.tags, r.user_tags, r.title, r.note, "
                 "r.content, r.preview, r.attachments")
-
-TAGS = ["work", "personal", "finance", "invoice", "travel", "recipe", "code", "python", "rust", "meeting",
-        "health", "music", "photo", "receipt", "tax", "project", "idea", "todo", "book", "article",
-        "Über", "café", "design", "research", "email", "contract", "legal", "family", "school", "garden"]
-MACHINE_TAGS = ["document", "url", "code", "image", "secret", "address", "phone", "date", "money", "list"]
-START = 1_600_000_000
-SPAN = 3 * 365 * 86400
-
-
-# The most frequent words first; the rest of the vocabulary is made-up words.
-# Word frequencies follow Zipf's law, as in natural text, so a content word
-# such as "invoice" occurs in a few per cent of the items and a stop word in
-# most of them.
-HEAD_WORDS = ("the of and to a in is for on that with as it be by this are at from or an was will can "
-              "have not you we our your all new one more about time up out if has but what so which "
-              "meeting notes report project budget travel hotel flight recipe chicken garlic python "
-              "function error server deploy review design draft contract payment receipt tax march "
-              "april summary schedule client account address phone email update invoice").split()
-VOCABULARY_SIZE = 30000
-
-
-def vocabulary(rng):
-    letters = "abcdefghijklmnopqrstuvwxyz"
-    words = list(HEAD_WORDS)
-    while len(words) < VOCABULARY_SIZE:
-        words.append("".join(rng.choice(letters) for _ in range(rng.randint(3, 11))))
-    weights = [1.0 / (rank + 2.7) for rank in range(len(words))]
-    return words, weights
-
-
-def sentence(rng, words, weights, count):
-    return " ".join(rng.choices(words, cum_weights=weights, k=count))
-
-
-def build_vault(path, items, date_index, seed=7):
-    rng = random.Random(seed)
-    words, weights = vocabulary(rng)
-    cumulative, total = [], 0.0
-    for weight in weights:
-        total += weight
-        cumulative.append(total)
-    db = sqlite3.connect(path)
-    db.executescript("""
-        CREATE TABLE vandus (uid TEXT NOT NULL UNIQUE, created_at INTEGER, updated_at INTEGER, kind TEXT,
-          source TEXT, promoted INTEGER, byte_size INTEGER, device TEXT, mime TEXT, filename TEXT,
-          blob_key TEXT, content_hash INTEGER, have_blob INTEGER DEFAULT 0, tags TEXT, user_tags TEXT,
-          title TEXT, note TEXT, content TEXT, preview TEXT, attachments TEXT, rich TEXT);
-        CREATE VIRTUAL TABLE vandus_fts USING fts5(uid UNINDEXED, body, tags);
-        CREATE TABLE pending_ops (uid TEXT NOT NULL, op TEXT NOT NULL, queued_at INTEGER NOT NULL,
-          UNIQUE(uid, op));
-    """)
-    rows, fts = [], []
-    for i in range(items):
-        uid = "0190%04x-%04x-7%03x-8000-%012x" % (i >> 16, i & 0xFFFF, i % 4096, rng.getrandbits(48))
-        created = START + rng.randrange(SPAN)
-        content = sentence(rng, words, cumulative, int(rng.lognormvariate(4.0, 1.0)) + 3)
-        title = sentence(rng, words, cumulative, rng.randint(2, 8)).capitalize() if rng.random() < 0.7 else None
-        user_tags = rng.sample(TAGS, rng.choice([0, 0, 1, 1, 2, 3]))
-        machine_tags = rng.sample(MACHINE_TAGS, rng.choice([0, 1, 1, 2]))
-        promoted = 1 if rng.random() < 0.15 else 0
-        preview = content[:200]
-        json_list = lambda tags: "[" + ",".join('"%s"' % t for t in tags) + "]"
-        rows.append((uid, created, created, "string", "clipboard", promoted, len(content), None, None, None,
-                     None, None, 0, json_list(machine_tags), json_list(user_tags), title, None, content,
-                     preview, None, None))
-        fts.append((uid, " ".join(x for x in (content, title, preview) if x), " ".join(machine_tags + user_tags)))
-    db.executemany("INSERT INTO vandus VALUES (%s)" % ",".join("?" * 21), rows)
-    db.executemany("INSERT INTO vandus_fts (uid, body, tags) VALUES (?,?,?)", fts)
-    if date_index:
-        db.execute("CREATE INDEX vandus_created_at ON vandus(created_at)")
-    db.commit()
-    db.close()
-
 
 def fts_sql(terms, tags=(), after=None, before=None, limit=50):
     match = " ".join('"%s"*' % t for t in terms)
@@ -166,7 +93,7 @@ def main():
     db = os.path.join(app, "vandus.db")
     if not os.path.exists(db):
         started = time.perf_counter()
-        build_vault(db, args.items, not args.no_date_index)
+        vault_bench.build_zipf_vault(db, args.items, not args.no_date_index)
         print("built %d items in %.1f s (%s)" % (args.items, time.perf_counter() - started, db))
     env = dict(os.environ, VANDU_APP_DIR=app, HOME=folder)
     env.pop("XDG_CONFIG_HOME", None)

@@ -25,70 +25,7 @@ import subprocess
 import sys
 import tempfile
 
-import search_bench
-
-START = 1_600_000_000
-SPAN = 3 * 365 * 86400
-
-
-def build_vault(path, items, seed=11):
-    rng = random.Random(seed)
-    words, weights = search_bench.vocabulary(rng)
-    cumulative, total = [], 0.0
-    for weight in weights:
-        total += weight
-        cumulative.append(total)
-    db = sqlite3.connect(path)
-    db.executescript("""
-        CREATE TABLE vandus (uid TEXT NOT NULL UNIQUE, created_at INTEGER, updated_at INTEGER, kind TEXT,
-          source TEXT, promoted INTEGER, byte_size INTEGER, device TEXT, mime TEXT, filename TEXT,
-          blob_key TEXT, content_hash INTEGER, have_blob INTEGER DEFAULT 0, tags TEXT, user_tags TEXT,
-          title TEXT, note TEXT, content TEXT, preview TEXT, attachments TEXT, rich TEXT);
-        CREATE VIRTUAL TABLE vandus_fts USING fts5(uid UNINDEXED, body, tags);
-        CREATE VIRTUAL TABLE vandus_tri USING fts5(uid UNINDEXED, body, tokenize='trigram');
-        CREATE TABLE pending_ops (uid TEXT NOT NULL, op TEXT NOT NULL, queued_at INTEGER NOT NULL,
-          UNIQUE(uid, op));
-        CREATE INDEX vandus_created_at ON vandus(created_at);
-    """)
-    rows, fts, tri, earlier = [], [], [], []
-    created = START
-    batch_left = 0
-    for i in range(items):
-        uid = "0190%04x-%04x-7%03x-8000-%012x" % (i >> 16, i & 0xFFFF, i % 4096, rng.getrandbits(48))
-        if batch_left > 0:
-            batch_left -= 1  # an import: the same second as the item before
-        elif rng.random() < 0.02:
-            batch_left = rng.randint(5, 200)
-            created = START + rng.randrange(SPAN)
-        else:
-            created = START + rng.randrange(SPAN)
-        if batch_left > 0 and earlier and rng.random() < 0.3:
-            content, title = earlier[-1]  # an import that repeats its line
-        elif earlier and rng.random() < 0.08:
-            content, title = rng.choice(earlier)  # a copy of an earlier item
-        else:
-            length = int(rng.lognormvariate(3.5, 1.3)) + 1
-            content = search_bench.sentence(rng, words, cumulative, length)
-            title = (search_bench.sentence(rng, words, cumulative, rng.randint(1, 8)).capitalize()
-                     if rng.random() < 0.6 else None)
-            earlier.append((content, title))
-        note = search_bench.sentence(rng, words, cumulative, rng.randint(2, 12)) if rng.random() < 0.1 else None
-        user_tags = rng.sample(search_bench.TAGS, rng.choice([0, 0, 1, 1, 2, 3]))
-        machine_tags = rng.sample(search_bench.MACHINE_TAGS, rng.choice([0, 1, 1, 2]))
-        preview = content[:200]
-        json_list = lambda tags: "[" + ",".join('"%s"' % t for t in tags) + "]"
-        rows.append((uid, created, created, "string", "clipboard", 0, len(content), None, None, None, None, None,
-                     0, json_list(machine_tags), json_list(user_tags), title, note, content, preview, None, None))
-        body = " ".join(x for x in (content, title, preview, note) if x is not None)
-        tag_text = " ".join(machine_tags + user_tags)
-        fts.append((uid, body, tag_text))
-        tri.append((uid, body + " " + tag_text))
-    db.executemany("INSERT INTO vandus VALUES (%s)" % ",".join("?" * 21), rows)
-    db.executemany("INSERT INTO vandus_fts (uid, body, tags) VALUES (?,?,?)", fts)
-    db.executemany("INSERT INTO vandus_tri (uid, body) VALUES (?,?)", tri)
-    db.commit()
-    db.close()
-
+import vault_bench
 
 STATEMENT = ("SELECT r.uid, bm25(vandus_fts, 10.0, 5.0), r.created_at FROM vandus_fts JOIN vandus r "
              "ON r.uid = vandus_fts.uid WHERE vandus_fts MATCH ? "
@@ -97,7 +34,7 @@ STATEMENT = ("SELECT r.uid, bm25(vandus_fts, 10.0, 5.0), r.created_at FROM vandu
 
 def queries(count, seed=5):
     rng = random.Random(seed)
-    words, weights = search_bench.vocabulary(random.Random(11))
+    words, weights = vault_bench.vocabulary(random.Random(11))
     cumulative, total = [], 0.0
     for weight in weights[:3000]:
         total += weight
@@ -124,7 +61,7 @@ def main():
     os.makedirs(app, exist_ok=True)
     db_path = os.path.join(app, "vandus.db")
     if not os.path.exists(db_path):
-        build_vault(db_path, args.items)
+        vault_bench.build_zipf_vault(db_path, args.items, profile=vault_bench.VARIED_PROFILE, seed=11)
     env = dict(os.environ, VANDU_APP_DIR=app, HOME=folder)
     env.pop("XDG_CONFIG_HOME", None)
     db = sqlite3.connect(db_path)

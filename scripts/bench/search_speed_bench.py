@@ -5,7 +5,7 @@ that the answers are exactly those of the full-text statement.
 Usage: search_speed_bench.py VANDU_EXE [--baseline OTHER_VANDU] [--items N]
                              [--runs R] [--keep DIR]
 
-Builds the vault once (the generator of search_bench.py: Zipf-distributed
+Builds the vault once (the generator of vault_bench.py: Zipf-distributed
 words, so "invoice" matches about 14% of the items and "the" most of them),
 then runs each query R times in a fresh process and prints the median and
 the best wall-clock time in milliseconds (Python's spawn included), and the
@@ -25,7 +25,7 @@ import subprocess
 import tempfile
 import time
 
-import search_bench
+import vault_bench
 
 # (label, search arguments, match expression, limit, offset)
 QUERIES = [
@@ -79,7 +79,7 @@ def main():
     db_path = os.path.join(app, "vandus.db")
     if not os.path.exists(db_path):
         started = time.perf_counter()
-        search_bench.build_vault(db_path, args.items, True)
+        vault_bench.build_zipf_vault(db_path, args.items)
         print("built %d items in %.1f s (%s)" % (args.items, time.perf_counter() - started, db_path))
     env = dict(os.environ, VANDU_APP_DIR=app, HOME=folder)
     env.pop("XDG_CONFIG_HOME", None)

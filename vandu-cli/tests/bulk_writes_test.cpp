@@ -232,5 +232,134 @@ TEST(BulkWrites, AKilledTagRmLeavesEveryChangedItemAudited) {
   for (const std::string& uid : audited) EXPECT_TRUE(changed.count(uid)) << uid << " audited but not changed";
 }
 
+constexpr const char* kStrace = "/usr/bin/strace";
+
+// Runs vandu with `args` and kills it (SIGKILL, which no program can hold
+// back) at its first `syscalls` on `path`: strace stops the process right
+// there. The status is 137 when the kill happened.
+int run_killed_at(VanduRun& run, const std::vector<std::string>& args, const std::filesystem::path& path,
+                  const std::string& syscalls) {
+  testsupport::ProgramRun program;
+  program.executable = kStrace;
+  program.args = {"-f",
+                  "-o",
+                  "/dev/null",
+                  "-P",
+                  path.string(),
+                  "-e",
+                  "trace=" + syscalls,
+                  "-e",
+                  "inject=" + syscalls + ":signal=SIGKILL:when=1",
+                  VANDU_EXE};
+  program.args.insert(program.args.end(), args.begin(), args.end());
+  program.env = run.env;
+  program.working_dir = run.root().string();
+  const auto result = testsupport::run_program(program);
+  return result.status;
+}
+
+std::vector<std::filesystem::path> staged_files(const VanduRun& run) {
+  std::vector<std::filesystem::path> staged;
+  if (!std::filesystem::exists(run.state_dir())) return staged;
+  for (const auto& entry : std::filesystem::directory_iterator(run.state_dir()))
+    if (entry.path().filename().string().starts_with("audit-pending-")) staged.push_back(entry.path());
+  return staged;
+}
+
+// A bulk command killed right after a batch's commit, before its audit
+// lines reached the log.
+struct KilledRun {
+  std::string op;
+  std::vector<std::string> args;
+};
+
+TEST(BulkWrites, ABatchCommittedByAKilledRunIsAuditedByTheNextBulkRun) {
+  if (!std::filesystem::exists(kStrace)) GTEST_SKIP() << "strace is needed to stop vandu at one system call";
+  constexpr int kItems = 400;
+  std::vector<std::string> rm_args = {"rm"};
+  for (int i = 0; i < kItems; i += 3) rm_args.push_back(uid_of(i));
+  const std::vector<KilledRun> runs = {
+      {"tag-rm", {"tag-rm", kTag}}, {"rm", rm_args}, {"import", {"import", "lines.ndjson"}}};
+  for (const KilledRun& killed : runs) {
+    VanduRun run;
+    VaultFixture vault(run.app_dir());
+    fill(vault, kItems, 10);
+    run.env["VANDU_ALLOW_DELETE"] = "1";
+    {
+      std::ofstream lines(run.root() / "lines.ndjson");
+      for (int i = 0; i < 50; ++i)
+        lines << R"({"content":"imported )" << i << R"("})"
+              << "\n";
+    }
+    const auto log = run.state_dir() / "audit.log";
+    // The first time the run opens the log is to append a committed batch.
+    ASSERT_EQ(run_killed_at(run, killed.args, log, "openat"), 137) << killed.op;
+    ASSERT_FALSE(std::filesystem::exists(log)) << killed.op;
+    ASSERT_EQ(staged_files(run).size(), 1u) << killed.op;
+
+    // What the killed run committed.
+    std::set<std::string> changed;
+    if (killed.op == "tag-rm") {
+      const std::set<std::string> left = still_tagged(vault);
+      for (int i = 0; i < kItems; ++i)
+        if (!left.count(uid_of(i))) changed.insert(uid_of(i));
+    } else if (killed.op == "rm") {
+      for (std::size_t i = 1; i < rm_args.size(); ++i)
+        if (*vault.integer("SELECT COUNT(*) FROM vandus WHERE uid = '" + rm_args[i] + "'") == 0)
+          changed.insert(rm_args[i]);
+    } else {
+      for (const auto& row : vault.rows("SELECT uid FROM vandus WHERE content LIKE 'imported %'"))
+        changed.insert(row.at(0));
+    }
+    ASSERT_FALSE(changed.empty()) << killed.op;
+
+    // Any later bulk run settles it: here one that changes nothing.
+    const auto next = run({"tag-rm", "nothing-holds-this"});
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(staged_files(run).empty()) << killed.op;
+    std::set<std::string> audited;
+    for (const auto& line : audit_lines(run)) {
+      if (line["op"] != killed.op || line["uid"] == "nothing-holds-this") continue;
+      EXPECT_EQ(line["details"]["recovered"], true) << line;
+      EXPECT_EQ(line["dry_run"], false) << line;
+      if (killed.op == "tag-rm") {
+        EXPECT_EQ(line["details"]["changed"], line["details"]["uids"].size());
+        for (const auto& uid : line["details"]["uids"]) audited.insert(uid.get<std::string>());
+      } else {
+        if (killed.op == "rm") EXPECT_EQ(line["details"]["trash"], true) << line;
+        if (killed.op == "import") EXPECT_TRUE(line["details"]["bytes"].is_number_integer()) << line;
+        audited.insert(line["uid"].get<std::string>());
+      }
+    }
+    EXPECT_EQ(audited, changed) << killed.op;
+
+    // Settled once: a further run appends nothing more.
+    const std::size_t settled = audit_lines(run).size();
+    ASSERT_EQ(run({"tag-rm", "nothing-holds-this"}).status, 0);
+    EXPECT_EQ(audit_lines(run).size(), settled + 1) << killed.op;
+  }
+}
+
+TEST(BulkWrites, ABatchKilledInsideItsCommitLeavesNothingToAudit) {
+  if (!std::filesystem::exists(kStrace)) GTEST_SKIP() << "strace is needed to stop vandu at one system call";
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  fill(vault, 300, 10);
+  run.env["VANDU_ALLOW_DELETE"] = "1";
+  // The commit flushes the rollback journal before it writes the database:
+  // killed there, the batch never committed.
+  const auto journal = vault.db_path().string() + "-journal";
+  ASSERT_EQ(run_killed_at(run, {"tag-rm", kTag}, journal, "fdatasync,fsync"), 137);
+  ASSERT_EQ(staged_files(run).size(), 1u);
+
+  const auto next = run({"tag-rm", "nothing-holds-this"});
+  ASSERT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(still_tagged(vault).size(), 300u);
+  EXPECT_TRUE(staged_files(run).empty());
+  const auto lines = audit_lines(run);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["uid"], "nothing-holds-this");
+}
+
 }  // namespace
 }  // namespace vandu

@@ -63,16 +63,21 @@ void append_audit(const std::string& op, const std::string& uid, const nlohmann:
   append_audit_entries(op, std::move(entries), dry_run);
 }
 
-void append_audit_entries(const std::string& op, std::vector<AuditEntry> entries, bool dry_run) {
-  if (entries.empty() || !ensure_state_dir()) return;
-  const auto log = audit_log_path();
-  if (!log) return;
+std::string audit_entries_text(const std::string& op, std::vector<AuditEntry> entries, bool dry_run) {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   const std::string ts = format_audit_time(now.tv_sec, static_cast<uint32_t>(now.tv_nsec));
   std::string lines;
   for (AuditEntry& entry : entries)
     lines += audit_line(AuditRecord{std::move(entry.details), dry_run, op, ts, std::move(entry.uid)});
+  return lines;
+}
+
+void append_audit_entries(const std::string& op, std::vector<AuditEntry> entries, bool dry_run) {
+  if (entries.empty() || !ensure_state_dir()) return;
+  const auto log = audit_log_path();
+  if (!log) return;
+  const std::string lines = audit_entries_text(op, std::move(entries), dry_run);
   // Losing the lines is the documented outcome of a failed write.
   append_private(*log, lines).ok();
 }

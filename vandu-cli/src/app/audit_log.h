@@ -49,6 +49,9 @@ struct AuditEntry {
   std::string details = "{}";  // audit_details(...)
 };
 
+// The lines append_audit_entries would append now, as one text.
+std::string audit_entries_text(const std::string& op, std::vector<AuditEntry> entries, bool dry_run);
+
 // Appends one line per entry, all in a single write, as append_audit does
 // for one: the lines of a batch of changes committed together reach the
 // log together.

@@ -7,6 +7,7 @@
 #include "app/output.h"
 #include "commands/commands.h"
 #include "commands/new_items.h"
+#include "commands/text_arguments.h"
 #include "platform/file_io.h"
 #include "util/text.h"
 #include "util/unicode_space.h"
@@ -131,16 +132,12 @@ Status add_bundle(VaultDb& db, const AddArgs& args, const RunContext& ctx) {
 // stored as a row that cannot be read back, edited or removed, so it is
 // refused as standard input is, naming the argument.
 Status check_text_arguments(const AddArgs& args) {
-  const auto refuse = [](std::string_view name) {
-    return exit_error(kExitUsage, std::string(name) + " is not valid UTF-8");
-  };
   // TEXT is ignored beside --file.
-  if (args.text && args.file.empty() && !is_valid_utf8(*args.text)) return refuse("TEXT");
-  if (args.title && !is_valid_utf8(*args.title)) return refuse("--title");
-  if (args.note && !is_valid_utf8(*args.note)) return refuse("--note");
-  for (const std::string& tag : args.tag)
-    if (!is_valid_utf8(tag)) return refuse("--tag");
-  return {};
+  const std::optional<std::string> no_text;
+  return require_utf8({{"TEXT", args.file.empty() ? args.text : no_text},
+                       {"--title", args.title},
+                       {"--note", args.note},
+                       {"--tag", args.tag}});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // clipboard. The vault is only read, also under --dry-run, which copy ignores.
 #include "commands/commands.h"
 #include "commands/mutation.h"
+#include "commands/text_arguments.h"
 #include "platform/clipboard.h"
 #include "platform/std_streams.h"
 #include "util/terminal_text.h"
@@ -11,6 +12,7 @@
 namespace vandu {
 
 Status cmd_copy(UidArg args, const RunContext& ctx) {
+  if (Status text = require_utf8({{"UID", args.uid}}); !text) return text;
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
   auto item = fetch_item(*db, args.uid);

@@ -20,6 +20,7 @@
 #include "commands/mutation.h"
 #include "commands/new_items.h"
 #include "commands/read_commands.h"
+#include "commands/text_arguments.h"
 #include "commands/write_batches.h"
 #include "platform/std_streams.h"
 #include "vault/folders.h"
@@ -87,11 +88,11 @@ std::vector<std::string> uids_of(const std::vector<Vandu>& items) {
 // One audit line per committed batch: the tag, how many items the batch
 // changed and which, so that a run stopped part-way is on record as far as
 // it got.
-void audit_tag_batch(const std::string& tag, std::vector<AuditEntry> entries) {
+std::string tag_batch_lines(const std::string& tag, std::vector<AuditEntry> entries) {
   std::vector<std::string> uids;
   for (AuditEntry& entry : entries) uids.push_back(std::move(entry.uid));
-  append_audit_entries("tag-rm", {AuditEntry{tag, audit_details({{"changed", uids.size()}, {"uids", uids}})}},
-                       false);
+  return audit_entries_text(
+      "tag-rm", {AuditEntry{tag, audit_details({{"changed", uids.size()}, {"uids", uids}})}}, false);
 }
 
 // Takes `tag` out of both tag lists of every item of `uids`, each read
@@ -102,9 +103,12 @@ Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::
   if (!rows) return std::move(rows).take_error();
   WriteBatches batches(
       db, {.op = "tag-rm",
+           .effect = BatchEffect::Untagged,
+           .tag = tag,
            .begin = BatchBegin::Immediate,
            .on_begin = [&] { return rows->catch_up(db); },
-           .audit = [&](std::vector<AuditEntry> entries) { audit_tag_batch(tag, std::move(entries)); }});
+           .audit_lines =
+               [&](std::vector<AuditEntry> entries) { return tag_batch_lines(tag, std::move(entries)); }});
   for (const std::string& uid : uids) {
     Status written = batches.add([&]() -> Result<BatchChange> {
       auto stored = get_item(db, uid);
@@ -130,6 +134,7 @@ Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::
 
 Status cmd_rm(RmArgs args, const RunContext& ctx) {
   if (args.uids.empty()) return exit_error(kExitUsage, "no uids given");
+  if (Status text = require_utf8({{"UIDS", args.uids}}); !text) return text;
   for (const std::string& uid : args.uids)
     if (Status usable = refuse_empty_uid(uid); !usable) return usable;
   if (Status granted = require_grant(GrantOp::Delete, load_config(), args.allow_delete, ctx); !granted)
@@ -153,7 +158,9 @@ Status cmd_rm(RmArgs args, const RunContext& ctx) {
   auto rows = IndexRows::locate(*db, uids);
   if (!rows) return std::move(rows).take_error();
   WriteBatches batches(
-      *db, {.op = "rm", .begin = BatchBegin::Immediate, .on_begin = [&] { return rows->catch_up(*db); }});
+      *db, {.op = "rm", .effect = BatchEffect::Removed, .begin = BatchBegin::Immediate, .on_begin = [&] {
+              return rows->catch_up(*db);
+            }});
   for (const std::string& uid : uids) {
     Status deleted = batches.add([&]() -> Result<BatchChange> {
       if (Status gone = write_deletion(*db, uid, now_epoch_seconds(), *rows); !gone)
@@ -167,6 +174,7 @@ Status cmd_rm(RmArgs args, const RunContext& ctx) {
 }
 
 Status cmd_purge(PurgeArgs args, const RunContext& ctx) {
+  if (Status text = require_utf8({{"UID", args.uid}}); !text) return text;
   if (Status usable = refuse_empty_uid(args.uid); !usable) return usable;
   if (Status granted = require_grant(GrantOp::Purge, load_config(), args.hard, ctx); !granted) return granted;
   if (!args.hard) return exit_error(kExitGuardrail, "purge requires --hard (permanent, no trash backup)");
@@ -190,6 +198,8 @@ Status cmd_purge(PurgeArgs args, const RunContext& ctx) {
 }
 
 Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
+  // The tag becomes the uid of the audit line.
+  if (Status text = require_utf8({{"TAG", args.tag}}); !text) return text;
   if (Status granted = require_grant(GrantOp::Delete, load_config(), args.allow_delete, ctx); !granted)
     return granted;
   auto db = open_vault();

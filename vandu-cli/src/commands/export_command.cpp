@@ -12,6 +12,7 @@
 #include "app/output.h"
 #include "commands/commands.h"
 #include "commands/read_commands.h"
+#include "commands/text_arguments.h"
 #include "platform/std_streams.h"
 #include "util/terminal_text.h"
 #include "vault/bundles.h"
@@ -164,6 +165,7 @@ Status export_bundle(const ExportArgs& args, OutputMode mode, const std::vector<
 }  // namespace
 
 Status cmd_export(ExportArgs args, const RunContext& ctx) {
+  if (Status text = require_utf8({{"UID", args.uid}, {"--attachment", args.attachment}}); !text) return text;
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
   auto item = resolve_item(*db, args.uid);

@@ -9,6 +9,7 @@
 #include "commands/commands.h"
 #include "commands/import_batches.h"
 #include "commands/new_items.h"
+#include "commands/text_arguments.h"
 #include "platform/file_io.h"
 #include "platform/std_streams.h"
 #include "util/text.h"
@@ -99,6 +100,8 @@ Error stopped_at(Error cause, std::size_t line, std::size_t saved, bool dry_run)
 }  // namespace
 
 Status cmd_import(ImportArgs args, const RunContext& ctx) {
+  // The path is named in every message about the input.
+  if (Status text = require_utf8({{"FILE", args.file}}); !text) return text;
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
   auto input = read_import_input(args.file);

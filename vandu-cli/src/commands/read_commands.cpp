@@ -5,6 +5,7 @@
 
 #include "app/output.h"
 #include "commands/commands.h"
+#include "commands/text_arguments.h"
 #include "platform/std_streams.h"
 #include "util/terminal_text.h"
 #include "vault/vault_open.h"
@@ -84,6 +85,7 @@ std::string item_human_block(const Vandu& item) {
 }
 
 Status cmd_get(GetArgs args, const RunContext& ctx) {
+  if (Status text = require_utf8({{"UID", args.uid}}); !text) return text;
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
   auto item = resolve_item(*db, args.uid);

@@ -3,6 +3,7 @@
 
 #include "app/output.h"
 #include "commands/commands.h"
+#include "commands/text_arguments.h"
 #include "util/dates.h"
 #include "util/unicode_case.h"
 #include "vault/search_queries.h"
@@ -56,6 +57,7 @@ Status search_and_print(VaultDb& db, const SearchRequest& request, const RunCont
 }  // namespace
 
 Status cmd_search(SearchArgs args, const RunContext& ctx) {
+  if (Status text = require_utf8({{"QUERY", args.query}, {"--tag", args.tag}}); !text) return text;
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
   std::string query = args.query.value_or(std::string());

@@ -6,6 +6,7 @@
 #include "commands/commands.h"
 #include "commands/mutation.h"
 #include "commands/tag_specs.h"
+#include "commands/text_arguments.h"
 #include "util/unicode_space.h"
 #include "vault/tag_input.h"
 #include "vault/vault_open.h"
@@ -30,6 +31,7 @@ std::vector<std::string> split_tag_list(std::string_view text) {
 }  // namespace
 
 Status cmd_tag(TagArgs args, const RunContext& ctx) {
+  if (Status text = require_utf8({{"UID", args.uid}, {"SPECS", args.specs}}); !text) return text;
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
   auto item = fetch_item(*db, args.uid);
@@ -41,6 +43,10 @@ Status cmd_tag(TagArgs args, const RunContext& ctx) {
 }
 
 Status cmd_edit(EditArgs args, const RunContext& ctx) {
+  if (Status text = require_utf8(
+          {{"UID", args.uid}, {"--title", args.title}, {"--note", args.note}, {"--set-tags", args.set_tags}});
+      !text)
+    return text;
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
   auto item = fetch_item(*db, args.uid);
@@ -57,6 +63,7 @@ Status cmd_edit(EditArgs args, const RunContext& ctx) {
 }
 
 Status cmd_promote(UidArg args, const RunContext& ctx, bool promote) {
+  if (Status text = require_utf8({{"UID", args.uid}}); !text) return text;
   auto db = open_vault();
   if (!db) return std::move(db).take_error();
   auto item = fetch_item(*db, args.uid);

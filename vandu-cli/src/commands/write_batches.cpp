@@ -1,5 +1,6 @@
 #include "commands/write_batches.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/deferred_signals.h"
@@ -12,6 +13,8 @@ constexpr std::string_view kBeginImmediate = "BEGIN IMMEDIATE";
 constexpr std::string_view kCommitBatch = "COMMIT";
 constexpr std::string_view kRollbackBatch = "ROLLBACK";
 
+// How long a BEGIN or COMMIT that failed busy waits before its next try.
+constexpr std::chrono::milliseconds kBusyRetryWait{100};
 // How often a BEGIN or COMMIT that found the vault busy past the busy
 // timeout is tried again before the run gives up. Neither has changed
 // anything when it fails that way: the lock was simply not had.
@@ -22,7 +25,7 @@ bool busy(VaultDb& db) { return (sqlite3_extended_errcode(db.handle()) & 0xFF) =
 Status execute_retrying_busy(VaultDb& db, std::string_view sql) {
   Status outcome = db.execute(sql);
   for (int retry = 0; !outcome && retry < kBusyRetries && busy(db); ++retry) {
-    std::this_thread::sleep_for(kBatchPauseMin);
+    std::this_thread::sleep_for(kBusyRetryWait);
     outcome = db.execute(sql);
   }
   return outcome;
@@ -32,11 +35,12 @@ Status execute_retrying_busy(VaultDb& db, std::string_view sql) {
 
 WriteBatches::WriteBatches(VaultDb& db, BatchOptions options)
     : db_(db), options_(std::move(options)), pause_chance_(std::random_device{}()) {
-  if (!options_.audit) {
-    options_.audit = [op = options_.op](std::vector<AuditEntry> entries) {
-      append_audit_entries(op, std::move(entries), false);
+  if (!options_.audit_lines) {
+    options_.audit_lines = [op = options_.op](std::vector<AuditEntry> entries) {
+      return audit_entries_text(op, std::move(entries), false);
     };
   }
+  recover_unsettled_batches(db_);
 }
 
 WriteBatches::~WriteBatches() {
@@ -74,7 +78,7 @@ Status WriteBatches::add(const Change& change) {
     timing_ = true;
     audit_.push_back(std::move(**entry));
   }
-  if (!timing_ || std::chrono::steady_clock::now() - started_ < kBatchBudget) return {};
+  if (!timing_ || std::chrono::steady_clock::now() - started_ + commit_time_ < kBatchHold) return {};
   if (Status committed = commit(); !committed) return committed;
   pause();
   return {};
@@ -85,13 +89,25 @@ Status WriteBatches::commit() {
   // A kill that asks politely waits until the batch and its audit lines are
   // both written.
   DeferredSignals held;
+  const auto commit_start = std::chrono::steady_clock::now();
+  if (!audit_.empty()) {
+    std::vector<std::string> uids;
+    for (const AuditEntry& entry : audit_) uids.push_back(entry.uid);
+    staged_.stage(batch_check(options_.effect, uids, options_.tag), options_.audit_lines(audit_));
+  }
   if (Status committed = execute_retrying_busy(db_, kCommitBatch); !committed) {
+    staged_.drop();
     roll_back();
     return committed;
   }
+  const auto committed_at = std::chrono::steady_clock::now();
+  // A commit slowed by a reader (or the disk) once must not shrink every
+  // later batch to nothing.
+  commit_time_ = std::min<std::chrono::steady_clock::duration>(committed_at - commit_start, kBatchHold / 2);
+  last_hold_ = timing_ ? committed_at - started_ : commit_time_;
   open_ = false;
   saved_ += audit_.size();
-  if (!audit_.empty()) options_.audit(std::move(audit_));
+  if (!audit_.empty()) staged_.settle();
   audit_.clear();
   return {};
 }
@@ -106,7 +122,8 @@ void WriteBatches::roll_back() {
 
 void WriteBatches::pause() {
   std::uniform_int_distribution<long> extra(0, kBatchPauseSpread.count());
-  std::this_thread::sleep_for(kBatchPauseMin + std::chrono::milliseconds(extra(pause_chance_)));
+  const auto least = last_hold_ > kWriterDenseRetries ? kBatchLongPause : kBatchPause;
+  std::this_thread::sleep_for(least + std::chrono::milliseconds(extra(pause_chance_)));
 }
 
 }  // namespace vandu

@@ -1,16 +1,17 @@
 #pragma once
 // How a command that changes many items writes them: in transactions
-// bounded by time, a tenth of a second each, with a pause after every
-// commit. The vault's write lock is then free between batches, long
-// enough for the desktop application (which waits for it up to its busy
-// timeout) to get its own writes in, and one disk flush serves a whole batch
-// instead of one item.
+// bounded by time, 80 ms each, with a pause after every commit. The vault's write lock is then free between
+// batches, long enough for the desktop application (which waits for it up to its busy timeout) to get its own
+// writes in, and one disk flush serves a whole batch instead of one item.
 //
 // Each change is whole inside its batch: an item's row, its index rows and
-// its queued push or tombstone are committed together or not at all, and
-// the audit lines of a batch are appended right after its commit, with the
-// signals that end the process held back in between, so that a killed run
-// leaves exactly its committed changes audited.
+// its queued push or tombstone are committed together or not at all. The
+// audit lines of a batch are staged on the disk before its commit and
+// appended to the log right after it (app/staged_audit.h), with the
+// signals that end the process held back in between; a run killed in that
+// window leaves them staged, and the next bulk run appends them when the
+// vault shows that the batch committed. So a killed run leaves exactly its
+// committed changes audited.
 //
 //   WriteBatches batches(db, {.op = "rm", .begin = BatchBegin::Immediate});
 //   for (...) if (Status s = batches.add([&]() -> Result<std::optional<AuditEntry>> {...}); !s) return s;
@@ -24,22 +25,37 @@
 #include <vector>
 
 #include "app/audit_log.h"
+#include "app/staged_audit.h"
+#include "commands/batch_checks.h"
 #include "util/error.h"
 #include "vault/vault_db.h"
 
 namespace vandu {
 
-// How long one batch may hold the write lock before it commits (its commit
-// adds one disk flush on top).
-inline constexpr std::chrono::milliseconds kBatchBudget{100};
-// The pause after a commit that leaves the lock free: its least length and
-// the most that chance adds to it. A writer that found the lock taken sleeps
-// in SQLite's busy handler up to 100 ms between its tries; a pause longer
-// than that always holds one of its tries, so it gets in after at most one
-// batch instead of by luck. The chance keeps the pauses out of step with
+// How the desktop application waits for the write lock: SQLite's busy
+// handler (its writer has a 1-second busy timeout) tries again after 1, 2,
+// 5, 10, 15, 20, 25, 25, 25, 50, 50 and then every 100 ms. A writer that
+// started waiting at any moment of a batch therefore tries again at most
+// 25 ms after the lock comes free, provided the batch held the lock for at
+// most kWriterDenseRetries; beyond that its tries are 50 to 100 ms apart.
+inline constexpr std::chrono::milliseconds kWriterDenseRetries{128};
+inline constexpr std::chrono::milliseconds kWriterDenseSpacing{25};
+inline constexpr std::chrono::milliseconds kWriterSparseSpacing{100};
+
+// How long one batch may hold the write lock, from taking it to the end of
+// its commit: well inside kWriterDenseRetries, so that the machine being
+// busy does not push a batch past it.
+inline constexpr std::chrono::milliseconds kBatchHold{80};
+// The pause after a commit that leaves the lock free: longer than the
+// widest spacing of a waiting writer's tries, with room for its sleeps to
+// oversleep on a busy machine. After a batch that overran kBatchHold past
+// the dense retries (the process was descheduled, say) the pause covers the
+// sparse spacing instead. The chance keeps the pauses out of step with
 // other writers' retries.
-inline constexpr std::chrono::milliseconds kBatchPauseMin{110};
-inline constexpr std::chrono::milliseconds kBatchPauseSpread{10};
+inline constexpr std::chrono::milliseconds kBatchPause = kWriterDenseSpacing + std::chrono::milliseconds{15};
+inline constexpr std::chrono::milliseconds kBatchLongPause =
+    kWriterSparseSpacing + std::chrono::milliseconds{15};
+inline constexpr std::chrono::milliseconds kBatchPauseSpread{5};
 
 enum class BatchBegin {
   // The lock is taken at the first write: for batches that only write.
@@ -51,12 +67,16 @@ enum class BatchBegin {
 
 struct BatchOptions {
   std::string op;  // the audit op of every entry
+  // What a committed batch did to the items of its entries, by which a
+  // later run tells whether a batch staged for the audit log committed.
+  BatchEffect effect = BatchEffect::Added;
+  std::string tag;  // the tag an Untagged batch took away
   BatchBegin begin = BatchBegin::Deferred;
   // Run first in every batch, inside its transaction.
   std::function<Status()> on_begin;
-  // Writes the audit entries of a committed batch; by default one line per
-  // entry, as append_audit_entries does.
-  std::function<void(std::vector<AuditEntry>)> audit;
+  // The audit lines of a batch's entries; by default one line per entry,
+  // as append_audit_entries writes them.
+  std::function<std::string(std::vector<AuditEntry>)> audit_lines;
 };
 
 // What a change returns: the audit entry of what it did, or none.
@@ -68,6 +88,7 @@ class WriteBatches {
   // or none when it found nothing to change.
   using Change = std::function<Result<BatchChange>()>;
 
+  // Settles first what ended runs left staged for the audit log.
   WriteBatches(VaultDb& db, BatchOptions options);
   // An open batch that was never committed is rolled back.
   ~WriteBatches();
@@ -96,9 +117,15 @@ class WriteBatches {
   bool open_ = false;
   bool timing_ = false;  // the batch holds the write lock and its clock runs
   std::chrono::steady_clock::time_point started_;
+  // How long the last commit took: the next batch leaves that much of its
+  // hold for its own commit.
+  std::chrono::steady_clock::duration commit_time_{};
+  // How long the last committed batch held the lock.
+  std::chrono::steady_clock::duration last_hold_{};
   std::vector<AuditEntry> audit_;
   std::size_t saved_ = 0;
   std::minstd_rand pause_chance_;
+  StagedAudit staged_;
 };
 
 }  // namespace vandu

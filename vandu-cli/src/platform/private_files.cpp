@@ -43,7 +43,7 @@ Status create_private_dir(const std::filesystem::path& path) {
   return system_error(code);
 }
 
-Status append_private(const std::filesystem::path& path, std::string_view bytes) {
+Status append_private(const std::filesystem::path& path, std::string_view bytes, FileSync sync) {
   Descriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kPrivateFileMode));
   if (file.get() < 0) return system_error(errno);
   ssize_t written = 0;
@@ -52,6 +52,7 @@ Status append_private(const std::filesystem::path& path, std::string_view bytes)
   } while (written < 0 && errno == EINTR);
   if (written < 0) return system_error(errno);
   if (static_cast<std::size_t>(written) != bytes.size()) return Error("short write");
+  if (sync == FileSync::Data && ::fdatasync(file.get()) != 0) return system_error(errno);
   return file.close();
 }
 

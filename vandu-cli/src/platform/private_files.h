@@ -17,11 +17,6 @@ inline constexpr unsigned kPrivateFileMode = 0600;
 // success. The error is the system's text alone; callers add the context.
 Status create_private_dir(const std::filesystem::path& path);
 
-// Appends `bytes` to the file, creating it when missing, with one write call
-// on a descriptor opened for appending, so that lines written by several
-// processes at once never interleave. A short write is an error.
-Status append_private(const std::filesystem::path& path, std::string_view bytes);
-
 // Whether a written file must be on the disk before the call returns.
 enum class FileSync {
   None,
@@ -30,6 +25,12 @@ enum class FileSync {
   // folder entry needs sync_folder as well.
   Data,
 };
+
+// Appends `bytes` to the file, creating it when missing, with one write call
+// on a descriptor opened for appending, so that lines written by several
+// processes at once never interleave. A short write is an error.
+Status append_private(const std::filesystem::path& path, std::string_view bytes,
+                      FileSync sync = FileSync::None);
 
 // Creates the file, or empties an existing one, and writes all of `bytes`.
 // A write that fails part-way (a full disk) removes the file again, so that

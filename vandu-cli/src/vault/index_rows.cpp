@@ -53,8 +53,8 @@ Status IndexRows::read_rows(VaultDb& db, IndexTable table) {
     if (!*row) return {};
     const int64_t rowid = stmt->column_int64(0);
     if (rowid > rows.last_rowid) rows.last_rowid = rowid;
-    std::string uid = stmt->column_text(1);
-    if (uids_.contains(uid)) rows.rows[std::move(uid)].push_back(rowid);
+    const std::string_view uid = stmt->column_view(1);
+    if (uids_.contains(uid)) rows.rows[std::string(uid)].push_back(rowid);
   }
 }
 

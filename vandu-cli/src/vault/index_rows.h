@@ -19,8 +19,10 @@
 // cannot be read by rowid (missing, WITHOUT ROWID) is deleted from by uid.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -64,7 +66,12 @@ class IndexRows {
   Status read_rows(VaultDb& db, IndexTable table);
   Status delete_row(VaultDb& db, IndexTable table, int64_t rowid, const std::string& uid);
 
-  std::unordered_set<std::string> uids_;
+  // Looked up with the uid text of each row read, without copying it.
+  struct UidHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view uid) const { return std::hash<std::string_view>{}(uid); }
+  };
+  std::unordered_set<std::string, UidHash, std::equal_to<>> uids_;
   std::array<Table, kIndexTableCount> tables_;
 };
 

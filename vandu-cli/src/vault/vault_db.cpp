@@ -169,6 +169,13 @@ std::string Statement::column_text(int column) const {
                      static_cast<std::size_t>(sqlite3_column_bytes(box_->stmt, column)));
 }
 
+std::string_view Statement::column_view(int column) const {
+  const auto* bytes = sqlite3_column_text(box_->stmt, column);
+  if (bytes == nullptr) return {};
+  return {reinterpret_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(box_->stmt, column))};
+}
+
 sqlite3_stmt* Statement::raw() const { return box_->stmt; }
 
 Result<VaultDb> VaultDb::open_path(const std::filesystem::path& path) {

@@ -59,6 +59,8 @@ class Statement {
   int column_type(int column) const;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
   int64_t column_int64(int column) const;
   std::string column_text(int column) const;  // bytes as stored, "" for NULL
+  // The same bytes without a copy, valid until the next step or reset.
+  std::string_view column_view(int column) const;
   sqlite3_stmt* raw() const;
 
  private:

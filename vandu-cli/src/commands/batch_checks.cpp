@@ -1,0 +1,103 @@
+#include "commands/batch_checks.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+
+#include "app/staged_audit.h"
+#include "vault/item_json.h"
+#include "vault/vault_reads.h"
+
+namespace vandu {
+namespace {
+
+struct EffectName {
+  BatchEffect effect;
+  std::string_view name;
+};
+constexpr EffectName kEffectNames[] = {
+    {BatchEffect::Added, "added"}, {BatchEffect::Removed, "removed"}, {BatchEffect::Untagged, "untagged"}};
+
+constexpr std::string_view kItemPresent = "SELECT 1 FROM vandus WHERE uid = ?1";
+
+std::optional<BatchEffect> effect_named(std::string_view name) {
+  for (const EffectName& known : kEffectNames)
+    if (known.name == name) return known.effect;
+  return std::nullopt;
+}
+
+std::optional<bool> present(VaultDb& db, const std::string& uid) {
+  auto stmt = db.prepare(kItemPresent);
+  if (!stmt || !stmt->bind(1, uid)) return std::nullopt;
+  auto row = stmt->step();
+  if (!row) return std::nullopt;
+  return *row;
+}
+
+std::optional<bool> holds_tag(VaultDb& db, const std::string& uid, const std::string& tag) {
+  auto item = get_item(db, uid);
+  if (!item) return std::nullopt;
+  if (!*item) return false;
+  const auto has = [&](const std::vector<std::string>& tags) {
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+  };
+  return has((*item)->tags) || has((*item)->user_tags);
+}
+
+// Whether the batch's effect shows on the item `uid`; nullopt when the
+// vault cannot say now.
+std::optional<bool> shows(VaultDb& db, BatchEffect effect, const std::string& uid, const std::string& tag) {
+  switch (effect) {
+    case BatchEffect::Added:
+      return present(db, uid);
+    case BatchEffect::Removed: {
+      const auto there = present(db, uid);
+      if (!there) return std::nullopt;
+      return !*there;
+    }
+    case BatchEffect::Untagged: {
+      const auto held = holds_tag(db, uid, tag);
+      if (!held) return std::nullopt;
+      return !*held;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<bool> committed(VaultDb& db, const UnsettledBatch& batch) {
+  const nlohmann::json check = nlohmann::json::parse(batch.check, nullptr, false);
+  if (!check.is_object() || !check["effect"].is_string() || !check["uids"].is_array()) return false;
+  const auto effect = effect_named(check["effect"].get<std::string>());
+  if (!effect) return false;
+  const std::string tag = check["tag"].is_string() ? check["tag"].get<std::string>() : std::string();
+  // Added: one item there is enough (the app may have deleted others since).
+  // Removed and Untagged: every item must show it (the app may have
+  // deleted or untagged some items of an uncommitted batch, not all).
+  bool any = false;
+  bool all = true;
+  for (const auto& uid : check["uids"]) {
+    if (!uid.is_string()) continue;
+    const auto seen = shows(db, *effect, uid.get<std::string>(), tag);
+    if (!seen) return std::nullopt;
+    any = any || *seen;
+    all = all && *seen;
+  }
+  return *effect == BatchEffect::Added ? any : all && any;
+}
+
+}  // namespace
+
+std::string batch_check(BatchEffect effect, const std::vector<std::string>& uids, const std::string& tag) {
+  nlohmann::json check{{"uids", uids}};
+  for (const EffectName& known : kEffectNames)
+    if (known.effect == effect) check["effect"] = known.name;
+  if (effect == BatchEffect::Untagged) check["tag"] = tag;
+  return compact_json(check);
+}
+
+void recover_unsettled_batches(VaultDb& db) {
+  recover_unsettled_audit([&](const UnsettledBatch& batch) { return committed(db, batch); });
+}
+
+}  // namespace vandu

@@ -50,7 +50,7 @@ TEST_ONLY_CACHE_ENTRIES := ^(GTest_DIR|GTEST_[A-Z_]*|TESSERACT_ENG_MODEL|SYSTEM_
 
 build-no-tests: setup
 	@rm -rf $(NO_TESTS_BUILD_DIR)
-	@cmake -S . -B $(NO_TESTS_BUILD_DIR) -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+	@cmake -S . -B $(NO_TESTS_BUILD_DIR) --no-warn-unused-cli -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
 		-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_C_FLAGS_RELEASE="$(GCC_FLAGS)" -DCMAKE_CXX_FLAGS_RELEASE="$(GCC_FLAGS)" > /dev/null
 	@if grep -E '$(TEST_ONLY_CACHE_ENTRIES)' $(NO_TESTS_BUILD_DIR)/CMakeCache.txt; then \
 		echo "build-no-tests: the configuration looked for what only the tests need" >&2; exit 1; fi
@@ -73,7 +73,7 @@ $(CLANG_BUILD_DIR)/CMakeCache.txt:
 	@cmake -S . -B $(CLANG_BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFENX_FUZZ=ON \
 		-DCMAKE_C_FLAGS_RELEASE="$(CLANG_FLAGS)" -DCMAKE_CXX_FLAGS_RELEASE="$(CLANG_FLAGS)" \
-		-DVANDU_SANITIZERS=$(SANITIZERS) $(OPTIONS_OFF) > /dev/null
+		-DVANDU_SANITIZERS=$(SANITIZERS) -DVANDU_UNUSED_CODE_ERRORS=ON $(OPTIONS_OFF) > /dev/null
 
 build-clang: setup $(CLANG_BUILD_DIR)/CMakeCache.txt
 	@cmake --build $(CLANG_BUILD_DIR) -j $(JOBS)

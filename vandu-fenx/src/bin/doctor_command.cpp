@@ -99,6 +99,8 @@ Status doctor_command() {
   PipelineOptions options = default_pipeline_options();
   options.models_dir = folder;
   Pipeline pipeline = build_pipeline(std::move(options));
+  for (const std::string& warning : pipeline.taxonomy_warnings)
+    std::fprintf(stderr, "warning: %s\n", warning.c_str());
   const bool text_ml = pipeline.text_model != nullptr;
   const bool image_ml = pipeline.image_model != nullptr;
   out = "ok (text-ml=" + bool_text(text_ml) + ", image-ml=" + bool_text(image_ml) +

@@ -22,6 +22,7 @@ Result<Pipeline> load_pipeline(const LoadFlags& flags) {
   options.label = flags.label;
   options.vectors = flags.vectors;
   Pipeline pipeline = build_pipeline(std::move(options));
+  for (const auto& w : pipeline.taxonomy_warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
   for (const auto& w : pipeline.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
   return pipeline;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <ostream>
-#include <ostream>
 #include <utility>
 
 #include "platform/files.h"

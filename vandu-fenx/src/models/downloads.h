@@ -26,7 +26,6 @@ Status fetch_model(const std::filesystem::path& folder, const ModelSpec& spec, s
 // What a classifying command fetches before its first run: the core models
 // when any status row is incomplete, then (with `with_label`) the labeler
 // when it is incomplete, each announced by its one-time notice.
-Status first_run_download(const std::filesystem::path& folder, bool with_label,
-                          std::ostream& log);
+Status first_run_download(const std::filesystem::path& folder, bool with_label, std::ostream& log);
 
 }  // namespace fenx

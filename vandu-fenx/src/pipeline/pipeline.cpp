@@ -25,7 +25,7 @@ Pipeline build_pipeline(PipelineOptions options) {
 Pipeline build_pipeline(PipelineOptions options, const StageLoaders& loaders) {
   Pipeline p;
   const auto& dir = options.models_dir;
-  p.taxonomy = load_taxonomy(dir, p.warnings);
+  p.taxonomy = load_taxonomy(dir, p.taxonomy_warnings);
 
   if (options.ml) {
     auto runtime_error = loaders.onnxruntime_error(dir);

@@ -25,6 +25,9 @@ struct Pipeline {
   PipelineOptions options;
   std::vector<UserRule> user_rules;
   std::vector<std::string> warnings;  // in load order
+  // Why the user's taxonomy file was refused for the built-in one, if it was;
+  // apart from `warnings`, because every command reports it on standard error.
+  std::vector<std::string> taxonomy_warnings;
   std::unique_ptr<ImageStage> image_model;
   std::unique_ptr<OcrEngine> ocr;
 };

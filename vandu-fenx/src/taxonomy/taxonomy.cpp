@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <ostream>
 #include <iterator>
+#include <ostream>
 
 #include "taxonomy/builtin_taxonomy.h"
 #include "util/unicode_space.h"

@@ -17,6 +17,8 @@ constexpr float kPasswordConfidence = 0.9f;
 
 std::string_view value_of(std::string_view text, Span value) { return value.of(text); }
 
+bool is_ascii_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // A value directly followed by "(" or "[" is code that calls or indexes
 // something to get the secret, not the secret.
 bool is_followed_by_call(std::string_view text, Span value) {
@@ -29,6 +31,9 @@ bool is_path(std::string_view value) {
   if (value.starts_with("/") || value.starts_with("~/") || value.starts_with("./") ||
       value.starts_with("../"))
     return true;
+  // A systemd specifier's folder: "%d/db-password" is a file in the
+  // service's credentials folder.
+  if (value.size() >= 3 && value[0] == '%' && is_ascii_alpha(value[1]) && value[2] == '/') return true;
   return value.size() >= 3 &&
          ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z')) && value[1] == ':' &&
          (value[2] == '\\' || value[2] == '/');
@@ -41,8 +46,20 @@ bool check_bearer(std::string_view text, Span value) {
 
 bool check_basic(std::string_view text, Span value) { return is_basic_credentials(value_of(text, value)); }
 
+// "https://user:password@…", "postgres://user:pass@…": the key word in
+// the password's place shows how the address is written.
+bool is_key_word(std::string_view value) {
+  for (std::string_view word : {"password", "passwd", "pass", "pwd", "pw", "secret", "token"}) {
+    if (value.size() == word.size() &&
+        std::equal(value.begin(), value.end(), word.begin(), [](char a, char b) { return (a | 0x20) == b; }))
+      return true;
+  }
+  return false;
+}
+
 bool check_url_password(std::string_view text, Span value) {
-  return !is_placeholder_value(value_of(text, value));
+  std::string_view v = value_of(text, value);
+  return !is_placeholder_value(v) && !is_key_word(v);
 }
 
 bool check_cli_password(std::string_view text, Span value) {

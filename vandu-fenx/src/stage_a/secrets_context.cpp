@@ -46,20 +46,8 @@ bool check_bearer(std::string_view text, Span value) {
 
 bool check_basic(std::string_view text, Span value) { return is_basic_credentials(value_of(text, value)); }
 
-// "https://user:password@…", "postgres://user:pass@…": the key word in
-// the password's place shows how the address is written.
-bool is_key_word(std::string_view value) {
-  for (std::string_view word : {"password", "passwd", "pass", "pwd", "pw", "secret", "token"}) {
-    if (value.size() == word.size() &&
-        std::equal(value.begin(), value.end(), word.begin(), [](char a, char b) { return (a | 0x20) == b; }))
-      return true;
-  }
-  return false;
-}
-
 bool check_url_password(std::string_view text, Span value) {
-  std::string_view v = value_of(text, value);
-  return !is_placeholder_value(v) && !is_key_word(v);
+  return !is_placeholder_value(value_of(text, value));
 }
 
 bool check_cli_password(std::string_view text, Span value) {

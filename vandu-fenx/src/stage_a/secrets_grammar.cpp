@@ -1,5 +1,7 @@
 #include "stage_a/secrets_grammar.h"
 
+#include <algorithm>
+
 #include "stage_a/secrets_values.h"
 
 namespace fenx {
@@ -41,6 +43,80 @@ bool check_bare_password_value(std::string_view text, Span value) {
     digit_or_symbol = digit_or_symbol || (c >= '0' && c <= '9') || kSymbols.find(c) != std::string_view::npos;
   }
   return lower && upper && digit_or_symbol;
+}
+
+// The words that join a password's key word to its value in prose ("is"
+// and its kin in the languages the key words come from), as the prose
+// pattern's copula lists them; the last word of "will be" and "is now".
+constexpr std::string_view kCopulaWords[] = {"is",
+                                             "was",
+                                             "be",
+                                             "now",
+                                             "est",
+                                             "es",
+                                             "era",
+                                             "\u00e9",
+                                             "\u00e8",
+                                             "ist",
+                                             "lautet",
+                                             "war",
+                                             "to",
+                                             "je",
+                                             "\u00e4r",
+                                             "er",
+                                             "on",
+                                             "l\u00e0",
+                                             "este",
+                                             "\u03b5\u03af\u03bd\u03b1\u03b9",
+                                             "\u0647\u064a",
+                                             "adalah",
+                                             "\u044d\u0442\u043e",
+                                             "\u0435\u0441\u0442\u044c",
+                                             "\u2014",
+                                             "-",
+                                             "\u0939\u0948",
+                                             "\u05d4\u05d9\u05d0"};
+// What ends the text before a value that a colon, an equals sign or a
+// particle joins to its key word.
+constexpr std::string_view kJoinMarks[] = {":", "=", "\uff1a", "\u662f", "\u306f", "\ub294", "\uc740"};
+constexpr std::string_view kOpenQuotes[] = {"\"",     "'",      "`",      "\u2018", "\u2019", "\u201a",
+                                            "\u201c", "\u201d", "\u201e", "\u00ab", "\u300c"};
+
+bool equals_caseless(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+         });
+}
+
+// Whether the prose pattern reached the value through a join (a colon, an
+// equals sign, a particle or a copula) rather than as the sentence's last
+// word.
+bool follows_a_join(std::string_view text, size_t at) {
+  std::string_view before = text.substr(0, at);
+  auto drop_blanks = [&] {
+    while (!before.empty() && (before.back() == ' ' || before.back() == '\t' || before.ends_with("\u00a0")))
+      before.remove_suffix(before.back() == ' ' || before.back() == '\t' ? 1 : 2);
+  };
+  drop_blanks();
+  for (std::string_view quote : kOpenQuotes) {
+    if (before.ends_with(quote)) {
+      before.remove_suffix(quote.size());
+      break;
+    }
+  }
+  drop_blanks();
+  for (std::string_view mark : kJoinMarks) {
+    if (before.ends_with(mark)) return true;
+  }
+  size_t blank = before.find_last_of(" \t");
+  std::string_view word = blank == std::string_view::npos ? before : before.substr(blank + 1);
+  return std::any_of(std::begin(kCopulaWords), std::end(kCopulaWords),
+                     [&](std::string_view copula) { return equals_caseless(word, copula); });
+}
+
+bool check_prose_password(std::string_view text, Span value) {
+  return follows_a_join(text, value.start) ? check_password_value(text, value)
+                                           : check_bare_password_value(text, value);
 }
 
 bool check_token_value(std::string_view text, Span value) { return looks_like_token_value(value.of(text)); }
@@ -87,8 +163,9 @@ bool check_secret_value(std::string_view text, Span value) {
   "|"                                                                                                        \
   "(?-i:[\u041b\u043b]\u043e\u0437\u0438\u043d\u043a)\\w*|"                                                  \
   "\u0643\u0644\u0645\u0629 \u0627\u0644\u0645\u0631\u0648\u0631|\u0631\u0648\u0631\u0645\u0644\u0627 "      \
-  "\u0629\u0645\u0644\u0643|\u0643\u0644\u0645\u0629 \u0627\u0644\u0633\u0631|"                              \
-  "\u0631\u0645\u0632 \u0639\u0628\u0648\u0631|"                                                             \
+  "\u0629\u0645\u0644\u0643|\u0643\u0644\u0645\u0629 \u0627\u0644\u0633\u0631|\u0631\u0633\u0644\u0627 "     \
+  "\u0629\u0645\u0644\u0643|"                                                                                \
+  "\u0631\u0645\u0632 \u0639\u0628\u0648\u0631|\u0631\u0648\u0628\u0639 \u0632\u0645\u0631|"                 \
   "[\u05d4\u05d5\u05d1\u05dc\u05de\u05e9]?\u05e1\u05d9\u05e1\u05de\u05d4|\u05d4\u05de\u05e1\u05d9\u05e1|"    \
   "(?-i:[\u039a\u03ba]\u03c9\u03b4\u03b9\u03ba|\u039a\u03a9\u0394\u0399\u039a)\\w*|"                         \
   "\u092a\u093e\u0938\u0935\u0930\u094d\u0921)\\w{0,3}\\b|"                                                  \
@@ -96,29 +173,31 @@ bool check_secret_value(std::string_view text, Span value) {
   "\ube44\ubc88|\u0e23\u0e2b\u0e31\u0e2a\u0e1c\u0e48\u0e32\u0e19)"
 #define FENX_PASSWORD_GATE_OTHER                                                                        \
   "\u0430\u0440\u043e\u043b\u044c", "\u0410\u0420\u041e\u041b\u042c", "\u0430\u0440\u043e\u043b\u0430", \
-      "\u043e\u0437\u0438\u043d\u043a", "\u0627\u0644\u0645\u0631\u0648\u0631",                         \
-      "\u0631\u0648\u0631\u0645\u0644\u0627", "\u0627\u0644\u0633\u0631",                               \
-      "\u0631\u0645\u0632 \u0639\u0628\u0648\u0631", "\u05e1\u05d9\u05e1\u05de\u05d4",                  \
-      "\u05d4\u05de\u05e1\u05d9\u05e1", "\u03c9\u03b4\u03b9\u03ba", "\u03a9\u0394\u0399\u039a",         \
-      "\u092a\u093e\u0938\u0935\u0930\u094d\u0921", "\u30d1\u30b9\u30ef\u30fc\u30c9", "\u5bc6\u7801",   \
-      "\u5bc6\u78bc", "\ube44\ubc00\ubc88\ud638", "\uc554\ud638", "\ube44\ubc88",                       \
-      "\u0e23\u0e2b\u0e31\u0e2a\u0e1c\u0e48\u0e32\u0e19"
+      "\u043e\u0437\u0438\u043d\u043a", "\u0643\u0644\u0645\u0629", "\u0629\u0645\u0644\u0643",         \
+      "\u0631\u0648\u0628\u0639 \u0632\u0645\u0631", "\u0631\u0645\u0632 \u0639\u0628\u0648\u0631",     \
+      "\u05e1\u05d9\u05e1\u05de\u05d4", "\u05d4\u05de\u05e1\u05d9\u05e1", "\u03c9\u03b4\u03b9\u03ba",   \
+      "\u03a9\u0394\u0399\u039a", "\u092a\u093e\u0938\u0935\u0930\u094d\u0921",                         \
+      "\u30d1\u30b9\u30ef\u30fc\u30c9", "\u5bc6\u7801", "\u5bc6\u78bc", "\ube44\ubc00\ubc88\ud638",     \
+      "\uc554\ud638", "\ube44\ubc88", "\u0e23\u0e2b\u0e31\u0e2a\u0e1c\u0e48\u0e32\u0e19"
 
-// What joins the key word and the value: "is" and its kin, a colon, an
-// equals sign, or the particles of Chinese, Japanese and Korean.
-#define FENX_PROSE_JOIN(words)                                   \
-  "(?i)" words                                                   \
-  "(?:[^\\n:\uff1a=.!?]{0,40}?)"                                 \
-  "(?:[ \\t]+" FENX_COPULA                                       \
-  "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a][ \\t]*|[ "     \
-  "\\t]*(?:\u662f|\u306f|\ub294|\uc740)[ \\t]*)" FENX_OPEN_QUOTE \
-  "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})"
-// The key word, at most four words of what it is for, and the value as the
-// sentence's last word.
-#define FENX_PROSE_BARE(words)                                                                             \
-  "(?i)" words "(?:[ \\t]+[^\\s:\uff1a=.!?]{1,24}){0,4}?[ \\t]+" FENX_OPEN_QUOTE                           \
-  "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{8,64})(?=[\"'\u201d\u2019\u00bb]?(?:[ \\t]*(?:\\n|$)|[,;)]|" \
-  "[.!?](?:\\s|$)))"
+// A password in a sentence: the key word, then either a few words of what
+// it is for, "is", a colon, an equals sign or the particle of Chinese,
+// Japanese or Korean, and the value; or at most four words and the value as
+// the sentence's last word ("wifi password Qw7rT9xLm2"; a PDF's text may
+// close a right-to-left run of the key word with U+202C instead of a
+// blank, and give the other script's words in visual order). One search tries
+// both; the check tells them apart. The bare form's runs are possessive: a
+// word is taken whole or not at all.
+#define FENX_PROSE_PASSWORD(words)                                                     \
+  "(?i)" words                                                                         \
+  "(?:(?:[^\\n:\uff1a=.!?]{0,40}?)"                                                    \
+  "(?:[ \\t]+" FENX_COPULA                                                             \
+  "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a][ \\t]*|[ "                           \
+  "\\t]*(?:\u662f|\u306f|\ub294|\uc740)[ \\t]*)" FENX_OPEN_QUOTE                       \
+  "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})|"                                 \
+  "(?:[ \\t]+[^\\s:\uff1a=.!?]{1,24}+){0,4}?(?:[ \\t]+|\u202c[ \\t]*)" FENX_OPEN_QUOTE \
+  "?([\\x21\\x23-\\x26\\x28\\x2a\\x2b\\x2d-\\x3a\\x3c-\\x5f\\x61-\\x7e]{8,64}+)"       \
+  "(?=[\"'\u201d\u2019\u00bb]?(?:\\s|$|[,;)])))"
 
 // "is" and its kin; a colon may follow them ("est :").
 #define FENX_COPULA                                                                                    \
@@ -226,7 +305,7 @@ constexpr ContextRow kRows[] = {
     // PostgreSQL's and SQL Server's [WITH] PASSWORD.
     {"sql_password",
      kSecretOther,
-     {R"re((?i)\bIDENTIFIED\s+BY\s+(?:PASSWORD\s+)?(?:'([^'\n]{1,128})'|"([^"\n]{1,128})"|([^\s;'"]+))|\bWITH\s+(?:ENCRYPTED\s+)?PASSWORD\s*=?\s*(?:'([^'\n]{1,128})'|"([^"\n]{1,128})")|\b(?:LOGIN|USER|ROLE)\b[^;\n]{0,80}?\bPASSWORD\s+'([^'\n]{1,128})')re",
+     {R"re((?i)\bIDENTIFIED\s+BY\s+(?:PASSWORD\s+)?(?:'([^'\n]{1,128})'|"([^"\n]{1,128})"|([^\s;'"]+))|\bWITH\s+(?:ENCRYPTED\s+)?PASSWORD\s*=?\s*(?:'([^'\n]{1,128})'|"([^"\n]{1,128})")|\bPASSWORD\s+'([^'\n]{1,128})')re",
       {.needs = {"identified", "pass"}}},
      check_password_value,
      kSyntaxConfidence},
@@ -315,27 +394,16 @@ constexpr ContextRow kRows[] = {
      check_password_value,
      kSyntaxConfidence},
     // "the wifi password is BlueOcean42!", "Le mot de passe du routeur est :
-    // …", "Пароль от почты: …", "パスワードは … です".
+    // …", "Пароль от почты: …", "パスワードは … です", "wifi password Qw7…".
     {"password_in_prose",
      kSecretOther,
-     {FENX_PROSE_JOIN(FENX_PASSWORD_WORDS_LATIN), {.needs = {FENX_PASSWORD_GATE_LATIN}}},
-     check_password_value,
+     {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_LATIN), {.needs = {FENX_PASSWORD_GATE_LATIN}}},
+     check_prose_password,
      kProseConfidence},
     {"password_in_prose",
      kSecretOther,
-     {FENX_PROSE_JOIN(FENX_PASSWORD_WORDS_OTHER), {.needs = {FENX_PASSWORD_GATE_OTHER}}},
-     check_password_value,
-     kProseConfidence},
-    // "wifi password Qw7rT9xLm2", "пароль от wifi Zk4…", "wifi密码 …".
-    {"password_in_prose",
-     kSecretOther,
-     {FENX_PROSE_BARE(FENX_PASSWORD_WORDS_LATIN), {.needs = {FENX_PASSWORD_GATE_LATIN}}},
-     check_bare_password_value,
-     kProseConfidence},
-    {"password_in_prose",
-     kSecretOther,
-     {FENX_PROSE_BARE(FENX_PASSWORD_WORDS_OTHER), {.needs = {FENX_PASSWORD_GATE_OTHER}}},
-     check_bare_password_value,
+     {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_OTHER), {.needs = {FENX_PASSWORD_GATE_OTHER}}},
+     check_prose_password,
      kProseConfidence},
     // "Clé API : …", "API-Schlüssel: …", "APIキー: …", "Токен: …".
     {"key_in_prose",
@@ -377,8 +445,7 @@ constexpr ContextRow kRows[] = {
 #undef FENX_PASSWORD_WORDS_OTHER
 #undef FENX_PASSWORD_GATE_LATIN
 #undef FENX_PASSWORD_GATE_OTHER
-#undef FENX_PROSE_JOIN
-#undef FENX_PROSE_BARE
+#undef FENX_PROSE_PASSWORD
 #undef FENX_COPULA
 
 }  // namespace

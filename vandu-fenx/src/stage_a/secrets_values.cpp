@@ -345,11 +345,24 @@ bool is_build_name(std::string_view text) {
   return words >= 1 && hashes == 1;
 }
 
+// "session_tjyhxd9n.log", "IMG_8841.jpeg": one dot, then an extension of
+// two to four lower-case letters.
+bool is_file_name(std::string_view text) {
+  constexpr size_t kMinExtension = 2;
+  constexpr size_t kMaxExtension = 4;
+  size_t dot = text.find('.');
+  if (dot == std::string_view::npos || dot == 0 || text.find('.', dot + 1) != std::string_view::npos)
+    return false;
+  std::string_view extension = text.substr(dot + 1);
+  return extension.size() >= kMinExtension && extension.size() <= kMaxExtension &&
+         std::all_of(extension.begin(), extension.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 }  // namespace
 
 bool names_a_resource(std::string_view text) {
   return is_path_of_words(text) || holds_dotted_number(text) || is_typed_object_id(text) ||
-         has_wordy_head(text) || is_build_name(text);
+         has_wordy_head(text) || is_build_name(text) || is_file_name(text);
 }
 
 bool is_in_colon_joined_name(std::string_view text, Span value) {

@@ -60,7 +60,8 @@ bool is_hex_digest(std::string_view text);
 // lower-case type prefix and an underscore or a dash, then the id:
 // "evt_1Nq…", "sg-0ed5…") or a dotted id whose head is words
 // ("ocid1.instance.oc1.eu-frankfurt-1.…"), or a build or commit name made of
-// words, numbers and a short commit hash ("build-43013126-e856d49").
+// words, numbers and a short commit hash ("build-43013126-e856d49"), or a
+// file's name with its extension ("session_tjyhxd9n.log").
 bool names_a_resource(std::string_view text);
 
 // "arn:aws:secretsmanager:eu-west-1:123456789012:secret:prod/db-AbC123": a

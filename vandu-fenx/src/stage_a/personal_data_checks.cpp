@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -529,10 +530,11 @@ bool is_ssn_lookalike(std::string_view text, Span span) {
 }
 
 bool is_ipv4_lookalike(std::string_view text, Span span) {
-  // Part of a longer dotted number: an object identifier (1.3.6.1.2.1.1)
-  // or a version of more than four parts.
+  // Part of a longer dotted number or name: an object identifier
+  // (1.3.6.1.2.1.1), a version of more than four parts, or a file's name
+  // and version (libfoo.so.1.2.3.4).
   const bool dotted_before = span.start >= 2 && text[span.start - 1] == '.' &&
-                             is_ascii_digit(static_cast<unsigned char>(text[span.start - 2]));
+                             std::isalnum(static_cast<unsigned char>(text[span.start - 2]));
   const bool dotted_after = span.end + 1 < text.size() && text[span.end] == '.' &&
                             is_ascii_digit(static_cast<unsigned char>(text[span.end + 1]));
   return dotted_before || dotted_after || version_word_before(text, span.start);

@@ -55,7 +55,8 @@ constexpr SecretRow kDetectorRows[] = {
      {R"(\b[sr]?[spr]k_(live|test)_[A-Za-z0-9]{16,}\b)", {.needs = {"k_live_", "k_test_"}}},
      0,
      4},
-    {"google_api_key", kApiKey, {R"(\bAIza[0-9A-Za-z_-]{35}\b)", {.needs = {"AIza"}}}, 0, 4},
+    // A key may end in "-" or "_": its end is where its alphabet ends.
+    {"google_api_key", kApiKey, {R"(\bAIza[0-9A-Za-z_-]{35}(?![0-9A-Za-z_-]))", {.needs = {"AIza"}}}, 0, 4},
     {"anthropic_key", kApiKey, {R"(\bsk-ant-[A-Za-z0-9_-]{20,}\b)", {.needs = {"sk-ant-"}}}, 0, 4},
     {"openai_key",
      kApiKey,
@@ -77,11 +78,12 @@ constexpr SecretRow kDetectorRows[] = {
     // The opening line only: the block's extent is found line by line (see
     // secrets_pem.h), which no backtracking limit can cut short.
     // Four dashes as well as five: PDF text extractors drop one and join the
-    // line to the next. OpenPGP armour names its private keys "PRIVATE KEY
-    // BLOCK".
+    // line to the next, or break the opening line between its words.
+    // OpenPGP armour names its private keys "PRIVATE KEY BLOCK".
     {"private_key_pem",
      kSecretOther,
-     {R"(-----?BEGIN[A-Z ]*PRIVATE KEY(?: BLOCK)?-----?)", {.needs = {"----BEGIN"}}},
+     {R"(-----?BEGIN(?:[A-Z ]|\r?\n){0,40}?PRIVATE(?: |\r?\n)KEY(?:(?: |\r?\n)BLOCK)?-----?)",
+      {.needs = {"----BEGIN"}}},
      0,
      4},
 };
@@ -147,8 +149,9 @@ bool is_whole_text_token(const TextScan& scan) {
   std::string_view u = scan.trimmed();
   if (!scan.matches(PatternName::TOKEN_SHAPE, scan.trimmed_subject())) return false;
   if (!has_ascii_digit_and_letter(u) || is_sample_token(u)) return false;
-  // A web address without its scheme, a file name, a version or a digest.
-  if (is_wordy(u) || is_hex_digest(u)) return false;
+  // A web address without its scheme, a file name, a version, a digest or
+  // the name of a resource.
+  if (is_wordy(u) || is_hex_digest(u) || names_a_resource(u)) return false;
   if (!(byte_entropy(u) > kTokenMinEntropy)) return false;
   for (PatternName excluded :
        {PatternName::UUID, PatternName::ETH_ADDRESS, PatternName::BTC_ADDRESS, PatternName::UPS_TRACKING}) {
@@ -291,7 +294,7 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
     std::string_view bytes = value.of(text);
     if (value.empty() || !has_ascii_digit_and_letter(bytes)) return true;
     if (!(byte_entropy(bytes) > kAssignedMinEntropy)) return true;
-    if (is_placeholder_value(bytes)) return true;
+    if (is_placeholder_value(bytes) || is_in_colon_joined_name(text, value)) return true;
     if (before_assignments.holds(value.start)) return true;
     // A password is no API key: it takes the password's detector and kind.
     const bool password = names_a_password(m.group(1).value_or(Span{}).of(text));

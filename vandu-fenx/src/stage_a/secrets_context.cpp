@@ -17,6 +17,8 @@ constexpr float kPasswordConfidence = 0.9f;
 
 std::string_view value_of(std::string_view text, Span value) { return value.of(text); }
 
+bool is_ascii_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // A value directly followed by "(" or "[" is code that calls or indexes
 // something to get the secret, not the secret.
 bool is_followed_by_call(std::string_view text, Span value) {
@@ -29,6 +31,9 @@ bool is_path(std::string_view value) {
   if (value.starts_with("/") || value.starts_with("~/") || value.starts_with("./") ||
       value.starts_with("../"))
     return true;
+  // A systemd specifier's folder: "%d/db-password" is a file in the
+  // service's credentials folder.
+  if (value.size() >= 3 && value[0] == '%' && is_ascii_alpha(value[1]) && value[2] == '/') return true;
   return value.size() >= 3 &&
          ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z')) && value[1] == ':' &&
          (value[2] == '\\' || value[2] == '/');

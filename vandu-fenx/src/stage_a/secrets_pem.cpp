@@ -1,6 +1,7 @@
 #include "stage_a/secrets_pem.h"
 
 #include <algorithm>
+#include <string>
 
 namespace fenx {
 
@@ -102,6 +103,18 @@ size_t end_line_close(std::string_view line, size_t marker) {
   return close;
 }
 
+// A PDF's text may break the END line after "END": the label and the
+// closing dashes stand on the next line. The offset just past them, or 0.
+size_t split_end_line_close(std::string_view text, std::string_view trimmed, const Line& line) {
+  if (!trimmed.ends_with(kEndMarker) || line.next == 0) return 0;
+  Line next = line_at(text, line.next);
+  std::string_view label = trim_padding(text.substr(next.start, next.end - next.start));
+  std::string joined = std::string(kEndMarker) + " " + std::string(label);
+  size_t close = end_line_close(joined, 0);
+  if (close == 0) return 0;
+  return static_cast<size_t>(label.data() - text.data()) + close - kEndMarker.size() - 1;
+}
+
 }  // namespace
 
 size_t pem_block_end(std::string_view text, size_t header_end) {
@@ -120,7 +133,10 @@ size_t pem_block_end(std::string_view text, size_t header_end) {
       std::string_view before = trimmed.substr(0, marker);
       size_t close = end_line_close(trimmed, marker);
       bool body_before = before.empty() || is_body_line(trim_padding(before));
-      return close != 0 && body_before ? trimmed_at + close : end;
+      if (!body_before) return end;
+      if (close != 0) return trimmed_at + close;
+      size_t split = split_end_line_close(text, trimmed, line);
+      return split != 0 ? split : end;
     }
     if (trimmed.empty()) {
       // Only the opening line's own end, and the blank line before the body

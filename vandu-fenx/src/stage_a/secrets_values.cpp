@@ -140,6 +140,9 @@ bool is_sample_token(std::string_view token) {
 bool is_placeholder_value(std::string_view value) {
   if (value.empty()) return true;
   if (value.front() == '<' || value.back() == '>') return true;
+  // A format string's field ("{password}") or a value that Spring Cloud
+  // Config keeps encrypted ("{cipher}AQA…"): no secret in clear.
+  if ((value.front() == '{' && value.back() == '}') || value.starts_with("{cipher}")) return true;
   if (std::all_of(value.begin(), value.end(), is_mask_char)) return true;
   if (has_mask_run(value) || is_lookup(value) || is_dotted_name(value) || is_documented_example(value))
     return true;
@@ -248,6 +251,130 @@ double value_entropy(std::string_view bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+bool is_lower_word(std::string_view part, size_t min_chars) {
+  return part.size() >= min_chars && std::all_of(part.begin(), part.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+         });
+}
+
+bool is_lower_hex(std::string_view part) {
+  return !part.empty() && std::all_of(part.begin(), part.end(),
+                                      [](char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f'); });
+}
+
+// Path segments that are words: "var", "lib", "resourceGroups".
+bool is_path_of_words(std::string_view text) {
+  constexpr size_t kMinWordSegments = 2;
+  constexpr size_t kMinSegmentLetters = 3;
+  size_t words = 0;
+  size_t slashes = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('/', start);
+    if (end == std::string_view::npos) end = text.size();
+    words += is_lower_word(text.substr(start, end - start), kMinSegmentLetters) ? 1 : 0;
+    if (end == text.size()) break;
+    ++slashes;
+    start = end + 1;
+  }
+  return slashes >= 2 && words >= kMinWordSegments;
+}
+
+// "3.12", "1.0.2": digits, a dot, digits.
+bool holds_dotted_number(std::string_view text) {
+  for (size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] == '.' && is_ascii_digit(text[i - 1]) && is_ascii_digit(text[i + 1])) return true;
+  }
+  return false;
+}
+
+// "evt_1NqXz…", "price_1Mo…", "sg-0ed50a…", "vpc-0a1b…": a type word of
+// lower-case letters, then the object's id, mixed-case letters and digits
+// or hexadecimal digits.
+bool is_typed_object_id(std::string_view text) {
+  constexpr size_t kMaxTypeChars = 8;
+  size_t joint = text.find_first_of("_-");
+  if (joint == std::string_view::npos || joint == 0 || joint > kMaxTypeChars) return false;
+  std::string_view type = text.substr(0, joint);
+  std::string_view id = text.substr(joint + 1);
+  if (!std::all_of(type.begin(), type.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
+  constexpr size_t kMinIdChars = 8;
+  constexpr size_t kMaxIdChars = 32;
+  if (id.size() < kMinIdChars || id.size() > kMaxIdChars) return false;
+  if (text[joint] == '-') return is_lower_hex(id);
+  return std::all_of(id.begin(), id.end(), [](char c) { return is_ascii_letter(c) || is_ascii_digit(c); });
+}
+
+// A head of at least three word parts before the last joiner
+// ("ocid1.instance.oc1.eu-frankfurt-1.…"), or parts that are all words,
+// numbers and one short commit hash ("build-43013126-e856d49").
+bool has_wordy_head(std::string_view text) {
+  constexpr size_t kMinHeadParts = 3;
+  size_t last = text.find_last_of(".:/");
+  if (last == std::string_view::npos || last == 0) return false;
+  std::string_view head = text.substr(0, last);
+  size_t parts = 1 + static_cast<size_t>(std::count_if(head.begin(), head.end(), [](char c) {
+                   return c == '.' || c == '-' || c == '_' || c == ':' || c == '/';
+                 }));
+  return parts >= kMinHeadParts && is_wordy(head);
+}
+
+bool is_build_name(std::string_view text) {
+  constexpr size_t kMinHashChars = 7;
+  constexpr size_t kMaxHashChars = 12;
+  size_t hashes = 0;
+  size_t words = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of("-_.+", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(start, end - start);
+    bool number = !part.empty() && std::all_of(part.begin(), part.end(), is_ascii_digit);
+    if (is_lower_word(part, 2))
+      ++words;
+    else if (!number && is_lower_hex(part) && part.size() >= kMinHashChars && part.size() <= kMaxHashChars)
+      ++hashes;
+    else if (!number)
+      return false;
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  return words >= 1 && hashes == 1;
+}
+
+// "session_tjyhxd9n.log", "IMG_8841.jpeg": one dot, then an extension of
+// two to four lower-case letters.
+bool is_file_name(std::string_view text) {
+  constexpr size_t kMinExtension = 2;
+  constexpr size_t kMaxExtension = 4;
+  size_t dot = text.find('.');
+  if (dot == std::string_view::npos || dot == 0 || text.find('.', dot + 1) != std::string_view::npos)
+    return false;
+  std::string_view extension = text.substr(dot + 1);
+  return extension.size() >= kMinExtension && extension.size() <= kMaxExtension &&
+         std::all_of(extension.begin(), extension.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+}  // namespace
+
+bool names_a_resource(std::string_view text) {
+  return is_path_of_words(text) || holds_dotted_number(text) || is_typed_object_id(text) ||
+         has_wordy_head(text) || is_build_name(text) || is_file_name(text);
+}
+
+bool is_in_colon_joined_name(std::string_view text, Span value) {
+  constexpr size_t kMinColons = 2;
+  size_t colons = 0;
+  for (size_t i = value.start; i > 0; --i) {
+    char c = text[i - 1];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '"' || c == '\'') break;
+    colons += c == ':' ? 1 : 0;
+  }
+  return colons >= kMinColons;
+}
 
 bool looks_like_token_value(std::string_view value) {
   return has_ascii_digit_and_letter(value) && value_entropy(value) > kTokenValueMinEntropy &&

@@ -4,14 +4,17 @@
 // only says where a secret would go?
 #include <string_view>
 
+#include "util/regex_engine.h"
+
 namespace fenx {
 
 // A stand-in rather than a secret: an environment or template look-up
 // (`$DB_PASSWORD`, `${TOKEN}`, `{{ token }}`, `%API_KEY%`), a reference in
 // code (`os.environ.get`, `config.db.password`, a call), a run of mask
 // characters (`xxxx`, `****`), a placeholder word (`your_password_here`,
-// `changeme`, `<token>`), or a documented example value (one holding the
-// word "example", as the keys in service documentation do).
+// `changeme`, `<token>`), a format string's field (`{password}`), a value
+// kept encrypted (`{cipher}…`), or a documented example value (one holding
+// the word "example", as the keys in service documentation do).
 bool is_placeholder_value(std::string_view value);
 
 // The value holds the word "example" in any case: service documentation
@@ -48,6 +51,24 @@ bool is_wordy(std::string_view text);
 // Hexadecimal digits in one letter case as long as a SHA-1, SHA-256 or
 // SHA-512 digest: a checksum or a commit, far more often than a key.
 bool is_hex_digest(std::string_view text);
+
+// The name of a thing rather than a key to it, for a text that is one
+// random-looking run: a path or resource name with several word segments
+// ("/var/lib/docker/overlay2/…/diff", "projects/p-1/secrets/db/versions/2"),
+// a dotted version number inside a file or package name
+// ("python3.12-venv_3.12.3-1+deb12u1_amd64"), a cloud object's id (a
+// lower-case type prefix and an underscore or a dash, then the id:
+// "evt_1Nq…", "sg-0ed5…") or a dotted id whose head is words
+// ("ocid1.instance.oc1.eu-frankfurt-1.…"), or a build or commit name made of
+// words, numbers and a short commit hash ("build-43013126-e856d49"), or a
+// file's name with its extension ("session_tjyhxd9n.log").
+bool names_a_resource(std::string_view text);
+
+// "arn:aws:secretsmanager:eu-west-1:123456789012:secret:prod/db-AbC123": a
+// resource name whose parts are joined by colons names a secret, it does
+// not hold one. True when the word before the value (back to a blank or a
+// quote) holds two colons or more.
+bool is_in_colon_joined_name(std::string_view text, Span value);
 
 // A value that can be a generated key or token: at least one ASCII letter
 // and digit, more than kTokenValueMinEntropy bits per byte, not words joined

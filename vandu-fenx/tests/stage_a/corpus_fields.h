@@ -1,7 +1,7 @@
 #pragma once
 // The labelled corpora keep one case per line with tab-separated fields; a
-// field writes a line feed, a tab and a backslash as \n, \t and \\ so that
-// a case stays on its line.
+// field writes a line feed, a carriage return, a tab and a backslash as
+// \n, \r, \t and \\ so that a case stays on its line.
 #include <string>
 #include <string_view>
 
@@ -15,7 +15,7 @@ inline std::string unescape_field(std::string_view field) {
       continue;
     }
     char next = field[++i];
-    out.push_back(next == 'n' ? '\n' : next == 't' ? '\t' : next);
+    out.push_back(next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : next);
   }
   return out;
 }

@@ -79,6 +79,27 @@ TEST(Secrets, EachDetectorRowFindsItsFixtureAndNotItsNearMiss) {
       {"private_key_pem",
        join({"-----BEGIN EC ", "PRIVATE KEY-----\n", pem_body, "-----END EC PRIVATE KEY-----"}),
        join({"-----BEGIN ", "PUBLIC KEY-----\n", pem_body, "-----END PUBLIC KEY-----"})},
+      // A PDF's text may break the opening line between its words.
+      {"private_key_pem",
+       join({"-----BEGIN\nRSA ", "PRIVATE KEY-----\n", pem_body, "-----END\nRSA PRIVATE KEY-----"}),
+       join({"-----BEGIN\n", "PUBLIC KEY-----\n", pem_body, "-----END\nPUBLIC KEY-----"})},
+      {"langfuse_key", join({"sk-", "lf-", "42fbdc98-0ee8-d450-2261-f807c65f0b2e"}),
+       join({"sk-", "lf-", "42fbdc98-0ee8-d450-2261"})},
+      {"sonarqube_token", join({"sq", "u_", "fcf15d196588ec98e14a76db5428e4d1229df069"}),
+       join({"sq", "x_", "fcf15d196588ec98e14a76db5428e4d1229df069"})},
+      {"launchdarkly_key", join({"sd", "k-", "505e554f-399f-2384-ecac-20b02b3c3c3d"}),
+       join({"mo", "b-", "505e554f-399f-2384-ecac-20b02b3c3c3d"})},
+      {"tavily_key", join({"tv", "ly-", "Ab3dE5gH7jK9mN1pQ3sT5vW7yZ9bC2dF"}),
+       join({"tv", "ly-", "Ab3dE5gH7jK9"})},
+      {"openrouter_key", join({"sk-", "or-", "v1-", kHex32, kHex32}), join({"sk-", "or-", "v1-", kHex32})},
+      {"neon_key",
+       join({"na", "pi_", "k3j9dk2pq8x1m4n7b2v5c8z1l4k7j0h3", "g6f9d2s5a8q1w4e7r0t3y6u9i2o5p8a1"}),
+       join({"na", "pi_", "k3j9dk2pq8x1m4n7b2v5c8z1l4k7j0h3"})},
+      {"hubspot_token", join({"pat", "-na1-", "505e554f-399f-2384-ecac-20b02b3c3c3d"}),
+       join({"pat", "-xx1-", "505e554f-399f-2384-ecac-20b02b3c3c3d"})},
+      {"circleci_token",
+       join({"CCIP", "RJ_", "vTzLyTcrwCd02bKUnQ5FeH_", "02dded848f1b3faea6cac077f3e679c563144910"}),
+       join({"CCIP", "XX_", "vTzLyTcrwCd02bKUnQ5FeH_", "02dded848f1b3faea6cac077f3e679c563144910"})},
   };
   for (const Row& row : rows) {
     const std::string positive = "value: " + row.positive + " ;";
@@ -287,6 +308,31 @@ TEST(Secrets, SecretsFoundByTheirSurroundings) {
       {"Server=db;Database=app;User Id=sa;Password=Sql$erver1;", "password_assignment", "Sql$erver1"},
       {"\u00fcber: Passwort egal, password=Gr\u00fc\u00df3!x und mehr", "password_assignment",
        "Gr\u00fc\u00df3!x"},
+      {"CREATE USER 'app'@'%' IDENTIFIED BY 'Harb0r!Pepper';", "sql_password", "Harb0r!Pepper"},
+      {"ALTER USER scott IDENTIFIED BY DeltaCedar390xpVh;", "sql_password", "DeltaCedar390xpVh"},
+      {"ALTER ROLE app WITH PASSWORD 'Harb0r!Pepper';", "sql_password", "Harb0r!Pepper"},
+      {"CREATE ROLE reporting LOGIN PASSWORD 'BlueFalcon634iaG';", "sql_password", "BlueFalcon634iaG"},
+      {"sqlplus scott/T1ger!pw@//db.internal:1521/ORCL", "oracle_login", "T1ger!pw"},
+      {"jdbc:oracle:thin:scott/T1ger!pw@db.internal:1521/ORCL", "oracle_login", "T1ger!pw"},
+      {"account default\nuser anna\npassword Ind1goTiger522", "config_password_line", "Ind1goTiger522"},
+      {"poll imap protocol IMAP user \"anna\" password \"Ember!Velvet419\"", "config_password_line",
+       "Ember!Velvet419"},
+      {"echo 'deploy:Ocean!Velvet17' | chpasswd", "cli_password", "Ocean!Velvet17"},
+      {"rabbitmqctl add_user app BlueStone609QnDc", "cli_password", "BlueStone609QnDc"},
+      {"xfreerdp /v:10.0.0.9 /u:admin /p:EmberMeadow287yt0", "cli_password", "EmberMeadow287yt0"},
+      {"http GET api/me \"Authorization:Token fcf2f1af1a491cb14b830d325c2d2473aa2ce3b6\"",
+       "authorization_token", "fcf2f1af1a491cb14b830d325c2d2473aa2ce3b6"},
+      {"variable \"db_password\" {\n  type = string\n  default = \"Mx9!kq2LzPw\"\n}",
+       "terraform_secret_default", "Mx9!kq2LzPw"},
+      {"{\"auths\": {\"registry\": {\"auth\": \"Y2k6UzNjcmV0IXB3\"}}}", "assigned_secret",
+       "Y2k6UzNjcmV0IXB3"},
+      {"[wifi-security]\nkey-mgmt=wpa-psk\npsk=MaplePepper500xGPa", "wifi_psk", "MaplePepper500xGPa"},
+      {"wifi password FalconCloud315QdHV", "password_in_prose", "FalconCloud315QdHV"},
+      {"\u043f\u0430\u0440\u043e\u043b\u044c \u043e\u0442 wifi Zk4mQ9xLp2", "password_in_prose",
+       "Zk4mQ9xLp2"},
+      {"\u05d4\u05e1\u05d9\u05e1\u05de\u05d4 \u05d4\u05d9\u05d0 KoalaTundra51*", "password_in_prose",
+       "KoalaTundra51*"},
+      {"The new password will be UmberTiger646xTOH from Monday", "password_in_prose", "UmberTiger646xTOH"},
   };
   for (const Case& c : cases) {
     auto found = detect_secrets(c.text);
@@ -328,6 +374,12 @@ TEST(Secrets, PlaceholdersLookUpsAndDocumentedExamplesAreNoSecrets) {
       "token=" + join({"sk", "_test_", "xxxxxxxxxxxxxxxxxxxxxxxx"}),
       "password: string;",
       "def login(user, password=None):",
+      "Environment=\"DB_PASSWORD=%d/db-password\"",
+      "CREATE USER app IDENTIFIED BY :password;",
+      "Use a password manager like KeePassXC",
+      "the wifi password is on the fridge",
+      "password reset tokens expire after 24 hours",
+      "psk=$WIFI_PSK",
   };
   for (const std::string& text : never) {
     EXPECT_EQ(names_in(detect_secrets(text)), std::vector<std::string>{}) << text;
@@ -351,6 +403,14 @@ TEST(Secrets, WholeTextToken) {
       "GB82WEST12345698765432",
       "Q9x-1Z999AA10123456784-k7Pz",
       "abcdefghijklmnopqrstuvwxyz",
+      // Names of things: an object's id, a path, a package file, a build.
+      "evt_1NqXzL2eZvKYlo2C0abcDEF1",
+      "sg-0ed50a116d498d734",
+      "/var/lib/docker/overlay2/21e0c5a676f13633f4535ad367acf37d85670e68a562b35041e87bd56151fe5e/diff",
+      "projects/e2xpc5h9g7-161463/secrets/db-password/versions/latest",
+      "python3.12-venv_3.12.3-1+deb12u1_amd64",
+      "build-43013126-e856d49",
+      "ocid1.instance.oc1.eu-frankfurt-1.kiyuxadeuegsuxbpn6dmv0z8q9atxhsc4aw9ac8c4k5tuye1c0t2fmua24m3",
   };
   for (const char* text : never_tokens) EXPECT_TRUE(detect_secrets(text).empty()) << text;
 }

@@ -8,8 +8,8 @@ ordinary text that looks like a secret and holds none.
 writes OUT_DIR/secrets.tsv and OUT_DIR/lookalikes.tsv, one case a line:
 "provider-or-class<TAB>syntax<TAB>text". In a secret case each credential is
 written [[public|private]]: the published prefix that a mask may show, and
-the part that must never be readable. Fields write a line feed, a tab and a
-backslash as \\n, \\t and \\\\. The same seed always gives the same corpus.
+the part that must never be readable. Fields write a line feed, a carriage
+return, a tab and a backslash as \\n, \\r, \\t and \\\\. The same seed always gives the same corpus.
 """
 import base64
 import random
@@ -209,7 +209,7 @@ PROVIDERS = [
 
 
 def esc(text):
-    return text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+    return text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r")
 
 
 def mark(public, private):
@@ -244,34 +244,79 @@ def wrap_marked(public, private, lead, width):
     return text[:s] + mark(text[s:p], text[p:e]) + text[e:]
 
 
-TOKEN_SYNTAXES = [
-    ("bare", lambda v, t: t),
-    ("dotenv", lambda v, t: f"{v}={t}"),
-    ("shell_export", lambda v, t: f'export {v}="{t}"'),
-    ("json", lambda v, t: '{"name": "deploy", "' + v.lower() + '": "' + t + '", "region": "eu-west-1"}'),
-    ("yaml", lambda v, t: f"env:\n  - name: {v}\n    value: {t}\n  - name: LOG_LEVEL\n    value: info"),
-    ("log_line", lambda v, t: f"2026-06-11 14:23:01,512 DEBUG client: using credential {t} for upload"),
-    ("chat", lambda v, t: R.choice([f"here you go: {t} (rotate it after the demo)",
-                                    f"try it with {t} and tell me if the upload works",
-                                    f"new one is {t}, the old one is revoked",
-                                    f"Hey, I pasted the wrong thing earlier, use {t} instead."])),
-    ("header", lambda v, t: f"Authorization: Bearer {t}"),
-    ("cli_flag", lambda v, t: R.choice([f"deploy-tool push --token {t} --env prod",
-                                        f"./upload.sh --api-key={t} build/app.zip",
-                                        f"ci-runner register --secret '{t}'"])),
-    ("python", lambda v, t: f'client = Client(api_key="{t}", timeout=30)'),
-    ("javascript", lambda v, t: f"const client = new Client({{ token: '{t}' }});"),
-    ("toml", lambda v, t: f'[auth]\n{v.lower()} = "{t}"\nretries = 3'),
-    ("xml_element", lambda v, t: f"<config>\n  <{v.lower()}>{t}</{v.lower()}>\n</config>"),
-    ("typographic_quotes", lambda v, t: f"Use the key “{t}” for the new workspace."),
-    ("ini", lambda v, t: f"[service]\nendpoint = https://api.internal/v2\n{v.lower()} = {t}"),
-]
+def camel(var):
+    """GITHUB_TOKEN as code names it: githubToken."""
+    parts = var.lower().split("_")
+    return parts[0] + "".join(p.title() for p in parts[1:])
+
+
+def pascal(var):
+    return "".join(p.title() for p in var.lower().split("_"))
+
+
+# Every syntax a named value is written in, once: name -> writer(variable,
+# value). The provider cases, the key-named cases and the wider set all
+# draw from this table.
+SYNTAXES = {
+    "bare": lambda v, t: t,
+    "dotenv": lambda v, t: f"{v}={t}",
+    "shell_export": lambda v, t: f'export {v}="{t}"',
+    "json": lambda v, t: '{"name": "deploy", "' + v.lower() + '": "' + t + '", "region": "eu-west-1"}',
+    "yaml": lambda v, t: f"env:\n  - name: {v}\n    value: {t}\n  - name: LOG_LEVEL\n    value: info",
+    "log_line": lambda v, t: f"2026-06-11 14:23:01,512 DEBUG client: using credential {t} for upload",
+    "chat": lambda v, t: R.choice([f"here you go: {t} (rotate it after the demo)",
+                                   f"try it with {t} and tell me if the upload works",
+                                   f"new one is {t}, the old one is revoked",
+                                   f"Hey, I pasted the wrong thing earlier, use {t} instead."]),
+    "header": lambda v, t: f"Authorization: Bearer {t}",
+    "cli_flag": lambda v, t: R.choice([f"deploy-tool push --token {t} --env prod",
+                                       f"./upload.sh --api-key={t} build/app.zip",
+                                       f"ci-runner register --secret '{t}'"]),
+    "python": lambda v, t: f'client = Client(api_key="{t}", timeout=30)',
+    "javascript": lambda v, t: f"const client = new Client({{ token: '{t}' }});",
+    "toml": lambda v, t: f'[auth]\n{v.lower()} = "{t}"\nretries = 3',
+    "xml_element": lambda v, t: f"<config>\n  <{v.lower()}>{t}</{v.lower()}>\n</config>",
+    "typographic_quotes": lambda v, t: f"Use the key “{t}” for the new workspace.",
+    "ini": lambda v, t: f"[service]\nendpoint = https://api.internal/v2\n{v.lower()} = {t}",
+    "python_constant": lambda v, t: f"{v.upper()} = '{t}'",
+    "yaml_key": lambda v, t: f"{v.lower()}: {t}",
+    "json_key": lambda v, t: '{"' + v.lower() + '": "' + t + '"}',
+    "dotenv_upper": lambda v, t: f"{v.upper()}={t}",
+    # The wider set: syntaxes of other tools and languages.
+    "hcl": lambda v, t: R.choice([f'provider "service" {{\n  region = "eu-west-1"\n  {v.lower()} = "{t}"\n}}',
+                                  f'variable "{v.lower()}" {{\n  type      = string\n  default   = "{t}"\n  sensitive = true\n}}']),
+    "compose_env": lambda v, t: f'services:\n  api:\n    image: acme/api:2.4\n    environment:\n      {v}: "{t}"\n      LOG_LEVEL: info',
+    "systemd": lambda v, t: f'[Service]\nUser=app\nEnvironment="{v}={t}"\nExecStart=/usr/bin/app',
+    "java_properties": lambda v, t: f"app.name=billing\n{v.lower().replace('_', '.')}={t}",
+    "json_nested": lambda v, t: '{"services": {"billing": {"auth": {"' + camel(v) + '": "' + t + '"}}, "retries": 3}}',
+    "go": lambda v, t: R.choice([f'const {camel(v)} = "{t}"', f'{camel(v)} := "{t}"',
+                                 f'cfg := Config{{{pascal(v)}: "{t}", Timeout: 30}}']),
+    "rust": lambda v, t: R.choice([f'const {v.upper()}: &str = "{t}";', f'let {v.lower()} = "{t}";',
+                                   f'static {v.upper()}: &str = "{t}";']),
+    "csharp": lambda v, t: R.choice([f'private const string {pascal(v)} = "{t}";',
+                                     f'options.{pascal(v)} = "{t}";', f'var {camel(v)} = @"{t}";']),
+    "php_array": lambda v, t: f"return [\n    '{v.lower()}' => '{t}',\n    'timeout' => 30,\n];",
+    "ruby": lambda v, t: f"config.{v.lower()} = '{t}'",
+    "powershell_env": lambda v, t: f'$env:{v} = "{t}"',
+    "cmd_set": lambda v, t: f"set {v}={t}",
+    "docker_run": lambda v, t: f"docker run -d -e {v}={t} -p 8080:8080 acme/api:2.4",
+    "dockerfile": lambda v, t: f"FROM python:3.12-slim\nENV {v}={t}\nCMD [\"python\", \"app.py\"]",
+    "kubectl_literal": lambda v, t: f"kubectl create secret generic api --from-literal={v.lower()}={t}",
+    "helm_set": lambda v, t: f"helm upgrade --install api ./chart --set auth.{camel(v)}={t}",
+    "github_actions": lambda v, t: f"    env:\n      {v}: {t}\n    run: make deploy",
+}
+
+TOKEN_SYNTAXES = ["bare", "dotenv", "shell_export", "json", "yaml", "log_line", "chat", "header", "cli_flag",
+                  "python", "javascript", "toml", "xml_element", "typographic_quotes", "ini"]
+WIDER_SYNTAXES = ["hcl", "compose_env", "systemd", "java_properties", "json_nested", "go", "rust", "csharp",
+                  "php_array", "ruby", "powershell_env", "cmd_set", "docker_run", "dockerfile",
+                  "kubectl_literal", "helm_set", "github_actions", "python_constant", "yaml_key"]
 
 
 # Formats without a prefix of their own are told by the name the value is
 # given under; a bare one is a random string like any other.
 NEEDS_CONTEXT = {"discord_bot"}
-NAMED_SYNTAXES = {"dotenv", "shell_export", "json", "yaml", "toml", "xml_element", "ini"}
+NAMED_SYNTAXES = {"dotenv", "shell_export", "json", "yaml", "toml", "xml_element", "ini"} | set(WIDER_SYNTAXES)
 
 
 def provider_cases():
@@ -279,11 +324,11 @@ def provider_cases():
     for name, prefix, body, var in PROVIDERS:
         syntaxes = TOKEN_SYNTAXES
         if name in NEEDS_CONTEXT:
-            syntaxes = [(s, r) for s, r in TOKEN_SYNTAXES if s in NAMED_SYNTAXES]
+            syntaxes = [s for s in TOKEN_SYNTAXES if s in NAMED_SYNTAXES]
         picks = R.sample(syntaxes, 4)
-        for syntax, render in picks:
+        for syntax in picks:
             private = body()
-            text = render(var, "\x00")
+            text = SYNTAXES[syntax](var, "\x00")
             pub = prefix
             priv = private
             # A webhook's address is a published prefix; its path is the secret.
@@ -450,11 +495,8 @@ def credential_cases():
                 "access_token", "refresh_token", "auth_token", "session_secret", "webhook_secret", "jwt_secret",
                 "SECRET_KEY", "private_key", "consumer_secret"):
         value = R.choice([a(40), b64(44), h(64), url(32)])
-        syntax = R.choice(["dotenv", "yaml", "json", "python"])
-        text = {"dotenv": f"{key.upper()}={mark('', value)}",
-                "yaml": f"{key}: {mark('', value)}",
-                "json": '{"' + key + '": "' + mark('', value) + '"}',
-                "python": f"{key.upper()} = '{mark('', value)}'"}[syntax]
+        syntax = R.choice(["dotenv_upper", "yaml_key", "json_key", "python_constant"])
+        text = SYNTAXES[syntax](key, mark('', value))
         add(key, syntax, text)
     add("datadog", "dotenv", f"DD_API_KEY={mark('', h(32))}")
     add("twilio_auth", "dotenv", f"TWILIO_AUTH_TOKEN={mark('', h(32))}")
@@ -510,6 +552,369 @@ def jwt_cases():
         t = jwt()
         cases.append(("jwt", "wrapped", wrap_marked("eyJ", t[3:], "token: ", 60)))
     return cases
+
+
+
+# The wider set: other providers' published formats, credential files and
+# syntaxes of other tools, in values and layouts the first set does not use.
+WIDER_PROVIDERS = [
+    ("github_refresh", "ghr_", lambda: a(36), "GITHUB_REFRESH_TOKEN"),
+    ("github_user_to_server", "ghu_", lambda: a(36), "GH_USER_TOKEN"),
+    ("gitlab_trigger", "glptt-", lambda: h(40), "GITLAB_TRIGGER_TOKEN"),
+    ("gitlab_feed", "glft-", lambda: url(20), "GITLAB_FEED_TOKEN"),
+    ("gitlab_oauth_secret", "gloas-", lambda: h(64), "GITLAB_APP_SECRET"),
+    ("slack_config", "xoxe.xoxp-", lambda: "1-" + a(146), "SLACK_CONFIG_TOKEN"),
+    ("shopify_custom_app", "shpca_", lambda: h(32), "SHOPIFY_CUSTOM_APP_TOKEN"),
+    ("shopify_private_app", "shppa_", lambda: h(32), "SHOPIFY_PASSWORD"),
+    ("square_production", "EAAA", lambda: url(60), "SQUARE_TOKEN"),
+    ("mailgun", "key-", lambda: h(32), "MAILGUN_API_KEY"),
+    ("docker_org", "dckr_oat_", lambda: url(32), "DOCKER_ORG_TOKEN"),
+    ("openrouter", "sk-or-v1-", lambda: h(64), "OPENROUTER_API_KEY"),
+    ("anthropic_admin", "sk-ant-", lambda: "admin01-" + url(93) + "AA", "ANTHROPIC_ADMIN_KEY"),
+    ("openai_admin", "sk-admin-", lambda: url(120), "OPENAI_ADMIN_KEY"),
+    ("tavily", "tvly-", lambda: a(32), "TAVILY_API_KEY"),
+    ("langfuse", "sk-lf-", lambda: "-".join([h(8), h(4), h(4), h(4), h(12)]), "LANGFUSE_SECRET_KEY"),
+    ("firecrawl", "fc-", lambda: h(32), "FIRECRAWL_API_KEY"),
+    ("jina", "jina_", lambda: a(60), "JINA_API_KEY"),
+    ("sonarqube_user", "squ_", lambda: h(40), "SONAR_TOKEN"),
+    ("sonarqube_project", "sqp_", lambda: h(40), "SONAR_TOKEN"),
+    ("hubspot", "pat-", lambda: R.choice(["na1-", "eu1-"]) + "-".join([h(8), h(4), h(4), h(4), h(12)]),
+     "HUBSPOT_ACCESS_TOKEN"),
+    ("launchdarkly_sdk", "sdk-", lambda: "-".join([h(8), h(4), h(4), h(4), h(12)]), "LD_SDK_KEY"),
+    ("neon", "napi_", lambda: lo(64), "NEON_API_KEY"),
+    ("planetscale_password", "pscale_pw_", lambda: url(43), "DATABASE_PASSWORD"),
+    ("notion_legacy", "secret_", lambda: a(43), "NOTION_API_KEY"),
+    ("circleci_project", "CCIPRJ_", lambda: a(22) + "_" + h(40), "CIRCLECI_PROJECT_TOKEN"),
+    ("duffel", "duffel_live_", lambda: url(43), "DUFFEL_ACCESS_TOKEN"),
+    ("frameio", "fio-u-", lambda: url(64), "FRAMEIO_TOKEN"),
+    ("resend", "re_", lambda: a(8) + "_" + a(24), "RESEND_API_KEY"),
+    ("newrelic_insert", "NRII-", lambda: url(32).replace("-", "x").replace("_", "y")[:27], "NEW_RELIC_INSERT_KEY"),
+    ("tailscale_api", "tskey-api-", lambda: a(17) + "-" + a(32), "TAILSCALE_API_KEY"),
+    ("brevo_smtp", "xsmtpsib-", lambda: h(64) + "-" + a(16), "SMTP_KEY"),
+    ("stripe_live_long", "sk_live_", lambda: "51" + a(97), "STRIPE_API_KEY"),
+    ("paystack", "sk_live_", lambda: h(40), "PAYSTACK_SECRET_KEY"),
+    ("pypi_project", "pypi-", lambda: "AgEIcHlwaS5vcmcCJ" + url(120), "PYPI_API_TOKEN"),
+    ("deepseek", "sk-", lambda: h(32), "DEEPSEEK_API_KEY"),
+    ("elevenlabs", "sk_", lambda: h(48), "ELEVENLABS_API_KEY"),
+    # Formats without a prefix: told by the name they are given under.
+    ("cloudflare_api", "", lambda: url(40), "CLOUDFLARE_API_TOKEN"),
+    ("azure_devops", "", lambda: draw(BASE32, 52), "AZURE_DEVOPS_PAT"),
+    ("datadog_app", "", lambda: h(40), "DD_APP_KEY"),
+    ("algolia_admin", "", lambda: h(32), "ALGOLIA_ADMIN_API_KEY"),
+    ("mistral", "", lambda: a(32), "MISTRAL_API_KEY"),
+    ("cohere", "", lambda: a(40), "COHERE_API_KEY"),
+    ("vercel", "", lambda: a(24), "VERCEL_TOKEN"),
+    ("wandb", "", lambda: h(40), "WANDB_API_KEY"),
+    ("gitea", "", lambda: h(40), "GITEA_TOKEN"),
+    ("twitch_secret", "", lambda: lo(30), "TWITCH_CLIENT_SECRET"),
+    ("mollie", "live_", lambda: a(30), "MOLLIE_API_KEY"),
+]
+UNPREFIXED = {"cloudflare_api", "azure_devops", "datadog_app", "algolia_admin", "mistral", "cohere", "vercel",
+              "wandb", "gitea", "twitch_secret", "mollie", "deepseek", "jina", "duffel", "frameio", "firecrawl", "elevenlabs", "resend"}
+
+
+# "PAT" ends a name after "_"; a camel-case or dotted name
+# ("azureDevopsPat", "azure.devops.pat") hides it among the words that end
+# in "pat", and is not looked for.
+SNAKE_NAMED = {"azure_devops"}
+CAMEL_SYNTAXES = {"go", "csharp", "json_nested", "helm_set", "java_properties"}
+
+
+def wider_provider_cases():
+    cases = []
+    for name, prefix, body, var in WIDER_PROVIDERS:
+        syntaxes = WIDER_SYNTAXES if name in UNPREFIXED else WIDER_SYNTAXES + ["bare", "chat", "log_line", "header"]
+        if name in SNAKE_NAMED:
+            syntaxes = [x for x in syntaxes if x not in CAMEL_SYNTAXES]
+        for syntax in R.sample(syntaxes, 4):
+            text = SYNTAXES[syntax](var, "\x00")
+            cases.append((name, syntax, text.replace("\x00", mark(prefix, body()))))
+    return cases
+
+
+def wider_credential_cases():
+    cases = []
+    add = lambda provider, syntax, text: cases.append((provider, syntax, text))
+    pw = lambda: P(R.choice([password(), plain_password()]))
+    pp = lambda: P(plain_password())
+    # Kubernetes secrets hold base64 of the value.
+    for key in ("password", "db-password", "api-token", "client-secret"):
+        value = base64.b64encode(plain_password().encode()).decode()
+        add("k8s_secret", "k8s_secret_data", f"apiVersion: v1\nkind: Secret\nmetadata:\n  name: app\ntype: Opaque\ndata:\n  username: YWRtaW4=\n  {key}: {mark('', value)}")
+    add("kubeconfig", "kubeconfig", f"users:\n- name: admin\n  user:\n    token: {mark('', url(48))}")
+    add("kubeconfig", "kubeconfig", "users:\n- name: admin\n  user:\n    client-certificate-data: LS0tLS1CRUdJTiBDRVJUSUZJQ0FURS0tLS0t\n    client-key-data: " + mark("", "LS0tLS1CRUdJTiBSU0EgUFJJVkFURSBLRVktLS0tLQo" + b64(120)))
+    # Credential files.
+    add("aws_secret", "aws_credentials", f"[default]\naws_access_key_id = {mark('AKIA', u(16))}\naws_secret_access_key = {mark('', b64(40))}")
+    add("aws_secret", "aws_credentials", f"[prod]\nregion=eu-central-1\naws_secret_access_key={mark('', b64(40))}")
+    auth = base64.b64encode(f"ci:{plain_password()}".encode()).decode()
+    add("docker_config", "docker_config_json", '{\n  "auths": {\n    "https://index.docker.io/v1/": {\n      "auth": "' + mark("", auth) + '"\n    }\n  }\n}')
+    add("npm", "npmrc", f"//registry.npmjs.org/:_authToken={mark('npm_', a(36))}")
+    add("npm", "npmrc", f"registry=https://npm.internal/\n//npm.internal/:_authToken={mark('', '-'.join([h(8), h(4), h(4), h(4), h(12)]))}")
+    add("password", "npmrc", f"//npm.internal/:username=ci\n//npm.internal/:_password={mark('', base64.b64encode(plain_password().encode()).decode())}")
+    add("pypi", "pypirc", f"[pypi]\nusername = __token__\npassword = {mark('pypi-', 'AgEIcHlwaS5vcmc' + url(80))}")
+    add("password", "pypirc", f"[internal]\nrepository = https://pypi.internal/\nusername = ci\npassword = {pp()}")
+    add("git_credentials", "git_credentials", f"https://anna:{mark('ghp_', a(36))}@github.com")
+    add("git_credentials", "git_credentials", f"https://oauth2:{mark('glpat-', url(20))}@gitlab.example.com")
+    add("password", "git_credential_fill", f"protocol=https\nhost=git.example.org\nusername=anna\npassword={pp()}")
+    add("password", "gradle_properties", f"signing.keyId=24875D73\nsigning.password={pp()}\nossrhUsername=anna")
+    add("password", "gradle_properties", f"ossrhPassword={pp()}")
+    add("password", "maven_settings", f"<server>\n  <id>nexus</id>\n  <username>deploy</username>\n  <password>{pw()}</password>\n</server>")
+    add("password", "pip_conf", f"[global]\nindex-url = https://ci:{pp()}@pypi.internal/simple")
+    add("password", "proxy_env", f"export https_proxy=http://anna:{pp()}@proxy.corp:3128")
+    add("password", "proxy_env", f"HTTP_PROXY=http://svc:{pp()}@10.1.2.3:8080")
+    add("password", "rclone_conf", f"[nas]\ntype = sftp\nhost = nas.local\nuser = anna\npass = {pp()}")
+    add("password", "fstab_cifs", f"//nas/share /mnt/share cifs username=anna,password={pp()},uid=1000 0 0")
+    add("password", "smb_credentials", f"username=anna\npassword={pp()}\ndomain=CORP")
+    add("password", "msmtprc", f"account default\nhost smtp.example.org\nuser anna\npassword {pp()}")
+    add("password", "fetchmailrc", f"poll imap.example.org protocol IMAP user \"anna\" password \"{pp()}\"")
+    add("password", "ansible_inventory", f"web01 ansible_host=10.0.0.5 ansible_user=deploy ansible_password={pp()}")
+    add("password", "ansible_inventory", f"[db:vars]\nansible_become_pass={pp()}")
+    add("password", "nmconnection", f"[wifi-security]\nkey-mgmt=wpa-psk\npsk={pp()}")
+    # SQL.
+    add("password", "sql", f"CREATE USER 'app'@'%' IDENTIFIED BY '{pp()}';")
+    add("password", "sql", f"ALTER USER app WITH PASSWORD '{pp()}';")
+    add("password", "sql", f"ALTER USER scott IDENTIFIED BY {pp()};")
+    add("password", "sql", f"CREATE LOGIN app_login WITH PASSWORD = '{pp()}';")
+    add("password", "sql", f"GRANT ALL ON shop.* TO 'shop'@'localhost' IDENTIFIED BY '{pp()}';")
+    add("password", "sql", f"CREATE ROLE reporting LOGIN PASSWORD '{pp()}';")
+    # Connection strings of many drivers.
+    add("password", "jdbc", f"jdbc:mysql://db.internal:3306/shop?user=shop&password={pp()}&useSSL=true")
+    add("password", "jdbc", f"jdbc:sqlserver://sql01.internal:1433;databaseName=crm;user=crm;password={pp()};encrypt=true")
+    add("password", "jdbc", f"jdbc:oracle:thin:scott/{pp()}@db.internal:1521/ORCL")
+    add("password", "odbc", f"Driver={{ODBC Driver 18 for SQL Server}};Server=sql01;Database=crm;Uid=crm;Pwd={pp()};")
+    add("password", "odbc", f"DRIVER={{PostgreSQL Unicode}};SERVER=db01;PORT=5432;DATABASE=app;UID=app;PWD={pp()}")
+    add("password", "adonet", f"Server=myServer;Database=myDB;User Id=myUser;Password='{pp()}';TrustServerCertificate=True")
+    add("password", "adonet", f"\"ConnectionStrings\": {{ \"Default\": \"Host=db;Database=app;Username=app;Password={pp()}\" }}")
+    add("password", "oracle_cli", f"sqlplus scott/{pp()}@//db.internal:1521/ORCL")
+    add("password", "libpq", f"postgresql:///app?host=/var/run/postgresql&user=app&password={pp()}")
+    # URLs of many schemes.
+    for scheme, host in [("ssh", "bastion.example.org:22"), ("rtsp", "192.168.1.64:554/Streaming/Channels/101"),
+                         ("socks5", "proxy.corp:1080"), ("smb", "nas.local/share"), ("davs", "cloud.example.org/remote.php/dav"),
+                         ("imaps", "mail.example.org:993"), ("ldaps", "ldap.corp:636"), ("couchdb", "db.internal:5984"),
+                         ("neo4j", "graph.internal:7687"), ("cassandra", "c1.internal:9042"), ("oracle", "db.internal:1521/ORCL"),
+                         ("mariadb", "db.internal:3306/shop"), ("redis", "cache.internal:6379"), ("ws", "stream.internal/feed"),
+                         ("sip", "pbx.example.org"), ("svn+ssh", "svn.example.org/repo")]:
+        user = R.choice(["admin", "anna", "ops", "svc-cam"])
+        add("url_password", "url_" + scheme.replace("+", "_"), f"{scheme}://{user}:{pp()}@{host}")
+    add("url_password", "url_no_user", f"redis://:{pp()}@cache.internal:6379/0")
+    add("url_password", "url_encoded", f"postgres://app:{P(plain_password() + '%21%40')}@db.internal/app")
+    # Command lines of more tools.
+    add("password", "mysql_cli", f"mysql -h db.internal -u root --password={pp()} shop")
+    add("password", "mysql_cli", f"mysqldump -u backup -p'{pw()}' --all-databases > all.sql")
+    add("password", "psql_env", f"PGPASSWORD={pp()} psql -h db.internal -U app app")
+    add("password", "psql_env", f"PGPASSWORD='{pp()}' pg_dump -h db01 -U backup shop > shop.sql")
+    add("password", "docker_login", f"echo done; docker login registry.gitlab.com -u anna -p {pp()}")
+    add("password", "mongo_cli", f"mongosh --username admin --password {pp()} --authenticationDatabase admin")
+    add("password", "cli_password", f"rabbitmqctl add_user app {pp()}")
+    add("password", "cli_password", f"wget --user=anna --password={pp()} https://files.internal/report.pdf")
+    add("password", "cli_password", f"chpasswd <<< 'anna:{pp()}'")
+    add("password", "cli_password", f"echo 'deploy:{pp()}' | chpasswd")
+    add("password", "cli_password", f"xfreerdp /v:10.0.0.9 /u:admin /p:{pp()}")
+    add("password", "cli_password", f"git clone https://anna:{pp()}@git.example.org/team/app.git")
+    add("token", "gh_cli", f"echo {mark('ghp_', a(36))} | gh auth login --with-token")
+    add("token", "cli_token", f"npm config set //registry.npmjs.org/:_authToken {mark('npm_', a(36))}")
+    add("token", "cli_token", f"curl -H 'PRIVATE-TOKEN: {mark('glpat-', url(20))}' https://gitlab.example.com/api/v4/projects")
+    add("token", "cli_token", f"curl -H \"X-API-Key: {mark('', a(40))}\" https://api.internal/v1/status")
+    add("token", "cli_token", f"http GET api.internal/v1/me \"Authorization:Token {mark('', h(40))}\"")
+    add("password", "cli_password", f"vault kv put secret/app db_password={pp()}")
+    # Prose in more languages, with a colon, with "is", and with neither.
+    prose = [
+        ("en", "wifi password {}"), ("en", "Password for the guest network {}"),
+        ("en", "login: anna, password {}"), ("en", "The new password will be {} from Monday"),
+        ("ru", "пароль от wifi {}"), ("ru", "Пароль для входа {}"), ("ru", "логин admin пароль {}"),
+        ("uk", "пароль від wifi {}"), ("de", "WLAN-Passwort {}"), ("de", "Passwort ist {}"),
+        ("de", "Das WLAN-Kennwort lautet: {}"), ("fr", "mot de passe wifi {}"), ("fr", "Le mot de passe : {}"),
+        ("es", "contraseña del wifi {}"), ("es", "La clave del wifi es {}"), ("pt", "senha {}"),
+        ("pt", "Senha do Wi-Fi é {}"), ("it", "password wifi {}"), ("it", "la password è {}"),
+        ("nl", "wachtwoord wifi {}"), ("nl", "Wachtwoord: {}"), ("pl", "hasło do wifi {}"), ("pl", "Hasło: {}"),
+        ("cs", "heslo {}"), ("tr", "wifi şifresi {}"), ("tr", "Şifre: {}"), ("sv", "lösenord {}"),
+        ("da", "adgangskode: {}"), ("fi", "salasana {}"), ("ja", "パスワード {}"), ("ja", "Wi-Fiのパスワードは{}です"),
+        ("zh", "wifi密码 {}"), ("zh", "密码：{}"), ("ko", "비밀번호: {}"), ("ko", "와이파이 비번 {}"),
+        ("ar", "كلمة السر {}"), ("he", "הסיסמה היא {}"), ("el", "Κωδικός: {}"), ("hu", "jelszó {}"),
+        ("ro", "parola wifi {}"), ("vi", "mật khẩu {}"), ("id", "kata sandi wifi {}"), ("th", "รหัสผ่าน {}"),
+        ("hi", "पासवर्ड है {}"), ("fa", "رمز عبور: {}"), ("bg", "парола: {}"), ("sr", "лозинка: {}"),
+        ("hr", "lozinka: {}"), ("sk", "heslo je {}"), ("lt", "slaptažodis: {}"), ("ms", "kata laluan: {}"),
+    ]
+    for lang, template in prose:
+        add("password", "wider_prose_" + lang, template.format(P(R.choice([password(), plain_password()]))))
+    return cases
+
+
+def pdftotext_armour(label, body_lines, end=True):
+    """A PEM block as PDF text extractors give it: one dash eaten where the
+    header meets the body, the body joined to the header or split."""
+    shape = R.randrange(4)
+    body = "\n".join(body_lines)
+    if shape == 0:
+        return f"-----BEGIN {label}----" + body + (f"\n-----END {label}----" if end else "")
+    if shape == 1:
+        return f"----BEGIN {label}-----\n" + body + f"\n----END {label}-----"
+    if shape == 2:
+        return f"-----BEGIN {label}-----" + " " + " ".join(body_lines) + f" -----END {label}-----"
+    return f"-----BEGIN\n{label}-----\n" + body + f"\n-----END\n{label}-----"
+
+
+def wider_key_block_cases():
+    cases = []
+    for label, lead in [("RSA PRIVATE KEY", "MIIEowIBAAKCAQEA"), ("PRIVATE KEY", "MIIEvQIBADANBgkqhkiG9w0BAQEFAASC"),
+                        ("EC PRIVATE KEY", "MHcCAQEEI"), ("OPENSSH PRIVATE KEY", "b3BlbnNzaC1rZXktdjEAAAAA"),
+                        ("ENCRYPTED PRIVATE KEY", "MIIFHzBJBgkqhkiG9w0BBQ0w")]:
+        lines = [lead + b64(64 - len(lead))] + [b64(64) for _ in range(4)] + [b64(R.randint(10, 50)) + "="]
+        # Keep the marker around the whole body: the joins differ by shape.
+        text = pdftotext_armour(label, ["\x00"])
+        cases.append(("private_key", "pdftotext_pem", text.replace("\x00", mark("", "\n".join(lines)))))
+        # Word keeps each line as a paragraph; a copy from a web page keeps
+        # the spaces of its indentation.
+        cases.append(("private_key", "indented_pem", f"    -----BEGIN {label}-----\n" + "\n".join(
+            "    " + (mark("", ln) if i == 0 else mark("", ln)) for i, ln in enumerate(lines)) + f"\n    -----END {label}-----"))
+        cases.append(("private_key", "crlf_pem", f"-----BEGIN {label}-----\r\n" + mark("", "\r\n".join(lines)) + f"\r\n-----END {label}-----"))
+    for _ in range(3):
+        lines = ["lQVYBG" + b64(58)] + [b64(64) for _ in range(5)] + ["=" + b64(4)]
+        cases.append(("pgp_private_key", "pgp_pdftotext", pdftotext_armour("PGP PRIVATE KEY BLOCK", ["\x00"]).replace(
+            "\x00", mark("", "\n".join(lines)))))
+    lines = ["lQHYBG" + b64(58)] + [b64(64) for _ in range(4)]
+    cases.append(("pgp_private_key", "pgp_comment", "-----BEGIN PGP PRIVATE KEY BLOCK-----\nComment: exported by anna\n\n"
+                  + mark("", "\n".join(lines)) + "\n-----END PGP PRIVATE KEY BLOCK-----"))
+    lines = ["AAAAB3NzaC1yc2EAAAADAQABAAABAQ" + b64(34)] + [b64(64) for _ in range(4)]
+    cases.append(("putty", "ppk", "PuTTY-User-Key-File-3: ssh-rsa\nEncryption: none\nComment: anna\nPublic-Lines: 2\n"
+                  + "AAAAB3NzaC1yc2EAAAADAQABAAABAQC\n" + b64(40) + "\nPrivate-Lines: 5\n" + mark("", "\n".join(lines))
+                  + "\nPrivate-MAC: " + mark("", h(64))))
+    return cases
+
+
+def wider_lookalike_cases():
+    look_all = []
+    L = lambda cls, text: look_all.append((cls, "wider", text))
+    for _ in range(6):
+        L("placeholder", R.choice([
+            "password=<your password>", "PASSWORD=<password>", "api_key: <YOUR_API_KEY>", "token = \"<token>\"",
+            "DB_PASSWORD=changeme", "password: changeit", "admin_password = \"admin\"", "password=secret",
+            "export API_KEY=your-api-key-here", "SECRET_KEY=please-change-me", "password: \"********\"",
+            "token: xxxxxxxxxxxxxxxxxxxx", "password = \"\"", "GITHUB_TOKEN=ghp_xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+            "api_key = \"sk-...\"", "password=${DB_PASSWORD}", "password: %DB_PASSWORD%", "token: $(cat /run/secrets/token)",
+            "password: {{ .Values.db.password }}", "password: !vault |", "secret: ENC[AES256_GCM,data:...,type:str]",
+            "password = os.Getenv(\"DB_PASSWORD\")", "String password = System.getenv(\"DB_PASSWORD\");",
+            "var token = Environment.GetEnvironmentVariable(\"API_TOKEN\");", "password: \"{cipher}\"",
+            "ENV DB_PASSWORD=\"\"", "Environment=\"DB_PASSWORD=%d/db-password\"", "--password \"$PASSWORD\"",
+            "PGPASSWORD=$PGPASS psql -h db", "mysql -u root -p", "docker login -u anna --password-stdin",
+            "sshpass -f ~/.ssh/pass ssh host", "CREATE USER app IDENTIFIED BY :password;",
+            "jdbc:postgresql://db:5432/app?user=app&password=${DB_PASS}", "Server=db;User Id=sa;Password=;",
+            "redis://:@localhost:6379",
+            "password: REDACTED", "token: [REDACTED]", "secret=****", "password: <redacted>",
+            "secretKeyRef:\n  name: db\n  key: password", "valueFrom:\n  secretKeyRef:\n    name: api\n    key: token",
+        ]))
+    for t in ["password: <your password>", "DB_PASSWORD=changeme", "password=secret", "password: changeit",
+              "password=${DB_PASSWORD}", "password: {{ .Values.db.password }}", "mysql -u root -p",
+              "password: REDACTED",
+              "String password = System.getenv(\"DB_PASSWORD\");", "Server=db;User Id=sa;Password=;",
+              "api_key = \"sk-...\"", "token: $(cat /run/secrets/token)", "secret: ENC[AES256_GCM,data:...,type:str]",
+              "export API_KEY=your-api-key-here", "SECRET_KEY=please-change-me", "--password \"$PASSWORD\"",
+              "valueFrom:\n  secretKeyRef:\n    name: api\n    key: token", "Environment=\"DB_PASSWORD=%d/db-password\""]:
+        L("placeholder", t)
+    code = [
+        "func (c *Client) SetToken(token string) { c.token = token }",
+        "pub fn verify_password(hash: &str, password: &str) -> bool { argon2::verify_encoded(hash, password.as_bytes()).unwrap_or(false) }",
+        "public string Password { get; set; }",
+        "if (string.IsNullOrEmpty(options.ApiKey)) throw new ArgumentException(\"ApiKey\");",
+        "password_field = forms.CharField(widget=forms.PasswordInput)",
+        "SELECT user, authentication_string FROM mysql.user;",
+        "ALTER USER app PASSWORD EXPIRE;",
+        "variable \"db_password\" {\n  type      = string\n  sensitive = true\n}",
+        "resource \"aws_db_instance\" \"db\" {\n  password = var.db_password\n}",
+        "password = random_password.db.result",
+        "Environment=\"API_TOKEN_FILE=/run/credentials/app/token\"",
+        "--from-file=password=./password.txt",
+        "kubectl get secret app -o jsonpath='{.data.password}' | base64 -d",
+        "$token = $request->bearerToken();",
+        "let token = req.headers().get(\"Authorization\")?;",
+        "const { password, ...rest } = user;",
+        "def rotate_token(self, token_id: int) -> None:",
+        "@Value(\"${spring.datasource.password}\")\nprivate String password;",
+        "spring.datasource.password=${DB_PASSWORD}",
+        "token_type = \"Bearer\"",
+        "grant_type=password&username=anna",
+        "auth_method = password",
+        "PasswordAuthentication no",
+        "ChallengeResponseAuthentication no\nPubkeyAuthentication yes",
+        "requirepass foobared",
+        "password_encryption = scram-sha-256",
+        "host all all 0.0.0.0/0 md5",
+        "secret_name = \"prod/db/credentials\"",
+        "aws secretsmanager get-secret-value --secret-id prod/db",
+        "gpg --export-secret-keys --armor anna@example.org > private.asc",
+        "ssh-keygen -t ed25519 -C anna@example.org",
+        "openssl genpkey -algorithm RSA -out private.pem",
+        "chmod 600 ~/.ssh/id_rsa",
+        "token_endpoint: https://login.example.com/oauth2/token",
+        "max_tokens=4096, temperature=0.2",
+        "password_min_length: 14\npassword_history: 24",
+    ]
+    for t in code:
+        L("code", t)
+    for _ in range(25):
+        L("hash", R.choice([
+            f"commit {h(40)}\nAuthor: Anna <anna@example.org>", f"Merge: {h(7)} {h(7)}",
+            f"sha1sum: {h(40)}", f"SHA256 ({lo(6)}.iso) = {h(64)}", f"blake2b-256: {h(64)}",
+            f"\"sha\": \"{h(40)}\"", f"checksum: sha256:{h(64)}", f"etag: W/\"{h(32)}\"",
+            f"pip install pkg==1.2.3 --hash=sha256:{h(64)}", f"{h(64)}  linux-amd64.tar.gz",
+            f"docker pull nginx@sha256:{h(64)}", f"Key fingerprint = {' '.join(h(4).upper() for _ in range(10))}",
+            f"SHA256:{b64(43)} anna@laptop (ED25519)", f"object {h(40)}\ntype commit",
+            f"ipfs://bafybei{draw('abcdefghijklmnopqrstuvwxyz234567', 52)}",
+        ]))
+    for _ in range(12):
+        uid = "-".join([h(8), h(4), "4" + h(3), R.choice("89ab") + h(3), h(12)])
+        L("uuid", R.choice([f"UUID={uid} / ext4 defaults 0 1", f"correlation-id: {uid}", f"<guid>{uid}</guid>",
+                            f"[Guid(\"{uid.upper()}\")]", f"tenant_id = \"{uid}\"", f"subscription: {uid}",
+                            f"client_id: {uid}", f"\"requestId\":\"{uid}\""]))
+    for _ in range(8):
+        L("base64_image", R.choice([
+            f"![logo](data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAA{b64(R.randint(200, 400))}=)",
+            f"<img alt=\"x\" src=\"data:image/webp;base64,UklGR{b64(R.randint(100, 300))}\"/>",
+            f"icon: data:image/svg+xml;base64,PHN2ZyB4bWxucz0i{b64(R.randint(80, 200))}",
+            f"font-src: url(data:font/woff2;base64,d09GMgABAAAAA{b64(R.randint(200, 300))}) format('woff2');",
+        ]))
+    for _ in range(30):
+        L("numbers", R.choice([
+            f"-rw-r--r-- 1 anna staff {d(R.randint(6, 10))} Jun {R.randint(1, 28)} 14:{R.randint(10, 59)} backup.tar.gz",
+            f"Total: {d(4)}.{d(2)} EUR, invoice {u(3)}-{d(6)}", f"Lotto: {' '.join(str(R.randint(1, 49)) for _ in range(6))}",
+            f"OID 1.3.6.1.4.1.{d(5)}.{R.randint(1, 9)}.{R.randint(1, 99)}", f"ISBN 978-{R.randint(0, 9)}-{d(3)}-{d(5)}-{R.randint(0, 9)}",
+            f"ISSN 0{d(3)}-{d(3)}X", f"Lat {R.uniform(-90, 90):.6f}, Lon {R.uniform(-180, 180):.6f}",
+            f"Order #{d(10)} placed on 2026-{R.randint(1, 12):02d}-{R.randint(1, 28):02d}",
+            f"version {R.randint(1, 9)}.{R.randint(0, 99)}.{R.randint(0, 999)}.{d(5)}", f"build-{d(8)}-{h(7)}",
+            f"{R.randint(1, 28)}.{R.randint(1, 12)}.2026 {R.randint(0, 23)}:{R.randint(10, 59)}",
+            f"timestamp={d(13)}", f"size: {d(9)} bytes ({R.randint(1, 999)} MB)", f"Eurojackpot {' '.join(str(R.randint(1, 50)) for _ in range(5))} + {R.randint(1, 12)} {R.randint(1, 12)}",
+            f"EAN 40{d(11)}", f"Serial No. {u(4)}-{u(4)}-{u(4)}", f"Case ID: {u(2)}{d(8)}",
+            f"Ticket {u(4)}-{d(5)}", f"inode {d(8)} links 1", f"MAC 3c:22:fb:{h(2)}:{h(2)}:{h(2)}",
+        ]))
+    for _ in range(20):
+        L("ids", R.choice([
+            f"ami-0{h(16)}", f"i-0{h(16)}", f"vpc-{h(17)}", f"sg-0{h(16)}",
+            f"projects/{lo(10)}-{d(6)}/secrets/db-password/versions/latest",
+            f"arn:aws:secretsmanager:eu-west-1:{d(12)}:secret:prod/db-{a(6)}",
+            f"/subscriptions/{'-'.join([h(8), h(4), h(4), h(4), h(12)])}/resourceGroups/rg-prod",
+            f"ocid1.instance.oc1.eu-frankfurt-1.{lo(60)}", f"pi_{a(24)}", f"evt_{a(24)}", f"price_{a(24)}",
+            f"youtube.com/watch?v={url(11)}&t={R.randint(1, 999)}s", f"https://drive.google.com/file/d/{url(33)}/view",
+            f"https://www.figma.com/file/{a(22)}/Design", f"https://gist.github.com/anna/{h(32)}",
+            f"https://web.archive.org/web/2026{d(10)}/https://example.com/", f"session_{lo(8)}.log",
+            f"/var/lib/docker/overlay2/{h(64)}/diff", f"node_modules/.pnpm/react@18.3.1/node_modules/react",
+            f"Content-Security-Policy: script-src 'nonce-{b64(22)}=='",
+        ]))
+    prose = [
+        "wifi password on the sticker under the router", "Das Passwort steht auf dem Zettel.",
+        "пароль от wifi на роутере", "пароль от почты не помню", "mot de passe wifi sur la box",
+        "contraseña del wifi en la etiqueta", "senha do wifi está no roteador", "password wifi scritta sul modem",
+        "hasło do wifi jest na routerze", "wifi şifresi modemin altında", "パスワードは管理者に聞いてください",
+        "wifi密码在路由器背面", "비밀번호는 관리자에게 문의하세요", "the password is correct horse battery staple",
+        "password expires in 14 days", "Password changed successfully", "Passwort erfolgreich geändert",
+        "Your one-time password expires in 10 minutes", "Use a password manager like KeePassXC",
+        "Password: the usual one", "пароль: обычный", "Kennwort: wie immer", "senha: a mesma de sempre",
+        "heslo je stejné jako minule", "salasana on sama kuin ennen", "the token is valid for 3600 seconds",
+        "the password for the guest network is printed on the card", "contraseña: la misma que el año pasado",
+        "Reset link: https://example.com/reset?lang=en", "Enter the 6-digit code from your authenticator app",
+    ]
+    for t in prose:
+        L("prose", t)
+    return look_all
 
 
 LOOKALIKES = []
@@ -694,14 +1099,15 @@ def lookalike_cases():
 
 def main():
     out = sys.argv[1]
-    secrets = provider_cases() + credential_cases() + pem_cases() + jwt_cases()
+    secrets = (provider_cases() + credential_cases() + pem_cases() + jwt_cases() + wider_provider_cases()
+               + wider_credential_cases() + wider_key_block_cases())
     with open(f"{out}/secrets.tsv", "w", encoding="utf-8") as f:
         f.write("# provider\tsyntax\ttext: [[public|private]] marks each credential\n")
         for provider, syntax, text in secrets:
             f.write(f"{provider}\t{syntax}\t{esc(text)}\n")
     with open(f"{out}/lookalikes.tsv", "w", encoding="utf-8") as f:
         f.write("# class\tsyntax\ttext: no credential\n")
-        for cls, syntax, text in lookalike_cases():
+        for cls, syntax, text in lookalike_cases() + wider_lookalike_cases():
             f.write(f"{cls}\t{syntax}\t{esc(text)}\n")
 
 

@@ -41,7 +41,11 @@ Status read_json(JsonReader& reader, ClassifyRequest& out) {
 
 Result<ClassifyRequest> parse_classify_request(std::string_view line) {
   ClassifyRequest request;
-  if (Status s = read_json_text(line, request); !s) return std::move(s).take_error();
+  // The loop refuses a line that is not UTF-8 before it gets here, so its
+  // strings need no check of their own.
+  JsonReader reader(line, JsonReader::ValidUtf8{});
+  if (Status s = read_json(reader, request); !s) return std::move(s).take_error();
+  if (Status s = reader.finish(); !s) return std::move(s).take_error();
   return request;
 }
 

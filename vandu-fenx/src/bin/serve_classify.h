@@ -22,8 +22,8 @@ struct ClassifyRequest {
 
 Status read_json(JsonReader& reader, ClassifyRequest& out);
 
-// Reads one request from a whole line; the error is the reader's message
-// with its position ("… at line 1 column 5").
+// Reads one request from a whole line, which must be UTF-8; the error is
+// the reader's message with its position ("… at line 1 column 5").
 Result<ClassifyRequest> parse_classify_request(std::string_view line);
 
 // The answer for one non-blank request line: a compact record or an error

@@ -9,7 +9,8 @@ Usage: documents_bench.py path/to/fenx [--keep DIR]
 
 For each document it prints fenx's processor time (user + system, which a
 shared machine disturbs less than the wall clock), its wall time, its peak
-memory, and the ratio to the baseline:
+memory, and the ratio to the baseline, as measured and with fenx's own
+start-up taken off (which decides the figure for a small document):
   - office files: inflating every member with zlib (Python's zipfile);
   - HTML pages: fenx reading the same bytes as a plain text (`--kind string`:
     read, hashed, analysed by stage A);
@@ -26,6 +27,7 @@ import zipfile
 
 EMPTY_PARAGRAPH = b'<a:p><a:r><a:rPr lang="en-US" dirty="0"/><a:t></a:t></a:r></a:p>'
 EMPTY_RUN = b'<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve"></w:t></w:r></w:p>'
+STARTS = 9
 WORDS = ("the quarterly report shows revenue growth across all regions while costs stayed flat and the "
          "team shipped the new onboarding flow on schedule ").split()
 
@@ -173,8 +175,13 @@ def main():
     home = tempfile.mkdtemp()
     env = dict(os.environ, VANDU_FENX_HOME=home, HOME=home)
     files = make_corpus(folder)
-    print("%-22s %9s %9s %9s %9s %11s %7s" % ("document", "bytes", "fenx cpu", "fenx wall", "peak MiB",
-                                              "baseline", "ratio"))
+    # What starting fenx costs on its own: small documents cost little more,
+    # so their ratio is also given with it taken off.
+    starts = sorted(run_measured([fenx, "classify", "--no-ml", "--text", "x"], env)[0] for _ in range(STARTS))
+    start_cpu = starts[len(starts) // 2]
+    print("fenx start-up (classify --no-ml --text x): %.3fs of processor time (median of %d)" % (start_cpu, STARTS))
+    print("%-22s %9s %9s %9s %9s %11s %7s %9s" % ("document", "bytes", "fenx cpu", "fenx wall", "peak MiB",
+                                                  "baseline", "ratio", "net ratio"))
     for name, path in files.items():
         size = os.path.getsize(path)
         cpu, wall, out = run_measured([fenx, "classify", "--no-ml", "--compact", path], env)
@@ -187,8 +194,9 @@ def main():
         else:
             base, _, _ = run_measured([fenx, "classify", "--no-ml", "--compact", "--kind", "string", path], env)
             label = "as text"
-        print("%-22s %9d %8.2fs %8.2fs %9.0f %6.2fs %-4s %6.2f" % (name, size, cpu, wall, peak, base, label[:4],
-                                                                   cpu / max(base, 1e-3)))
+        print("%-22s %9d %8.2fs %8.2fs %9.0f %6.2fs %-4s %6.2f %9.2f"
+              % (name, size, cpu, wall, peak, base, label[:4], cpu / max(base, 1e-3),
+                 max(cpu - start_cpu, 0.0) / max(base, 1e-3)))
     print("load average at the end: %.1f %.1f %.1f on %d processors" % (os.getloadavg() + (os.cpu_count(),)))
     if not keep:
         shutil.rmtree(folder)

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Benchmarks fenx without models: one-shot start-up as a whole process; the
 resident mode answering small requests one at a time (throughput and latency
-distribution); and the resident mode answering 100 KB texts, against stage A's
-own speed on the very same texts when the stage-A benchmark program is given.
+distribution); and the resident mode answering a stream of 100 KB texts (the
+next request always waiting, as stage A's benchmark always has its next text),
+against stage A's own speed on the very same texts when the stage-A benchmark
+program is given.
 
 Usage: fenx_resident.py path/to/fenx [requests] [--stage-a path/to/stage_a_bench]
 
@@ -20,6 +22,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SAMPLES = [
@@ -59,8 +62,8 @@ def cpu_seconds(pid):
 class Resident:
     """A resident fenx talked to one request at a time."""
 
-    def __init__(self, fenx, env):
-        self.proc = subprocess.Popen([fenx, "classify", "--no-ml", "--serve"], stdin=subprocess.PIPE,
+    def __init__(self, fenx, env, extra=()):
+        self.proc = subprocess.Popen([fenx, "classify", "--no-ml", "--serve", *extra], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, env=env, bufsize=0)
         self.reader = io.BufferedReader(self.proc.stdout, buffer_size=1 << 20)
 
@@ -158,13 +161,25 @@ def main():
     texts = large_texts(rng)
     requests = [(json.dumps({"text": text}, ensure_ascii=False) + "\n").encode() for text in texts]
     text_bytes = sum(len(t.encode()) for t in texts)
-    fenx_proc = Resident(fenx, env)
+    # `--speed fast` keeps fenx at normal priority, the stage-A program's own,
+    # so that on a busy machine the wall clocks compare too.
+    fenx_proc = Resident(fenx, env, ["--speed", "fast"])
     fenx_proc.ask(requests[0])  # compiles the patterns
+    # The requests go in from a thread of their own while the answers are
+    # read, so that fenx always has the next request waiting, as stage A's
+    # own benchmark has its next text: the figure is fenx's speed, not the
+    # round trip through this script (which a loaded machine stretches by
+    # descheduling fenx between requests).
+    stream = [request for _ in range(LARGE_ROUNDS) for request in requests]
     cpu_before = cpu_seconds(fenx_proc.proc.pid)
     start = time.perf_counter()
-    for _ in range(LARGE_ROUNDS):
-        for request in requests:
-            fenx_proc.ask(request)
+    writer = threading.Thread(target=lambda: [fenx_proc.proc.stdin.write(r) for r in stream])
+    writer.start()
+    for _ in stream:
+        answer = fenx_proc.reader.readline()
+        if not answer.startswith(b'{"item_id"'):
+            sys.exit("unexpected answer: %r" % answer[:200])
+    writer.join()
     elapsed = time.perf_counter() - start
     cpu = cpu_seconds(fenx_proc.proc.pid) - cpu_before
     fenx_proc.close()

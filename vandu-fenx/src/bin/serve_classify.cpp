@@ -39,9 +39,13 @@ Status read_json(JsonReader& reader, ClassifyRequest& out) {
   return read_record(reader, kRequest, out);
 }
 
-Result<ClassifyRequest> parse_classify_request(const std::string& line) {
+Result<ClassifyRequest> parse_classify_request(std::string_view line) {
   ClassifyRequest request;
-  if (Status s = read_json_text(line, request); !s) return std::move(s).take_error();
+  // The loop refuses a line that is not UTF-8 before it gets here, so its
+  // strings need no check of their own.
+  JsonReader reader(line, JsonReader::ValidUtf8{});
+  if (Status s = read_json(reader, request); !s) return std::move(s).take_error();
+  if (Status s = reader.finish(); !s) return std::move(s).take_error();
   return request;
 }
 
@@ -49,7 +53,7 @@ void show_warnings(const std::vector<std::string>& warnings) {
   for (const std::string& warning : warnings) std::fprintf(stderr, "warning: %s\n", warning.c_str());
 }
 
-std::string answer_classify_request(Pipeline& pipeline, const std::string& line) {
+std::string answer_classify_request(Pipeline& pipeline, std::string_view line) {
   auto request = parse_classify_request(line);
   if (!request.ok()) return error_object("bad request: " + request.error());
   // The switch is set afresh for every request, so one request's choice
@@ -75,7 +79,7 @@ constexpr size_t kHeapKeptBetweenRequests = 64u * 1024 * 1024;
 
 Status serve_classify(Pipeline& pipeline, int in_fd, std::FILE* out) {
   platform::keep_freed_heap_for_reuse(kHeapKeptBetweenRequests);
-  const LineAnswer answer = [&pipeline](const std::string& line) -> Result<std::string> {
+  const LineAnswer answer = [&pipeline](std::string_view line) -> Result<std::string> {
     // The item's own work turns running out of memory into its error; this
     // catches what is left (reading the request, rendering the record), so
     // that one request never ends the loop.

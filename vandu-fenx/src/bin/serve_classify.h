@@ -22,13 +22,13 @@ struct ClassifyRequest {
 
 Status read_json(JsonReader& reader, ClassifyRequest& out);
 
-// Reads one request from a whole line; the error is the reader's message
-// with its position ("… at line 1 column 5").
-Result<ClassifyRequest> parse_classify_request(const std::string& line);
+// Reads one request from a whole line, which must be UTF-8; the error is
+// the reader's message with its position ("… at line 1 column 5").
+Result<ClassifyRequest> parse_classify_request(std::string_view line);
 
 // The answer for one non-blank request line: a compact record or an error
 // object. The item's warnings go to standard error as "warning: {}".
-std::string answer_classify_request(Pipeline& pipeline, const std::string& line);
+std::string answer_classify_request(Pipeline& pipeline, std::string_view line);
 
 // The answer for a line that is no request at all (bytes that are not
 // UTF-8, a line too long to hold): a "bad request: {}" error object.

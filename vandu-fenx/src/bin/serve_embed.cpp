@@ -7,7 +7,7 @@
 namespace fenx {
 
 Status serve_embed(QueryEncoder& encoder, const std::string& model, int in_fd, std::FILE* out) {
-  const LineAnswer answer = [&](const std::string& line) -> Result<std::string> {
+  const LineAnswer answer = [&](std::string_view line) -> Result<std::string> {
     // The whole line goes in as read; the encoder trims and cuts it.
     auto vector = embed_query(encoder, line);
     if (!vector) return std::move(vector).take_error();

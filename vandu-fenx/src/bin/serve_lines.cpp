@@ -46,7 +46,6 @@ std::optional<std::string> utf8_problem(std::string_view line) {
 Status serve_lines(int in_fd, std::FILE* out, const LineAnswer& answer, const LineRefusal& refuse) {
   platform::finish_lines_before_stop_signals();
   LineReader lines(in_fd);
-  std::string request;
   std::string reply;
   for (;;) {
     auto next = lines.next();
@@ -60,8 +59,7 @@ Status serve_lines(int in_fd, std::FILE* out, const LineAnswer& answer, const Li
     } else if (is_blank(line.text)) {
       continue;
     } else {
-      request.assign(line.text);
-      auto text = answer(request);
+      auto text = answer(line.text);
       if (!text.ok()) return std::move(text).take_error();
       reply = std::move(text.value());
     }

@@ -16,7 +16,8 @@ namespace fenx {
 
 // The answer to one non-blank UTF-8 line, without its "\n"; an error ends
 // the loop with that error.
-using LineAnswer = std::function<Result<std::string>(const std::string& line)>;
+// The line is valid until the next one is read.
+using LineAnswer = std::function<Result<std::string>(std::string_view line)>;
 // The answer to a line that cannot be read as a request, given why
 // ("stream did not contain valid UTF-8 at line 1 column 4").
 using LineRefusal = std::function<std::string(std::string_view problem)>;

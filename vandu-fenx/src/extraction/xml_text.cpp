@@ -14,8 +14,7 @@ constexpr std::string_view kProcessingEnd = "?>";
 constexpr std::string_view kCdataEnd = "]]>";
 constexpr std::string_view kCommentStart = "!--";
 constexpr std::string_view kCdataStart = "![CDATA[";
-// Longer tag names and entity names matter to nothing here.
-constexpr size_t kTagNameBytes = 16;
+// Longer entity names (and tag names, see the header) matter to nothing here.
 constexpr size_t kEntityNameBytes = 12;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
@@ -108,7 +107,7 @@ bool XmlTextReader::feed(std::string_view piece) {
         break;
       case State::tag:
       case State::tag_quoted:
-        read_tag(piece[i++]);
+        read_tag(piece, i);
         break;
       case State::comment:
         read_until(piece, i, kCommentEnd);
@@ -132,9 +131,9 @@ bool XmlTextReader::end_part() {
 }
 
 void XmlTextReader::read_text(std::string_view piece, size_t& i) {
-  const size_t stop = piece.find_first_of("<&", i);
-  const size_t end = stop == std::string_view::npos ? piece.size() : stop;
-  put(piece.substr(i, end - i));
+  size_t end = i;
+  while (end < piece.size() && piece[end] != '<' && piece[end] != '&') ++end;
+  if (end > i) put(piece.substr(i, end - i));
   i = end;
   if (i == piece.size()) return;
   if (piece[i] == '&') {
@@ -142,7 +141,7 @@ void XmlTextReader::read_text(std::string_view piece, size_t& i) {
     entity_.clear();
   } else {
     state_ = State::tag;
-    tag_.clear();
+    tag_size_ = 0;
     tag_has_attributes_ = false;
     tag_name_done_ = false;
   }
@@ -166,7 +165,7 @@ void XmlTextReader::read_entity(char c) {
   state_ = State::text;
   if (c == '<') {
     state_ = State::tag;
-    tag_.clear();
+    tag_size_ = 0;
     tag_has_attributes_ = false;
     tag_name_done_ = false;
   } else if (c == '&') {
@@ -198,44 +197,76 @@ void XmlTextReader::end_entity() {
   put("&" + entity_ + ";");
 }
 
-void XmlTextReader::read_tag(char c) {
-  if (state_ == State::tag_quoted) {
-    if (c == quote_) state_ = State::tag;
-    return;
-  }
-  if (c == '>') {
-    end_tag();
-    state_ = State::text;
-    return;
-  }
-  if (!tag_name_done_) {
-    const bool ends_name = is_blank_byte(c) || (c == '/' && !tag_.empty());
-    if (!ends_name) {
-      if (tag_.size() < kTagNameBytes) tag_.push_back(c);
-      if (tag_ == kCommentStart) {
-        state_ = State::comment;
-        terminator_seen_ = 0;
-      } else if (tag_ == kCdataStart) {
-        state_ = State::cdata;
-        terminator_seen_ = 0;
-      } else if (tag_ == "?") {
-        state_ = State::processing;
-        terminator_seen_ = 0;
+void XmlTextReader::read_tag(std::string_view piece, size_t& i) {
+  while (i < piece.size()) {
+    if (state_ == State::tag_quoted) {
+      const size_t close = piece.find(quote_, i);
+      if (close == std::string_view::npos) {
+        i = piece.size();
+        return;
       }
+      i = close + 1;
+      state_ = State::tag;
+      continue;
+    }
+    while (!tag_name_done_ && i < piece.size()) {
+      const char c = piece[i];
+      if (c == '>') {
+        ++i;
+        end_tag();
+        state_ = State::text;
+        return;
+      }
+      if (is_blank_byte(c) || (c == '/' && tag_size_ > 0)) {
+        tag_name_done_ = true;
+        break;
+      }
+      ++i;
+      if (tag_size_ < tag_.size()) tag_[tag_size_++] = c;
+      // Only a name that starts with "!" or "?" opens something else.
+      if (tag_[0] != '!' && tag_[0] != '?') continue;
+      const std::string_view name = tag_name();
+      if (name == kCommentStart) {
+        state_ = State::comment;
+      } else if (name == kCdataStart) {
+        state_ = State::cdata;
+      } else if (name == "?") {
+        state_ = State::processing;
+      } else {
+        continue;
+      }
+      terminator_seen_ = 0;
       return;
     }
-    tag_name_done_ = true;
-  }
-  if (c == '"' || c == '\'') {
+    if (!tag_name_done_) return;
+    // After the name: everything up to the tag's end or a quoted value only
+    // tells whether the tag has attributes.
+    while (i < piece.size()) {
+      const char c = piece[i];
+      if (c == '>' || c == '"' || c == '\'') break;
+      if (!is_blank_byte(c) && c != '/') tag_has_attributes_ = true;
+      ++i;
+    }
+    if (i == piece.size()) return;
+    const char c = piece[i++];
+    if (c == '>') {
+      end_tag();
+      state_ = State::text;
+      return;
+    }
     quote_ = c;
     state_ = State::tag_quoted;
+    tag_has_attributes_ = true;
   }
-  if (!is_blank_byte(c) && c != '/') tag_has_attributes_ = true;
 }
 
 void XmlTextReader::end_tag() {
+  const std::string_view name = tag_name();
+  if (name.empty()) return;
   for (const TagSeparator& row : kSeparators) {
-    if (row.name != tag_ || (row.only_without_attributes && tag_has_attributes_)) continue;
+    // Most tags differ from every row in their length or last byte.
+    if (row.name.size() != name.size() || row.name.back() != name.back() || row.name != name) continue;
+    if (row.only_without_attributes && tag_has_attributes_) continue;
     if (row.separator == '\n')
       line_break();
     else

@@ -4,6 +4,7 @@
 // paragraph leave a blank or a line break), entities and character
 // references decoded once, and runs of blank lines collapsed as they come,
 // so that a part made only of empty elements grows nothing but its input.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ class XmlTextReader {
 
   void read_text(std::string_view piece, size_t& i);
   void read_entity(char c);
-  void read_tag(char c);
+  void read_tag(std::string_view piece, size_t& i);
   void read_until(std::string_view piece, size_t& i, std::string_view terminator);
   void end_tag();
   void end_entity();
@@ -38,9 +39,13 @@ class XmlTextReader {
   void line_break();
 
   State state_ = State::text;
-  // A tag's first bytes: its name (with "/" for an end tag) and whether
-  // anything follows the name.
-  std::string tag_;
+  std::string_view tag_name() const { return {tag_.data(), tag_size_}; }
+
+  // A tag's first bytes: its name (with "/" for an end tag; longer names,
+  // which matter to nothing here, cut short) and whether anything follows
+  // the name.
+  std::array<char, 16> tag_{};
+  size_t tag_size_ = 0;
   bool tag_has_attributes_ = false;
   bool tag_name_done_ = false;
   char quote_ = 0;

@@ -48,6 +48,18 @@ std::string without_byte_order_marks(std::string text) {
   return text;
 }
 
+// Bytes that are UTF-8 already are the text as they are: a large item is
+// not held twice.
+std::string utf8_text(std::string bytes) {
+  if (is_valid_utf8(bytes)) return bytes;
+  return decode_utf8_lossy(bytes);
+}
+
+std::string file_text(std::string bytes) {
+  if (utf16_text_order(bytes)) return decode_file_text(bytes);
+  return utf8_text(std::move(bytes));
+}
+
 void run_own_text(Pipeline& pipeline, std::string text, ItemContext& ctx) {
   process_text(pipeline, text, kOwnWeight, true, ctx);
   ctx.own_text = std::move(text);
@@ -60,8 +72,8 @@ bool starts_as_html(std::string_view text) {
   return head.rfind("<!doctype html", 0) == 0 || head.rfind("<html", 0) == 0;
 }
 
-void run_text_file(Pipeline& pipeline, std::string_view bytes, ItemContext& ctx) {
-  std::string text = without_byte_order_marks(decode_file_text(bytes));
+void run_text_file(Pipeline& pipeline, std::string bytes, ItemContext& ctx) {
+  std::string text = without_byte_order_marks(file_text(std::move(bytes)));
   if (starts_as_html(text)) {
     StageTimer clock;
     auto extracted = html_to_text(text);
@@ -90,7 +102,7 @@ void run_document(Pipeline& pipeline, std::string_view bytes, const SniffResult&
   process_text(pipeline, *extracted, kOwnWeight, false, ctx);
 }
 
-void run_file(Pipeline& pipeline, std::string_view bytes, ItemContext& ctx) {
+void run_file(Pipeline& pipeline, std::string bytes, ItemContext& ctx) {
   StageTimer clock;
   SniffResult sniffed = sniff_kind(bytes);
   ctx.timings.stage_a += clock.elapsed_ms();
@@ -100,7 +112,7 @@ void run_file(Pipeline& pipeline, std::string_view bytes, ItemContext& ctx) {
       process_image(pipeline, bytes, ctx);
       break;
     case FileKind::Text:
-      run_text_file(pipeline, bytes, ctx);
+      run_text_file(pipeline, std::move(bytes), ctx);
       break;
     case FileKind::Pdf:
     case FileKind::Office:
@@ -155,22 +167,24 @@ PathKind path_kind_from_text(std::string_view text) {
   return PathKind::automatic;
 }
 
-ClassifiedItem classify_item(Pipeline& pipeline, const ItemInput& input) {
+ClassifiedItem classify_item(Pipeline& pipeline, ItemInput input) {
+  // The identity is the digest of the bytes as they came, taken before the
+  // text roads take the bytes over.
+  std::string item_id = "blake3:" + blake3_hex(input.content);
   StageTimer total_clock;
   ItemContext ctx;
-  const std::string& bytes = input.content;
 
   switch (input.source_kind) {
     case SourceKind::string:
     case SourceKind::textblob:
       ctx.mime = "text/plain";
-      run_own_text(pipeline, without_byte_order_marks(decode_utf8_lossy(bytes)), ctx);
+      run_own_text(pipeline, without_byte_order_marks(utf8_text(std::move(input.content))), ctx);
       break;
     case SourceKind::image:
-      process_image(pipeline, bytes, ctx);
+      process_image(pipeline, input.content, ctx);
       break;
     case SourceKind::file:
-      run_file(pipeline, bytes, ctx);
+      run_file(pipeline, std::move(input.content), ctx);
       break;
   }
 
@@ -216,7 +230,7 @@ ClassifiedItem classify_item(Pipeline& pipeline, const ItemInput& input) {
   if (pipeline.labeler) record.model_versions["label"] = pipeline.labeler->model_id();
 
   ctx.timings.total = total_clock.elapsed_ms();
-  record.item_id = "blake3:" + blake3_hex(bytes);
+  record.item_id = std::move(item_id);
   record.created_at = created_at_now();
   record.source_kind = input.source_kind;
   record.mime = std::move(ctx.mime);

@@ -33,7 +33,9 @@ struct ClassifiedItem {
   std::vector<std::string> warnings;
 };
 
-ClassifiedItem classify_item(Pipeline& pipeline, const ItemInput& input);
+// Takes the input's bytes: a text that is UTF-8 already becomes the analysed
+// text without a copy.
+ClassifiedItem classify_item(Pipeline& pipeline, ItemInput input);
 
 // The largest file an item may be (256.0 MB). Every stage holds its item
 // in memory whole, some of them more than once, so a bigger file is refused

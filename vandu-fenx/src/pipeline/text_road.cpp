@@ -34,22 +34,49 @@ bool is_deterministic(const std::vector<Signal>& votes) {
 // after them, the first entity of each type that appears only further on,
 // so that the labels and the labeler's sensitivity check still see every
 // kind of finding. A text dense with addresses or card numbers would
-// otherwise give a record of many times its own size.
+// otherwise give a record of many times its own size; only the entities
+// listed get their masked values made.
 constexpr size_t kMaxRecordEntities = 10'000;
 
-void keep_record_entities(std::vector<Entity>& found) {
-  if (found.size() <= kMaxRecordEntities) return;
-  std::vector<std::string> types;
-  for (size_t i = 0; i < kMaxRecordEntities; ++i)
-    if (std::find(types.begin(), types.end(), found[i].type) == types.end()) types.push_back(found[i].type);
-  size_t kept = kMaxRecordEntities;
-  for (size_t i = kMaxRecordEntities; i < found.size(); ++i) {
-    if (std::find(types.begin(), types.end(), found[i].type) != types.end()) continue;
-    types.push_back(found[i].type);
-    found[kept++] = std::move(found[i]);
+// The personal data and the secrets of a text, in one list by start (a
+// finding of personal data before a secret starting at the same byte), cut
+// down as above.
+std::vector<Entity> record_entities(std::string_view text, const PiiFindings& personal,
+                                    const std::vector<SecretMatch>& secrets) {
+  std::vector<size_t> secret_order(secrets.size());
+  for (size_t i = 0; i < secret_order.size(); ++i) secret_order[i] = i;
+  std::stable_sort(secret_order.begin(), secret_order.end(),
+                   [&](size_t a, size_t b) { return secrets[a].start < secrets[b].start; });
+  std::vector<Entity> kept;
+  std::vector<std::string_view> types;
+  auto seen = [&](std::string_view type) {
+    if (std::find(types.begin(), types.end(), type) != types.end()) return true;
+    types.push_back(type);
+    return false;
+  };
+  size_t p = 0;
+  size_t s = 0;
+  while (p < personal.size() || s < secret_order.size()) {
+    const bool personal_next = s == secret_order.size() ||
+                               (p < personal.size() && personal.start(p) <= secrets[secret_order[s]].start);
+    const std::string_view type = personal_next ? personal.type(p) : std::string_view("SECRET");
+    // Past the first kMaxRecordEntities only a type not seen before is kept.
+    if (!seen(type) || kept.size() < kMaxRecordEntities) {
+      if (personal_next) {
+        kept.push_back(personal.entity(p));
+      } else {
+        const SecretMatch& m = secrets[secret_order[s]];
+        kept.push_back(
+            Entity{"SECRET", secret_mask(text.substr(m.start, m.end - m.start), m.name), m.start, m.end});
+      }
+    }
+    if (personal_next) {
+      ++p;
+    } else {
+      ++s;
+    }
   }
-  found.resize(kept);
-  found.shrink_to_fit();
+  return kept;
 }
 
 void add_error_vote(ItemContext& ctx, const std::string& prefix, const std::string& message) {
@@ -105,16 +132,10 @@ StageAOutcome run_stage_a(const std::vector<UserRule>& user_rules, std::string_v
   for (auto& warning : user.warnings) ctx.warnings.push_back(std::move(warning));
 
   std::vector<SecretMatch> matches = scan.secrets();
-  std::vector<Entity> found = detect_pii(scan);
-  // The tags of personal data follow the entities found.
+  std::vector<Entity> found = record_entities(text, find_pii(scan), matches);
+  // The tags of personal data follow the types of the entities found, and
+  // the record's list keeps at least one entity of every type.
   if (own_text) ctx.text_tags = text_tags(scan, found);
-
-  for (const auto& m : matches)
-    found.push_back(
-        Entity{"SECRET", secret_mask(text.substr(m.start, m.end - m.start), m.name), m.start, m.end});
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Entity& a, const Entity& b) { return a.start < b.start; });
-  keep_record_entities(found);
   for (auto& e : found) ctx.entities.push_back(std::move(e));
   ctx.secrets = std::move(matches);
 
@@ -129,8 +150,11 @@ void process_text(Pipeline& pipeline, const std::string& text, float weight, boo
   const StageAOutcome stage_a = run_stage_a(pipeline.user_rules, text, weight, own_text, ctx);
   ctx.timings.stage_a += deterministic_clock.elapsed_ms();
 
-  size_t trimmed_chars = scalar_count(trim_unicode_space(text));
-  if (trimmed_chars <= kMinLearnedChars || !pipeline.text_model) return;
+  // Counting the characters costs a pass over the text: only when a model
+  // would read it.
+  if (!pipeline.text_model) return;
+  const size_t trimmed_chars = scalar_count(trim_unicode_space(text));
+  if (trimmed_chars <= kMinLearnedChars) return;
   StageTimer learned_clock;
   run_learned_part(pipeline, text, weight, stage_a.deterministic, stage_a.single, trimmed_chars, ctx);
   ctx.timings.stage_b += learned_clock.elapsed_ms();

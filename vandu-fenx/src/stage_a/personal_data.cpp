@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <iterator>
-#include <map>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -87,25 +88,34 @@ bool touches_digits(std::string_view text, Span span) {
   return (span.start > 0 && is_ascii_digit_at(text, span.start - 1)) || is_ascii_digit_at(text, span.end);
 }
 
-// Each detector gets the whole text and the match span and answers with the
-// masked value, or nothing when the match fails its test. It may shorten the
-// span to the part of the match that passes.
-using Masker = std::optional<std::string> (*)(std::string_view text, Span& span);
+// Each detector first tests a match: it gets the whole text and the match
+// span and answers whether the match is a finding. It may shorten the span to
+// the part of the match that passes. The masked value of a finding is made
+// apart, from the tested span, and only for the findings a caller keeps.
+using Tester = bool (*)(std::string_view text, Span& span);
+using Masker = std::string (*)(std::string_view text, Span span);
 
-std::optional<std::string> mask_card(std::string_view text, Span& span) {
-  std::string digits = digits_of(span.of(text));
-  if (digits.size() < kCardMinDigits || digits.size() > kCardMaxDigits) return std::nullopt;
-  if (!luhn_valid(digits) || touches_digits(text, span)) return std::nullopt;
+bool test_card(std::string_view text, Span& span) {
+  std::string_view match = span.of(text);
+  size_t digits = 0;
+  for (char c : match) digits += c >= '0' && c <= '9';
+  if (digits < kCardMinDigits || digits > kCardMaxDigits || touches_digits(text, span)) return false;
+  const std::string number = digits_of(match);
   // One number in ten passes the Luhn check by chance (IMEIs, millisecond
   // timestamps): a card also needs a length and leading digits a scheme issues.
-  if (!is_card_scheme_number(digits)) return std::nullopt;
+  return luhn_valid(number) && is_card_scheme_number(number);
+}
+
+std::string mask_card(std::string_view text, Span span) {
+  const std::string digits = digits_of(span.of(text));
   std::string masked;
   for (int group = 0; group < 3; ++group) masked += bullets(4) + " ";
   return masked + digits.substr(digits.size() - kCardVisibleDigits);
 }
 
-std::optional<std::string> mask_ssn(std::string_view text, Span& span) {
-  if (is_ssn_lookalike(text, span)) return std::nullopt;
+bool test_ssn(std::string_view text, Span& span) { return !is_ssn_lookalike(text, span); }
+
+std::string mask_ssn(std::string_view text, Span span) {
   return "•••-••-" + std::string(utf8_suffix(span.of(text), kSsnVisibleCharacters));
 }
 
@@ -123,23 +133,24 @@ bool is_spaced_ssn_shape(std::string_view match) {
   return true;
 }
 
-std::optional<std::string> mask_spaced_ssn(std::string_view text, Span& span) {
-  if (!is_spaced_ssn_shape(span.of(text))) return std::nullopt;
-  return mask_ssn(text, span);
+bool test_spaced_ssn(std::string_view text, Span& span) {
+  return is_spaced_ssn_shape(span.of(text)) && test_ssn(text, span);
 }
 
-std::optional<std::string> mask_iban(std::string_view text, Span& span) {
-  if (!iban_valid(span.of(text))) {
-    // Written in groups, the match takes a short word after the IBAN for its
-    // shorter last group (… 7684 BIC GENODEF1): the IBAN is the rest.
-    const std::string_view whole = span.of(text);
-    const size_t blank = whole.rfind(' ');
-    if (blank == std::string_view::npos || whole.size() - blank - 1 > kIbanLastGroupMaxChars)
-      return std::nullopt;
-    const Span shorter{span.start, span.start + blank};
-    if (!iban_valid(shorter.of(text))) return std::nullopt;
-    span = shorter;
-  }
+bool test_iban(std::string_view text, Span& span) {
+  if (iban_valid(span.of(text))) return true;
+  // Written in groups, the match takes a short word after the IBAN for its
+  // shorter last group (… 7684 BIC GENODEF1): the IBAN is the rest.
+  const std::string_view whole = span.of(text);
+  const size_t blank = whole.rfind(' ');
+  if (blank == std::string_view::npos || whole.size() - blank - 1 > kIbanLastGroupMaxChars) return false;
+  const Span shorter{span.start, span.start + blank};
+  if (!iban_valid(shorter.of(text))) return false;
+  span = shorter;
+  return true;
+}
+
+std::string mask_iban(std::string_view text, Span span) {
   std::string_view match = span.of(text);
   return std::string(first_scalars(match, kIbanVisiblePrefix)) + bullets(4) +
          std::string(utf8_suffix(match, kIbanVisibleSuffix));
@@ -155,8 +166,9 @@ bool is_address_userinfo(std::string_view text, size_t start) {
   return i >= kSchemeEnd.size() && text.substr(i - kSchemeEnd.size(), kSchemeEnd.size()) == kSchemeEnd;
 }
 
-std::optional<std::string> mask_email(std::string_view text, Span& span) {
-  if (is_address_userinfo(text, span.start)) return std::nullopt;
+bool test_email(std::string_view text, Span& span) { return !is_address_userinfo(text, span.start); }
+
+std::string mask_email(std::string_view text, Span span) {
   std::string_view match = span.of(text);
   std::string_view domain = match.substr(match.find('@') + 1);
   std::string_view last_label = domain.substr(domain.rfind('.') + 1);
@@ -164,9 +176,12 @@ std::optional<std::string> mask_email(std::string_view text, Span& span) {
   return std::string(match.substr(0, 1)) + "•••@•••." + std::string(last_label);
 }
 
-std::optional<std::string> mask_ipv4(std::string_view text, Span& span) {
+bool test_ipv4(std::string_view text, Span& span) {
+  return is_ipv4_address(span.of(text)) && !is_ipv4_lookalike(text, span);
+}
+
+std::string mask_ipv4(std::string_view text, Span span) {
   std::string_view match = span.of(text);
-  if (!is_ipv4_address(match) || is_ipv4_lookalike(text, span)) return std::nullopt;
   size_t second_dot = match.find('.', match.find('.') + 1);
   return std::string(match.substr(0, second_dot)) + ".•••.•••";
 }
@@ -195,8 +210,9 @@ bool is_phone_number_at(std::string_view text, Span span) {
 
 namespace {
 
-std::optional<std::string> mask_phone(std::string_view text, Span& span) {
-  if (!is_phone_number_at(text, span)) return std::nullopt;
+bool test_phone(std::string_view text, Span& span) { return is_phone_number_at(text, span); }
+
+std::string mask_phone(std::string_view text, Span span) {
   std::string_view match = span.of(text);
   size_t digits = 0;
   for (char c : match) digits += c >= '0' && c <= '9';
@@ -217,6 +233,7 @@ using Scanner = std::optional<Span> (*)(std::string_view ascii_text, size_t from
 struct PiiDetector {
   std::string_view type;
   const PiiPattern& pattern;
+  Tester test;
   Masker mask;
   // A text every match holds, with only local-part bytes before it in the
   // match (see anchored_search.h); empty when the pattern has none.
@@ -235,13 +252,13 @@ struct PiiDetector {
 // blanks, is a digit, nine digits, hyphens or blanks and a digit: a phone
 // shape.
 const PiiDetector kDetectors[] = {
-    {"IBAN", kIbanPattern, mask_iban, {}, nullptr, nullptr},
-    {"CREDIT_CARD", kCardPattern, mask_card, {}, nullptr, nullptr},
-    {"US_SSN", kSsnPattern, mask_ssn, {}, next_ssn_match, &kPhonePattern},
-    {"US_SSN", kPhonePattern, mask_spaced_ssn, {}, next_phone_match, nullptr},
-    {"EMAIL", kEmailPattern, mask_email, "@", next_email_match, nullptr},
-    {"IP_ADDRESS", kIpv4Pattern, mask_ipv4, {}, next_ipv4_match, nullptr},
-    {"PHONE", kPhonePattern, mask_phone, {}, next_phone_match, nullptr},
+    {"IBAN", kIbanPattern, test_iban, mask_iban, {}, nullptr, nullptr},
+    {"CREDIT_CARD", kCardPattern, test_card, mask_card, {}, nullptr, nullptr},
+    {"US_SSN", kSsnPattern, test_ssn, mask_ssn, {}, next_ssn_match, &kPhonePattern},
+    {"US_SSN", kPhonePattern, test_spaced_ssn, mask_ssn, {}, next_phone_match, nullptr},
+    {"EMAIL", kEmailPattern, test_email, mask_email, "@", next_email_match, nullptr},
+    {"IP_ADDRESS", kIpv4Pattern, test_ipv4, mask_ipv4, {}, next_ipv4_match, nullptr},
+    {"PHONE", kPhonePattern, test_phone, mask_phone, {}, next_phone_match, nullptr},
 };
 constexpr size_t kDetectorCount = std::size(kDetectors);
 
@@ -267,51 +284,113 @@ const std::array<DetectorGates, kDetectorCount>& detector_gates() {
 
 constexpr std::string_view kSensitiveTypes[] = {"IBAN", "EMAIL", "PHONE", "US_SSN", "CREDIT_CARD"};
 
-// The accepted spans, disjoint, keyed by start.
-class AcceptedSpans {
+uint64_t end_of(const PiiFinding& f) { return f.start + f.length; }
+
+// One detector's accepted findings, in the order its search met them: by
+// start, and by end too, since a search resumes after each match and a test
+// only shortens a span at its end. Each must miss the findings of the
+// detectors before it, held sorted and disjoint, and the detector's own last
+// one: its earlier ones all end before that one starts. A cursor into the
+// earlier findings follows the ends, so each check costs a step or two.
+class DetectorFindings {
  public:
-  // Two spans overlap when each starts before the other ends. Because the
-  // accepted spans are disjoint, only the last one starting before `span`
-  // ends can reach into it.
-  bool overlaps(Span span) const {
-    auto after = spans_.lower_bound(span.end);
-    if (after == spans_.begin()) return false;
-    return std::prev(after)->second > span.start;
+  explicit DetectorFindings(const FindingList& earlier) : earlier_(earlier) {}
+
+  bool overlaps(Span span) {
+    if (!own_.empty() && end_of(own_.back()) > span.start) return true;
+    if (span.end < last_end_) {
+      // Not met in order after all: look the place up.
+      after_ =
+          static_cast<size_t>(std::partition_point(earlier_.begin(), earlier_.end(),
+                                                   [&](const PiiFinding& f) { return f.start < span.end; }) -
+                              earlier_.begin());
+    }
+    last_end_ = span.end;
+    // Only the last earlier finding starting before `span` ends can reach into it.
+    while (after_ < earlier_.size() && earlier_[after_].start < span.end) ++after_;
+    return after_ > 0 && end_of(earlier_[after_ - 1]) > span.start;
   }
-  void add(Span span) { spans_.emplace(span.start, span.end); }
+  void add(Span span, uint32_t detector) {
+    own_.push_back(PiiFinding{span.start, static_cast<uint32_t>(span.size()), detector});
+  }
+  FindingList& own() { return own_; }
 
  private:
-  std::map<size_t, size_t> spans_;
+  const FindingList& earlier_;
+  FindingList own_;
+  size_t after_ = 0;  // how many earlier findings start before last_end_
+  size_t last_end_ = 0;
 };
 
+// Merges `more` (disjoint from `all`) into `all`, sorted by start. Both are
+// emptied from the front as the merged list grows, so the memory held stays
+// about that of the findings themselves.
+void merge_findings(FindingList& all, FindingList& more) {
+  auto by_start = [](const PiiFinding& a, const PiiFinding& b) { return a.start < b.start; };
+  if (!std::is_sorted(more.begin(), more.end(), by_start))
+    std::stable_sort(more.begin(), more.end(), by_start);
+  if (more.empty()) return;
+  if (all.empty()) {
+    all.swap(more);
+    return;
+  }
+  FindingList merged;
+  while (!all.empty() || !more.empty()) {
+    FindingList& from =
+        more.empty() || (!all.empty() && all.front().start <= more.front().start) ? all : more;
+    merged.push_back(from.front());
+    from.pop_front();
+  }
+  all.swap(merged);
+}
+
 }  // namespace
+
+std::string_view PiiFindings::type(size_t i) const { return kDetectors[found_[i].detector].type; }
+
+Entity PiiFindings::entity(size_t i) const {
+  const PiiFinding& f = found_[i];
+  const Span span{f.start, f.start + f.length};
+  return Entity{std::string(type(i)), kDetectors[f.detector].mask(text_, span), span.start, span.end};
+}
+
+std::vector<Entity> PiiFindings::entities() const {
+  std::vector<Entity> out;
+  out.reserve(found_.size());
+  for (size_t i = 0; i < found_.size(); ++i) out.push_back(entity(i));
+  return out;
+}
 
 std::vector<Entity> detect_pii(std::string_view text) { return detect_pii(TextScan(text)); }
 
 std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners) {
+  return find_pii(scan, scanners).entities();
+}
+
+PiiFindings find_pii(const TextScan& scan, PiiScanners scanners) {
   std::string_view text = scan.text();
   // The scanners read the text itself when it is all ASCII, its narrowed
   // form otherwise, where there is one.
   std::optional<RegexSubject::NarrowPart> narrow;
   if (!scan.whole().ascii()) narrow = scan.whole().narrow_part();
   const bool scan_by_hand = scanners == PiiScanners::used && (scan.whole().ascii() || narrow);
-  AcceptedSpans accepted;
-  std::vector<Entity> entities;
-  for (size_t i = 0; i < kDetectorCount; ++i) {
+  PiiFindings findings;
+  findings.text_ = text;
+  FindingList& all = findings.found_;
+  for (uint32_t i = 0; i < kDetectorCount; ++i) {
     const PiiDetector& detector = kDetectors[i];
     const Regex& pattern = detector.pattern.regex.get();
     const DetectorGates& gates = detector_gates()[i];
     if (!scan.may_match(gates.own, scan.whole())) continue;
     if (gates.matched_by && !scan.may_match(*gates.matched_by, scan.whole())) continue;
+    DetectorFindings found(all);
     // A match that fails its test is still consumed: the search resumes after
     // it, so its inside is never reconsidered by the same detector.
     auto take = [&](Span span) {
-      std::optional<std::string> masked = detector.mask(text, span);
-      if (!masked) return true;
+      if (!detector.test(text, span)) return true;
       // The span may have been shortened by the test.
-      if (accepted.overlaps(span)) return true;
-      accepted.add(span);
-      entities.push_back(Entity{std::string(detector.type), std::move(*masked), span.start, span.end});
+      if (span.size() > std::numeric_limits<uint32_t>::max() || found.overlaps(span)) return true;
+      found.add(span, i);
       return true;
     };
     auto visit = [&](const RegexMatch& match) { return take(match.span()); };
@@ -326,10 +405,9 @@ std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners) {
     } else {
       for_each_from_anchor(pattern, scan.whole(), detector.anchor, is_email_local_byte, visit);
     }
+    merge_findings(all, found.own());
   }
-  std::stable_sort(entities.begin(), entities.end(),
-                   [](const Entity& a, const Entity& b) { return a.start < b.start; });
-  return entities;
+  return findings;
 }
 
 std::vector<const Regex*> pii_detector_patterns() {

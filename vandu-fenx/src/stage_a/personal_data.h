@@ -3,6 +3,8 @@
 // e-mail addresses, IPv4 addresses and phone numbers. Each finding comes back
 // as an Entity whose value is already masked, so the raw value never leaves
 // this module.
+#include <cstdint>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,41 @@ enum class PiiScanners { used, skipped };
 
 // The same for a prepared text (its whole text).
 std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners = PiiScanners::used);
+
+// One finding before its value is masked: where it is and which detector
+// found it.
+struct PiiFinding {
+  uint64_t start = 0;
+  uint32_t length = 0;
+  uint32_t detector = 0;
+};
+
+// Grows in blocks: what is stored never moves, so a long list never needs
+// twice its size while it grows.
+using FindingList = std::deque<PiiFinding>;
+
+// The findings of a text in the order detect_pii gives them, kept compact (16
+// bytes each): a masked value is made only for the findings a caller asks
+// for, so a text dense with personal data (a million addresses in 25 MB)
+// costs a fraction of its own size. Refers to the scanned text, which must
+// outlive it.
+class PiiFindings {
+ public:
+  size_t size() const { return found_.size(); }
+  bool empty() const { return found_.empty(); }
+  uint64_t start(size_t i) const { return found_[i].start; }
+  std::string_view type(size_t i) const;
+  // The finding with its masked value.
+  Entity entity(size_t i) const;
+  std::vector<Entity> entities() const;
+
+ private:
+  friend PiiFindings find_pii(const TextScan& scan, PiiScanners scanners);
+  std::string_view text_;
+  FindingList found_;
+};
+
+PiiFindings find_pii(const TextScan& scan, PiiScanners scanners = PiiScanners::used);
 // The detectors' patterns in their order (for tests).
 std::vector<const Regex*> pii_detector_patterns();
 // Their rows, for the census that gates are judged by (gated_patterns.h).

@@ -30,10 +30,10 @@ Served serve(const std::string& input) {
   Served served{{}, "", {}};
   served.status = serve_lines(
       fileno(in), out,
-      [&](const std::string& line) -> Result<std::string> {
-        served.seen.push_back(line);
+      [&](std::string_view line) -> Result<std::string> {
+        served.seen.emplace_back(line);
         if (line == "fail") return make_error("answer failed");
-        return "[" + line + "]";
+        return "[" + std::string(line) + "]";
       },
       [](std::string_view problem) { return "<refused: " + std::string(problem) + ">"; });
   std::rewind(out);

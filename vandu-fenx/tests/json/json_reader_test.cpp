@@ -114,6 +114,52 @@ TEST(JsonReader, ValuesDecodeEscapesAndNumbers) {
   EXPECT_EQ(v.find("k")->to_compact(), "2");
 }
 
+// Strings are read eight bytes at a time between the bytes that end a run
+// of plain bytes: each such byte, at every place of a word and next to bytes
+// above ASCII, still ends the run where it stands.
+TEST(JsonReader, EveryByteThatEndsARunIsSeenWhereverItStands) {
+  struct Stop {
+    std::string written;  // inside the JSON string
+    std::string read;     // what the string then holds
+    bool valid;
+  };
+  const std::vector<Stop> stops = {
+      {"\\\"", "\"", true},
+      {"\\\\", "\\", true},
+      {"\\n", "\n", true},
+      {"\\u0041", "A", true},
+      {std::string(1, '\x01'), "", false},
+      {std::string(1, '\x1F'), "", false},
+      {"\t", "", false},
+      {"\"", "", true},
+  };
+  const std::string fillers[] = {"abcdefghijklmnopqrstuvwxyz", "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\x89\x7F !~"};
+  for (const std::string& filler : fillers) {
+    for (const Stop& stop : stops) {
+      for (size_t at = 0; at <= 17; ++at) {
+        // Cut the filler at a character boundary.
+        size_t cut = std::min(at, filler.size());
+        while (cut > 0 && (static_cast<unsigned char>(filler[cut]) & 0xC0) == 0x80) --cut;
+        const std::string before = filler.substr(0, cut);
+        const std::string after = filler.substr(0, 11);
+        const std::string text = "[\"" + before + stop.written + after + "\"]";
+        if (stop.written == "\"") {
+          // The string ends at the quote and what follows is no JSON.
+          JsonValue value;
+          EXPECT_FALSE(fenx::read_json_text(text, value).ok()) << text;
+          continue;
+        }
+        for (bool known_valid : {false, true}) {
+          JsonValue value;
+          JsonReader reader = known_valid ? JsonReader(text, JsonReader::ValidUtf8{}) : JsonReader(text);
+          ASSERT_EQ(reader.read_value(value).ok(), stop.valid) << text;
+          if (stop.valid) EXPECT_EQ(value.as_array().at(0).as_string(), before + stop.read + after) << text;
+        }
+      }
+    }
+  }
+}
+
 std::string nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST(JsonReader, DepthLimit) {

@@ -208,7 +208,9 @@ TEST_F(Documents, DensePersonalDataBoundedMemory) {
   if (test_support::kAddressSanitizer)
     GTEST_SKIP() << "peak memory is measured without the address sanitizer";
   constexpr size_t kTextBytes = 25'000'000;
-  constexpr long kPeakBudgetKiB = 8 * kTextBytes / 1024 + 200 * 1024;
+  // The text itself, a copy made while looking for secrets wrapped across
+  // lines, 16 bytes for each of the million findings, and the program.
+  constexpr long kPeakBudgetKiB = 3 * kTextBytes / 1024 + 16 * 1024;
   const fs::path path = files.write("dense.txt", dense_personal_data(kTextBytes));
   ProgramResult r = fenx({"classify", "--no-ml", "--compact", path.string()});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -20,6 +20,7 @@ times as high as wide or more), so that each class can be checked on its own.
 
 usage: render_capture_set.py OUTPUT_FOLDER [--held-out] [--class CLASS] | --missing-fonts
 """
+import functools
 import random
 import sys
 from pathlib import Path
@@ -82,6 +83,7 @@ class Texts:
         return self.rng.choice(NAMES)
 
 
+@functools.lru_cache(maxsize=None)
 def font(name, px):
     return ImageFont.truetype(FONTS[name], px)
 
@@ -204,12 +206,13 @@ def photo_turned(orientation, texts):
     width, height = 900, 420
     page = Page(width, height)
     rng = random.Random(texts.rng.randint(0, 1 << 30))
-    pixels = page.image.load()
+    values = []
     for y in range(height):
         for x in range(width):
             base = 210 + int(25 * x / width) - int(20 * y / height)
             n = rng.randint(-10, 10)
-            pixels[x, y] = (base + n, base - 4 + n, base - 14 + n)
+            values.append((base + n, base - 4 + n, base - 14 + n))
+    page.image.putdata(values)
     face = font("sans_bold", 30)
     for i in range(3):
         page.text(50, 50 + i * 110, texts.words_line(3, 4).upper(), face, (30, 30, 45))
@@ -434,7 +437,11 @@ def main():
             sys.exit(f"{name} is {image.size[0]} x {image.size[1]}, not {declared}")
         if page.extension in ("jpg", "bmp") and image.mode != "RGB":
             image = image.convert("RGB")
-        image.save(out / f"{name}.{page.extension}", **page.save_options)
+        options = dict(page.save_options)
+        if page.extension == "png":
+            # Lossless either way; the least compression writes a 5K desktop fastest.
+            options.setdefault("compress_level", 1)
+        image.save(out / f"{name}.{page.extension}", **options)
         (out / f"{name}.txt").write_text("\n".join(page.lines) + "\n", encoding="utf-8")
 
 

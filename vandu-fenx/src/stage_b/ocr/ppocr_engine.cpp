@@ -36,6 +36,9 @@ constexpr uint32_t kRecognitionHeight = 48;
 // The background margin at both ends of a line crop, as a share of its
 // height: a full stop right at the edge of the crop is lost.
 constexpr float kLineEndMargin = 0.3f;
+// Only lines at least this many times wider than high get the margin: the
+// recogniser reads a short cell ("Q1") worse with it.
+constexpr uint32_t kMinPaddedAspect = 4;
 constexpr int64_t kRgbPlanes = 3;
 // Fewer OCR threads than this build the two sessions one after the other.
 constexpr uint64_t kThreadsToBuildTogether = 2;
@@ -223,8 +226,9 @@ Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image
   double covered = 0.0;
   for (const TextRegion& region : *boxes) {
     // Rotated lines are turned upright before they are read.
-    const DecodedImage line_image =
-        pad_line_ends(erase_rules(straightened_crop(rgb, region.rect)), kLineEndMargin);
+    DecodedImage line_image = erase_rules(straightened_crop(rgb, region.rect));
+    if (line_image.width >= kMinPaddedAspect * line_image.height)
+      line_image = pad_line_ends(line_image, kLineEndMargin);
     if (line_image.width == 0 || line_image.height == 0) continue;
     auto line = recognize_line(engine, line_image);
     if (!line.ok()) return std::move(line).take_error();

@@ -39,11 +39,6 @@ const std::set<std::string> kImageExtensions = {".png", ".jpg", ".gif", ".webp",
 // Where the CLI reads an image (almost) perfectly, PP-OCR may trail it by
 // this much: a dropped full stop or a lost word space on a long page.
 constexpr double kCloseEnough = 0.015;
-// Images PP-OCR is known to read worse than the CLI by more than that, held
-// to a bound of their own so that a further loss still fails: grey text over
-// partial transparency loses its word spaces and its last character, because
-// the line's box is cut at the faint right edge of the glyphs.
-const std::map<std::string, double> kKnownBehind = {{"transparent_gray_alpha.png", 0.04}};
 // The tesseract programs that read the set while PP-OCR does.
 constexpr size_t kCliReaders = 2;
 // An error rate at which an image counts as not read.
@@ -127,8 +122,7 @@ class CaptureSetCer : public ::testing::TestWithParam<SizeClass> {
       const double cli = testing::cer(expected, cli_texts[i]);
       std::printf("%-32s PP-OCR %.3f  CLI %.3f\n", name.c_str(), pp, cli);
       if (pp > cli) behind.push_back(name);
-      const auto known = kKnownBehind.find(name);
-      const double bound = known != kKnownBehind.end() ? known->second : std::max(cli, kCloseEnough);
+      const double bound = std::max(cli, kCloseEnough);
       EXPECT_LE(pp, bound) << name << "\n" << pp_texts[i];
       if (pp >= kUnread && cli >= kUnread) unread.push_back(name);
       pp_total += pp;
@@ -159,11 +153,11 @@ TEST_P(CaptureSetCer, PpOcrReadsEveryCaptureAtLeastAsWellAsTheCli) {
 // Small: up to 1280 px on the long side; medium: up to 2880 px; large:
 // beyond; tall: three times as high as wide or more.
 INSTANTIATE_TEST_SUITE_P(OwnSet, CaptureSetCer,
-                         ::testing::Values(SizeClass{"small", 16, false}, SizeClass{"medium", 9, false},
+                         ::testing::Values(SizeClass{"small", 18, false}, SizeClass{"medium", 10, false},
                                            SizeClass{"large", 4, false}, SizeClass{"tall", 3, false}),
                          class_name);
 INSTANTIATE_TEST_SUITE_P(HeldOut, CaptureSetCer,
-                         ::testing::Values(SizeClass{"small", 16, true}, SizeClass{"medium", 9, true},
+                         ::testing::Values(SizeClass{"small", 18, true}, SizeClass{"medium", 10, true},
                                            SizeClass{"large", 4, true}, SizeClass{"tall", 3, true}),
                          class_name);
 

@@ -22,7 +22,7 @@ PACKAGES=(
   librust-blake3-dev b3sum
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libtesseract-dev tesseract-ocr-eng tesseract-ocr
-  fonts-dejavu-core fonts-liberation fonts-noto-core python3-pil
+  fonts-dejavu-core fonts-liberation fonts-noto-core fonts-wqy-microhei python3-pil
   nlohmann-json3-dev
   zsh fish
   python3 python3-onnx python3-numpy

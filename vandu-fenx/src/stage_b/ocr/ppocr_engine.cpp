@@ -16,10 +16,12 @@
 #include "platform/files.h"
 #include "stage_b/ocr/detector_tiles.h"
 #include "stage_b/ocr/latin_line.h"
+#include "stage_b/ocr/line_crop.h"
 #include "stage_b/ocr/ppocr_boxes.h"
 #include "stage_b/ocr/ppocr_geometry.h"
 #include "stage_b/ocr/ppocr_lines.h"
 #include "stage_b/ocr/reading_order.h"
+#include "stage_b/ocr/word_gaps.h"
 #include "util/unicode_space.h"
 
 namespace fenx {
@@ -31,6 +33,12 @@ constexpr const char* kRecogniserFile = "ppocrv6-rec.onnx";
 constexpr const char* kKeysFile = "ppocrv6-keys.txt";
 constexpr const char* kInputName = "x";
 constexpr uint32_t kRecognitionHeight = 48;
+// The background margin at both ends of a line crop, as a share of its
+// height: a full stop right at the edge of the crop is lost.
+constexpr float kLineEndMargin = 0.3f;
+// Only lines at least this many times wider than high get the margin: the
+// recogniser reads a short cell ("Q1") worse with it.
+constexpr uint32_t kMinPaddedAspect = 4;
 constexpr int64_t kRgbPlanes = 3;
 // Fewer OCR threads than this build the two sessions one after the other.
 constexpr uint64_t kThreadsToBuildTogether = 2;
@@ -135,14 +143,19 @@ Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line
   auto& recogniser = engine.recogniser.get();
   if (!recogniser.ok()) return make_error(recogniser.error());
   const uint32_t width = recognition_width(line.width, line.height);
-  auto scores = run_on(*recogniser, resize_image(line, width, kRecognitionHeight, ResizeFilter::triangle),
-                       kRecogniserInput);
+  const DecodedImage input = resize_image(line, width, kRecognitionHeight, ResizeFilter::triangle);
+  auto scores = run_on(*recogniser, input, kRecogniserInput);
   if (!scores.ok()) return std::move(scores).take_error();
   size_t steps = 0, classes = 0;
   if (scores->shape.size() < 3 || !dimension(scores->shape, 1, steps) ||
       !dimension(scores->shape, 2, classes) || (classes != 0 && scores->data.size() / classes < steps))
     return make_error("recogniser output of unexpected shape " + shape_text(scores->shape));
-  return ctc_decode(scores->data.data(), steps, classes, engine.keys);
+  DecodedLine decoded = ctc_decode(scores->data.data(), steps, classes, engine.keys);
+  // Latin text has word spaces the recogniser does not always write; the
+  // ink of the line shows where they are.
+  if (is_latin_line(decoded.text))
+    decoded.text = place_word_spaces(decoded, find_ink_gaps(input), input.width);
+  return decoded;
 }
 
 }  // namespace
@@ -213,7 +226,9 @@ Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image
   double covered = 0.0;
   for (const TextRegion& region : *boxes) {
     // Rotated lines are turned upright before they are read.
-    const DecodedImage line_image = straightened_crop(rgb, region.rect);
+    DecodedImage line_image = erase_rules(straightened_crop(rgb, region.rect));
+    if (line_image.width >= kMinPaddedAspect * line_image.height)
+      line_image = pad_line_ends(line_image, kLineEndMargin);
     if (line_image.width == 0 || line_image.height == 0) continue;
     auto line = recognize_line(engine, line_image);
     if (!line.ok()) return std::move(line).take_error();

@@ -72,25 +72,38 @@ uint32_t recognition_width(uint32_t crop_width, uint32_t crop_height) {
 DecodedLine ctc_decode(const float* scores, size_t steps, size_t classes,
                        const std::vector<std::string>& keys) {
   DecodedLine line;
+  line.steps = steps;
   float sum = 0.0f;
   size_t emitted = 0;
   std::optional<size_t> previous;
   const std::optional<size_t> space = space_class(keys, classes);
   // The strongest space score since the last emitted character.
   float space_since = 0.0f;
+  bool space_emitted = false;
   for (size_t t = 0; t < steps; ++t) {
     const float* step = scores + t * classes;
     const std::optional<size_t> found = best_class(step, classes);
-    if (found && *found != kBlankClass && found != previous && *found < keys.size()) {
-      if (space && *found != *space && emitted > 0 && space_since >= kSpaceEvidence && !line.text.empty() &&
-          line.text.back() != ' ')
-        line.text += ' ';
+    const bool emits = found && *found != kBlankClass && found != previous && *found < keys.size();
+    if (emits) {
+      const bool is_space = space && *found == *space;
+      const bool gap = space && !is_space && emitted > 0 && space_since >= kSpaceEvidence &&
+                       !line.text.empty() && line.text.back() != ' ';
+      if (gap) line.text += ' ';
       line.text += keys[*found];
       sum += std::clamp(step[*found], 0.0f, 1.0f);
       ++emitted;
       space_since = 0.0f;
-    } else if (space && !std::isnan(step[*space])) {
-      space_since = std::max(space_since, step[*space]);
+      if (is_space || is_blank(keys[*found])) {
+        space_emitted = true;
+      } else {
+        line.glyphs.push_back({keys[*found], t, t, space_emitted || gap});
+        space_emitted = false;
+      }
+    } else {
+      if (found && found == previous && *found != kBlankClass && !line.glyphs.empty() &&
+          line.glyphs.back().last_step + 1 == t)
+        line.glyphs.back().last_step = t;
+      if (space && !std::isnan(step[*space])) space_since = std::max(space_since, step[*space]);
     }
     // Blanks count as the previous class too, so that a blank between two
     // equal classes lets the second one through.

@@ -17,9 +17,20 @@ std::vector<std::string> split_keys(std::string_view text);
 // between 8 and 2400.
 uint32_t recognition_width(uint32_t crop_width, uint32_t crop_height);
 
+// One emitted character with the time steps of its run of winning steps
+// (inclusive) and whether the model put a word space before it (its space
+// class won a step, or scored as a gap, since the last character).
+struct EmittedGlyph {
+  std::string text;
+  size_t first_step = 0, last_step = 0;
+  bool space_before = false;
+};
+
 struct DecodedLine {
   std::string text;
-  float mean_score = 0.0f;  // over the emitted characters; 0 when none
+  float mean_score = 0.0f;           // over the emitted characters; 0 when none
+  std::vector<EmittedGlyph> glyphs;  // the characters of text other than spaces
+  size_t steps = 0;                  // time steps of the scores decoded
 };
 
 // Greedy CTC over steps x classes scores (row by row): the best class of each

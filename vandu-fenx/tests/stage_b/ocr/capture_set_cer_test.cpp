@@ -13,12 +13,14 @@
 // every kind of capture) while the release leg checks the rates.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "address_sanitizer.h"
@@ -37,11 +39,8 @@ const std::set<std::string> kImageExtensions = {".png", ".jpg", ".gif", ".webp",
 // Where the CLI reads an image (almost) perfectly, PP-OCR may trail it by
 // this much: a dropped full stop or a lost word space on a long page.
 constexpr double kCloseEnough = 0.015;
-// Images PP-OCR is known to read worse than the CLI by more than that, held
-// to a bound of their own so that a further loss still fails: grey text over
-// partial transparency loses its word spaces and its last character, because
-// the line's box is cut at the faint right edge of the glyphs.
-const std::map<std::string, double> kKnownBehind = {{"transparent_gray_alpha.png", 0.04}};
+// The tesseract programs that read the set while PP-OCR does.
+constexpr size_t kCliReaders = 2;
 // An error rate at which an image counts as not read.
 constexpr double kUnread = 0.5;
 
@@ -72,9 +71,11 @@ class CaptureSetCer : public ::testing::TestWithParam<SizeClass> {
   size_t check_set(const SizeClass& size) {
     std::vector<std::string> extra = {"--class", size.name};
     if (size.held_out) extra.push_back("--held-out");
-    testing::render_set(kRenderer, set.path(), extra);
+    // The engine loads while the set is drawn.
+    std::thread renderer([&] { testing::render_set(kRenderer, set.path(), extra); });
     std::vector<std::string> notices;
     auto engine = load_ocr(models.path(), notices);
+    renderer.join();
     EXPECT_TRUE(engine.ok()) << engine.error();
     if (!engine.ok()) return 0;
     EXPECT_EQ((*engine)->model_id(), "ppocrv6-mobile@small");
@@ -85,25 +86,44 @@ class CaptureSetCer : public ::testing::TestWithParam<SizeClass> {
       if (kImageExtensions.count(entry.path().extension().string())) images.push_back(entry.path());
     std::sort(images.begin(), images.end());
 
-    double pp_total = 0.0, cli_total = 0.0;
-    std::vector<std::string> unread, behind;
-    for (const auto& path : images) {
-      const std::string name = path.filename().string();
-      const std::string expected =
-          read_file_bytes(std::filesystem::path(path).replace_extension(".txt")).value();
-      auto image = decode_image(read_file_bytes(path).value());
+    // The CLI reads the set beside PP-OCR, each image once.
+    std::vector<std::string> cli_texts(images.size());
+    std::atomic<size_t> next_cli{0};
+    std::vector<std::thread> cli_readers;
+    for (size_t r = 0; r < kCliReaders; ++r)
+      cli_readers.emplace_back([&] {
+        for (size_t i; (i = next_cli++) < images.size();) cli_texts[i] = testing::tesseract_cli(images[i]);
+      });
+
+    std::vector<std::string> pp_texts(images.size());
+    std::vector<bool> pp_read(images.size(), false);
+    for (size_t i = 0; i < images.size(); ++i) {
+      const std::string name = images[i].filename().string();
+      auto image = decode_image(read_file_bytes(images[i]).value());
       EXPECT_TRUE(image.ok()) << name;
       if (!image.ok()) continue;
       auto read = (*engine)->run_ocr(*image);
       EXPECT_TRUE(read.ok()) << name << ": " << (read.ok() ? "" : read.error());
       if (!read.ok()) continue;
-      const double pp = testing::cer(expected, read->text);
-      const double cli = testing::cer(expected, testing::tesseract_cli(path));
+      pp_texts[i] = read->text;
+      pp_read[i] = true;
+    }
+    for (std::thread& reader : cli_readers) reader.join();
+
+    double pp_total = 0.0, cli_total = 0.0;
+    std::vector<std::string> unread, behind;
+    for (size_t i = 0; i < images.size(); ++i) {
+      if (!pp_read[i]) continue;
+      const auto& path = images[i];
+      const std::string name = path.filename().string();
+      const std::string expected =
+          read_file_bytes(std::filesystem::path(path).replace_extension(".txt")).value();
+      const double pp = testing::cer(expected, pp_texts[i]);
+      const double cli = testing::cer(expected, cli_texts[i]);
       std::printf("%-32s PP-OCR %.3f  CLI %.3f\n", name.c_str(), pp, cli);
       if (pp > cli) behind.push_back(name);
-      const auto known = kKnownBehind.find(name);
-      const double bound = known != kKnownBehind.end() ? known->second : std::max(cli, kCloseEnough);
-      EXPECT_LE(pp, bound) << name << "\n" << read->text;
+      const double bound = std::max(cli, kCloseEnough);
+      EXPECT_LE(pp, bound) << name << "\n" << pp_texts[i];
       if (pp >= kUnread && cli >= kUnread) unread.push_back(name);
       pp_total += pp;
       cli_total += cli;
@@ -133,11 +153,11 @@ TEST_P(CaptureSetCer, PpOcrReadsEveryCaptureAtLeastAsWellAsTheCli) {
 // Small: up to 1280 px on the long side; medium: up to 2880 px; large:
 // beyond; tall: three times as high as wide or more.
 INSTANTIATE_TEST_SUITE_P(OwnSet, CaptureSetCer,
-                         ::testing::Values(SizeClass{"small", 16, false}, SizeClass{"medium", 9, false},
+                         ::testing::Values(SizeClass{"small", 18, false}, SizeClass{"medium", 10, false},
                                            SizeClass{"large", 4, false}, SizeClass{"tall", 3, false}),
                          class_name);
 INSTANTIATE_TEST_SUITE_P(HeldOut, CaptureSetCer,
-                         ::testing::Values(SizeClass{"small", 16, true}, SizeClass{"medium", 9, true},
+                         ::testing::Values(SizeClass{"small", 18, true}, SizeClass{"medium", 10, true},
                                            SizeClass{"large", 4, true}, SizeClass{"tall", 3, true}),
                          class_name);
 

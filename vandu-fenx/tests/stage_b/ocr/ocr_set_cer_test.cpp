@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/image_decoder.h"
@@ -50,27 +51,41 @@ TEST_F(OcrSetCer, PpOcrAndTheFallbackReadAtLeastAsWellAsTheCli) {
 
   // What the engines reached on this set; PP-OCR's own bound holds on every image.
   constexpr double kPpOcrBound = 0.04;
-  size_t images = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(set.path() / "set")) {
-    if (entry.path().extension() != ".png") continue;
-    ++images;
-    const std::string name = entry.path().stem().string();
-    const std::string expected =
-        read_file_bytes(std::filesystem::path(entry.path()).replace_extension(".txt")).value();
-    auto image = decode_image(read_file_bytes(entry.path()).value());
-    ASSERT_TRUE(image.ok()) << name;
+  std::vector<std::filesystem::path> images;
+  for (const auto& entry : std::filesystem::directory_iterator(set.path() / "set"))
+    if (entry.path().extension() == ".png") images.push_back(entry.path());
+  // The CLI reads the set beside the engines, each image once.
+  std::vector<std::string> cli_texts(images.size());
+  std::thread cli_reader([&] {
+    for (size_t i = 0; i < images.size(); ++i) cli_texts[i] = testing::tesseract_cli(images[i]);
+  });
+  std::vector<std::string> pp_texts(images.size()), tess_texts(images.size());
+  for (size_t i = 0; i < images.size(); ++i) {
+    const std::string name = images[i].stem().string();
+    auto image = decode_image(read_file_bytes(images[i]).value());
+    EXPECT_TRUE(image.ok()) << name;
+    if (!image.ok()) continue;
     auto pp_read = (*pp)->run_ocr(*image);
-    ASSERT_TRUE(pp_read.ok()) << name << ": " << pp_read.error();
+    EXPECT_TRUE(pp_read.ok()) << name << ": " << (pp_read.ok() ? "" : pp_read.error());
+    if (pp_read.ok()) pp_texts[i] = pp_read->text;
     auto tess_read = (*tess)->run_ocr(*image);
-    ASSERT_TRUE(tess_read.ok()) << name << ": " << tess_read.error();
-    const double cli = testing::cer(expected, testing::tesseract_cli(entry.path()));
-    const double pp_cer = testing::cer(expected, pp_read->text),
-                 tess_cer = testing::cer(expected, tess_read->text);
-    EXPECT_LE(pp_cer, cli) << name << "\n" << pp_read->text;
-    EXPECT_LE(pp_cer, kPpOcrBound) << name << "\n" << pp_read->text;
-    EXPECT_LE(tess_cer, cli) << name << "\n" << tess_read->text;
+    EXPECT_TRUE(tess_read.ok()) << name << ": " << (tess_read.ok() ? "" : tess_read.error());
+    if (tess_read.ok()) tess_texts[i] = tess_read->text;
   }
-  EXPECT_EQ(images, 11u);
+  cli_reader.join();
+  for (size_t i = 0; i < images.size(); ++i) {
+    const std::string name = images[i].stem().string();
+    const std::string expected =
+        read_file_bytes(std::filesystem::path(images[i]).replace_extension(".txt")).value();
+    const double cli = testing::cer(expected, cli_texts[i]);
+    const double pp_cer = testing::cer(expected, pp_texts[i]),
+                 tess_cer = testing::cer(expected, tess_texts[i]);
+    EXPECT_LE(pp_cer, cli) << name << "\n" << pp_texts[i];
+    EXPECT_LE(pp_cer, kPpOcrBound) << name << "\n" << pp_texts[i];
+    EXPECT_LE(tess_cer, cli) << name << "\n" << tess_texts[i];
+  }
+  const size_t images_read = images.size();
+  EXPECT_EQ(images_read, 11u);
 }
 
 }  // namespace

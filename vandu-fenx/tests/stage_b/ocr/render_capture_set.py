@@ -20,6 +20,7 @@ times as high as wide or more), so that each class can be checked on its own.
 
 usage: render_capture_set.py OUTPUT_FOLDER [--held-out] [--class CLASS] | --missing-fonts
 """
+import functools
 import random
 import sys
 from pathlib import Path
@@ -34,6 +35,7 @@ FONTS = {
     "liberation_mono": "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf",
     "serif": "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf",
     "noto": "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+    "han": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
 }
 
 WORDS = (
@@ -52,6 +54,9 @@ HELD_OUT_WORDS = (
     "option orange packet parcel pencil permit planet player pocket profile public puzzle random refund "
     "region remote rental river saturday screen search sector signal sister socket source spring station"
 ).split()
+# Simplified Chinese words of screen text, read by PP-OCR's own dictionary.
+HAN_WORDS = "会议 文件 同步 设置 下载 账户 付款 订单 发票 时间 明天 今天 项目 报告 团队 消息 图片 备份 设备 网络 客户 合同".split()
+HAN_HELD_OUT_WORDS = "日程 邮件 上传 密码 余额 快递 地址 价格 购物 电话 朋友 旅行 天气 医生 学校 工作 家庭 音乐 电影 新闻 城市 银行".split()
 NAMES = ["Maria", "Sam", "Ines", "Tomas", "Yuki", "Omar", "Lena", "Priya", "Jonas", "Chloe"]
 MONTHS = ["January", "March", "April", "June", "July", "August", "October", "November"]
 DAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday"]
@@ -82,6 +87,7 @@ class Texts:
         return self.rng.choice(NAMES)
 
 
+@functools.lru_cache(maxsize=None)
 def font(name, px):
     return ImageFont.truetype(FONTS[name], px)
 
@@ -204,12 +210,13 @@ def photo_turned(orientation, texts):
     width, height = 900, 420
     page = Page(width, height)
     rng = random.Random(texts.rng.randint(0, 1 << 30))
-    pixels = page.image.load()
+    values = []
     for y in range(height):
         for x in range(width):
             base = 210 + int(25 * x / width) - int(20 * y / height)
             n = rng.randint(-10, 10)
-            pixels[x, y] = (base + n, base - 4 + n, base - 14 + n)
+            values.append((base + n, base - 4 + n, base - 14 + n))
+    page.image.putdata(values)
     face = font("sans_bold", 30)
     for i in range(3):
         page.text(50, 50 + i * 110, texts.words_line(3, 4).upper(), face, (30, 30, 45))
@@ -328,6 +335,52 @@ def latin_ui(texts, theme, px=16, width=1100, height=520):
     return page
 
 
+def han_lines(texts, words, count):
+    lines = []
+    for _ in range(count):
+        line = "".join(texts.rng.choice(words) for _ in range(texts.rng.randint(3, 6)))
+        if texts.rng.random() < 0.3:
+            line += f"{texts.rng.randint(2, 99)}个"
+        lines.append(line + texts.rng.choice(["。", "？", "！", ""]))
+    return lines
+
+
+def han_ui(texts, words, theme, px=18, width=1000, height=460):
+    """A settings page in Chinese: PP-OCR's models read Han as well as Latin."""
+    page = Page(width, height, theme["window"])
+    face = font("han", px)
+    for i, line in enumerate(han_lines(texts, words, 7)):
+        page.text(px * 2, px * 2 + i * int(px * 2.4), line, face, theme["ink"])
+    return page
+
+
+def han_chat(texts, words, theme, px=20, width=900, height=820):
+    page = Page(width, height, theme["bg"])
+    face = font("han", px)
+    y, left = px, True
+    for line in han_lines(texts, words, 9):
+        w = int(page.draw.textlength(line, font=face)) + 2 * px
+        x = px if left else width - w - px
+        fill = ((55, 56, 62) if left else (30, 80, 200)) if theme is DARK else ((229, 231, 235) if left else (37, 99, 235))
+        page.draw.rounded_rectangle((x, y, x + w, y + int(px * 2.2)), radius=px // 2, fill=fill)
+        ink = (255, 255, 255) if (not left or theme is DARK) else (17, 24, 39)
+        page.text(x + px, y + px // 2, line, face, ink)
+        y += int(px * 3.2)
+        left = not left
+    return page
+
+
+def han_desktop(texts, words, width, height, px):
+    """A laptop screen with a window of Chinese notes beside one of English text."""
+    page = Page(width, height, LIGHT["bg"])
+    window(page, texts, px * 3, px * 5, width // 2 - 6 * px, 14, px, LIGHT)
+    x, y = width // 2 + px * 3, px * 5
+    page.box((x, y, width - px * 3, y + px * 40), LIGHT["window"], outline=LIGHT["bar"])
+    for i, line in enumerate(han_lines(texts, words, 12)):
+        page.text(x + px, y + px + i * int(px * 2.4), line, font("han", px), LIGHT["ink"])
+    return page
+
+
 def in_format(make, extension, **options):
     def build(texts):
         page = make(texts)
@@ -340,6 +393,7 @@ def in_format(make, extension, **options):
 def capture_set(held_out):
     # Sizes and themes shift in the held-out set as the words do.
     d = 1 if held_out else 0
+    han = HAN_HELD_OUT_WORDS if held_out else HAN_WORDS
     return {
         "desktop_4k_14px": lambda t: desktop(3840, 2160, 14 - d, LIGHT, t),
         "desktop_4k_dark_13px": lambda t: desktop(3840, 2160, 13 + d, DARK, t, "liberation"),
@@ -373,6 +427,9 @@ def capture_set(held_out):
         "dialog_gif": in_format(lambda t: latin_ui(t, LIGHT, 15), "gif"),
         "notes_webp": in_format(lambda t: tall_scroll(900, 700, 20, t, "serif"), "webp", lossless=True),
         "form_bmp": in_format(lambda t: latin_ui(t, LIGHT, 17), "bmp"),
+        "han_settings": lambda t: han_ui(t, han, LIGHT, 18 - d),
+        "han_chat_dark": lambda t: han_chat(t, han, DARK, 20 + d),
+        "han_notes_2880x1800": lambda t: han_desktop(t, han, 2880, 1800, 16 - d),
     }
 
 
@@ -404,6 +461,7 @@ CLASS_OF = {
     "tall_scroll_1170x8000": "tall",
     "tall_scroll_828x6000": "tall",
     "tall_chat_1080x5200": "tall",
+    "han_notes_2880x1800": "medium",
 }
 SIZE_CLASSES = ("small", "medium", "large", "tall")
 
@@ -434,7 +492,11 @@ def main():
             sys.exit(f"{name} is {image.size[0]} x {image.size[1]}, not {declared}")
         if page.extension in ("jpg", "bmp") and image.mode != "RGB":
             image = image.convert("RGB")
-        image.save(out / f"{name}.{page.extension}", **page.save_options)
+        options = dict(page.save_options)
+        if page.extension == "png":
+            # Lossless either way; the least compression writes a 5K desktop fastest.
+            options.setdefault("compress_level", 1)
+        image.save(out / f"{name}.{page.extension}", **options)
         (out / f"{name}.txt").write_text("\n".join(page.lines) + "\n", encoding="utf-8")
 
 

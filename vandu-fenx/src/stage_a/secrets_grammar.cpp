@@ -71,7 +71,8 @@ constexpr ContextRow kRows[] = {
      kSecretOther,
      {"(?i)<(?:[\\w.-]+:)?[\\w.-]*" FENX_SECRET_NAME ">[ \\t]*([^<\\s][^<\\n]{0,255}?)[ \\t]*</",
       {.needs = {"password>", "passwd>", "pwd>", "secret>", "token>", "key>", "credential>", "credentials>",
-                 "passphrase>", "psk>"}}},
+                 "passphrase>", "psk>"},
+       .within_line = true}},
      check_secret_value,
      kSyntaxConfidence},
     // <add key="SmtpPassword" value="…"/>, <property name="db.password" value="…"/>
@@ -110,7 +111,7 @@ constexpr ContextRow kRows[] = {
     {"wifi_psk",
      kSecretOther,
      {R"re((?i)\b(?:psk|wpa_psk|sae_password)[ \t]*=[ \t]*(?:"([^"\n]{8,63})"|([0-9a-fA-F]{64})\b))re",
-      {.needs = {"psk", "sae_password"}}},
+      {.needs = {"psk", "sae_password"}, .within_line = true}},
      check_secret_value,
      kSyntaxConfidence},
     // PHP: define('DB_PASSWORD', '…'); WordPress keys and salts.
@@ -160,7 +161,7 @@ constexpr ContextRow kRows[] = {
     // Okta's API token header.
     {"okta_token",
      kApiKey,
-     {R"re(\bSSWS[ \t]+([A-Za-z0-9_-]{30,}))re", {.needs = {"SSWS"}}},
+     {R"re(\bSSWS[ \t]+([A-Za-z0-9_-]{30,}))re", {.needs = {"SSWS"}, .within_line = true}},
      check_token_value,
      kSyntaxConfidence},
     // A key word that ends a name, with the suffixes frameworks add
@@ -175,7 +176,8 @@ constexpr ContextRow kRows[] = {
       "(?:=>|:=|[:=\uff1a])[ \\t]*" FENX_OPEN_QUOTE "?([A-Za-z0-9+/=_.~!@#$%^&*?\\-]{12,})",
       {.needs = {"secret", "token", "credential", "apikey", "api_key", "api-key", "_key", "-key",
                  "privatekey", "accesskey", "accountkey", "signingkey", "masterkey", "encryptionkey",
-                 "licensekey", "salt", "authkey"}}},
+                 "licensekey", "salt", "authkey"},
+       .within_line = true}},
      check_token_value,
      kSyntaxConfidence},
     // Password key words with typographic quotes around the name or the
@@ -188,7 +190,7 @@ constexpr ContextRow kRows[] = {
       "(?:\u201c|\u201d|\u201e)([^\u201c\u201d\\n]{1,256})(?:\u201d|\u201c)|\u00ab[ "
       "\u00a0]?([^\u00bb\\n]{1,256}?)[ "
       "\u00a0]?\u00bb)",
-      {.needs = {"pass", "pwd"}}},
+      {.needs = {"pass", "pwd"}, .within_line = true}},
      check_password_value,
      kSyntaxConfidence},
     // "the wifi password is BlueOcean42!", "Le mot de passe du routeur est :
@@ -233,7 +235,8 @@ constexpr ContextRow kRows[] = {
                  "\u0130FRE",
                  "\u0631\u0648\u0631\u0645\u0644\u0627",
                  "\u05e1\u05d9\u05e1\u05de\u05d4",
-                 "\u05d4\u05de\u05e1\u05d9\u05e1"}}},
+                 "\u05d4\u05de\u05e1\u05d9\u05e1"},
+       .within_line = true}},
      check_password_value,
      kProseConfidence},
     // "Clé API : …", "API-Schlüssel: …", "APIキー: …", "Токен: …".
@@ -265,7 +268,8 @@ constexpr ContextRow kRows[] = {
                  "\u043e\u043a\u0435\u043d",
                  "\u041e\u041a\u0415\u041d",
                  "access token",
-                 "auth token"}}},
+                 "auth token"},
+       .within_line = true}},
      check_token_value,
      kProseConfidence},
 };

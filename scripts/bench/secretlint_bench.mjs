@@ -1,6 +1,7 @@
 // Runs secretlint's core with its recommended rule preset over every file of
 // a corpus folder, in one process, repeating whole passes for at least
-// MIN_SECONDS, and prints one JSON line like the stage-A benchmark.
+// MIN_SECONDS, and prints one JSON line like the stage-A benchmark (MB/s by
+// the wall clock and by the processor time of all its threads).
 //   node secretlint_bench.mjs CORPUS_DIR MIN_SECONDS FINDINGS_FILE
 // Module resolution comes from NODE_PATH-free dynamic imports of the install
 // folder given in SECRETLINT_HOME.
@@ -32,6 +33,7 @@ for (const f of files) {
 const bytes = files.reduce((n, f) => n + Buffer.byteLength(f.content), 0);
 const minSeconds = Number(minSecondsText);
 const start = process.hrtime.bigint();
+const cpuStart = process.cpuUsage();
 let passes = 0;
 let seconds = 0;
 do {
@@ -39,6 +41,8 @@ do {
   passes += 1;
   seconds = Number(process.hrtime.bigint() - start) / 1e9;
 } while (seconds < minSeconds);
+const cpu = process.cpuUsage(cpuStart);
+const cpuSeconds = (cpu.user + cpu.system) / 1e6;
 writeFileSync(findingsPath, findings.map((f) => JSON.stringify(f)).join("\n") + "\n");
 console.log(
   JSON.stringify({
@@ -49,5 +53,7 @@ console.log(
     seconds: Number(seconds.toFixed(3)),
     items_per_second: Number(((files.length * passes) / seconds).toFixed(1)),
     mb_per_second: Number(((bytes * passes) / seconds / 1e6).toFixed(3)),
+    cpu_seconds: Number(cpuSeconds.toFixed(3)),
+    cpu_mb_per_second: Number(((bytes * passes) / cpuSeconds / 1e6).toFixed(3)),
   }),
 );

@@ -4,14 +4,17 @@
 // `run` analyses every file as the text road's deterministic part does
 // (rule hits, secrets, personal data, text tags, the single-value test, the
 // entities), repeating whole passes for at least S seconds, and prints one
-// JSON line with items/s and MB/s (decimal megabytes). --findings writes each
-// file's secret spans as JSON lines for comparison with a peer scanner.
+// JSON line with items/s and MB/s (decimal megabytes), by the wall clock and
+// by processor time (cpu_mb_per_second, steadier on a busy machine).
+// --findings writes each file's secret spans as JSON lines for comparison
+// with a peer scanner.
 // --plain 1 searches every pattern plainly (no gates, no scanners), which
 // measures what the fast paths gain; --without PART[,PART] turns off some
 // of them (gates, scanners, narrowing) to measure what each part gains.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,6 +62,14 @@ std::vector<File> load(const std::filesystem::path& dir) {
   return files;
 }
 
+// The processor time of this process: on a shared machine the wall clock
+// also counts the time other programs held the core.
+double process_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Everything stage A does for an item's own text; the sizes keep the work
 // from being optimised away.
 size_t analyse(const std::string& text, fenx::PatternGates gates) {
@@ -92,6 +103,7 @@ int run(const std::filesystem::path& dir, double min_seconds, const std::string&
   }
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
+  const double cpu_start = process_cpu_seconds();
   size_t passes = 0;
   double seconds = 0;
   do {
@@ -99,16 +111,19 @@ int run(const std::filesystem::path& dir, double min_seconds, const std::string&
     ++passes;
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
   } while (seconds < min_seconds);
+  const double cpu_seconds = process_cpu_seconds() - cpu_start;
 
   const double items = static_cast<double>(files.size() * passes);
   std::printf(
       "{\"tool\":\"%s\",\"items\":%zu,\"bytes\":%zu,\"passes\":%zu,\"seconds\":%.3f,"
-      "\"items_per_second\":%.1f,\"mb_per_second\":%.3f,\"sink\":%zu}\n",
+      "\"items_per_second\":%.1f,\"mb_per_second\":%.3f,\"cpu_seconds\":%.3f,\"cpu_mb_per_second\":%.3f,"
+      "\"sink\":%zu}\n",
       gates == fenx::PatternGates::used      ? "fenx-stage-a"
       : gates == fenx::PatternGates::skipped ? "fenx-stage-a-plain"
                                              : "fenx-stage-a-partial",
       files.size(), bytes, passes, seconds, items / seconds,
-      static_cast<double>(bytes) * static_cast<double>(passes) / seconds / kBytesPerMegabyte, sink);
+      static_cast<double>(bytes) * static_cast<double>(passes) / seconds / kBytesPerMegabyte, cpu_seconds,
+      static_cast<double>(bytes) * static_cast<double>(passes) / cpu_seconds / kBytesPerMegabyte, sink);
 
   if (!findings_path.empty()) {
     std::ofstream out(findings_path);

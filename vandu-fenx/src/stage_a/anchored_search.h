@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "util/linear_regex.h"
 #include "util/regex_engine.h"
 
 namespace fenx {
@@ -31,6 +32,37 @@ void for_each_from_anchor(const Regex& pattern, const RegexSubject& subject, std
     auto m = pattern.find(subject, start);
     if (!m || !visit(*m)) return;
     from = m->end();
+  }
+}
+
+// Successive matches of a pattern no match of which holds a line feed and
+// every match of which holds one of a set of literals (a gate's, found by
+// `literals`): only the lines holding one are searched, each as a subject of
+// its own, matches shifted back into the text. The same matches come out as
+// from a search of the whole text: none crosses a line, a line's first
+// character follows a line feed or the text's start and its last precedes
+// a line feed or the text's end, which every assertion of such a pattern
+// (\b, a lookahead that needs a character) reads alike. Each line is found
+// once, from its first literal, and searched once.
+template <class Visit>
+void for_each_on_literal_lines(const Regex& pattern, const RegexSubject& subject,
+                               const LiteralPositions& literals, Visit&& visit) {
+  std::string_view text = subject.text();
+  size_t searched = 0;  // every line before this offset is searched
+  for (size_t end : literals.ends(text)) {
+    if (end == 0 || end - 1 < searched) continue;
+    const size_t at = end - 1;
+    const size_t before = text.rfind('\n', at);
+    const size_t line_start = before == std::string_view::npos ? 0 : before + 1;
+    const size_t after = text.find('\n', at);
+    const size_t line_end = after == std::string_view::npos ? text.size() : after;
+    bool go_on = true;
+    pattern.for_each(subject.part(text.substr(line_start, line_end - line_start)), [&](const RegexMatch& m) {
+      go_on = visit(m.shifted(line_start));
+      return go_on;
+    });
+    if (!go_on) return;
+    searched = line_end + 1;
   }
 }
 

@@ -695,6 +695,12 @@ PatternGate compile_gate(const GatedPattern& row) {
   gate.decides = spec.decides && !gate.cased.empty() && gate.needs.none() && gate.words.none() &&
                  gate.required == Shape::none && gate.alternative == Shape::none && gate.max_chars == 0 &&
                  !gate.or_leading_space;
+  if (spec.within_line && spec.alternative == Shape::none) {
+    std::vector<std::string_view> literals(spec.needs.begin(), spec.needs.end());
+    literals.insert(literals.end(), spec.words.begin(), spec.words.end());
+    if (auto positions = LiteralPositions::compile(literals))
+      gate.line_literals = std::make_shared<const LiteralPositions>(std::move(*positions));
+  }
   return gate;
 }
 

@@ -8,10 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "stage_a/literal_census.h"
+#include "util/linear_regex.h"
 #include "util/narrow_text.h"
 
 namespace fenx {
@@ -87,6 +89,12 @@ struct GateSpec {
   // on an all-ASCII subject an open gate is a match and the pattern need not
   // run.
   bool decides = false;
+  // No match holds a line feed, and every match holds one of `needs` or
+  // `words`: the pattern is then searched only on the lines that hold one
+  // (see for_each_on_literal_lines), which spares a pattern of many caseless
+  // key words in many scripts the engine's try at nearly every letter of an
+  // open text.
+  bool within_line = false;
 };
 
 struct AsciiScanner;
@@ -131,6 +139,8 @@ struct PatternGate {
   bool any_needs = false;
   bool any_words = false;
   bool any_literal = false;  // needs, words, cased literals or an alternative shape
+  // For a GateSpec::within_line gate: where its literals occur, in any case.
+  std::shared_ptr<const LiteralPositions> line_literals;
 };
 
 // What one text holds of the gate literals.

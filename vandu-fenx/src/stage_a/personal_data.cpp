@@ -397,8 +397,10 @@ PiiFindings find_pii(const TextScan& scan, PiiScanners scanners) {
     if (scan_by_hand && detector.scanner != nullptr && !narrow) {
       for_each_scanned(text, detector.scanner, take);
     } else if (scan_by_hand && detector.scanner != nullptr) {
+      NarrowOffsetCursor offsets(*narrow->narrow);
       for_each_scanned(narrow->bytes(), detector.scanner, [&](Span span) {
-        return take(Span{narrow->subject_offset(span.start), narrow->subject_offset(span.end)});
+        return take(
+            Span{narrow->subject_offset(span.start, offsets), narrow->subject_offset(span.end, offsets)});
       });
     } else if (detector.anchor.empty()) {
       pattern.for_each(scan.whole(), visit);

@@ -266,29 +266,42 @@ constexpr size_t kContextBytes = 48;
 // there an underscore starts a word.
 bool is_word_scalar(char32_t c) { return c != '_' && is_code_alnum(c); }
 
+// The most bytes the lower-cased window can take: a character of up to four
+// bytes lower-cases to at most four, and the window is widened by at most
+// three bytes to a character's start.
+constexpr size_t kLowerWindowBytes = 4 * (kContextBytes + 4);
+
 // The text before the candidate on its line, at most kContextBytes of it
-// (widened to whole characters), lower-cased.
-std::string context_before(std::string_view text, size_t start) {
+// (widened to whole characters), lower-cased into `out`; its length. It is
+// asked for every number that could be a phone, so it allocates nothing and
+// lower-cases ASCII itself.
+size_t context_before(std::string_view text, size_t start, std::array<char, kLowerWindowBytes>& out) {
   size_t from = start > kContextBytes ? start - kContextBytes : 0;
   while (from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
   // Only the window is searched for the line's start: on a long line a
   // search back to the text's start would cost the whole text per candidate.
   const size_t line = text.substr(from, start - from).find_last_of("\n\r");
   if (line != std::string_view::npos) from += line + 1;
-  std::string lower;
+  size_t size = 0;
   for (size_t i = from; i < start;) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      out[size++] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+      ++i;
+      continue;
+    }
     char32_t c = 0;
     const size_t length = decode_utf8_at(text, i, c);
     if (c > 0x10FFFF) {
-      lower.push_back(text[i]);
+      out[size++] = text[i];
     } else {
       utf8proc_uint8_t bytes[4];
       const auto written = utf8proc_encode_char(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)), bytes);
-      lower.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(written));
+      for (utf8proc_ssize_t k = 0; k < written; ++k) out[size++] = static_cast<char>(bytes[k]);
     }
     i += length;
   }
-  return lower;
+  return size;
 }
 
 // The naming words by their first byte, so that each place of a window is
@@ -307,16 +320,19 @@ const WordsByFirstByte& words_by_first_byte() {
 }  // namespace
 
 NumberContext number_context(std::string_view text, size_t start) {
-  const std::string lower = context_before(text, start);
-  const std::string_view window = lower;
+  std::array<char, kLowerWindowBytes> lower;
+  const std::string_view window(lower.data(), context_before(text, start, lower));
   const WordsByFirstByte& by_first_byte = words_by_first_byte();
   const NamingWord* nearest = nullptr;
   bool number = false;
   for (size_t at = 0; at < window.size();) {
     size_t next = at;
     const char32_t here = char_at(window, at, &next);
-    if (!is_word_scalar(char_before(window, at)) && !is_ascii_digit(here)) {
-      for (const NamingWord* w : by_first_byte[static_cast<unsigned char>(window[at])]) {
+    // Most places start no naming word; the character before is read only
+    // where one may start.
+    const std::vector<const NamingWord*>& candidates = by_first_byte[static_cast<unsigned char>(window[at])];
+    if (!candidates.empty() && !is_word_scalar(char_before(window, at)) && !is_ascii_digit(here)) {
+      for (const NamingWord* w : candidates) {
         if (!window.substr(at).starts_with(w->word)) continue;
         if (w->whole && is_word_scalar(char_at(window, at + w->word.size()))) continue;
         if (w->names == Names::number) {

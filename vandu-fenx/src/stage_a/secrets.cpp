@@ -278,7 +278,7 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
   auto add_context_findings = [&](const ContextSecretDetector& row) {
     if (!scan.may_match(row.gate, scan.whole())) return;
     const FoundBefore before(found);
-    row.pattern.for_each(scan.whole(), [&](const RegexMatch& m) {
+    scan.for_each(row.pattern, row.gate, scan.whole(), [&](const RegexMatch& m) {
       Span value = before_next_parameter(text, context_value_span(m));
       if (value.empty() || !row.check(text, value) || before.holds(value.start)) return true;
       found.push_back(

@@ -212,7 +212,8 @@ constexpr ContextRow kRows[] = {
      kSecretOther,
      {"(?i)<(?:[\\w.-]+:)?[\\w.-]*" FENX_SECRET_NAME ">[ \\t]*([^<\\s][^<\\n]{0,255}?)[ \\t]*</",
       {.needs = {"password>", "passwd>", "pwd>", "secret>", "token>", "key>", "credential>", "credentials>",
-                 "passphrase>", "psk>"}}},
+                 "passphrase>", "psk>"},
+       .within_line = true}},
      check_secret_value,
      kSyntaxConfidence},
     // <add key="SmtpPassword" value="…"/>, <property name="db.password" value="…"/>
@@ -254,7 +255,7 @@ constexpr ContextRow kRows[] = {
     {"wifi_psk",
      kSecretOther,
      {R"re((?i)\b(?:psk|wpa_psk|sae_password)[ \t]*=[ \t]*(?:"([^"\n]{8,63})"|([0-9a-fA-F]{64})\b))re",
-      {.needs = {"psk", "sae_password"}}},
+      {.needs = {"psk", "sae_password"}, .within_line = true}},
      check_secret_value,
      kSyntaxConfidence},
     // PHP: define('DB_PASSWORD', '…'); WordPress keys and salts.
@@ -358,7 +359,7 @@ constexpr ContextRow kRows[] = {
     // Okta's API token header.
     {"okta_token",
      kApiKey,
-     {R"re(\bSSWS[ \t]+([A-Za-z0-9_-]{30,}))re", {.needs = {"SSWS"}}},
+     {R"re(\bSSWS[ \t]+([A-Za-z0-9_-]{30,}))re", {.needs = {"SSWS"}, .within_line = true}},
      check_token_value,
      kSyntaxConfidence},
     // A key word that ends a name, its words joined as programs and
@@ -377,7 +378,8 @@ constexpr ContextRow kRows[] = {
       {.needs = {"secret",     "token",      "credential", "apikey",        "api_key",
                  "api-key",    "_key",       "-key",       "privatekey",    "accesskey",
                  "accountkey", "signingkey", "masterkey",  "encryptionkey", "licensekey",
-                 "salt",       "authkey",    "appkey",     "_pat",          ".key"}}},
+                 "salt",       "authkey",    "appkey",     "_pat",          ".key"},
+       .within_line = true}},
      check_assigned_token,
      kSyntaxConfidence},
     // Password key words with typographic quotes around the name or the
@@ -390,19 +392,21 @@ constexpr ContextRow kRows[] = {
       "(?:\u201c|\u201d|\u201e)([^\u201c\u201d\\n]{1,256})(?:\u201d|\u201c)|\u00ab[ "
       "\u00a0]?([^\u00bb\\n]{1,256}?)[ "
       "\u00a0]?\u00bb)",
-      {.needs = {"pass", "pwd"}}},
+      {.needs = {"pass", "pwd"}, .within_line = true}},
      check_password_value,
      kSyntaxConfidence},
     // "the wifi password is BlueOcean42!", "Le mot de passe du routeur est :
     // …", "Пароль от почты: …", "パスワードは … です", "wifi password Qw7…".
     {"password_in_prose",
      kSecretOther,
-     {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_LATIN), {.needs = {FENX_PASSWORD_GATE_LATIN}}},
+     {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_LATIN),
+      {.needs = {FENX_PASSWORD_GATE_LATIN}, .within_line = true}},
      check_prose_password,
      kProseConfidence},
     {"password_in_prose",
      kSecretOther,
-     {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_OTHER), {.needs = {FENX_PASSWORD_GATE_OTHER}}},
+     {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_OTHER),
+      {.needs = {FENX_PASSWORD_GATE_OTHER}, .within_line = true}},
      check_prose_password,
      kProseConfidence},
     // "Clé API : …", "API-Schlüssel: …", "APIキー: …", "Токен: …".
@@ -434,7 +438,8 @@ constexpr ContextRow kRows[] = {
                  "\u043e\u043a\u0435\u043d",
                  "\u041e\u041a\u0415\u041d",
                  "access token",
-                 "auth token"}}},
+                 "auth token"},
+       .within_line = true}},
      check_token_value,
      kProseConfidence},
 };

@@ -26,6 +26,12 @@ bool is_token_char(char c) {
   return u > 0x20 && u != 0x7F;
 }
 
+// A line that ends with a statement's or a list item's separator ends
+// there: SQL dumps end each statement with ";", JSON and CSV records end
+// with ",". No token alphabet holds either, and a bare assigned value stops
+// at them, so a run that goes on after one is a new line, not a wrap.
+bool ends_statement(char c) { return c == ';' || c == ','; }
+
 struct Line {
   size_t start = 0;
   size_t end = 0;  // before "\r\n" or "\n"
@@ -51,7 +57,8 @@ bool wraps_after(std::string_view text, const std::vector<Line>& lines, size_t i
   const Line& next = lines[i + 1];
   const size_t length = line.end - line.start;
   if (length < kMinWrapWidth || length * kTenths < longest * kWrapShareTenths) return false;
-  if (next.end == next.start || !is_token_char(text[line.end - 1]) || !is_token_char(text[next.start]))
+  if (next.end == next.start || !is_token_char(text[line.end - 1]) || !is_token_char(text[next.start]) ||
+      ends_statement(text[line.end - 1]))
     return false;
   size_t before = line.end;
   while (before > line.start && is_token_char(text[before - 1])) --before;
@@ -75,18 +82,23 @@ struct Piece {
   size_t size = 0;
 };
 
+// The pieces are in order of their place in the joined text, so the piece
+// of an offset is found by halving: a joined run of many lines with many
+// findings would otherwise cost their product.
 size_t map_start(const std::vector<Piece>& pieces, size_t at) {
-  for (const Piece& p : pieces) {
-    if (at < p.joined + p.size) return p.original + (at - p.joined);
-  }
-  return pieces.back().original + pieces.back().size;
+  auto p = std::upper_bound(pieces.begin(), pieces.end(), at, [](size_t value, const Piece& piece) {
+    return value < piece.joined + piece.size;
+  });
+  if (p == pieces.end()) return pieces.back().original + pieces.back().size;
+  return p->original + (at - p->joined);
 }
 
 size_t map_end(const std::vector<Piece>& pieces, size_t at) {
-  for (const Piece& p : pieces) {
-    if (at <= p.joined + p.size) return p.original + (at - std::min(at, p.joined));
-  }
-  return pieces.back().original + pieces.back().size;
+  auto p = std::lower_bound(pieces.begin(), pieces.end(), at, [](const Piece& piece, size_t value) {
+    return piece.joined + piece.size < value;
+  });
+  if (p == pieces.end()) return pieces.back().original + pieces.back().size;
+  return p->original + (at - std::min(at, p->joined));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stage_a/anchored_search.h"
 #include "stage_a/pattern_gates.h"
 #include "stage_a/patterns.h"
 #include "stage_a/secrets.h"
@@ -75,6 +76,22 @@ class TextScan {
   template <class Visit>
   void for_each(PatternName name, const RegexSubject& subject, Visit&& visit) const {
     if (may_match(named_pattern_gate(name), subject)) named_pattern(name).for_each(subject, visit);
+  }
+
+  // Successive matches of a pattern through its gate; a gate that knows its
+  // pattern keeps within a line has only the lines holding its literals
+  // searched. Caseless patterns can match characters outside ASCII that fold
+  // onto ASCII letters (U+017F, U+212A), which no literal search sees: such
+  // a text is searched whole.
+  template <class Visit>
+  void for_each(const Regex& pattern, const PatternGate& gate, const RegexSubject& subject,
+                Visit&& visit) const {
+    if (!may_match(gate, subject)) return;
+    if (gate.line_literals && parts_.gates && !census_.caseless_hazard) {
+      for_each_on_literal_lines(pattern, subject, *gate.line_literals, visit);
+    } else {
+      pattern.for_each(subject, visit);
+    }
   }
 
   // Shared results, each computed once.

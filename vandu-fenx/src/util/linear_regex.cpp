@@ -2,8 +2,11 @@
 
 #include <hs/hs.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace fenx {
 
@@ -67,6 +70,57 @@ bool LinearRegex::matches(std::string_view text) const {
   // that ends the process as any failed allocation does.
   if (space == nullptr) std::abort();
   hs_scan(database_->database, data, static_cast<unsigned>(text.size()), 0, space, stop_at_first, &found);
+  return found;
+}
+
+std::optional<LiteralPositions> LiteralPositions::compile(const std::vector<std::string_view>& literals) {
+  if (literals.empty()) return std::nullopt;
+  // Every byte written as \xHH: no byte of a literal is then read as syntax.
+  std::vector<std::string> expressions;
+  for (std::string_view literal : literals) {
+    if (literal.empty()) return std::nullopt;
+    std::string escaped;
+    for (char c : literal) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+      escaped += hex;
+    }
+    expressions.push_back(std::move(escaped));
+  }
+  std::vector<const char*> pointers;
+  for (const std::string& e : expressions) pointers.push_back(e.c_str());
+  // Without HS_FLAG_UTF8 the engine reads bytes and folds only ASCII letters.
+  const std::vector<unsigned> flags(expressions.size(), HS_FLAG_CASELESS);
+  hs_database_t* database = nullptr;
+  hs_compile_error_t* error = nullptr;
+  if (hs_compile_multi(pointers.data(), flags.data(), nullptr, static_cast<unsigned>(pointers.size()),
+                       HS_MODE_BLOCK, nullptr, &database, &error) != HS_SUCCESS) {
+    hs_free_compile_error(error);
+    return std::nullopt;
+  }
+  auto held = std::make_shared<LinearRegex::Database>();
+  held->database = database;
+  return LiteralPositions(std::move(held));
+}
+
+namespace {
+
+int record_end(unsigned, unsigned long long, unsigned long long to, unsigned, void* ends) {
+  static_cast<std::vector<size_t>*>(ends)->push_back(static_cast<size_t>(to));
+  return 0;
+}
+
+}  // namespace
+
+std::vector<size_t> LiteralPositions::ends(std::string_view text) const {
+  thread_local Scratch scratch;
+  hs_scratch_t* space = scratch.fit(database_->database);
+  if (space == nullptr) std::abort();
+  std::vector<size_t> found;
+  static constexpr char kEmpty[] = "";
+  const char* data = text.data() != nullptr ? text.data() : kEmpty;
+  hs_scan(database_->database, data, static_cast<unsigned>(text.size()), 0, space, record_end, &found);
+  std::sort(found.begin(), found.end());
   return found;
 }
 

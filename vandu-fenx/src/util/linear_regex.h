@@ -19,9 +19,11 @@
 //     with a line feed (see ends_only_dollar_sensitive).
 //
 // A LinearRegex is cheap to copy and may be used from any thread at once.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace fenx {
 
@@ -42,6 +44,24 @@ class LinearRegex {
  private:
   explicit LinearRegex(std::shared_ptr<const Database> database) : database_(std::move(database)) {}
   std::shared_ptr<const Database> database_;
+};
+
+// Where a fixed set of literals occurs in a text, found in one linear pass
+// of the same engine: ASCII letters compared without case, other bytes as
+// they are (as the literal census compares them).
+class LiteralPositions {
+ public:
+  // Nothing when the engine cannot take the literals; literals must not be
+  // empty.
+  static std::optional<LiteralPositions> compile(const std::vector<std::string_view>& literals);
+
+  // The offsets right after each occurrence of a literal, ascending.
+  std::vector<size_t> ends(std::string_view text) const;
+
+ private:
+  explicit LiteralPositions(std::shared_ptr<const LinearRegex::Database> database)
+      : database_(std::move(database)) {}
+  std::shared_ptr<const LinearRegex::Database> database_;
 };
 
 // True when a pattern may hold an end anchor whose meaning before a final

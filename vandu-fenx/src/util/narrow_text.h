@@ -14,6 +14,7 @@
 // Texts that cannot be narrowed so: invalid UTF-8 (the engine's matches do
 // not cross invalid bytes, which a narrowed text cannot show) and texts with
 // a character whose classes are not one of the four.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -79,6 +80,30 @@ struct NarrowText {
   // the offsets. classify(c) gives the classes of a character outside ASCII.
   template <class Classify>
   static std::optional<NarrowText> of(std::string_view text, Classify&& classify);
+};
+
+// NarrowText::text_offset for indexes asked in increasing order, as a
+// scanner's successive matches ask them: the wide characters before the
+// index are counted on from the last answer, so a pass over a text walks
+// them once instead of halving their list for every match. An index below
+// the last one is found by halving.
+class NarrowOffsetCursor {
+ public:
+  explicit NarrowOffsetCursor(const NarrowText& narrow) : narrow_(&narrow) {}
+  size_t text_offset(size_t index) {
+    const std::vector<uint32_t>& at = narrow_->wide_at;
+    if (before_ > 0 && at[before_ - 1] >= index) {
+      before_ = static_cast<size_t>(
+          std::lower_bound(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(before_), index) -
+          at.begin());
+    }
+    while (before_ < at.size() && at[before_] < index) ++before_;
+    return index + (before_ == 0 ? 0 : narrow_->shift[before_ - 1]);
+  }
+
+ private:
+  const NarrowText* narrow_;
+  size_t before_ = 0;  // the wide characters whose index lies below the last index asked
 };
 
 // One UTF-8 character outside ASCII at text[i]: its code point and length,

@@ -107,6 +107,10 @@ class RegexSubject {
     size_t subject_offset(size_t narrow_index) const {
       return narrow->text_offset(begin + narrow_index) - origin;
     }
+    // As subject_offset, for indexes asked in increasing order.
+    size_t subject_offset(size_t narrow_index, NarrowOffsetCursor& cursor) const {
+      return cursor.text_offset(begin + narrow_index) - origin;
+    }
     size_t narrow_index(size_t subject_offset) const {
       return narrow->narrow_offset(origin + subject_offset) - begin;
     }
@@ -138,6 +142,12 @@ class RegexMatch {
   std::optional<Span> group(size_t i) const {
     if (i > kKeptGroups || (present_ & (1u << i)) == 0) return std::nullopt;
     return spans_[i];
+  }
+  // The same match in a text that holds the searched one from `offset` on.
+  RegexMatch shifted(size_t offset) const {
+    RegexMatch out = *this;
+    for (Span& span : out.spans_) span = Span{span.start + offset, span.end + offset};
+    return out;
   }
 
  private:

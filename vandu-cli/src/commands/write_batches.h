@@ -41,11 +41,14 @@ struct WriterRetrySpacing {
   std::chrono::milliseconds hold;     // the batch held the lock at most this long
   std::chrono::milliseconds spacing;  // the writer's tries are at most this far apart
 };
+// A batch held up past the first row was descheduled on a busy machine,
+// where the writer may oversleep as well: the pause then covers two of its
+// tries, not one.
 inline constexpr WriterRetrySpacing kWriterRetrySpacing[] = {
     {std::chrono::milliseconds{128}, std::chrono::milliseconds{25}},
-    {std::chrono::milliseconds{228}, std::chrono::milliseconds{50}},
+    {std::chrono::milliseconds{228}, std::chrono::milliseconds{2 * 50}},
 };
-inline constexpr std::chrono::milliseconds kWriterLateSpacing{100};
+inline constexpr std::chrono::milliseconds kWriterLateSpacing{2 * 100};
 
 // How long one batch may hold the write lock, from taking it to the end of
 // its commit: well inside the first row above, so that the machine being

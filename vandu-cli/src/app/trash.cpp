@@ -37,13 +37,12 @@ Status create_trash_folder(const std::filesystem::path& state, const std::filesy
 
 namespace {
 
-// Writes and flushes one backup into the trash folder, which exists.
-Status write_backup_file(const std::filesystem::path& trash, const Vandu& item) {
+// Writes one backup into the trash folder, which exists; `group` flushes it.
+Status write_backup_file(FlushGroup& group, const std::filesystem::path& trash, const Vandu& item) {
   if (!is_plain_file_name(item.uid))
     return Error("refusing to back up uid '" + item.uid + "': not a plain file name");
   const std::filesystem::path file = trash / (item.uid + kTrashFileSuffix);
-  if (Status written = write_private_file(file, pretty_json(item_json_pretty(item)), FileSync::Data);
-      !written)
+  if (Status written = group.write(file, pretty_json(item_json_pretty(item))); !written)
     return std::move(written).take_error().context("writing " + display_path(file));
   return {};
 }
@@ -60,8 +59,12 @@ Status write_trash_backups(const std::vector<Vandu>& items) {
   auto trash = trash_dir();
   if (!trash) return std::move(trash).take_error();
   if (Status made = create_trash_folder(*state, *trash); !made) return made;
+  // Every backup is on the disk before anything is deleted; written as a
+  // group, they are flushed together rather than one by one.
+  FlushGroup group;
   for (const Vandu& item : items)
-    if (Status written = write_backup_file(*trash, item); !written) return written;
+    if (Status written = write_backup_file(group, *trash, item); !written) return written;
+  if (Status flushed = group.flush(); !flushed) return flushed;
   // The new names are in the folder only once the folder itself is flushed,
   // and a trash folder made just now only once the state folder is.
   for (const std::filesystem::path& folder : {*trash, *state})

@@ -122,7 +122,14 @@ void WriteBatches::roll_back() {
 
 void WriteBatches::pause() {
   std::uniform_int_distribution<long> extra(0, kBatchPauseSpread.count());
-  const auto least = last_hold_ > kWriterDenseRetries ? kBatchLongPause : kBatchPause;
+  std::chrono::milliseconds spacing = kWriterLateSpacing;
+  for (const WriterRetrySpacing& row : kWriterRetrySpacing) {
+    if (last_hold_ <= row.hold) {
+      spacing = row.spacing;
+      break;
+    }
+  }
+  const auto least = spacing + kBatchPauseSlack;
   std::this_thread::sleep_for(least + std::chrono::milliseconds(extra(pause_chance_)));
 }
 

@@ -34,27 +34,31 @@ namespace vandu {
 
 // How the desktop application waits for the write lock: SQLite's busy
 // handler (its writer has a 1-second busy timeout) tries again after 1, 2,
-// 5, 10, 15, 20, 25, 25, 25, 50, 50 and then every 100 ms. A writer that
-// started waiting at any moment of a batch therefore tries again at most
-// 25 ms after the lock comes free, provided the batch held the lock for at
-// most kWriterDenseRetries; beyond that its tries are 50 to 100 ms apart.
-inline constexpr std::chrono::milliseconds kWriterDenseRetries{128};
-inline constexpr std::chrono::milliseconds kWriterDenseSpacing{25};
-inline constexpr std::chrono::milliseconds kWriterSparseSpacing{100};
+// 5, 10, 15, 20, 25, 25, 25, 50, 50 and then every 100 ms. So a writer that
+// started waiting at any moment of a batch that held the lock for a given
+// time tries again at most this long after the lock comes free:
+struct WriterRetrySpacing {
+  std::chrono::milliseconds hold;     // the batch held the lock at most this long
+  std::chrono::milliseconds spacing;  // the writer's tries are at most this far apart
+};
+// A batch held up past the first row was descheduled on a busy machine,
+// where the writer may oversleep as well: the pause then covers two of its
+// tries, not one.
+inline constexpr WriterRetrySpacing kWriterRetrySpacing[] = {
+    {std::chrono::milliseconds{128}, std::chrono::milliseconds{25}},
+    {std::chrono::milliseconds{228}, std::chrono::milliseconds{2 * 50}},
+};
+inline constexpr std::chrono::milliseconds kWriterLateSpacing{2 * 100};
 
 // How long one batch may hold the write lock, from taking it to the end of
-// its commit: well inside kWriterDenseRetries, so that the machine being
+// its commit: well inside the first row above, so that the machine being
 // busy does not push a batch past it.
 inline constexpr std::chrono::milliseconds kBatchHold{80};
-// The pause after a commit that leaves the lock free: longer than the
-// widest spacing of a waiting writer's tries, with room for its sleeps to
-// oversleep on a busy machine. After a batch that overran kBatchHold past
-// the dense retries (the process was descheduled, say) the pause covers the
-// sparse spacing instead. The chance keeps the pauses out of step with
-// other writers' retries.
-inline constexpr std::chrono::milliseconds kBatchPause = kWriterDenseSpacing + std::chrono::milliseconds{15};
-inline constexpr std::chrono::milliseconds kBatchLongPause =
-    kWriterSparseSpacing + std::chrono::milliseconds{15};
+// The pause after a commit that leaves the lock free: the spacing of a
+// waiting writer's tries after a hold as long as the batch's, with room
+// for its sleeps to oversleep on a busy machine. The chance keeps the
+// pauses out of step with other writers' retries.
+inline constexpr std::chrono::milliseconds kBatchPauseSlack{15};
 inline constexpr std::chrono::milliseconds kBatchPauseSpread{5};
 
 enum class BatchBegin {

@@ -82,6 +82,46 @@ Status write_private_file(const std::filesystem::path& path, std::string_view by
   return outcome;
 }
 
+namespace {
+
+// Open files a group keeps before it flushes them, well below the usual
+// limit of 1024 descriptors.
+constexpr std::size_t kGroupOpenFiles = 256;
+
+}  // namespace
+
+FlushGroup::~FlushGroup() {
+  for (const Written& file : written_) ::close(file.fd);
+}
+
+Status FlushGroup::write(const std::filesystem::path& path, std::string_view bytes) {
+  if (written_.size() >= kGroupOpenFiles)
+    if (Status flushed = flush(); !flushed) return flushed;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
+  if (fd < 0) return system_error(errno);
+  if (Status outcome = write_all(fd, bytes, FileSync::None); !outcome) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return outcome;
+  }
+  // Only a hint that starts the writing; flush() is what waits for it.
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  written_.push_back({fd, path});
+  return {};
+}
+
+Status FlushGroup::flush() {
+  Status outcome;
+  for (const Written& file : written_) {
+    if (outcome && ::fdatasync(file.fd) != 0)
+      outcome = system_error(errno).context("writing " + file.path.string());
+    if (::close(file.fd) != 0 && outcome)
+      outcome = system_error(errno).context("writing " + file.path.string());
+  }
+  written_.clear();
+  return outcome;
+}
+
 Status sync_folder(const std::filesystem::path& path) {
   Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) return system_error(errno);

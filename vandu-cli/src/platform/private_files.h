@@ -5,6 +5,7 @@
 // umask can only narrow that. Existing folders and files keep their mode.
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "util/error.h"
 
@@ -37,6 +38,31 @@ Status append_private(const std::filesystem::path& path, std::string_view bytes,
 // no partial file is left holding the space.
 Status write_private_file(const std::filesystem::path& path, std::string_view bytes,
                           FileSync sync = FileSync::None);
+
+// Files written one after the other and flushed together: each write sets
+// its data on its way to the disk at once, and flush() then waits for them
+// all, so that a thousand small files cost the time of a few flushes
+// instead of a thousand one after the other.
+class FlushGroup {
+ public:
+  FlushGroup() = default;
+  ~FlushGroup();
+  FlushGroup(const FlushGroup&) = delete;
+  FlushGroup& operator=(const FlushGroup&) = delete;
+
+  // As write_private_file; the flush is left to flush().
+  Status write(const std::filesystem::path& path, std::string_view bytes);
+  // Waits until every file written is on the disk (fdatasync); the first
+  // failure reads "writing {path}: {cause}".
+  Status flush();
+
+ private:
+  struct Written {
+    int fd;
+    std::filesystem::path path;
+  };
+  std::vector<Written> written_;
+};
 
 // Flushes the folder itself (fsync), so that the names of files just
 // created in it survive a power cut.

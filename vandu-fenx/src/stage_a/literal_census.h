@@ -18,7 +18,7 @@ namespace fenx {
 
 class LiteralCensus {
  public:
-  static constexpr size_t kMaxLiterals = 512;
+  static constexpr size_t kMaxLiterals = 768;
   using Found = std::bitset<kMaxLiterals>;
 
   // literals: non-empty, at most kMaxLiterals of them. Duplicates (also

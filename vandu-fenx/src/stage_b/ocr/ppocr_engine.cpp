@@ -33,6 +33,9 @@ constexpr const char* kRecogniserFile = "ppocrv6-rec.onnx";
 constexpr const char* kKeysFile = "ppocrv6-keys.txt";
 constexpr const char* kInputName = "x";
 constexpr uint32_t kRecognitionHeight = 48;
+// Lines whose ink is lower than this in the source image keep the
+// recogniser's own word spaces.
+constexpr size_t kMinSourceInkHeight = 11;
 // The background margin at both ends of a line crop, as a share of its
 // height: a full stop right at the edge of the crop is lost.
 constexpr float kLineEndMargin = 0.3f;
@@ -153,8 +156,15 @@ Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line
   DecodedLine decoded = ctc_decode(scores->data.data(), steps, classes, engine.keys);
   // Latin text has word spaces the recogniser does not always write; the
   // ink of the line shows where they are.
-  if (is_latin_line(decoded.text))
-    decoded.text = place_word_spaces(decoded, find_ink_gaps(input), input.width);
+  if (is_latin_line(decoded.text)) {
+    const InkGaps gaps = find_ink_gaps(input);
+    // The gaps are measured on the scaled line; what decides whether they
+    // can be trusted is the ink's height in the source pixels. Below it the
+    // gap beside a narrow letter (l, i) is a pixel or two, as wide as a word
+    // gap, and only the recogniser can tell them apart.
+    if (gaps.ink_height * line.height >= kMinSourceInkHeight * input.height)
+      decoded.text = place_word_spaces(decoded, gaps, input.width);
+  }
   return decoded;
 }
 

@@ -265,21 +265,32 @@ bool is_lower_hex(std::string_view part) {
                                       [](char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f'); });
 }
 
+// Calls visit(part) for each part of text between the separators, empty
+// ones included; visit returns false to stop. Returns the number of
+// separators passed.
+template <class Visit>
+size_t for_each_part(std::string_view text, std::string_view separators, Visit&& visit) {
+  size_t separators_seen = 0;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find_first_of(separators, start);
+    if (end == std::string_view::npos) end = text.size();
+    if (!visit(text.substr(start, end - start))) return separators_seen;
+    if (end == text.size()) return separators_seen;
+    ++separators_seen;
+    start = end + 1;
+  }
+}
+
 // Path segments that are words: "var", "lib", "resourceGroups".
 bool is_path_of_words(std::string_view text) {
   constexpr size_t kMinWordSegments = 2;
   constexpr size_t kMinSegmentLetters = 3;
   size_t words = 0;
-  size_t slashes = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('/', start);
-    if (end == std::string_view::npos) end = text.size();
-    words += is_lower_word(text.substr(start, end - start), kMinSegmentLetters) ? 1 : 0;
-    if (end == text.size()) break;
-    ++slashes;
-    start = end + 1;
-  }
+  const size_t slashes = for_each_part(text, "/", [&](std::string_view segment) {
+    words += is_lower_word(segment, kMinSegmentLetters) ? 1 : 0;
+    return true;
+  });
   return slashes >= 2 && words >= kMinWordSegments;
 }
 
@@ -327,22 +338,18 @@ bool is_build_name(std::string_view text) {
   constexpr size_t kMaxHashChars = 12;
   size_t hashes = 0;
   size_t words = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find_first_of("-_.+", start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view part = text.substr(start, end - start);
+  bool other = false;
+  for_each_part(text, "-_.+", [&](std::string_view part) {
     bool number = !part.empty() && std::all_of(part.begin(), part.end(), is_ascii_digit);
     if (is_lower_word(part, 2))
       ++words;
     else if (!number && is_lower_hex(part) && part.size() >= kMinHashChars && part.size() <= kMaxHashChars)
       ++hashes;
     else if (!number)
-      return false;
-    if (end == text.size()) break;
-    start = end + 1;
-  }
-  return words >= 1 && hashes == 1;
+      other = true;
+    return !other;
+  });
+  return !other && words >= 1 && hashes == 1;
 }
 
 // "session_tjyhxd9n.log", "IMG_8841.jpeg": one dot, then an extension of

@@ -79,13 +79,15 @@ def cut(text, rng, max_piece):
     return text[start:] if end < 0 else text[start:end + 1]
 
 
-def pieces_from(paths, rng, count, max_piece, accept=lambda t: True):
-    """count pieces; several from each file when there are few files (logs)."""
+def pieces_from(paths, rng, count, max_piece, accept=lambda t: True, read=None):
+    """count pieces; several from each file when there are few files (logs).
+    read turns a path into text (or None); read_text by default."""
+    read = read or read_text
     out = []
     picked = stride_pick(paths, count * 3)
     cuts = max(1, -(-count // max(1, len(picked))))
     for path in picked:
-        text = read_text(path)
+        text = read(path)
         if text is None or not text.strip():
             continue
         for _ in range(cuts):
@@ -188,19 +190,7 @@ def read_any(path):
 
 
 def pieces_of_any(paths, rng, count, max_piece, accept=lambda t: True):
-    out = []
-    picked = stride_pick(paths, count * 3)
-    cuts = max(1, -(-count // max(1, len(picked))))
-    for path in picked:
-        text = read_any(path)
-        if text is None or not text.strip():
-            continue
-        for _ in range(cuts):
-            piece = cut(text, rng, max_piece)
-            if piece.strip() and accept(piece):
-                out.append(piece)
-            if len(out) == count:
-                return out
+    return pieces_from(paths, rng, count, max_piece, accept, read=read_any)
     return out
 
 

@@ -12,6 +12,7 @@
 #include "stage_a/email_scanner.h"
 #include "stage_a/pattern_gates.h"
 #include "stage_a/personal_data_checks.h"
+#include "stage_a/personal_data_context.h"
 #include "stage_a/pii_scanners.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/validators.h"
@@ -55,6 +56,9 @@ const PiiPattern kEmailPattern{
     {R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})", {.needs = {"@"}}}};
 const PiiPattern kIpv4Pattern{
     {R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)", {.needs = {"."}, .required = Shape::dotted_quad}}};
+// Written with a slash after the area code, as in Germany, Austria and the
+// Balkans; the phone pattern takes no slash, which dates and paths hold.
+const PiiPattern kSlashedPhonePattern{{R"((?<![\w/.])0\d{1,5}/\d+(?:[ -]\d+)*)", {.needs = {"/"}}}};
 const PiiPattern kPhonePattern{{R"(\+?\(?\d[\d\s().-]{6,17}\d)", {.required = Shape::phone_digits}}};
 // Same text as the stage-A whole-date pattern, kept as a pattern of its own.
 const SharedRegex kWholeDatePattern{R"(^(\d{4}[-/.]\d{1,2}[-/.]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{4})$)"};
@@ -88,14 +92,21 @@ bool touches_digits(std::string_view text, Span span) {
   return (span.start > 0 && is_ascii_digit_at(text, span.start - 1)) || is_ascii_digit_at(text, span.end);
 }
 
+// What the tests of one pass over a text share: the reader of the words
+// before its numbers, which keeps what it read for the next number.
+struct PassContext {
+  explicit PassContext(std::string_view text) : numbers(text) {}
+  NumberContextReader numbers;
+};
+
 // Each detector first tests a match: it gets the whole text and the match
 // span and answers whether the match is a finding. It may shorten the span to
 // the part of the match that passes. The masked value of a finding is made
 // apart, from the tested span, and only for the findings a caller keeps.
-using Tester = bool (*)(std::string_view text, Span& span);
+using Tester = bool (*)(std::string_view text, Span& span, PassContext& pass);
 using Masker = std::string (*)(std::string_view text, Span span);
 
-bool test_card(std::string_view text, Span& span) {
+bool test_card(std::string_view text, Span& span, PassContext&) {
   std::string_view match = span.of(text);
   size_t digits = 0;
   for (char c : match) digits += c >= '0' && c <= '9';
@@ -113,7 +124,9 @@ std::string mask_card(std::string_view text, Span span) {
   return masked + digits.substr(digits.size() - kCardVisibleDigits);
 }
 
-bool test_ssn(std::string_view text, Span& span) { return !is_ssn_lookalike(text, span); }
+bool test_ssn(std::string_view text, Span& span, PassContext& pass) {
+  return !is_ssn_lookalike(text, span, pass.numbers);
+}
 
 std::string mask_ssn(std::string_view text, Span span) {
   return "•••-••-" + std::string(utf8_suffix(span.of(text), kSsnVisibleCharacters));
@@ -133,11 +146,11 @@ bool is_spaced_ssn_shape(std::string_view match) {
   return true;
 }
 
-bool test_spaced_ssn(std::string_view text, Span& span) {
-  return is_spaced_ssn_shape(span.of(text)) && test_ssn(text, span);
+bool test_spaced_ssn(std::string_view text, Span& span, PassContext& pass) {
+  return is_spaced_ssn_shape(span.of(text)) && test_ssn(text, span, pass);
 }
 
-bool test_iban(std::string_view text, Span& span) {
+bool test_iban(std::string_view text, Span& span, PassContext&) {
   if (iban_valid(span.of(text))) return true;
   // Written in groups, the match takes a short word after the IBAN for its
   // shorter last group (… 7684 BIC GENODEF1): the IBAN is the rest.
@@ -166,7 +179,9 @@ bool is_address_userinfo(std::string_view text, size_t start) {
   return i >= kSchemeEnd.size() && text.substr(i - kSchemeEnd.size(), kSchemeEnd.size()) == kSchemeEnd;
 }
 
-bool test_email(std::string_view text, Span& span) { return !is_address_userinfo(text, span.start); }
+bool test_email(std::string_view text, Span& span, PassContext&) {
+  return !is_address_userinfo(text, span.start);
+}
 
 std::string mask_email(std::string_view text, Span span) {
   std::string_view match = span.of(text);
@@ -176,7 +191,7 @@ std::string mask_email(std::string_view text, Span span) {
   return std::string(match.substr(0, 1)) + "•••@•••." + std::string(last_label);
 }
 
-bool test_ipv4(std::string_view text, Span& span) {
+bool test_ipv4(std::string_view text, Span& span, PassContext&) {
   return is_ipv4_address(span.of(text)) && !is_ipv4_lookalike(text, span);
 }
 
@@ -197,20 +212,33 @@ bool is_whole_date_text(std::string_view text) {
 
 }  // namespace
 
-// The tests are independent, so the cheap ones come first.
 bool is_phone_number_at(std::string_view text, Span span) {
+  NumberContextReader numbers(text);
+  return is_phone_number_at(text, span, numbers);
+}
+
+// The tests are independent, so the cheap ones come first.
+bool is_phone_number_at(std::string_view text, Span span, NumberContextReader& numbers) {
   std::string_view match = span.of(text);
   if (touches_digits(text, span)) return false;
   size_t digits = 0;
   for (char c : match) digits += c >= '0' && c <= '9';
   if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return false;
   if (is_whole_date_text(match)) return false;
-  return !is_phone_lookalike(text, span);
+  return !is_phone_lookalike(text, span, numbers);
 }
 
 namespace {
 
-bool test_phone(std::string_view text, Span& span) { return is_phone_number_at(text, span); }
+bool test_phone(std::string_view text, Span& span, PassContext& pass) {
+  return is_phone_number_at(text, span, pass.numbers);
+}
+
+bool test_slashed_phone(std::string_view text, Span& span, PassContext& pass) {
+  const std::optional<Span> phone = slashed_phone_within(text, span, pass.numbers);
+  if (phone) span = *phone;
+  return phone.has_value();
+}
 
 std::string mask_phone(std::string_view text, Span span) {
   std::string_view match = span.of(text);
@@ -244,7 +272,13 @@ struct PiiDetector {
   // A pattern that matches the text of every match of this one (null for
   // none): where its gate is closed, this pattern finds nothing either.
   const PiiPattern* matched_by;
+  // A later detector of the same pattern (-1 for none), whose test neither
+  // detector's test shortens a span for: both test each match of one walk.
+  int shares_walk_with = -1;
 };
+
+// Where the phone detector stands in the list below.
+constexpr int kPhoneDetector = 7;
 
 // Order matters: an earlier detector's finding wins an overlap. An IBAN
 // comes first: its digits after the check digits, written in groups, can
@@ -255,9 +289,10 @@ const PiiDetector kDetectors[] = {
     {"IBAN", kIbanPattern, test_iban, mask_iban, {}, nullptr, nullptr},
     {"CREDIT_CARD", kCardPattern, test_card, mask_card, {}, nullptr, nullptr},
     {"US_SSN", kSsnPattern, test_ssn, mask_ssn, {}, next_ssn_match, &kPhonePattern},
-    {"US_SSN", kPhonePattern, test_spaced_ssn, mask_ssn, {}, next_phone_match, nullptr},
+    {"US_SSN", kPhonePattern, test_spaced_ssn, mask_ssn, {}, next_phone_match, nullptr, kPhoneDetector},
     {"EMAIL", kEmailPattern, test_email, mask_email, "@", next_email_match, nullptr},
     {"IP_ADDRESS", kIpv4Pattern, test_ipv4, mask_ipv4, {}, next_ipv4_match, nullptr},
+    {"PHONE", kSlashedPhonePattern, test_slashed_phone, mask_phone, {}, next_slashed_phone_match, nullptr},
     {"PHONE", kPhonePattern, test_phone, mask_phone, {}, next_phone_match, nullptr},
 };
 constexpr size_t kDetectorCount = std::size(kDetectors);
@@ -367,6 +402,38 @@ std::vector<Entity> detect_pii(const TextScan& scan, PiiScanners scanners) {
   return find_pii(scan, scanners).entities();
 }
 
+namespace {
+
+// The matches of a detector's pattern in a text, in order, by its scanner
+// where it has one and the text allows, by the pattern otherwise.
+template <class Take>
+void walk_matches(const TextScan& scan, const PiiDetector& detector, bool scan_by_hand,
+                  const std::optional<RegexSubject::NarrowPart>& narrow, Take&& take) {
+  std::string_view text = scan.text();
+  const Regex& pattern = detector.pattern.regex.get();
+  auto visit = [&](const RegexMatch& match) { return take(match.span()); };
+  if (scan_by_hand && detector.scanner != nullptr && !narrow) {
+    for_each_scanned(text, detector.scanner, take);
+  } else if (scan_by_hand && detector.scanner != nullptr) {
+    NarrowOffsetCursor offsets(*narrow->narrow);
+    for_each_scanned(narrow->bytes(), detector.scanner, [&](Span span) {
+      return take(
+          Span{narrow->subject_offset(span.start, offsets), narrow->subject_offset(span.end, offsets)});
+    });
+  } else if (detector.anchor.empty()) {
+    pattern.for_each(scan.whole(), visit);
+  } else {
+    for_each_from_anchor(pattern, scan.whole(), detector.anchor, is_email_local_byte, visit);
+  }
+}
+
+bool gates_open(const TextScan& scan, const DetectorGates& gates) {
+  if (!scan.may_match(gates.own, scan.whole())) return false;
+  return !gates.matched_by || scan.may_match(*gates.matched_by, scan.whole());
+}
+
+}  // namespace
+
 PiiFindings find_pii(const TextScan& scan, PiiScanners scanners) {
   std::string_view text = scan.text();
   // The scanners read the text itself when it is all ASCII, its narrowed
@@ -377,36 +444,44 @@ PiiFindings find_pii(const TextScan& scan, PiiScanners scanners) {
   PiiFindings findings;
   findings.text_ = text;
   FindingList& all = findings.found_;
+  PassContext pass(text);
+  // The spans that passed the test of a detector whose walk an earlier one
+  // made, by detector; checked for overlaps in the detector's own turn.
+  std::array<std::optional<FindingList>, kDetectorCount> tested_early;
   for (uint32_t i = 0; i < kDetectorCount; ++i) {
     const PiiDetector& detector = kDetectors[i];
-    const Regex& pattern = detector.pattern.regex.get();
-    const DetectorGates& gates = detector_gates()[i];
-    if (!scan.may_match(gates.own, scan.whole())) continue;
-    if (gates.matched_by && !scan.may_match(*gates.matched_by, scan.whole())) continue;
+    if (tested_early[i]) {
+      DetectorFindings found(all);
+      for (const PiiFinding& f : *tested_early[i]) {
+        const Span span{f.start, end_of(f)};
+        if (!found.overlaps(span)) found.add(span, i);
+      }
+      merge_findings(all, found.own());
+      continue;
+    }
+    if (!gates_open(scan, detector_gates()[i])) continue;
+    const int later = detector.shares_walk_with;
+    FindingList* later_tested = nullptr;
+    if (later >= 0 && gates_open(scan, detector_gates()[static_cast<size_t>(later)]))
+      later_tested = &tested_early[static_cast<size_t>(later)].emplace();
     DetectorFindings found(all);
     // A match that fails its test is still consumed: the search resumes after
     // it, so its inside is never reconsidered by the same detector.
-    auto take = [&](Span span) {
-      if (!detector.test(text, span)) return true;
-      // The span may have been shortened by the test.
-      if (span.size() > std::numeric_limits<uint32_t>::max() || found.overlaps(span)) return true;
-      found.add(span, i);
+    auto take = [&](Span match) {
+      Span span = match;
+      if (detector.test(text, span, pass)) {
+        // A span this detector takes, or one an earlier detector's finding
+        // overlaps, the later detector would find overlapping too.
+        if (span.size() <= std::numeric_limits<uint32_t>::max() && !found.overlaps(span)) found.add(span, i);
+        return true;
+      }
+      if (later_tested == nullptr) return true;
+      span = match;
+      if (kDetectors[later].test(text, span, pass) && span.size() <= std::numeric_limits<uint32_t>::max())
+        later_tested->push_back(PiiFinding{span.start, static_cast<uint32_t>(span.size()), 0});
       return true;
     };
-    auto visit = [&](const RegexMatch& match) { return take(match.span()); };
-    if (scan_by_hand && detector.scanner != nullptr && !narrow) {
-      for_each_scanned(text, detector.scanner, take);
-    } else if (scan_by_hand && detector.scanner != nullptr) {
-      NarrowOffsetCursor offsets(*narrow->narrow);
-      for_each_scanned(narrow->bytes(), detector.scanner, [&](Span span) {
-        return take(
-            Span{narrow->subject_offset(span.start, offsets), narrow->subject_offset(span.end, offsets)});
-      });
-    } else if (detector.anchor.empty()) {
-      pattern.for_each(scan.whole(), visit);
-    } else {
-      for_each_from_anchor(pattern, scan.whole(), detector.anchor, is_email_local_byte, visit);
-    }
+    walk_matches(scan, detector, scan_by_hand, narrow, take);
     merge_findings(all, found.own());
   }
   return findings;

@@ -72,6 +72,10 @@ struct Span;
 // detector's tests: 7 to 15 digits, not cut out of a longer number, not a
 // date and no look-alike (personal_data_checks.h).
 bool is_phone_number_at(std::string_view text, Span span);
+class NumberContextReader;
+// The same, the words before the candidate read by `numbers`, a reader of
+// `text` (personal_data_context.h).
+bool is_phone_number_at(std::string_view text, Span span, NumberContextReader& numbers);
 
 // True when an entity is personal data that counts as sensitive: every type
 // made by detect_pii except IP_ADDRESS. SECRET entities do not count.

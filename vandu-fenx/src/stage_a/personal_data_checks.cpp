@@ -68,45 +68,103 @@ bool is_joiner(char32_t c) {
 
 // ------------------------------------------------------------ the shape
 
+// A list of at most N items held in place, with the parts of a vector's
+// interface the checks read.
+template <class T, size_t N>
+class FixedList {
+ public:
+  // False when the list is full: the item is dropped.
+  bool push_back(const T& item) {
+    if (size_ == N) return false;
+    items_[size_++] = item;
+    return true;
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](size_t i) const { return items_[i]; }
+  const T& front() const { return items_[0]; }
+  const T& back() const { return items_[size_ - 1]; }
+  const T* begin() const { return items_.data(); }
+  const T* end() const { return items_.data() + size_; }
+
+ private:
+  std::array<T, N> items_{};
+  size_t size_ = 0;
+};
+
+// A phone or social security number candidate has at most 21 characters,
+// so fixed lists hold every group of digits and the text between them, and
+// nothing is allocated per candidate. A longer span (a caller's own) that
+// does not fit sets `overflow`, and is no phone number.
+constexpr size_t kMaxGroups = 24;
+constexpr size_t kMaxGroupDigits = 32;
+
 struct Groups {
-  std::vector<size_t> runs;       // lengths of the ASCII digit runs, in order
-  std::vector<std::string> gaps;  // the text between run i and run i + 1
-  std::string digits;
+  Groups() = default;
+  // `digits` views the object's own list.
+  Groups(const Groups&) = delete;
+  Groups& operator=(const Groups&) = delete;
+
+  FixedList<size_t, kMaxGroups> runs;            // lengths of the ASCII digit runs, in order
+  FixedList<std::string_view, kMaxGroups> gaps;  // the text between run i and run i + 1
+  FixedList<char, kMaxGroupDigits> digit_list;
+  std::string_view digits;  // the digits of digit_list
   bool plus = false;
   bool dot = false;
   // A tab, a line break or two blanks in a row: columns or lines, not the
   // single separators a phone number is written with.
   bool loose = false;
+  bool overflow = false;
 };
 
-Groups groups_of(std::string_view match) {
-  Groups g;
+// The class of each ASCII byte of a candidate, looked up once per byte.
+enum : uint8_t { kOtherByte, kDigitByte, kBlankByte, kControlSpaceByte, kPlusByte, kDotByte };
+constexpr std::array<uint8_t, 128> kGroupByteClass = [] {
+  std::array<uint8_t, 128> table{};
+  for (int c = '0'; c <= '9'; ++c) table[c] = kDigitByte;
+  table[' '] = kBlankByte;
+  for (int c = '\t'; c <= '\r'; ++c) table[c] = kControlSpaceByte;
+  table['+'] = kPlusByte;
+  table['.'] = kDotByte;
+  return table;
+}();
+
+// Fills a fresh `g`.
+void groups_of(std::string_view match, Groups& g) {
   size_t run = 0;
-  std::string gap;
+  size_t gap_start = 0;
   bool last_space = false;
   for (size_t i = 0; i < match.size();) {
-    char32_t c = 0;
-    const size_t length = decode_utf8_at(match, i, c);
-    if (is_ascii_digit(c)) {
-      if (run == 0 && !g.runs.empty()) g.gaps.push_back(gap);
+    const unsigned char byte = static_cast<unsigned char>(match[i]);
+    size_t length = 1;
+    uint8_t kind = kOtherByte;
+    if (byte < 0x80) {
+      kind = kGroupByteClass[byte];
+    } else {
+      char32_t c = 0;
+      length = decode_utf8_at(match, i, c);
+      if (is_line_space(c)) kind = kBlankByte;
+    }
+    if (kind == kDigitByte) {
+      if (run == 0 && !g.runs.empty() && !g.gaps.push_back(match.substr(gap_start, i - gap_start)))
+        g.overflow = true;
       ++run;
-      g.digits.push_back(static_cast<char>(c));
-      gap.clear();
+      if (!g.digit_list.push_back(static_cast<char>(byte))) g.overflow = true;
       last_space = false;
     } else {
-      if (run > 0) g.runs.push_back(run);
+      if (run > 0 && !g.runs.push_back(run)) g.overflow = true;
+      if (run > 0) gap_start = i;
       run = 0;
-      gap.append(match.substr(i, length));
-      g.plus = g.plus || c == '+';
-      g.dot = g.dot || c == '.';
-      const bool space = is_line_space(c) || (c >= '\t' && c <= '\r');
-      g.loose = g.loose || (c >= '\t' && c <= '\r') || (space && last_space);
+      g.plus = g.plus || kind == kPlusByte;
+      g.dot = g.dot || kind == kDotByte;
+      const bool space = kind == kBlankByte || kind == kControlSpaceByte;
+      g.loose = g.loose || kind == kControlSpaceByte || (space && last_space);
       last_space = space;
     }
     i += length;
   }
-  if (run > 0) g.runs.push_back(run);
-  return g;
+  if (run > 0 && !g.runs.push_back(run)) g.overflow = true;
+  g.digits = std::string_view(g.digit_list.begin(), g.digit_list.size());
 }
 
 constexpr size_t kYearDigits = 4;
@@ -127,7 +185,7 @@ bool holds_date_shape(const Groups& g, size_t i, bool& year_first) {
 std::string_view run_digits(const Groups& g, size_t i) {
   size_t at = 0;
   for (size_t k = 0; k < i; ++k) at += g.runs[k];
-  return std::string_view(g.digits).substr(at, g.runs[i]);
+  return g.digits.substr(at, g.runs[i]);
 }
 
 int value_of(std::string_view digits) {
@@ -180,7 +238,7 @@ bool holds_compact_date(const Groups& g) {
   return false;
 }
 
-bool is_hyphen_gap(const std::string& gap) { return gap == "-" || gap == " - "; }
+bool is_hyphen_gap(std::string_view gap) { return gap == "-" || gap == " - "; }
 
 // Two years joined by a hyphen, the earlier first: 1997-2022, 1989 - 1990.
 bool is_year_range(const Groups& g) {
@@ -269,12 +327,15 @@ bool unit_follows(std::string_view text, size_t end) {
     word_end = next;
     if (is_ascii_digit(c)) return false;
   }
-  const std::string word = [&] {
-    std::string lower(text.substr(at, word_end - at));
-    for (char& c : lower)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-  }();
+  // Lower-cased in place: the word is at most kUnitWordMaxBytes plus one
+  // character.
+  std::array<char, kUnitWordMaxBytes + 4> lower{};
+  const size_t size = word_end - at;
+  for (size_t i = 0; i < size; ++i) {
+    const char c = text[at + i];
+    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view word(lower.data(), size);
   if (word.empty()) return false;
   return std::find(std::begin(kUnitWords), std::end(kUnitWords), word) != std::end(kUnitWords) ||
          std::any_of(std::begin(kUnitSigns), std::end(kUnitSigns),
@@ -322,17 +383,20 @@ bool in_row_of_numbers(std::string_view text, Span span) {
 // number is written without one), without a trunk 0 written in
 // parentheses (+44 (0)20 7946 0958); nothing for a number written in its
 // national form.
-std::optional<std::string> international_digits(const Groups& g, std::string_view match) {
+// Written into `out`, which the digits of a candidate fit.
+std::optional<std::string_view> international_digits(const Groups& g, std::string_view match,
+                                                     std::array<char, kMaxGroupDigits>& out) {
   if (!g.plus && !g.digits.starts_with(kInternationalPrefix)) return std::nullopt;
-  std::string digits;
-  for (size_t i = 0; i < match.size(); ++i) {
+  size_t size = 0;
+  for (size_t i = 0; i < match.size() && size < out.size(); ++i) {
     if (match.substr(i, 3) == "(0)") {
       i += 2;
     } else if (is_ascii_digit(static_cast<unsigned char>(match[i]))) {
-      digits.push_back(match[i]);
+      out[size++] = match[i];
     }
   }
-  if (!g.plus) digits.erase(0, kInternationalPrefix.size());
+  std::string_view digits(out.data(), size);
+  if (!g.plus) digits.remove_prefix(std::min(digits.size(), kInternationalPrefix.size()));
   return digits;
 }
 
@@ -368,7 +432,7 @@ bool is_dotted_phone(const Groups& g) {
   if (g.plus) return true;
   if (g.runs.size() < kDottedMinGroups) return false;
   const bool dots_only =
-      std::all_of(g.gaps.begin(), g.gaps.end(), [](const std::string& gap) { return gap == "."; });
+      std::all_of(g.gaps.begin(), g.gaps.end(), [](std::string_view gap) { return gap == "."; });
   if (!dots_only) return false;
   const bool national_groups = std::all_of(g.runs.begin(), g.runs.end(), [](size_t r) {
     return r >= kDottedMinGroupDigits && r <= kDottedMaxGroupDigits;
@@ -407,7 +471,8 @@ bool counts_up(std::string_view digits) {
 // Numbers without an international prefix are judged by the conventions of
 // national plans, since their country is not known.
 bool breaks_numbering_plans(const Groups& g, std::string_view match) {
-  if (std::optional<std::string> international = international_digits(g, match))
+  std::array<char, kMaxGroupDigits> buffer;
+  if (std::optional<std::string_view> international = international_digits(g, match, buffer))
     return !fits_international_plan(*international);
   // A lone first digit is a trunk prefix (0, or 8 before a Russian number of
   // eleven digits) or North America's country code 1.
@@ -456,7 +521,7 @@ bool is_grouped_thousands(const Groups& g, std::string_view match) {
   const bool groups_of_three =
       std::all_of(g.runs.begin() + 1, g.runs.end(), [](size_t r) { return r == kThousandsGroupDigits; });
   const bool blanks =
-      std::all_of(g.gaps.begin(), g.gaps.end(), [](const std::string& gap) { return gap == " "; });
+      std::all_of(g.gaps.begin(), g.gaps.end(), [](std::string_view gap) { return gap == " "; });
   return groups_of_three && blanks;
 }
 
@@ -496,30 +561,78 @@ bool is_card_scheme_number(std::string_view digits) {
 }
 
 bool is_phone_lookalike(std::string_view text, Span span) {
-  const Groups g = groups_of(span.of(text));
+  NumberContextReader context(text);
+  return is_phone_lookalike(text, span, context);
+}
+
+bool is_phone_lookalike(std::string_view text, Span span, NumberContextReader& context_reader) {
+  Groups g;
+  groups_of(span.of(text), g);
+  if (g.overflow) return true;
   if (has_other_shape(g, text, span)) return true;
-  const NumberContext context = number_context(text, span.start);
+  const NumberContext context = context_reader.at(span.start);
   if (context == NumberContext::phone) return false;
   return has_number_shape(g, text, span) || context != NumberContext::none;
 }
 
+std::optional<Span> slashed_phone_within(std::string_view text, Span span, NumberContextReader& context) {
+  constexpr size_t kMinDigits = 8, kMaxDigits = 12;
+  // After the trunk 0 comes an area code, which never begins with 0.
+  if (span.size() < 2 || text[span.start + 1] == '0') return std::nullopt;
+  // The groups are taken while the digits stay within the most a plan issues.
+  size_t digits = 0;
+  size_t end = span.start;
+  for (size_t i = span.start; i < span.end;) {
+    size_t group_end = i;
+    while (group_end < span.end && !is_ascii_digit(static_cast<unsigned char>(text[group_end]))) ++group_end;
+    const size_t group_start = group_end;
+    while (group_end < span.end && is_ascii_digit(static_cast<unsigned char>(text[group_end]))) ++group_end;
+    if (digits + (group_end - group_start) > kMaxDigits) break;
+    // Every digit of the match is ASCII where a character outside ASCII can
+    // be a digit only in a group that stops the count.
+    if (group_start == group_end) return std::nullopt;
+    digits += group_end - group_start;
+    end = group_end;
+    i = group_end;
+  }
+  if (digits < kMinDigits) return std::nullopt;
+  const Span phone{span.start, end};
+  // What stands right after the number.
+  size_t after = 0;
+  const char32_t next = char_at(text, phone.end, &after);
+  if (is_code_letter(next) || next == '/' || is_ascii_digit(next)) return std::nullopt;
+  if (touches_time(text, phone) || unit_follows(text, phone.end)) return std::nullopt;
+  const NumberContext named = context.at(phone.start);
+  if (named == NumberContext::phone) return phone;
+  if (named != NumberContext::none || joined_to_code(text, phone)) return std::nullopt;
+  return phone;
+}
+
 bool is_issued_ssn(std::string_view match) {
-  const std::string digits = [&] {
-    std::string out;
-    for (char c : match)
-      if (c >= '0' && c <= '9') out.push_back(c);
-    return out;
-  }();
-  if (digits.size() != kSsnAreaDigits + kSsnGroupDigits + kSsnSerialDigits) return false;
-  const int area = value_of(std::string_view(digits).substr(0, kSsnAreaDigits));
-  const int group = value_of(std::string_view(digits).substr(kSsnAreaDigits, kSsnGroupDigits));
-  const int serial = value_of(std::string_view(digits).substr(kSsnAreaDigits + kSsnGroupDigits));
+  constexpr size_t kSsnDigits = kSsnAreaDigits + kSsnGroupDigits + kSsnSerialDigits;
+  std::array<char, kSsnDigits> buffer;
+  size_t size = 0;
+  for (char c : match) {
+    if (c < '0' || c > '9') continue;
+    if (size == kSsnDigits) return false;
+    buffer[size++] = c;
+  }
+  if (size != kSsnDigits) return false;
+  const std::string_view digits(buffer.data(), size);
+  const int area = value_of(digits.substr(0, kSsnAreaDigits));
+  const int group = value_of(digits.substr(kSsnAreaDigits, kSsnGroupDigits));
+  const int serial = value_of(digits.substr(kSsnAreaDigits + kSsnGroupDigits));
   return area != 0 && area != kNeverIssuedArea && area < kFirstUnissuedArea && group != 0 && serial != 0;
 }
 
 bool is_ssn_lookalike(std::string_view text, Span span) {
+  NumberContextReader context(text);
+  return is_ssn_lookalike(text, span, context);
+}
+
+bool is_ssn_lookalike(std::string_view text, Span span, NumberContextReader& context_reader) {
   if (!is_issued_ssn(span.of(text))) return true;
-  const NumberContext context = number_context(text, span.start);
+  const NumberContext context = context_reader.at(span.start);
   // Named as one, the number may stand in any notation (ssn=…, "ssn":"…").
   if (context == NumberContext::ssn) return false;
   // A longer number cut to this shape, or a code it belongs to.

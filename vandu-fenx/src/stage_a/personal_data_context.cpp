@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -266,86 +268,210 @@ constexpr size_t kContextBytes = 48;
 // there an underscore starts a word.
 bool is_word_scalar(char32_t c) { return c != '_' && is_code_alnum(c); }
 
-// The most bytes the lower-cased window can take: a character of up to four
-// bytes lower-cases to at most four, and the window is widened by at most
-// three bytes to a character's start.
-constexpr size_t kLowerWindowBytes = 4 * (kContextBytes + 4);
+// The naming words in one trie of their lower-cased bytes: a walk from a
+// place of the text reads each byte once and meets every word that starts
+// there, so no word is compared on its own.
+class NamingTrie {
+ public:
+  static constexpr int32_t kNone = -1;
 
-// The text before the candidate on its line, at most kContextBytes of it
-// (widened to whole characters), lower-cased into `out`; its length. It is
-// asked for every number that could be a phone, so it allocates nothing and
-// lower-cases ASCII itself.
-size_t context_before(std::string_view text, size_t start, std::array<char, kLowerWindowBytes>& out) {
+  NamingTrie() {
+    root_.fill(kNone);
+    for (size_t w = 0; w < std::size(kNamingWords); ++w) add(kNamingWords[w].word, static_cast<int32_t>(w));
+  }
+  // The node after `byte` from the root (kNone for none).
+  int32_t first(unsigned char byte) const { return root_[byte]; }
+  int32_t next(int32_t node, unsigned char byte) const {
+    for (int32_t child = nodes_[node].first_child; child != kNone; child = nodes_[child].next_sibling)
+      if (nodes_[child].byte == byte) return child;
+    return kNone;
+  }
+  // The word that ends at `node` (kNone for none).
+  int32_t word(int32_t node) const { return nodes_[node].word; }
+
+ private:
+  struct Node {
+    unsigned char byte = 0;
+    int32_t first_child = kNone;
+    int32_t next_sibling = kNone;
+    int32_t word = kNone;
+  };
+
+  int32_t add_child(int32_t parent, unsigned char byte) {
+    nodes_.push_back(Node{byte, kNone, parent == kNone ? kNone : nodes_[parent].first_child, kNone});
+    const auto node = static_cast<int32_t>(nodes_.size() - 1);
+    if (parent == kNone) {
+      root_[byte] = node;
+    } else {
+      nodes_[parent].first_child = node;
+    }
+    return node;
+  }
+  void add(std::string_view word, int32_t index) {
+    int32_t node = kNone;
+    for (char c : word) {
+      const auto byte = static_cast<unsigned char>(c);
+      int32_t found = node == kNone ? root_[byte] : next(node, byte);
+      if (found == kNone) found = add_child(node, byte);
+      node = found;
+    }
+    nodes_[node].word = index;
+  }
+
+  std::array<int32_t, 256> root_{};
+  std::vector<Node> nodes_;
+};
+
+const NamingTrie& naming_trie() {
+  static const NamingTrie trie;
+  return trie;
+}
+
+// The lower-cased UTF-8 of the character at `at` into `out` (at most four
+// bytes); its length in the text. A byte that starts no valid character is
+// taken as it is.
+size_t lower_char_at(std::string_view text, size_t at, std::array<unsigned char, 4>& out, size_t& out_size) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte < 0x80) {
+    out[0] = static_cast<unsigned char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+    out_size = 1;
+    return 1;
+  }
+  char32_t c = 0;
+  const size_t length = decode_utf8_at(text, at, c);
+  if (c > 0x10FFFF) {
+    out[0] = byte;
+    out_size = 1;
+    return length;
+  }
+  utf8proc_uint8_t bytes[4];
+  const auto written = utf8proc_encode_char(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)), bytes);
+  out_size = static_cast<size_t>(written);
+  for (size_t k = 0; k < out_size; ++k) out[k] = bytes[k];
+  return length;
+}
+
+// Where the context window before `start` begins: at most kContextBytes
+// back (widened to a character's start), and not before the line's start.
+// Only the window is searched for the line's start: on a long line a search
+// back to the text's start would cost the whole text per candidate.
+size_t window_start(std::string_view text, size_t start) {
   size_t from = start > kContextBytes ? start - kContextBytes : 0;
   while (from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
-  // Only the window is searched for the line's start: on a long line a
-  // search back to the text's start would cost the whole text per candidate.
   const size_t line = text.substr(from, start - from).find_last_of("\n\r");
   if (line != std::string_view::npos) from += line + 1;
-  size_t size = 0;
-  for (size_t i = from; i < start;) {
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      out[size++] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
-      ++i;
-      continue;
-    }
-    char32_t c = 0;
-    const size_t length = decode_utf8_at(text, i, c);
-    if (c > 0x10FFFF) {
-      out[size++] = text[i];
-    } else {
-      utf8proc_uint8_t bytes[4];
-      const auto written = utf8proc_encode_char(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)), bytes);
-      for (utf8proc_ssize_t k = 0; k < written; ++k) out[size++] = static_cast<char>(bytes[k]);
-    }
-    i += length;
-  }
-  return size;
+  return from;
 }
 
-// The naming words by their first byte, so that each place of a window is
-// compared with the few words that may start there.
-using WordsByFirstByte = std::array<std::vector<const NamingWord*>, 256>;
-
-const WordsByFirstByte& words_by_first_byte() {
-  static const WordsByFirstByte table = [] {
-    WordsByFirstByte out;
-    for (const NamingWord& w : kNamingWords) out[static_cast<unsigned char>(w.word.front())].push_back(&w);
-    return out;
-  }();
+constexpr std::array<unsigned char, 128> kLowerAscii = [] {
+  std::array<unsigned char, 128> table{};
+  for (int c = 0; c < 128; ++c)
+    table[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
   return table;
-}
+}();
+
+// No naming word holds a digit, a plus sign or an opening parenthesis, the
+// first characters of every number asked about: a walk never passes one.
+bool no_word_passes(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '('; }
 
 }  // namespace
 
-NumberContext number_context(std::string_view text, size_t start) {
-  std::array<char, kLowerWindowBytes> lower;
-  const std::string_view window(lower.data(), context_before(text, start, lower));
-  const WordsByFirstByte& by_first_byte = words_by_first_byte();
-  const NamingWord* nearest = nullptr;
-  bool number = false;
-  for (size_t at = 0; at < window.size();) {
-    size_t next = at;
-    const char32_t here = char_at(window, at, &next);
-    // Most places start no naming word; the character before is read only
-    // where one may start.
-    const std::vector<const NamingWord*>& candidates = by_first_byte[static_cast<unsigned char>(window[at])];
-    if (!candidates.empty() && !is_word_scalar(char_before(window, at)) && !is_ascii_digit(here)) {
-      for (const NamingWord* w : candidates) {
-        if (!window.substr(at).starts_with(w->word)) continue;
-        if (w->whole && is_word_scalar(char_at(window, at + w->word.size()))) continue;
-        if (w->names == Names::number) {
-          number = true;
-        } else {
-          nearest = w;
-        }
-      }
+NumberContextReader::NumberContextReader(std::string_view text) : text_(text) {}
+
+template <class Add>
+void NumberContextReader::walk_from(size_t at, size_t bound, Add&& add) const {
+  const NamingTrie& trie = naming_trie();
+  std::array<unsigned char, 4> lower{};
+  size_t lower_size = 0;
+  size_t next = at + lower_char_at(text_, at, lower, lower_size);
+  int32_t node = trie.first(lower[0]);
+  for (size_t k = 1; k < lower_size && node != NamingTrie::kNone; ++k) node = trie.next(node, lower[k]);
+  while (node != NamingTrie::kNone && next <= bound) {
+    const int32_t word = trie.word(node);
+    if (word != NamingTrie::kNone) {
+      const bool word_after = next < text_.size() && is_word_scalar(char_at(text_, next));
+      // A word that must stand whole and runs on is no naming word, unless
+      // the window ends right after it.
+      if (!kNamingWords[word].whole || !word_after || next == bound)
+        add(Hit{at, next, static_cast<uint32_t>(word), word_after});
     }
+    if (next >= bound) break;
+    next += lower_char_at(text_, next, lower, lower_size);
+    for (size_t k = 0; k < lower_size && node != NamingTrie::kNone; ++k) node = trie.next(node, lower[k]);
+  }
+}
+
+void NumberContextReader::keep(const Hit& hit) {
+  if (hit_count_ == hits_.size()) {
+    first_hit_ = (first_hit_ + 1) % hits_.size();
+    --hit_count_;
+  }
+  hits_[(first_hit_ + hit_count_++) % hits_.size()] = hit;
+}
+
+NumberContext NumberContextReader::at(size_t start) {
+  start = std::min(start, text_.size());
+  const size_t from = window_start(text_, start);
+  // Words found for an earlier number are kept while the windows overlap;
+  // the walk goes on from where it stopped. A number before the last one,
+  // or one whose first character a word may hold, starts afresh.
+  const bool reusable = start < text_.size() && no_word_passes(text_[start]);
+  if (!reusable || walked_ > start || walked_ < from) {
+    hit_count_ = 0;
+    walked_ = from;
+    before_walked_ = from > 0 && is_word_scalar(char_before(text_, from));
+  }
+  while (hit_count_ > 0 && hits_[first_hit_].start < from) {
+    first_hit_ = (first_hit_ + 1) % hits_.size();
+    --hit_count_;
+  }
+  const NamingTrie& trie = naming_trie();
+  auto keep_hit = [this](const Hit& hit) { keep(hit); };
+  // Only a word's first character can start a naming word, and of those
+  // only the ones some naming word starts with.
+  for (size_t at = walked_; at < start;) {
+    const auto byte = static_cast<unsigned char>(text_[at]);
+    if (byte < 0x80) {
+      const bool word = is_word_scalar(byte);
+      if (!before_walked_ && trie.first(kLowerAscii[byte]) != NamingTrie::kNone && !is_ascii_digit(byte))
+        walk_from(at, start, keep_hit);
+      before_walked_ = word;
+      ++at;
+      continue;
+    }
+    size_t next = at;
+    const char32_t c = char_at(text_, at, &next);
+    if (!before_walked_) walk_from(at, start, keep_hit);
+    before_walked_ = is_word_scalar(c);
     at = next;
   }
+  walked_ = std::max(walked_, start);
+  if (!reusable) walked_ = text_.size() + 1;  // nothing is kept for the next number
+
+  const Hit* nearest = nullptr;
+  bool number = false;
+  auto weigh = [&](const Hit& hit) {
+    if (kNamingWords[hit.word].whole && hit.word_after && hit.end != start) return;
+    if (kNamingWords[hit.word].names == Names::number) {
+      number = true;
+    } else if (nearest == nullptr || hit.start > nearest->start ||
+               (hit.start == nearest->start && hit.word > nearest->word)) {
+      nearest = &hit;
+    }
+  };
+  // The window's first character counts as a word's start, and its end as
+  // a word's end, whatever stands beyond them: a window that starts inside
+  // a word has its own walk from there.
+  std::array<Hit, kMaxHitsAtOnePlace> first_hits;
+  size_t first_count = 0;
+  if (from < start && from > 0 && is_word_scalar(char_before(text_, from)))
+    walk_from(from, start, [&](const Hit& hit) {
+      if (first_count < first_hits.size()) first_hits[first_count++] = hit;
+    });
+  for (size_t k = 0; k < first_count; ++k) weigh(first_hits[k]);
+  for (size_t k = 0; k < hit_count_; ++k) weigh(hits_[(first_hit_ + k) % hits_.size()]);
   if (nearest != nullptr) {
-    switch (nearest->names) {
+    switch (kNamingWords[nearest->word].names) {
       case Names::phone:
         return NumberContext::phone;
       case Names::ssn:
@@ -355,6 +481,10 @@ NumberContext number_context(std::string_view text, size_t start) {
     }
   }
   return number ? NumberContext::identifier : NumberContext::none;
+}
+
+NumberContext number_context(std::string_view text, size_t start) {
+  return NumberContextReader(text).at(start);
 }
 
 namespace {

@@ -33,6 +33,10 @@ inline bool is_line_space(char32_t c) {
 // starts.
 inline char32_t char_before(std::string_view text, size_t at, size_t* start_out = nullptr) {
   if (at == 0 || at > text.size()) return 0;
+  if (static_cast<unsigned char>(text[at - 1]) < 0x80) {
+    if (start_out != nullptr) *start_out = at - 1;
+    return static_cast<unsigned char>(text[at - 1]);
+  }
   size_t start = at - 1;
   while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && at - start < 4) --start;
   char32_t c = 0;
@@ -44,6 +48,10 @@ inline char32_t char_before(std::string_view text, size_t at, size_t* start_out 
 // The scalar at byte `at` (0 past the end), and where the next one starts.
 inline char32_t char_at(std::string_view text, size_t at, size_t* next_out = nullptr) {
   if (at >= text.size()) return 0;
+  if (static_cast<unsigned char>(text[at]) < 0x80) {
+    if (next_out != nullptr) *next_out = at + 1;
+    return static_cast<unsigned char>(text[at]);
+  }
   char32_t c = 0;
   const size_t length = decode_utf8_at(text, at, c);
   if (next_out != nullptr) *next_out = at + length;

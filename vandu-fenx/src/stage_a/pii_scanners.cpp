@@ -240,6 +240,32 @@ std::optional<Span> next_ipv4_match(std::string_view text, size_t from) {
   return std::nullopt;
 }
 
+// A digit is a word character, so the digits before the slash are a whole
+// run: a start inside a run has a digit before it. Each slash is tried with
+// the run before it; runs before later slashes start later. After the slash
+// nothing can fail, so every repetition takes all it can.
+std::optional<Span> next_slashed_phone_match(std::string_view text, size_t from) {
+  constexpr size_t kMinAreaDigits = 1, kMaxAreaDigits = 5;
+  const size_t n = text.size();
+  for (size_t slash = text.find('/', from); slash != std::string_view::npos;
+       slash = text.find('/', slash + 1)) {
+    if (slash + 1 >= n || !is_digit(text[slash + 1])) continue;
+    size_t start = slash;
+    while (start > from && slash - start <= kMaxAreaDigits + 1 && is_digit(text[start - 1])) --start;
+    const size_t area = slash - start;
+    if (area < kMinAreaDigits + 1 || area > kMaxAreaDigits + 1 || text[start] != '0') continue;
+    if (start > 0 && (is_word(text[start - 1]) || text[start - 1] == '/' || text[start - 1] == '.')) continue;
+    size_t end = slash + 1;
+    while (end < n && is_digit(text[end])) ++end;
+    while (end + 1 < n && (text[end] == ' ' || text[end] == '-') && is_digit(text[end + 1])) {
+      end += 2;
+      while (end < n && is_digit(text[end])) ++end;
+    }
+    return Span{start, end};
+  }
+  return std::nullopt;
+}
+
 // Separators are not digits, so each digit group of a match is a maximal
 // run: the text matches exactly when it is three runs joined by single
 // separators with the lengths of one of the two branches.

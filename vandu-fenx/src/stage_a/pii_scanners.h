@@ -21,6 +21,12 @@ namespace fenx {
 // digit, that digit included.
 std::optional<Span> next_phone_match(std::string_view narrow_text, size_t from);
 
+// The pattern of phone numbers written with a slash after the area code
+// `(?<![\w/.])0\d{1,5}/\d+(?:[ -]\d+)*`: a trunk 0 that starts a word,
+// one to five more digits, a slash, digits, and more digits after single
+// blanks or hyphens, as far as they go (030/1234567, 011/123-4567).
+std::optional<Span> next_slashed_phone_match(std::string_view narrow_text, size_t from);
+
 // The social security number pattern `\b\d{3}-\d{2}-\d{4}\b`.
 std::optional<Span> next_ssn_match(std::string_view narrow_text, size_t from);
 

@@ -208,6 +208,51 @@ TEST(NumberingPlans, PhonesInTheStylesOfNationalPlans) {
   for (const char* text : texts) EXPECT_EQ(types_in(text), std::vector<std::string>{"PHONE"}) << text;
 }
 
+// Germany, Austria and the Balkan plans write the area code and a slash.
+TEST(SlashedPhones, AreaCodeAndSlashAsNationalPlansWriteThem) {
+  struct Case {
+    std::string text;
+    Found phone;
+  } cases[] = {
+      {"Tel. 030/1234567", {"PHONE", 5, 16, "••••••••67"}},
+      {"Fax: 0711/123456-78", {"PHONE", 5, 19, "••••••••••78"}},
+      {"Praxis Dr. Weber, 06151/872345", {"PHONE", 18, 30, "•••••••••45"}},
+      {"Wien 0662/345678 (Büro)", {"PHONE", 5, 16, "••••••••78"}},
+      {"Beograd, 011/323-4567", {"PHONE", 9, 21, "••••••••67"}},
+      {"Zagreb 01/4567-890", {"PHONE", 7, 18, "•••••••90"}},
+      {"Sarajevo 033/123-456", {"PHONE", 9, 20, "•••••••56"}},
+      {"1001,Jürgen,040/5385575,Lagos", {"PHONE", 13, 24, "••••••••75"}},
+      {"тел. 089/12345678", {"PHONE", 8, 20, "•••••••••78"}},
+      {"電話 030/12345678", {"PHONE", 7, 19, "•••••••••78"}},
+      // Groups that would take the number past twelve digits are left out.
+      {"Tel 030/1234567 2024 Umsatz", {"PHONE", 4, 15, "••••••••67"}},
+      {"Tel.: 030/12 34 56", {"PHONE", 6, 18, "•••••••56"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(phones_in(c.text), std::vector<Found>{c.phone}) << c.text;
+}
+
+TEST(SlashedPhones, DatesFractionsPathsAndCodesStayOut) {
+  const char* texts[] = {
+      "am 01/06/2026 um 10 Uhr",           // a date
+      "gültig bis 07/2026",                // month and year
+      "05/20/2024",                        // a US date
+      "Ergebnis 0/12345678",               // no area code after the 0
+      "Seite 012/345",                     // too few digits for a phone
+      "/usr/lib/0311/1234567",             // part of a path
+      "v0.12/1234567",                     // after a dotted version
+      "Rechnung 0815/123456 vom 3.",       // an invoice number
+      "Aktenzeichen Az 0123/456789/2024",  // a file reference with another slash
+      "0711/1234567a",                     // letters after it
+      "Menge 0250/1000 kg",                // a unit after it
+      "030/1234567.5",                     // dotted digits after it
+      "0001/2024",                         // no area code begins with 0
+      "ID=030/1234567",                    // joined to a name
+      "Order 030/1234567",                 // named as an order
+      "030/123456789012345",               // longer than any plan's number
+  };
+  for (const char* text : texts) EXPECT_EQ(phones_in(text), std::vector<Found>{}) << text;
+}
+
 TEST(SocialSecurityNumbers, IssuedNumbersWithHyphensOrBlanks) {
   EXPECT_EQ(types_in("SSN 078-05-1121"), std::vector<std::string>{"US_SSN"});
   EXPECT_EQ(types_in("SSN 123 45 6789"), std::vector<std::string>{"US_SSN"});

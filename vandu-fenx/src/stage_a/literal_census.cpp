@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
+#include <cstring>
 
 namespace fenx {
 
@@ -48,20 +48,25 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) : Li
 LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals,
                              const std::vector<std::string_view>& words) {
   Found wanted_as_word;
+  ids_.reserve(literals.size() + words.size());
   for (const auto* list : {&literals, &words}) {
     for (std::string_view literal : *list) {
       if (literal.empty()) fail("empty literal");
-      std::string f = folded(literal);
-      size_t id = 0;
-      while (id < literals_.size() && literals_[id] != f) ++id;
-      if (id == literals_.size()) literals_.push_back(std::move(f));
-      // Checked here, before the id marks the word set.
-      if (id >= kMaxLiterals) fail("too many literals");
-      if (list == &words) wanted_as_word.set(id);
+      if (literal.size() > UINT16_MAX) fail("literal too long");
+      auto [at, added] = ids_.try_emplace(folded(literal), static_cast<uint16_t>(literals_.size()));
+      if (added) {
+        // Checked here, before the id marks the word set.
+        if (literals_.size() >= kMaxLiterals) fail("too many literals");
+        literals_.push_back(at->first);
+      }
+      if (list == &words) wanted_as_word.set(at->second);
     }
   }
   for (const std::string& l : literals_) overlap_ = std::max(overlap_, l.size() - 1);
+  build_automaton(wanted_as_word);
+}
 
+void LiteralCensus::build_automaton(const Found& wanted_as_word) {
   // Bytes that occur in no literal all share class 0; a text byte is folded
   // before its class is looked up.
   for (const std::string& l : literals_) {
@@ -70,114 +75,128 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals,
     }
   }
   for (unsigned c = 'A'; c <= 'Z'; ++c) byte_class_[c] = byte_class_[c + 32];
+  const uint32_t width = static_cast<uint32_t>(class_count_);
 
-  // The trie, with kNoEdge where it has no edge.
-  std::vector<uint32_t> trie(class_count_, kNoEdge);
-  output_.emplace_back();
-  for (size_t id = 0; id < literals_.size(); ++id) {
-    uint32_t state = kRoot;
-    for (unsigned char c : literals_[id]) {
-      uint32_t& edge = trie[state * class_count_ + byte_class_[c]];
-      if (edge == kNoEdge) {
-        edge = static_cast<uint32_t>(output_.size());
-        output_.emplace_back();
-        trie.resize(trie.size() + class_count_, kNoEdge);
-      }
-      state = trie[state * class_count_ + byte_class_[c]];
+  // The trie, one state per distinct prefix (the empty one is the root),
+  // made from the sorted literals: each shares with the one before it the
+  // states of their common prefix. Its edges are kept apart, grouped by the
+  // state they leave.
+  std::vector<uint16_t> sorted(literals_.size());
+  for (size_t id = 0; id < sorted.size(); ++id) sorted[id] = static_cast<uint16_t>(id);
+  std::sort(sorted.begin(), sorted.end(),
+            [&](uint16_t a, uint16_t b) { return literals_[a] < literals_[b]; });
+  struct Edge {
+    uint32_t from;
+    uint32_t to;
+    uint8_t byte_class;
+  };
+  std::vector<Edge> edges;
+  std::vector<uint32_t> own{kNoEdge};  // per state: the literal ending there, if any
+  std::vector<uint32_t> path{kRoot};   // the states along the previous literal
+  std::string_view previous;
+  for (uint16_t id : sorted) {
+    const std::string_view literal = literals_[id];
+    size_t common = 0;
+    while (common < literal.size() && common < previous.size() && literal[common] == previous[common])
+      ++common;
+    path.resize(common + 1);
+    for (size_t depth = common; depth < literal.size(); ++depth) {
+      const uint32_t state = static_cast<uint32_t>(own.size());
+      own.push_back(kNoEdge);
+      edges.push_back(Edge{path.back(), state, byte_class_[static_cast<unsigned char>(literal[depth])]});
+      path.push_back(state);
     }
-    output_[state].set(id);
+    own[path.back()] = id;
+    previous = literal;
+  }
+  const size_t states = own.size();
+  std::vector<uint32_t> first_edge(states + 1, 0);
+  for (const Edge& e : edges) ++first_edge[e.from + 1];
+  for (size_t s = 0; s < states; ++s) first_edge[s + 1] += first_edge[s];
+  std::vector<Edge> grouped(edges.size());
+  {
+    std::vector<uint32_t> at(first_edge.begin(), first_edge.end() - 1);
+    for (const Edge& e : edges) grouped[at[e.from]++] = e;
   }
 
-  // Breadth-first: every missing edge borrows the edge of the state's
-  // longest proper suffix that is in the trie, and every state inherits the
-  // literals that end at that suffix, giving a complete automaton.
-  const size_t states = output_.size();
-  std::vector<uint32_t> transitions(states * class_count_, kRoot);  // state x class: the next state
-  std::vector<uint32_t> suffix(states, kRoot);
-  std::deque<uint32_t> queue;
-  for (size_t k = 0; k < class_count_; ++k) {
-    uint32_t child = trie[k];
-    if (child == kNoEdge) continue;
-    transitions[k] = child;
-    queue.push_back(child);
-  }
-  // Class 0 never leads anywhere: no literal holds such a byte.
-  while (!queue.empty()) {
-    uint32_t state = queue.front();
-    queue.pop_front();
-    output_[state] |= output_[suffix[state]];
-    for (size_t k = 0; k < class_count_; ++k) {
-      uint32_t child = trie[state * class_count_ + k];
-      uint32_t fallback = transitions[suffix[state] * class_count_ + k];
-      if (child == kNoEdge || k == 0) {
-        transitions[state * class_count_ + k] = k == 0 ? kRoot : fallback;
-        continue;
-      }
-      transitions[state * class_count_ + k] = child;
-      suffix[child] = fallback;
-      queue.push_back(child);
+  // The step table, in row offsets (a state's number times the width),
+  // completed breadth first: a state's row is its longest proper suffix's
+  // row (complete already, being nearer the root) with the state's own
+  // edges written over it. Class 0 never leads anywhere: no literal holds
+  // such a byte.
+  std::vector<uint32_t> steps(states * width, kRoot);
+  std::vector<uint32_t> suffix(states, kRoot);  // row offset of each state's longest proper suffix
+  std::vector<uint32_t> order{kRoot};           // breadth first
+  order.reserve(states);
+  for (size_t next = 0; next < order.size(); ++next) {
+    const uint32_t state = order[next];
+    uint32_t* row = &steps[size_t{state} * width];
+    if (state != kRoot) std::memcpy(row, &steps[suffix[state]], width * sizeof(uint32_t));
+    for (uint32_t k = first_edge[state]; k < first_edge[state + 1]; ++k) {
+      const Edge& e = grouped[k];
+      suffix[e.to] = state == kRoot ? kRoot : row[e.byte_class];
+      row[e.byte_class] = e.to * width;
+      order.push_back(e.to);
     }
   }
-  // States are renumbered so that the accepting ones come last, which lets a
-  // scan mark them in one stretch, and the table holds nothing but row
-  // offsets, two bytes each when they fit.
-  std::vector<uint32_t> renumbered(states);
-  uint32_t next = 0;
-  for (int accepting = 0; accepting < 2; ++accepting) {
-    if (accepting) first_accepting_ = next;
-    for (size_t s = 0; s < states; ++s) {
-      if (output_[s].any() == (accepting == 1)) renumbered[s] = next++;
+
+  // The literals ending in each state: its own, then those of its suffix
+  // (whose list is complete, being nearer the root), each with whether it is
+  // wanted as a word.
+  row_shift_ = 0;
+  while ((size_t{2} << row_shift_) <= width) ++row_shift_;
+  const size_t indices = ((states - 1) * width >> row_shift_) + 1;
+  endings_.assign(indices, Ending{});
+  initial_progress_.assign(indices, kSettled);
+  for (const uint32_t state : order) {
+    const size_t index = size_t{state} * width >> row_shift_;
+    Ending& ending = endings_[index];
+    ending.begin = static_cast<uint32_t>(outputs_.size());
+    if (own[state] != kNoEdge) {
+      outputs_.push_back(Output{static_cast<uint16_t>(own[state]), wanted_as_word.test(own[state])});
     }
-  }
-  while ((size_t{1} << row_shift_) < class_count_) ++row_shift_;
-  const size_t row_width = size_t{1} << row_shift_;
-  std::vector<uint32_t> steps(states * row_width, 0);
-  std::vector<Found> output(states);
-  for (size_t s = 0; s < states; ++s) {
-    const uint32_t row = renumbered[s];
-    output[row] = output_[s];
-    for (size_t k = 0; k < class_count_; ++k) {
-      steps[row * row_width + k] = renumbered[transitions[s * class_count_ + k]] << row_shift_;
+    if (state != kRoot) {
+      const Ending inherited = endings_[suffix[state] >> row_shift_];
+      for (uint32_t k = inherited.begin; k < inherited.end; ++k) outputs_.push_back(outputs_[k]);
     }
+    ending.end = static_cast<uint32_t>(outputs_.size());
+    if (ending.end != ending.begin) initial_progress_[index] = kUnseen;
   }
-  output_ = std::move(output);
-  if (states * row_width <= size_t{UINT16_MAX} + 1) {
+  lengths_.resize(literals_.size());
+  for (size_t id = 0; id < literals_.size(); ++id) lengths_[id] = static_cast<uint16_t>(literals_[id].size());
+
+  // Two bytes a step when every offset fits.
+  if (states * width <= size_t{UINT16_MAX} + 1) {
     narrow_steps_.assign(steps.begin(), steps.end());
   } else {
     wide_steps_ = std::move(steps);
   }
-  ending_.resize(states);
-  for (size_t s = 0; s < states; ++s) {
-    for (size_t id = 0; id < literals_.size(); ++id) {
-      if (output_[s].test(id) && wanted_as_word.test(id)) ending_[s].push_back(static_cast<uint16_t>(id));
-    }
-  }
 }
 
 size_t LiteralCensus::id_of(std::string_view literal) const {
-  std::string f = folded(literal);
-  for (size_t id = 0; id < literals_.size(); ++id) {
-    if (literals_[id] == f) return id;
-  }
-  fail("unknown literal");
+  auto found = ids_.find(folded(literal));
+  if (found == ids_.end()) fail("unknown literal");
+  return found->second;
 }
 
 void LiteralCensus::record(uint32_t row, size_t last, std::string_view text, Scan& scan) const {
-  const uint32_t state = row >> row_shift_;
-  scan.found.anywhere |= output_[state];
+  const size_t index = progress_index(row);
+  const Ending& ending = endings_[index];
   bool all_as_words = true;
-  for (uint16_t id : ending_[state]) {
-    if (scan.found.as_word.test(id)) continue;
-    size_t start = last + 1 - literals_[id].size();
+  for (uint32_t k = ending.begin; k < ending.end; ++k) {
+    const Output& out = outputs_[k];
+    scan.found.anywhere.set(out.id);
+    if (!out.as_word || scan.found.as_word.test(out.id)) continue;
+    size_t start = last + 1 - lengths_[out.id];
     bool bounded_before = start == 0 || !is_ascii_word_byte(text[start - 1]);
     bool bounded_after = last + 1 == text.size() || !is_ascii_word_byte(text[last + 1]);
     if (bounded_before && bounded_after) {
-      scan.found.as_word.set(id);
+      scan.found.as_word.set(out.id);
     } else {
       all_as_words = false;
     }
   }
-  scan.progress[state] = all_as_words ? kSettled : kWordsPending;
+  scan.progress[index] = all_as_words ? kSettled : kWordsPending;
 }
 
 template <typename Step>
@@ -248,8 +267,7 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan) c
 }
 
 LiteralCensus::Occurrences LiteralCensus::found_in(std::string_view text) const {
-  Scan scan{{}, std::vector<uint8_t>(output_.size(), kSettled)};
-  std::fill(scan.progress.begin() + first_accepting_, scan.progress.end(), kUnseen);
+  Scan scan{{}, initial_progress_};
   if (!narrow_steps_.empty()) {
     walk(narrow_steps_.data(), text, scan);
   } else {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace fenx {
@@ -51,28 +52,45 @@ class LiteralCensus {
  private:
   struct Scan {
     Occurrences found;
-    std::vector<uint8_t> progress;  // per state: how much of what ends here is found
+    // Per state (by its progress index): how much of what ends there is
+    // found.
+    std::vector<uint8_t> progress;
   };
   // Records the literals ending at text[last] in the state whose row starts
   // at `row`.
   void record(uint32_t row, size_t last, std::string_view text, Scan& scan) const;
   template <typename Step>
   void walk(const Step* steps, std::string_view text, Scan& scan) const;
+  // A state's row offset divided by this power of two is an index of its
+  // own: rows are class_count_ wide, at least that many.
+  size_t progress_index(uint32_t row) const { return row >> row_shift_; }
+  void build_automaton(const Found& wanted_as_word);
 
-  std::vector<std::string> literals_;          // folded, one per id
-  size_t overlap_ = 0;                         // the longest literal's length less one
-  std::vector<std::vector<uint16_t>> ending_;  // per state: ids of the literals ending here wanted as words
+  std::vector<std::string> literals_;              // folded, one per id
+  std::unordered_map<std::string, uint16_t> ids_;  // folded literal -> id
+  size_t overlap_ = 0;                             // the longest literal's length less one
   std::array<uint8_t, 256> byte_class_{};
   size_t class_count_ = 1;
-  // Rows are a power of two wide, so a row's state is found by a shift.
   unsigned row_shift_ = 0;
-  // State x class: the next state's row offset. States from
-  // first_accepting_ on are those in which some literal ends. One of the two
-  // tables is used: the narrow one when every offset fits.
+  // State x class: the next state's row offset (state times class_count_).
+  // One of the two tables is used: the narrow one when every offset fits.
   std::vector<uint16_t> narrow_steps_;
   std::vector<uint32_t> wide_steps_;
-  uint32_t first_accepting_ = 0;
-  std::vector<Found> output_;  // per state: literals ending here
+  // Per progress index: what a scan starts from (kUnseen where literals
+  // end, settled elsewhere), and the stretch of `outputs_` that lists the
+  // literals ending in that state, each with whether it is wanted as a word.
+  std::vector<uint8_t> initial_progress_;
+  struct Ending {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+  };
+  std::vector<Ending> endings_;
+  struct Output {
+    uint16_t id;
+    bool as_word;
+  };
+  std::vector<Output> outputs_;
+  std::vector<uint16_t> lengths_;  // per id
 };
 
 }  // namespace fenx

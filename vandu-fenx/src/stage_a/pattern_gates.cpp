@@ -666,6 +666,12 @@ GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed) {
   return census;
 }
 
+const LiteralPositions* LineLiterals::for_subject(size_t bytes) const {
+  if (bytes < kMinSubjectBytes) return nullptr;
+  std::call_once(once_, [this] { positions_ = LiteralPositions::compile(literals_); });
+  return positions_ ? &*positions_ : nullptr;
+}
+
 PatternGate compile_gate(const GatedPattern& row) {
   const GateSpec& spec = row.gate;
   PatternGate gate;
@@ -698,8 +704,7 @@ PatternGate compile_gate(const GatedPattern& row) {
   if (spec.within_line && spec.alternative == Shape::none) {
     std::vector<std::string_view> literals(spec.needs.begin(), spec.needs.end());
     literals.insert(literals.end(), spec.words.begin(), spec.words.end());
-    if (auto positions = LiteralPositions::compile(literals))
-      gate.line_literals = std::make_shared<const LiteralPositions>(std::move(*positions));
+    gate.line_literals = std::make_shared<const LineLiterals>(std::move(literals));
   }
   return gate;
 }

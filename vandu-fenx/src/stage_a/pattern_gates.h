@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -99,6 +101,26 @@ struct GateSpec {
 
 struct AsciiScanner;
 
+// Where the literals of a GateSpec::within_line gate occur. Their engine's
+// database costs more to compile than a short text costs to search whole,
+// so it is compiled on the first subject long enough to gain from it, and
+// never in a run that sees none.
+class LineLiterals {
+ public:
+  // Subjects shorter than this are searched whole.
+  static constexpr size_t kMinSubjectBytes = 4096;
+
+  explicit LineLiterals(std::vector<std::string_view> literals) : literals_(std::move(literals)) {}
+  // The literal search for a subject of `bytes` bytes; null when it is too
+  // short to gain from one or the engine cannot take the literals.
+  const LiteralPositions* for_subject(size_t bytes) const;
+
+ private:
+  std::vector<std::string_view> literals_;
+  mutable std::once_flag once_;
+  mutable std::optional<LiteralPositions> positions_;
+};
+
 // One stage-A pattern as its detector defines it, in one row: the source
 // text, what its gate asks, and the hand-written scanner that stands for it
 // (see ascii_scanners.h), if any.
@@ -140,7 +162,7 @@ struct PatternGate {
   bool any_words = false;
   bool any_literal = false;  // needs, words, cased literals or an alternative shape
   // For a GateSpec::within_line gate: where its literals occur, in any case.
-  std::shared_ptr<const LiteralPositions> line_literals;
+  std::shared_ptr<const LineLiterals> line_literals;
 };
 
 // What one text holds of the gate literals.

@@ -87,8 +87,11 @@ class TextScan {
   void for_each(const Regex& pattern, const PatternGate& gate, const RegexSubject& subject,
                 Visit&& visit) const {
     if (!may_match(gate, subject)) return;
-    if (gate.line_literals && parts_.gates && !census_.caseless_hazard) {
-      for_each_on_literal_lines(pattern, subject, *gate.line_literals, visit);
+    const LiteralPositions* lines = gate.line_literals && parts_.gates && !census_.caseless_hazard
+                                        ? gate.line_literals->for_subject(subject.text().size())
+                                        : nullptr;
+    if (lines != nullptr) {
+      for_each_on_literal_lines(pattern, subject, *lines, visit);
     } else {
       pattern.for_each(subject, visit);
     }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace fenx {
 
@@ -361,7 +362,8 @@ size_t next_char_boundary(std::string_view text, size_t i) {
 // for the few patterns whose gates the text opens, not for all of them.
 struct Regex::Code {
   std::string pattern;
-  pcre2_code* code = nullptr;
+  // Null until first need for a built-in pattern (see compile_builtin).
+  mutable pcre2_code* code = nullptr;
   // Byte-mode twin of an all-ASCII pattern; on an all-ASCII subject it finds
   // exactly what `code` finds, only faster. Null when there is none.
   mutable pcre2_code* ascii_code = nullptr;
@@ -376,7 +378,8 @@ struct Regex::Code {
   bool has_twin = false;
   bool narrow_ok = false;
   bool caseless = false;
-  uint32_t capture_count = 0;
+  // Set by whichever form is compiled first; both have the same groups.
+  mutable std::atomic<uint32_t> capture_count{0};
   uint32_t max_nesting = 0;
   mutable std::once_flag code_jit_once;
   mutable std::once_flag twin_once;
@@ -387,9 +390,18 @@ struct Regex::Code {
   // The forms, made on first need. Without JIT support the interpreter runs
   // the same pattern, only slower.
   const pcre2_code* unicode_form() const {
-    std::call_once(code_jit_once, [this] { code_jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0; });
+    std::call_once(code_jit_once, [this] {
+      if (code == nullptr) compile_builtin_form();
+      code_jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+    });
     return code;
   }
+  // The groups of the pattern, known once any form is compiled.
+  uint32_t groups() const {
+    unicode_form();
+    return capture_count.load(std::memory_order_relaxed);
+  }
+  void compile_builtin_form() const;
   const pcre2_code* twin() const {
     if (!has_twin) return nullptr;
     std::call_once(twin_once, [this] { compile_twin(); });
@@ -556,7 +568,9 @@ Result<Regex> Regex::compile(std::string_view pattern, const RegexOptions& optio
                         std::to_string(options.max_compiled_bytes) + " bytes");
     }
   }
-  pcre2_pattern_info(compiled, PCRE2_INFO_CAPTURECOUNT, &code->capture_count);
+  uint32_t groups = 0;
+  pcre2_pattern_info(compiled, PCRE2_INFO_CAPTURECOUNT, &groups);
+  code->capture_count.store(groups, std::memory_order_relaxed);
   code->max_nesting = options.max_nesting;
   if (options.ascii_fast_path && is_ascii(pattern)) {
     code->has_twin = true;
@@ -564,6 +578,19 @@ Result<Regex> Regex::compile(std::string_view pattern, const RegexOptions& optio
     code->caseless = may_be_caseless(pattern);
   }
   return Regex(std::move(code));
+}
+
+void Regex::Code::compile_builtin_form() const {
+  auto compiled = compile(pattern);
+  if (!compiled) {
+    std::fprintf(stderr, "internal error: built-in pattern %s does not compile: %s\n", pattern.c_str(),
+                 compiled.error().c_str());
+    std::abort();
+  }
+  // The compiled copy hands its code over; its own Code then frees nothing.
+  Code& made = const_cast<Code&>(*compiled->code_);
+  code = std::exchange(made.code, nullptr);
+  capture_count.store(made.capture_count.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 void Regex::Code::compile_twin() const {
@@ -577,11 +604,15 @@ void Regex::Code::compile_twin() const {
   PCRE2_SIZE offset = 0;
   ascii_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), kAsciiCompileFlags,
                              &error, &offset, context.get());
-  if (ascii_code != nullptr) ascii_code_jit = pcre2_jit_compile(ascii_code, PCRE2_JIT_COMPLETE) == 0;
+  if (ascii_code == nullptr) return;
+  uint32_t groups = 0;
+  pcre2_pattern_info(ascii_code, PCRE2_INFO_CAPTURECOUNT, &groups);
+  capture_count.store(groups, std::memory_order_relaxed);
+  ascii_code_jit = pcre2_jit_compile(ascii_code, PCRE2_JIT_COMPLETE) == 0;
 }
 
 const std::string& Regex::pattern() const { return code_->pattern; }
-uint32_t Regex::capture_count() const { return code_->capture_count; }
+uint32_t Regex::capture_count() const { return code_->groups(); }
 
 bool Regex::search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups) const {
   // Negative: no match, or a limit was reached, which counts as no match.
@@ -603,7 +634,7 @@ int Regex::engine_search(const RegexSubject& subject_text, size_t from, RegexMat
   const pcre2_code* code = ascii ? twin : forms.unicode_form();
   const bool jit = ascii ? forms.ascii_code_jit : forms.code_jit;
   Scratch& scratch = thread_scratch();
-  pcre2_match_data* data = scratch.data(code_->capture_count + 1);
+  pcre2_match_data* data = scratch.data(forms.capture_count.load(std::memory_order_relaxed) + 1);
   static constexpr char kEmpty[] = "";
   const char* subject = text.data() != nullptr ? text.data() : kEmpty;
   const auto match = jit ? pcre2_jit_match : pcre2_match;
@@ -613,7 +644,8 @@ int Regex::engine_search(const RegexSubject& subject_text, size_t from, RegexMat
   out.spans_[0] = Span{ovector[0], std::max(ovector[0], ovector[1])};
   out.present_ = 1;
   if (with_groups) {
-    size_t groups = std::min<size_t>(code_->capture_count, RegexMatch::kKeptGroups);
+    size_t groups =
+        std::min<size_t>(forms.capture_count.load(std::memory_order_relaxed), RegexMatch::kKeptGroups);
     for (size_t i = 1; i <= groups; ++i) {
       if (ovector[2 * i] == PCRE2_UNSET) continue;
       out.spans_[i] = Span{ovector[2 * i], ovector[2 * i + 1]};
@@ -715,13 +747,16 @@ size_t Regex::count_up_to(const RegexSubject& subject, size_t cap) const {
 }
 
 Regex Regex::compile_builtin(const char* pattern) {
-  auto compiled = compile(pattern);
-  if (!compiled) {
-    std::fprintf(stderr, "internal error: built-in pattern %s does not compile: %s\n", pattern,
-                 compiled.error().c_str());
-    std::abort();
+  // Nothing is compiled yet: a one-shot run on a short text searches few of
+  // the program's hundreds of patterns, and pays only for those.
+  auto code = std::make_shared<Code>();
+  code->pattern = pattern;
+  if (is_ascii(code->pattern)) {
+    code->has_twin = true;
+    code->narrow_ok = asks_only_classes(code->pattern);
+    code->caseless = may_be_caseless(code->pattern);
   }
-  return std::move(compiled).value();
+  return Regex(std::move(code));
 }
 
 const Regex& SharedRegex::get() const {

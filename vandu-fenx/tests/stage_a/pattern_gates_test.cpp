@@ -89,6 +89,46 @@ TEST(StageAAnchoredSearch, FindsWhatAPlainSearchFinds) {
   EXPECT_GT(found, 20u);
 }
 
+// A row that keeps within a line is searched only on the lines holding one
+// of its literals once a text is long enough to pay for the literal search;
+// on texts of every length (but those with a character that folds onto an
+// ASCII letter), that search finds the very matches and groups of a search
+// of the whole text.
+TEST(StageAAnchoredSearch, LineSearchOfRowsWithinALineFindsWhatAPlainSearchFinds) {
+  std::vector<std::string> texts = all_texts();
+  for (const char* extra :
+       {"password: hunter2\nno key here\npass=x", "\n\npwd = 1\n", "PASSWORD=\xC3\xA9t\xC3\xA9"})
+    texts.emplace_back(extra);
+  size_t rows = 0, found = 0;
+  for (const fenx::GatedPattern* row : fenx::every_gated_pattern()) {
+    const fenx::PatternGate gate = fenx::compile_gate(*row);
+    if (!gate.line_literals) continue;
+    ++rows;
+    EXPECT_EQ(gate.line_literals->for_subject(fenx::LineLiterals::kMinSubjectBytes - 1), nullptr);
+    const fenx::LiteralPositions* lines =
+        gate.line_literals->for_subject(fenx::LineLiterals::kMinSubjectBytes);
+    ASSERT_NE(lines, nullptr) << row->text;
+    const fenx::Regex pattern = std::move(fenx::Regex::compile(row->text)).value();
+    for (const std::string& text : texts) {
+      // Characters that fold onto ASCII letters escape every literal search:
+      // such texts are searched whole.
+      if (fenx::gate_census_of(text).caseless_hazard) continue;
+      const fenx::RegexSubject subject = fenx::RegexSubject::of(text);
+      std::vector<fenx::RegexMatch> searched;
+      fenx::for_each_on_literal_lines(pattern, subject, *lines, [&](const fenx::RegexMatch& m) {
+        searched.push_back(m);
+        return true;
+      });
+      std::vector<fenx::RegexMatch> plain = pattern.find_all(text);
+      ASSERT_EQ(spans_of(searched), spans_of(plain)) << row->text << " on " << testing::PrintToString(text);
+      for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(searched[i].group(1), plain[i].group(1));
+      found += plain.size();
+    }
+  }
+  EXPECT_GT(rows, 0u);
+  EXPECT_GT(found, 10u);
+}
+
 // The census holds the literals of every row; each row is a pattern the
 // detectors search.
 TEST(StageAGates, EveryRowIsAPatternTheDetectorsSearch) {

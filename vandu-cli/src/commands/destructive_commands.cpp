@@ -23,7 +23,9 @@
 #include "commands/text_arguments.h"
 #include "commands/write_batches.h"
 #include "platform/std_streams.h"
+#include "vault/batch_writes.h"
 #include "vault/folders.h"
+#include "vault/index_rows.h"
 #include "vault/tag_holders.h"
 #include "vault/tag_input.h"
 #include "vault/vault_db.h"
@@ -101,12 +103,14 @@ std::string tag_batch_lines(const std::string& tag, std::vector<AuditEntry> entr
 Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::vector<std::string>& uids) {
   auto rows = IndexRows::locate(db, uids);
   if (!rows) return std::move(rows).take_error();
+  BatchWrites writes(*rows);
   WriteBatches batches(
       db, {.op = "tag-rm",
            .effect = BatchEffect::Untagged,
            .tag = tag,
            .begin = BatchBegin::Immediate,
            .on_begin = [&] { return rows->catch_up(db); },
+           .on_commit = [&] { return writes.flush(db); },
            .audit_lines =
                [&](std::vector<AuditEntry> entries) { return tag_batch_lines(tag, std::move(entries)); }});
   for (const std::string& uid : uids) {
@@ -118,7 +122,7 @@ Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::
       // Both lists lose the tag; `|` so that neither removal is skipped.
       if (!(erase_tag(item.tags, tag) | erase_tag(item.user_tags, tag))) return BatchChange{};
       item.updated_at = now_epoch_seconds();
-      if (Status saved = write_changed_item(db, item, *rows, kListAttachments); !saved)
+      if (Status saved = writes.change(db, item, kListAttachments); !saved)
         return std::move(saved).take_error();
       return BatchChange(AuditEntry{uid});
     });
@@ -157,14 +161,15 @@ Status cmd_rm(RmArgs args, const RunContext& ctx) {
   const std::vector<std::string> uids = uids_of(*items);
   auto rows = IndexRows::locate(*db, uids);
   if (!rows) return std::move(rows).take_error();
-  WriteBatches batches(
-      *db, {.op = "rm", .effect = BatchEffect::Removed, .begin = BatchBegin::Immediate, .on_begin = [&] {
-              return rows->catch_up(*db);
-            }});
+  BatchWrites writes(*rows);
+  WriteBatches batches(*db, {.op = "rm",
+                             .effect = BatchEffect::Removed,
+                             .begin = BatchBegin::Immediate,
+                             .on_begin = [&] { return rows->catch_up(*db); },
+                             .on_commit = [&] { return writes.flush(*db); }});
   for (const std::string& uid : uids) {
     Status deleted = batches.add([&]() -> Result<BatchChange> {
-      if (Status gone = write_deletion(*db, uid, now_epoch_seconds(), *rows); !gone)
-        return std::move(gone).take_error();
+      writes.remove(uid, now_epoch_seconds());
       return BatchChange(AuditEntry{uid, audit_details({{"trash", true}})});
     });
     if (!deleted) return deleted;

@@ -78,7 +78,13 @@ Status WriteBatches::add(const Change& change) {
     timing_ = true;
     audit_.push_back(std::move(**entry));
   }
-  if (!timing_ || std::chrono::steady_clock::now() - started_ + commit_time_ < kBatchHold) return {};
+  if (!timing_) return {};
+  // The end of the batch writes what its changes left for it and commits:
+  // the hold must leave room for that. The first batch, with nothing to go
+  // by, counts it as long again as the changes took.
+  const auto elapsed = std::chrono::steady_clock::now() - started_;
+  const auto end = end_per_change_ ? *end_per_change_ * static_cast<long>(audit_.size()) : elapsed;
+  if (elapsed + end < kBatchHold) return {};
   if (Status committed = commit(); !committed) return committed;
   pause();
   return {};
@@ -89,7 +95,13 @@ Status WriteBatches::commit() {
   // A kill that asks politely waits until the batch and its audit lines are
   // both written.
   DeferredSignals held;
-  const auto commit_start = std::chrono::steady_clock::now();
+  const auto end_start = std::chrono::steady_clock::now();
+  if (options_.on_commit) {
+    if (Status written = options_.on_commit(); !written) {
+      roll_back();
+      return written;
+    }
+  }
   if (!audit_.empty()) {
     std::vector<std::string> uids;
     for (const AuditEntry& entry : audit_) uids.push_back(entry.uid);
@@ -101,10 +113,13 @@ Status WriteBatches::commit() {
     return committed;
   }
   const auto committed_at = std::chrono::steady_clock::now();
-  // A commit slowed by a reader (or the disk) once must not shrink every
-  // later batch to nothing.
-  commit_time_ = std::min<std::chrono::steady_clock::duration>(committed_at - commit_start, kBatchHold / 2);
-  last_hold_ = timing_ ? committed_at - started_ : commit_time_;
+  // An end slowed by a reader (or the disk) once counts at most as a whole
+  // hold: it must not shrink every later batch to nothing.
+  if (!audit_.empty()) {
+    const auto end = std::min<std::chrono::steady_clock::duration>(committed_at - end_start, kBatchHold);
+    end_per_change_ = end / static_cast<long>(audit_.size());
+  }
+  last_hold_ = timing_ ? committed_at - started_ : committed_at - end_start;
   open_ = false;
   saved_ += audit_.size();
   if (!audit_.empty()) staged_.settle();

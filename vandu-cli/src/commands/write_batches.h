@@ -78,6 +78,9 @@ struct BatchOptions {
   BatchBegin begin = BatchBegin::Deferred;
   // Run first in every batch, inside its transaction.
   std::function<Status()> on_begin;
+  // Run last in every batch, inside its transaction, before it commits:
+  // the writes that the changes left for the whole batch (vault/batch_writes.h).
+  std::function<Status()> on_commit;
   // The audit lines of a batch's entries; by default one line per entry,
   // as append_audit_entries writes them.
   std::function<std::string(std::vector<AuditEntry>)> audit_lines;
@@ -121,9 +124,10 @@ class WriteBatches {
   bool open_ = false;
   bool timing_ = false;  // the batch holds the write lock and its clock runs
   std::chrono::steady_clock::time_point started_;
-  // How long the last commit took: the next batch leaves that much of its
-  // hold for its own commit.
-  std::chrono::steady_clock::duration commit_time_{};
+  // How long the end of the last batch (on_commit and COMMIT) took for
+  // each of its changes: the next batch leaves that much of its hold for
+  // the end of each change it takes. None before the first batch ends.
+  std::optional<std::chrono::steady_clock::duration> end_per_change_;
   // How long the last committed batch held the lock.
   std::chrono::steady_clock::duration last_hold_{};
   std::vector<AuditEntry> audit_;

@@ -3,24 +3,26 @@
 // more rows per item but have no index on `uid`: both full-text tables and
 // `vectors`. Finding an item's rows there by uid is a scan of the whole
 // table; a command that changes thousands of items scans each table once,
-// here, and then reaches every row by its rowid.
+// here, and then reaches every row by its rowid (vault/batch_writes.h).
 //
 //   auto rows = IndexRows::locate(db, uids);       // one scan per table
 //   ... BEGIN IMMEDIATE ...
 //   rows->catch_up(db);                            // rows added since
-//   rows->delete_rows(db, IndexTable::Fts, uid);   // by rowid, the uid checked
+//   rows->rowids(IndexTable::Fts, uid);            // where the uid's rows lie
 //
 // Another program (the desktop application) may write the same tables while
 // the command runs. A row it adds gets a rowid above every rowid seen so far
 // (SQLite's rule for a table without AUTOINCREMENT when none is given), so
 // catch_up, run inside each transaction, finds it with a range read; a row
-// it deletes is simply not there; and every delete checks the uid too, so a
-// rowid that came to hold another item's row is left alone. A table that
-// cannot be read by rowid (missing, WITHOUT ROWID) is deleted from by uid.
+// it deletes is simply not there; and every write by rowid checks the uid
+// too, so a rowid that came to hold another item's row is left alone. A
+// table that cannot be read by rowid (missing, WITHOUT ROWID) is written by
+// uid instead.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +36,8 @@ namespace vandu {
 
 enum class IndexTable { Fts = 0, Tri = 1, Vectors = 2 };
 inline constexpr std::size_t kIndexTableCount = 3;
+inline constexpr std::array<IndexTable, kIndexTableCount> kIndexTables{IndexTable::Fts, IndexTable::Tri,
+                                                                       IndexTable::Vectors};
 
 class IndexRows {
  public:
@@ -41,37 +45,38 @@ class IndexRows {
   static Result<IndexRows> locate(VaultDb& db, const std::vector<std::string>& uids);
 
   // Adds the rows written since the last read. Run it inside the
-  // transaction that deletes, so that no row can appear in between.
+  // transaction that writes, so that no row can appear in between.
   Status catch_up(VaultDb& db);
 
-  // Deletes every row of `uid` (one of the located uids) from `table`.
-  Status delete_rows(VaultDb& db, IndexTable table, const std::string& uid);
+  // False when `table` could not be read by rowid: its rows are written by uid.
+  bool by_rowid(IndexTable table) const { return tables_[static_cast<std::size_t>(table)].by_rowid; }
 
-  // Replaces the texts of the row of `uid` in a full-text table (Fts or Tri)
-  // where it lies, keeping its rowid, and deletes any further row of the
-  // uid. `texts` are the columns after uid: body and tags for Fts, body for
-  // Tri. False when the item has no row there any more (or the table is
-  // deleted from by uid, which is then done): the caller inserts one. A row
-  // kept in place costs the full-text index a fraction of what a deleted
-  // and appended one does, and the rowids stay as the app made them.
-  Result<bool> rewrite_in_place(VaultDb& db, IndexTable table, const std::string& uid,
-                                const std::vector<SqlValue>& texts);
+  // The rowids of `uid`'s rows in `table`, ascending; empty when it has none
+  // there (or the table is written by uid).
+  std::span<const int64_t> rowids(IndexTable table, std::string_view uid) const;
+
+  // The rows of `uid` in `table` were rewritten or deleted: they are no
+  // longer looked up. Rows of it that appear later are found as usual.
+  void forget(IndexTable table, std::string_view uid);
 
  private:
-  struct Table {
-    bool by_rowid = false;  // false: the table is deleted from by uid
-    int64_t last_rowid = std::numeric_limits<int64_t>::min();
-    std::unordered_map<std::string, std::vector<int64_t>> rows;
-  };
-  Status read_rows(VaultDb& db, IndexTable table);
-  Status delete_row(VaultDb& db, IndexTable table, int64_t rowid, const std::string& uid);
-
   // Looked up with the uid text of each row read, without copying it.
   struct UidHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view uid) const { return std::hash<std::string_view>{}(uid); }
   };
-  std::unordered_set<std::string, UidHash, std::equal_to<>> uids_;
+  using UidSet = std::unordered_set<std::string, UidHash, std::equal_to<>>;
+  template <class Value>
+  using UidMap = std::unordered_map<std::string, Value, UidHash, std::equal_to<>>;
+
+  struct Table {
+    bool by_rowid = false;
+    int64_t last_rowid = std::numeric_limits<int64_t>::min();
+    UidMap<std::vector<int64_t>> rows;
+  };
+  Status read_rows(VaultDb& db, IndexTable table);
+
+  UidSet uids_;
   std::array<Table, kIndexTableCount> tables_;
 };
 

@@ -1,6 +1,5 @@
 #include "vault/vault_writes.h"
 
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -200,11 +199,13 @@ Status enqueue_push(VaultDb& db, const std::string& uid, int64_t queued_at) {
 
 namespace {
 
-// How an item's index rows are written: `rows` null, its old rows (when
-// `new_uid` is false) are deleted by uid and new ones inserted; otherwise
-// they are rewritten where `rows` found them.
+Status upsert_row(VaultDb& db, const Vandu& item, bool have_blob, const StoredLists& kept) {
+  return run_statement(db, upsert_text(db.has_rich()), upsert_values(item, have_blob, kept));
+}
+
+// How an item's index rows are written: its old rows (unless `new_uid`)
+// are deleted by uid and new ones inserted.
 struct IndexWrite {
-  IndexRows* rows = nullptr;
   bool new_uid = false;
 };
 
@@ -222,13 +223,8 @@ Status delete_index_by_uid(VaultDb& db, IndexTable table, const std::string& uid
 
 Status write_index_row(VaultDb& db, IndexTable table, const std::string& uid, std::vector<SqlValue> texts,
                        const IndexWrite& how) {
-  if (how.rows != nullptr) {
-    auto in_place = how.rows->rewrite_in_place(db, table, uid, texts);
-    if (!in_place) return std::move(in_place).take_error();
-    if (*in_place) return {};
-  } else if (!how.new_uid) {
+  if (!how.new_uid)
     if (Status s = delete_index_by_uid(db, table, uid); !s) return s;
-  }
   texts.insert(texts.begin(), uid);
   return run_statement(db, table == IndexTable::Fts ? kInsertFts : kInsertTri, texts);
 }
@@ -237,8 +233,7 @@ Status write_index_row(VaultDb& db, IndexTable table, const std::string& uid, st
 Status write_item(VaultDb& db, const Vandu& item, bool have_blob, const StoredLists& kept,
                   const IndexWrite& how) {
   IndexTexts texts = index_texts(item);
-  if (Status s = run_statement(db, upsert_text(db.has_rich()), upsert_values(item, have_blob, kept)); !s)
-    return s;
+  if (Status s = upsert_row(db, item, have_blob, kept); !s) return s;
   if (Status s =
           write_index_row(db, IndexTable::Fts, item.uid, {std::move(texts.body), std::move(texts.tags)}, how);
       !s)
@@ -248,26 +243,15 @@ Status write_item(VaultDb& db, const Vandu& item, bool have_blob, const StoredLi
   return enqueue_push(db, item.uid, item.updated_at);
 }
 
-// How a deleted item's index and vector rows are found.
-using IndexDelete = std::function<Status(IndexTable, const std::string&)>;
-
 // The tombstone and every row of the item, inside an open transaction.
-Status remove_item(VaultDb& db, const std::string& uid, int64_t queued_at, const IndexDelete& delete_rows) {
+Status remove_item(VaultDb& db, const std::string& uid, int64_t queued_at) {
   if (Status s = run_statement(db, kWithdrawPush, {uid_value(uid)}); !s) return s;
   if (Status s = run_statement(db, kClearPushRejection, {uid_value(uid)}); !s) return s;
   if (Status s = queue_op(db, uid, kOpDelete, queued_at); !s) return s;
   if (Status s = run_statement(db, kDeleteRow, {uid_value(uid)}); !s) return s;
-  for (IndexTable table : {IndexTable::Fts, IndexTable::Tri, IndexTable::Vectors})
-    if (Status s = delete_rows(table, uid); !s) return s;
+  for (IndexTable table : kIndexTables)
+    if (Status s = delete_index_by_uid(db, table, uid); !s) return s;
   return {};
-}
-
-IndexDelete by_uid(VaultDb& db) {
-  return [&db](IndexTable table, const std::string& uid) { return delete_index_by_uid(db, table, uid); };
-}
-
-IndexDelete by_rowid(VaultDb& db, IndexRows& rows) {
-  return [&db, &rows](IndexTable table, const std::string& uid) { return rows.delete_rows(db, table, uid); };
 }
 
 }  // namespace
@@ -283,18 +267,14 @@ Status write_new_item(VaultDb& db, const Vandu& item, bool have_blob) {
   return write_item(db, item, have_blob, StoredLists{}, IndexWrite{.new_uid = true});
 }
 
-Status write_changed_item(VaultDb& db, const Vandu& item, IndexRows& rows, ListColumns keep_stored) {
+Status write_item_row(VaultDb& db, const Vandu& item, bool have_blob, ListColumns keep_stored) {
   auto kept = unreadable_stored_lists(db, item.uid, keep_stored);
   if (!kept) return std::move(kept).take_error();
-  return write_item(db, item, item.have_blob, *kept, IndexWrite{.rows = &rows});
+  return upsert_row(db, item, have_blob, *kept);
 }
 
 Status delete_item(VaultDb& db, const std::string& uid, int64_t queued_at) {
-  return with_transaction(db, [&]() -> Status { return remove_item(db, uid, queued_at, by_uid(db)); });
-}
-
-Status write_deletion(VaultDb& db, const std::string& uid, int64_t queued_at, IndexRows& rows) {
-  return remove_item(db, uid, queued_at, by_rowid(db, rows));
+  return with_transaction(db, [&]() -> Status { return remove_item(db, uid, queued_at); });
 }
 
 }  // namespace vandu

@@ -55,11 +55,11 @@ Status save_item(VaultDb& db, const Vandu& item, bool have_blob, const SaveOptio
 // queued push.
 Status write_new_item(VaultDb& db, const Vandu& item, bool have_blob);
 
-// save_item's writes for an existing item, inside a transaction the caller
-// has begun: many changed items then share one commit. Its old index rows
-// are found through `rows`, which must have located item.uid; have_blob is
-// the record's own.
-Status write_changed_item(VaultDb& db, const Vandu& item, IndexRows& rows, ListColumns keep_stored);
+// save_item's upsert of the item's row alone, inside a transaction the
+// caller has begun: its index rows and its queued push are written by the
+// caller, for many items at once (vault/batch_writes.h). The unreadable
+// stored lists of `keep_stored` are written back as save_item does.
+Status write_item_row(VaultDb& db, const Vandu& item, bool have_blob, ListColumns keep_stored);
 
 // Queues a push for `uid` (one row per uid and op; queuing again moves
 // queued_at) and clears its push rejections. Runs inside the caller's open
@@ -71,11 +71,6 @@ Status enqueue_push(VaultDb& db, const std::string& uid, int64_t queued_at);
 // `vectors`, in one transaction. An unknown uid still queues the deletion and
 // succeeds. Blob files are not touched. Pass the current epoch seconds.
 Status delete_item(VaultDb& db, const std::string& uid, int64_t queued_at);
-
-// delete_item's writes inside a transaction the caller has begun, the
-// item's index and vector rows found through `rows` (which must have
-// located `uid`).
-Status write_deletion(VaultDb& db, const std::string& uid, int64_t queued_at, IndexRows& rows);
 
 // The 31-bit checksum stored as `content_hash`: over every byte of a content
 // shorter than 128 bytes, else over evenly spaced bytes. "abc" -> 185727.

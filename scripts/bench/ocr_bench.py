@@ -7,9 +7,12 @@ class: up to 1280 px on the long side, up to 2880 px, 4K and above, and tall
 captures (at least three times as high as wide).
 
 usage: ocr_bench.py path/to/fenx [--threads N] [--runs N] [--set small|captures|held-out]
+                    [--clock cpu|wall]
 
-The machine's other load changes the times: pin the run (taskset -c) on a
-quiet machine, or read the figures as ratios between engines.
+Times are processor seconds (user and system) of each engine's process by
+default: on a shared machine they change far less with the other load than
+wall time does. Pin the run to one core (taskset -c N) so that both engines'
+threads share it alike; `--clock wall` measures elapsed time instead.
 
 Needs the small PP-OCRv4 models and ONNX Runtime in ~/.cache/vandu-build (as
 scripts/setup.sh leaves them), Debian's eng.traineddata and the tesseract CLI.
@@ -18,6 +21,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -73,21 +77,33 @@ def models_folder(home, with_ppocr):
     return home
 
 
+CLOCK = "cpu"
+
+
+def children_cpu_seconds():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def timed_run(command, env):
+    """The finished process and its time on the chosen clock."""
+    read = children_cpu_seconds if CLOCK == "cpu" else time.perf_counter
+    start = read()
+    done = subprocess.run(command, env=env, capture_output=True, text=True, check=True)
+    return read() - start, done
+
+
 def run_fenx(fenx, home, image, threads):
     env = dict(os.environ, VANDU_FENX_HOME=str(home), ORT_DYLIB_PATH=str(ORT), FENX_THREADS=str(threads))
-    start = time.perf_counter()
-    done = subprocess.run([fenx, "classify", "--offline", "--compact", str(image)], env=env,
-                          capture_output=True, text=True, check=True)
-    elapsed = time.perf_counter() - start
+    elapsed, done = timed_run([fenx, "classify", "--offline", "--compact", str(image)], env)
     record = json.loads(done.stdout)
     return elapsed, record.get("extracted_text", ""), record["model_versions"].get("ocr")
 
 
 def run_cli(image, threads):
     env = dict(os.environ, OMP_THREAD_LIMIT=str(threads))
-    start = time.perf_counter()
-    done = subprocess.run(["tesseract", str(image), "-"], env=env, capture_output=True, text=True, check=True)
-    return time.perf_counter() - start, done.stdout, "tesseract-cli"
+    elapsed, done = timed_run(["tesseract", str(image), "-"], env)
+    return elapsed, done.stdout, "tesseract-cli"
 
 
 def size_class(image):
@@ -111,7 +127,11 @@ def main():
     parser.add_argument("--threads", type=int, default=2)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--set", choices=sorted(SETS), default="small")
+    parser.add_argument("--clock", choices=["cpu", "wall"], default="cpu")
+    parser.add_argument("--only", nargs="*", default=[], help="image names (without extension) to time")
     args = parser.parse_args()
+    global CLOCK
+    CLOCK = args.clock
 
     work = Path(tempfile.mkdtemp(prefix="ocr-bench-"))
     render = SETS[args.set]
@@ -124,11 +144,12 @@ def main():
         ("CLI", lambda image: run_cli(image, args.threads), "tesseract-cli"),
     ]
 
-    print(f"threads {args.threads}, median of {args.runs} runs; time in seconds")
+    print(f"threads {args.threads}, median of {args.runs} runs; {args.clock} time in seconds")
     header = f"{'image':<20}" + "".join(f" {name + ' s':>11} {name + ' CER':>13}" for name, _, _ in engines)
     print(header)
     totals = {name: [0.0, 0.0] for name, _, _ in engines}
-    images = sorted(p for p in (work / "set").iterdir() if p.suffix in IMAGE_EXTENSIONS)
+    images = sorted(p for p in (work / "set").iterdir()
+                    if p.suffix in IMAGE_EXTENSIONS and (not args.only or p.stem in args.only))
     classes = {c: {name: [0.0, 0.0, 0] for name, _, _ in engines} for c in SIZE_CLASSES}
     for image in images:
         expected = image.with_suffix(".txt").read_text(encoding="utf-8")

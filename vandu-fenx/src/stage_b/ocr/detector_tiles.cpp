@@ -10,12 +10,28 @@ namespace fenx {
 namespace {
 
 constexpr uint32_t kSideStep = 32;
+constexpr size_t kChannels = 3;
+// A tile whose every channel stays within this many levels holds nothing
+// the detector could find: not even faint anti-aliased text is that flat.
+constexpr int kMinTileContrast = 12;
 
 uint32_t round_up_step(uint32_t side) {
   return (std::max(side, kSideStep) + kSideStep - 1) / kSideStep * kSideStep;
 }
 
 }  // namespace
+
+uint32_t even_tile_side(uint32_t length, uint32_t max_tile, uint32_t overlap) {
+  if (length <= max_tile) return length;
+  // The fewest tiles of at most max_tile that cover the length, then the
+  // smallest side with which that many cover it: tiles of a fixed side
+  // would leave the last one mostly overlap (a 1184-pixel width read as two
+  // 1024-pixel tiles reads 2048 pixels).
+  const uint32_t step = max_tile - overlap;
+  const uint32_t tiles = (length - overlap + step - 1) / step;
+  const uint32_t side = (length + (tiles - 1) * overlap + tiles - 1) / tiles;
+  return std::min(round_up_step(side), max_tile);
+}
 
 std::vector<TileSpan> tile_spans(uint32_t length, uint32_t tile, uint32_t overlap) {
   std::vector<TileSpan> spans;
@@ -61,11 +77,31 @@ DetectorPlan plan_detection(uint32_t image_width, uint32_t image_height) {
   // the words of a line is the one a whole-image read of this scale uses,
   // not one that grows with the width (that would join table columns).
   plan.closing_radius = closing_radius(kWholeImageSide);
-  for (const TileSpan& row : tile_spans(plan.height, kTileSide, kTileOverlap))
-    for (const TileSpan& column : tile_spans(plan.width, kTileSide, kTileOverlap))
+  const uint32_t tile_width = even_tile_side(plan.width, kTileSide, kTileOverlap);
+  const uint32_t tile_height = even_tile_side(plan.height, kTileSide, kTileOverlap);
+  for (const TileSpan& row : tile_spans(plan.height, tile_height, kTileOverlap))
+    for (const TileSpan& column : tile_spans(plan.width, tile_width, kTileOverlap))
       plan.tiles.push_back({column.start, row.start, column.size, row.size, column.own_begin, row.own_begin,
                             column.own_end, row.own_end});
   return plan;
+}
+
+bool tile_is_blank(const DecodedImage& rgb, const DetectorTile& tile) {
+  if (rgb.layout != PixelLayout::rgb8 || tile.left + tile.width > rgb.width ||
+      tile.top + tile.height > rgb.height)
+    return false;
+  uint8_t low[kChannels] = {255, 255, 255}, high[kChannels] = {0, 0, 0};
+  for (uint32_t y = tile.top; y < tile.top + tile.height; ++y) {
+    const uint8_t* p = rgb.pixels.data() + (static_cast<size_t>(y) * rgb.width + tile.left) * kChannels;
+    for (uint32_t x = 0; x < tile.width; ++x, p += kChannels)
+      for (size_t c = 0; c < kChannels; ++c) {
+        low[c] = std::min(low[c], p[c]);
+        high[c] = std::max(high[c], p[c]);
+      }
+    for (size_t c = 0; c < kChannels; ++c)
+      if (high[c] - low[c] >= kMinTileContrast) return false;
+  }
+  return true;
 }
 
 }  // namespace fenx

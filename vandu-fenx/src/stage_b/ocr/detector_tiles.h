@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/decoded_image.h"
+
 namespace fenx {
 
 // One tile of the scaled image: where it lies, and the part of the stitched
@@ -33,6 +35,17 @@ inline constexpr uint32_t kTileOverlap = 96;
 inline constexpr uint64_t kMaxDetectorPixels = 16'000'000;
 
 DetectorPlan plan_detection(uint32_t image_width, uint32_t image_height);
+
+// The side of the tiles along one side of `length` (a multiple of 32): the
+// fewest tiles of at most `max_tile` that cover it with the overlap, each
+// as small as that many allow (a multiple of 32), so that no tile is read
+// mostly for overlap. A length up to `max_tile` is one tile.
+uint32_t even_tile_side(uint32_t length, uint32_t max_tile, uint32_t overlap);
+
+// Whether a tile of an 8-bit RGB image is one flat colour (every channel
+// within a few levels): a stretch of empty screen, which the detector
+// need not read, its map being empty.
+bool tile_is_blank(const DecodedImage& rgb, const DetectorTile& tile);
 
 // The starts of the tiles along one side of `length` (a multiple of 32): a
 // step of tile - overlap, the last tile ending at the end. Each start owns

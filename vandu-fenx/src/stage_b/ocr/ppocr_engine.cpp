@@ -135,6 +135,7 @@ Result<std::vector<TextRegion>> detect(PpOcrEngine& engine, const DecodedImage& 
   }
   std::vector<float> stitched(static_cast<size_t>(plan.width) * plan.height, 0.0f);
   for (const DetectorTile& tile : plan.tiles) {
+    if (tile_is_blank(scaled, tile)) continue;
     auto read = read_tile(engine, scaled, tile, stitched);
     if (!read.ok()) return std::move(read).take_error();
   }

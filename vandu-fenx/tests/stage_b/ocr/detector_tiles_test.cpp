@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace fenx {
@@ -63,8 +66,9 @@ TEST(PlanDetection, SmallImagesAreReadWholeLargeOnesNearTheirOwnScale) {
     EXPECT_EQ(plan.tiles.size(), c.tiles);
     EXPECT_LE(static_cast<uint64_t>(plan.width) * plan.height,
               kMaxDetectorPixels + 32 * (plan.width + plan.height));
-    uint64_t owned = 0;
+    uint64_t owned = 0, read = 0;
     for (const DetectorTile& t : plan.tiles) {
+      read += static_cast<uint64_t>(t.width) * t.height;
       EXPECT_EQ(t.width % 32, 0u);
       EXPECT_EQ(t.height % 32, 0u);
       EXPECT_LE(t.left + t.width, plan.width);
@@ -73,6 +77,64 @@ TEST(PlanDetection, SmallImagesAreReadWholeLargeOnesNearTheirOwnScale) {
     }
     // Every map cell is owned by exactly one tile.
     EXPECT_EQ(owned, static_cast<uint64_t>(plan.width) * plan.height);
+    // Overlap and rounding add at most a third to what the detector reads.
+    EXPECT_LE(static_cast<double>(read), 1.3 * static_cast<double>(owned));
+  }
+}
+
+TEST(EvenTileSide, TheFewestTilesEachNoLargerThanNeeded) {
+  struct Case {
+    uint32_t length, side;
+  } cases[] = {
+      {512, 512},    // one tile: the length itself
+      {1024, 1024},  //
+      {1184, 640},   // two tiles of 640 with 96 shared, not two of 1024
+      {3840, 864},   // five tiles
+      {8000, 992},   // nine tiles
+      {2880, 1024},  // three tiles that need the whole side
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    const uint32_t side = even_tile_side(c.length, kTileSide, kTileOverlap);
+    EXPECT_EQ(side, c.side);
+    const auto spans = tile_spans(c.length, side, kTileOverlap);
+    const auto widest = tile_spans(c.length, kTileSide, kTileOverlap);
+    EXPECT_EQ(spans.size(), widest.size());
+    EXPECT_EQ(spans.back().start + spans.back().size, c.length);
+    // Neighbours still share at least the overlap.
+    for (size_t i = 0; i + 1 < spans.size(); ++i)
+      EXPECT_GE(spans[i].start + spans[i].size, spans[i + 1].start + kTileOverlap);
+  }
+}
+
+// A 64 x 64 white image with the given pixels changed, and its centre tile.
+struct BlankCase {
+  const char* what;
+  std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>> pixels;  // index, colour
+  bool blank;
+};
+
+TEST(TileIsBlank, OnlyAFlatTileIsSkipped) {
+  constexpr uint32_t kSide = 64;
+  const DetectorTile centre{16, 16, 32, 32, 16, 16, 48, 48};
+  const BlankCase cases[] = {
+      {"white", {}, true},
+      {"a faint step of 11 levels", {{20 * kSide + 20, {244, 244, 244}}}, true},
+      {"one dark pixel", {{40 * kSide + 40, {0, 0, 0}}}, false},
+      {"a pale grey mark of 12 levels", {{30 * kSide + 17, {243, 243, 243}}}, false},
+      {"red beside equally bright green",
+       {{20 * kSide + 20, {200, 60, 60}}, {20 * kSide + 21, {60, 200, 60}}},
+       false},
+      {"ink outside the tile only", {{2 * kSide + 2, {0, 0, 0}}, {60 * kSide + 60, {0, 0, 0}}}, true},
+  };
+  for (const BlankCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    DecodedImage image;
+    image.width = image.height = kSide;
+    image.pixels.assign(kSide * kSide * 3, 255);
+    for (const auto& [index, colour] : c.pixels)
+      std::copy(colour.begin(), colour.end(), image.pixels.begin() + index * 3);
+    EXPECT_EQ(tile_is_blank(image, centre), c.blank);
   }
 }
 

@@ -184,11 +184,16 @@ bool test_email(std::string_view text, Span& span, PassContext&) {
 }
 
 std::string mask_email(std::string_view text, Span span) {
+  constexpr std::string_view kHidden = "•••@•••.";
   std::string_view match = span.of(text);
   std::string_view domain = match.substr(match.find('@') + 1);
   std::string_view last_label = domain.substr(domain.rfind('.') + 1);
+  // Made in one piece: a list of addresses masks every one of them.
+  std::string masked;
+  masked.reserve(1 + kHidden.size() + last_label.size());
   // The pattern is ASCII up to the "@", so the first character is one byte.
-  return std::string(match.substr(0, 1)) + "•••@•••." + std::string(last_label);
+  masked.append(match.substr(0, 1)).append(kHidden).append(last_label);
+  return masked;
 }
 
 bool test_ipv4(std::string_view text, Span& span, PassContext&) {
@@ -244,7 +249,10 @@ std::string mask_phone(std::string_view text, Span span) {
   std::string_view match = span.of(text);
   size_t digits = 0;
   for (char c : match) digits += c >= '0' && c <= '9';
-  std::string masked = bullets(digits - kPhoneVisibleDigits);
+  const size_t hidden = digits - kPhoneVisibleDigits;
+  std::string masked;
+  masked.reserve(hidden * kBullet.size() + kPhoneVisibleDigits);
+  for (size_t i = 0; i < hidden; ++i) masked += kBullet;
   const size_t visible_at = masked.size();
   masked.resize(visible_at + kPhoneVisibleDigits);
   size_t missing = kPhoneVisibleDigits;

@@ -167,6 +167,10 @@ void groups_of(std::string_view match, Groups& g) {
   g.digits = std::string_view(g.digit_list.begin(), g.digit_list.size());
 }
 
+// Whether a gap is the one character `mark`: compared in place, since the
+// checks ask it of every candidate.
+bool is_mark(std::string_view gap, char mark) { return gap.size() == 1 && gap[0] == mark; }
+
 constexpr size_t kYearDigits = 4;
 constexpr size_t kDayOrMonthMaxDigits = 2;
 
@@ -177,7 +181,8 @@ bool holds_date_shape(const Groups& g, size_t i, bool& year_first) {
   const size_t a = g.runs[i], b = g.runs[i + 1], c = g.runs[i + 2];
   year_first = a == kYearDigits && b <= kDayOrMonthMaxDigits && c <= kDayOrMonthMaxDigits;
   const bool year_last = a <= kDayOrMonthMaxDigits && b <= kDayOrMonthMaxDigits && c == kYearDigits;
-  const bool same_mark = g.gaps[i] == g.gaps[i + 1] && (g.gaps[i] == "-" || g.gaps[i] == ".");
+  const bool same_mark = (is_mark(g.gaps[i], '-') && is_mark(g.gaps[i + 1], '-')) ||
+                         (is_mark(g.gaps[i], '.') && is_mark(g.gaps[i + 1], '.'));
   return (year_first || year_last) && same_mark;
 }
 
@@ -238,7 +243,7 @@ bool holds_compact_date(const Groups& g) {
   return false;
 }
 
-bool is_hyphen_gap(std::string_view gap) { return gap == "-" || gap == " - "; }
+bool is_hyphen_gap(std::string_view gap) { return is_mark(gap, '-') || gap == " - "; }
 
 // Two years joined by a hyphen, the earlier first: 1997-2022, 1989 - 1990.
 bool is_year_range(const Groups& g) {
@@ -252,7 +257,7 @@ bool is_year_range(const Groups& g) {
 // -2411-06518, +382232-0862041.
 bool is_iso6709_position(const Groups& g, std::string_view text, Span span) {
   constexpr size_t kLatitudeMinutes = 4, kLongitudeMinutes = 5, kLatitudeSeconds = 6, kLongitudeSeconds = 7;
-  if (g.runs.size() != 2 || g.gaps[0] != "-") return false;
+  if (g.runs.size() != 2 || !is_mark(g.gaps[0], '-')) return false;
   const bool minutes = g.runs[0] == kLatitudeMinutes && g.runs[1] == kLongitudeMinutes;
   const bool seconds = g.runs[0] == kLatitudeSeconds && g.runs[1] == kLongitudeSeconds;
   const bool signed_start = text[span.start] == '+' || (span.start > 0 && text[span.start - 1] == '-');
@@ -262,7 +267,8 @@ bool is_iso6709_position(const Groups& g, std::string_view text, Span span) {
 // A US ZIP+4 code after a state's two capitals: MA  02110-1301.
 bool is_zip_plus_four(const Groups& g, std::string_view text, Span span) {
   constexpr size_t kZipDigits = 5, kPlusFourDigits = 4;
-  if (g.runs.size() != 2 || g.runs[0] != kZipDigits || g.runs[1] != kPlusFourDigits || g.gaps[0] != "-")
+  if (g.runs.size() != 2 || g.runs[0] != kZipDigits || g.runs[1] != kPlusFourDigits ||
+      !is_mark(g.gaps[0], '-'))
     return false;
   size_t at = span.start;
   while (at > 0 && text[at - 1] == ' ') --at;
@@ -432,7 +438,7 @@ bool is_dotted_phone(const Groups& g) {
   if (g.plus) return true;
   if (g.runs.size() < kDottedMinGroups) return false;
   const bool dots_only =
-      std::all_of(g.gaps.begin(), g.gaps.end(), [](std::string_view gap) { return gap == "."; });
+      std::all_of(g.gaps.begin(), g.gaps.end(), [](std::string_view gap) { return is_mark(gap, '.'); });
   if (!dots_only) return false;
   const bool national_groups = std::all_of(g.runs.begin(), g.runs.end(), [](size_t r) {
     return r >= kDottedMinGroupDigits && r <= kDottedMaxGroupDigits;
@@ -521,7 +527,7 @@ bool is_grouped_thousands(const Groups& g, std::string_view match) {
   const bool groups_of_three =
       std::all_of(g.runs.begin() + 1, g.runs.end(), [](size_t r) { return r == kThousandsGroupDigits; });
   const bool blanks =
-      std::all_of(g.gaps.begin(), g.gaps.end(), [](std::string_view gap) { return gap == " "; });
+      std::all_of(g.gaps.begin(), g.gaps.end(), [](std::string_view gap) { return is_mark(gap, ' '); });
   return groups_of_three && blanks;
 }
 

@@ -271,6 +271,8 @@ bool is_word_scalar(char32_t c) { return c != '_' && is_code_alnum(c); }
 // The naming words in one trie of their lower-cased bytes: a walk from a
 // place of the text reads each byte once and meets every word that starts
 // there, so no word is compared on its own.
+}  // namespace
+
 class NamingTrie {
  public:
   static constexpr int32_t kNone = -1;
@@ -322,6 +324,8 @@ class NamingTrie {
   std::vector<Node> nodes_;
 };
 
+namespace {
+
 const NamingTrie& naming_trie() {
   static const NamingTrie trie;
   return trie;
@@ -330,13 +334,9 @@ const NamingTrie& naming_trie() {
 // The lower-cased UTF-8 of the character at `at` into `out` (at most four
 // bytes); its length in the text. A byte that starts no valid character is
 // taken as it is.
-size_t lower_char_at(std::string_view text, size_t at, std::array<unsigned char, 4>& out, size_t& out_size) {
+size_t lower_wide_char_at(std::string_view text, size_t at, std::array<unsigned char, 4>& out,
+                          size_t& out_size) {
   const auto byte = static_cast<unsigned char>(text[at]);
-  if (byte < 0x80) {
-    out[0] = static_cast<unsigned char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
-    out_size = 1;
-    return 1;
-  }
   char32_t c = 0;
   const size_t length = decode_utf8_at(text, at, c);
   if (c > 0x10FFFF) {
@@ -351,18 +351,6 @@ size_t lower_char_at(std::string_view text, size_t at, std::array<unsigned char,
   return length;
 }
 
-// Where the context window before `start` begins: at most kContextBytes
-// back (widened to a character's start), and not before the line's start.
-// Only the window is searched for the line's start: on a long line a search
-// back to the text's start would cost the whole text per candidate.
-size_t window_start(std::string_view text, size_t start) {
-  size_t from = start > kContextBytes ? start - kContextBytes : 0;
-  while (from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
-  const size_t line = text.substr(from, start - from).find_last_of("\n\r");
-  if (line != std::string_view::npos) from += line + 1;
-  return from;
-}
-
 constexpr std::array<unsigned char, 128> kLowerAscii = [] {
   std::array<unsigned char, 128> table{};
   for (int c = 0; c < 128; ++c)
@@ -370,17 +358,38 @@ constexpr std::array<unsigned char, 128> kLowerAscii = [] {
   return table;
 }();
 
+// is_word_scalar of each ASCII character.
+constexpr std::array<bool, 128> kAsciiWord = [] {
+  std::array<bool, 128> table{};
+  for (int c = 0; c < 128; ++c)
+    table[c] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return table;
+}();
+
+bool is_word_char(char32_t c) { return c < 0x80 ? kAsciiWord[c] : is_word_scalar(c); }
+
+inline size_t lower_char_at(std::string_view text, size_t at, std::array<unsigned char, 4>& out,
+                            size_t& out_size) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte < 0x80) {
+    out[0] = kLowerAscii[byte];
+    out_size = 1;
+    return 1;
+  }
+  return lower_wide_char_at(text, at, out, out_size);
+}
+
 // No naming word holds a digit, a plus sign or an opening parenthesis, the
 // first characters of every number asked about: a walk never passes one.
 bool no_word_passes(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '('; }
 
 }  // namespace
 
-NumberContextReader::NumberContextReader(std::string_view text) : text_(text) {}
+NumberContextReader::NumberContextReader(std::string_view text) : text_(text), trie_(&naming_trie()) {}
 
 template <class Add>
 void NumberContextReader::walk_from(size_t at, size_t bound, Add&& add) const {
-  const NamingTrie& trie = naming_trie();
+  const NamingTrie& trie = *trie_;
   std::array<unsigned char, 4> lower{};
   size_t lower_size = 0;
   size_t next = at + lower_char_at(text_, at, lower, lower_size);
@@ -389,7 +398,7 @@ void NumberContextReader::walk_from(size_t at, size_t bound, Add&& add) const {
   while (node != NamingTrie::kNone && next <= bound) {
     const int32_t word = trie.word(node);
     if (word != NamingTrie::kNone) {
-      const bool word_after = next < text_.size() && is_word_scalar(char_at(text_, next));
+      const bool word_after = next < text_.size() && is_word_char(char_at(text_, next));
       // A word that must stand whole and runs on is no naming word, unless
       // the window ends right after it.
       if (!kNamingWords[word].whole || !word_after || next == bound)
@@ -411,7 +420,10 @@ void NumberContextReader::keep(const Hit& hit) {
 
 NumberContext NumberContextReader::at(size_t start) {
   start = std::min(start, text_.size());
-  const size_t from = window_start(text_, start);
+  // The window's start before the line's start is taken into account: the
+  // walk passes the line breaks and notes the last one.
+  size_t from = start > kContextBytes ? start - kContextBytes : 0;
+  while (from > 0 && (static_cast<unsigned char>(text_[from]) & 0xC0) == 0x80) --from;
   // Words found for an earlier number are kept while the windows overlap;
   // the walk goes on from where it stopped. A number before the last one,
   // or one whose first character a word may hold, starts afresh.
@@ -419,22 +431,23 @@ NumberContext NumberContextReader::at(size_t start) {
   if (!reusable || walked_ > start || walked_ < from) {
     hit_count_ = 0;
     walked_ = from;
-    before_walked_ = from > 0 && is_word_scalar(char_before(text_, from));
+    line_start_ = 0;
+    before_walked_ = from > 0 && is_word_char(char_before(text_, from));
   }
-  while (hit_count_ > 0 && hits_[first_hit_].start < from) {
-    first_hit_ = (first_hit_ + 1) % hits_.size();
-    --hit_count_;
-  }
-  const NamingTrie& trie = naming_trie();
+  const NamingTrie& trie = *trie_;
   auto keep_hit = [this](const Hit& hit) { keep(hit); };
   // Only a word's first character can start a naming word, and of those
   // only the ones some naming word starts with.
   for (size_t at = walked_; at < start;) {
     const auto byte = static_cast<unsigned char>(text_[at]);
     if (byte < 0x80) {
-      const bool word = is_word_scalar(byte);
-      if (!before_walked_ && trie.first(kLowerAscii[byte]) != NamingTrie::kNone && !is_ascii_digit(byte))
+      const bool word = kAsciiWord[byte];
+      if (byte == '\n' || byte == '\r') {
+        line_start_ = at + 1;
+      } else if (!before_walked_ && trie.first(kLowerAscii[byte]) != NamingTrie::kNone &&
+                 !is_ascii_digit(byte)) {
         walk_from(at, start, keep_hit);
+      }
       before_walked_ = word;
       ++at;
       continue;
@@ -447,6 +460,13 @@ NumberContext NumberContextReader::at(size_t start) {
   }
   walked_ = std::max(walked_, start);
   if (!reusable) walked_ = text_.size() + 1;  // nothing is kept for the next number
+  // Not before the line's start.
+  const bool window_at_line = line_start_ > from;
+  from = std::max(from, line_start_);
+  while (hit_count_ > 0 && hits_[first_hit_].start < from) {
+    first_hit_ = (first_hit_ + 1) % hits_.size();
+    --hit_count_;
+  }
 
   const Hit* nearest = nullptr;
   bool number = false;
@@ -464,7 +484,7 @@ NumberContext NumberContextReader::at(size_t start) {
   // a word has its own walk from there.
   std::array<Hit, kMaxHitsAtOnePlace> first_hits;
   size_t first_count = 0;
-  if (from < start && from > 0 && is_word_scalar(char_before(text_, from)))
+  if (!window_at_line && from < start && from > 0 && is_word_char(char_before(text_, from)))
     walk_from(from, start, [&](const Hit& hit) {
       if (first_count < first_hits.size()) first_hits[first_count++] = hit;
     });

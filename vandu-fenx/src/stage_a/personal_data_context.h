@@ -10,6 +10,8 @@
 
 namespace fenx {
 
+class NamingTrie;
+
 enum class NumberContext { none, phone, ssn, identifier };
 
 // The nearest naming word before byte `start` on its line decides; words
@@ -44,8 +46,10 @@ class NumberContextReader {
   void keep(const Hit& hit);
 
   std::string_view text_;
+  const NamingTrie* trie_;
   size_t walked_ = SIZE_MAX;  // the places before this one are walked
   bool before_walked_ = false;
+  size_t line_start_ = 0;  // after the last line break walked
   // The words found whose window may still hold them, oldest first. A
   // window of kContextBytes bytes holds far fewer.
   // Left unset: only the first hit_count_ from first_hit_ on are read.

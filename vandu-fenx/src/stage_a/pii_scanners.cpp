@@ -145,6 +145,21 @@ size_t next_hyphen_pair(std::string_view text, size_t i, size_t gap) {
   return text.size();
 }
 
+// The first slash at or after `i` with a digit right after it, or the
+// size. Paths and addresses hold many slashes, few of them before a digit.
+size_t next_slash_before_digit(std::string_view text, size_t i) {
+#ifdef __SSE2__
+  for (; i + 1 + kBlock <= text.size(); i += kBlock) {
+    if (unsigned bits = byte_bits(text, i, '/') & digit_bits(text, i + 1))
+      return i + static_cast<size_t>(std::countr_zero(bits));
+  }
+#endif
+  for (; i + 1 < text.size(); ++i) {
+    if (text[i] == '/' && is_digit(text[i + 1])) return i;
+  }
+  return text.size();
+}
+
 bool all_digits(std::string_view text, size_t start, size_t count) {
   for (size_t i = start; i < start + count; ++i)
     if (!is_digit(text[i])) return false;
@@ -247,9 +262,8 @@ std::optional<Span> next_ipv4_match(std::string_view text, size_t from) {
 std::optional<Span> next_slashed_phone_match(std::string_view text, size_t from) {
   constexpr size_t kMinAreaDigits = 1, kMaxAreaDigits = 5;
   const size_t n = text.size();
-  for (size_t slash = text.find('/', from); slash != std::string_view::npos;
-       slash = text.find('/', slash + 1)) {
-    if (slash + 1 >= n || !is_digit(text[slash + 1])) continue;
+  for (size_t slash = next_slash_before_digit(text, from); slash < n;
+       slash = next_slash_before_digit(text, slash + 1)) {
     size_t start = slash;
     while (start > from && slash - start <= kMaxAreaDigits + 1 && is_digit(text[start - 1])) --start;
     const size_t area = slash - start;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "differential_corpus.h"
 #include "found_entity.h"
 #include "stage_a/personal_data.h"
+#include "stage_a/personal_data_context.h"
 #include "stage_a/personal_data_phone_plan.h"
 
 namespace {
@@ -286,6 +289,120 @@ TEST(IbanAndCard, AnIbanInGroupsIsNoCard) {
   EXPECT_EQ(types_in("DE81 3956 9121 4901 4270 34"), std::vector<std::string>{"IBAN"});
   EXPECT_EQ(types_in("IBAN: DE81 3956 9121 4901 4270 34, card 4111 1111 1111 1111"),
             (std::vector<std::string>{"IBAN", "CREDIT_CARD"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Lines with naming words at every distance from the numbers after them,
+// several numbers per line, words cut by the window's start, words of
+// other scripts and in capitals, and line breaks between words and numbers.
+std::vector<std::string> context_texts() {
+  const std::vector<std::string_view> pieces = {"Tel ",
+                                                "tel.",
+                                                "TEL:",
+                                                "Telefon ",
+                                                "phone",
+                                                "Fax",
+                                                "Rechnung ",
+                                                "Invoice",
+                                                "INV ",
+                                                "inv",
+                                                "Nr. ",
+                                                "No ",
+                                                "# ",
+                                                "№ ",
+                                                "ssn ",
+                                                "SSN:",
+                                                "social security ",
+                                                "zip ",
+                                                "Lotto ",
+                                                "тел. ",
+                                                "ТЕЛ ",
+                                                "電話 ",
+                                                "番号 ",
+                                                "Order#",
+                                                "po ",
+                                                "pos ",
+                                                "hotel ",
+                                                "x",
+                                                "_",
+                                                "-",
+                                                ", ",
+                                                " ",
+                                                "  ",
+                                                "\n",
+                                                "\r\n",
+                                                "é",
+                                                "İ",
+                                                "Ⱥ",
+                                                "12",
+                                                "030 1234567",
+                                                "+49 30 1234567",
+                                                "(030) 1234567",
+                                                "123-45-6789",
+                                                "2024-117",
+                                                "a@b.cd",
+                                                "mega millions ",
+                                                "numéros gagnants ",
+                                                std::string_view("\xC3", 1),
+                                                std::string(20, 'a')};
+  std::mt19937 rng(20261216);
+  std::vector<std::string> out = fenx::testing::all_texts();
+  for (size_t i = 0; i < 4000; ++i) {
+    std::string text;
+    for (size_t n = rng() % 24; n > 0; --n) text += pieces[rng() % pieces.size()];
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
+// A reader asked about the numbers of a text in order, reusing what it read,
+// answers as a fresh look at each number.
+TEST(NumberContextReader, AnswersAsAFreshLookAtEachNumber) {
+  size_t named = 0;
+  for (const std::string& text : context_texts()) {
+    fenx::NumberContextReader reader(text);
+    for (size_t at = 0; at < text.size(); ++at) {
+      const char c = text[at];
+      if (!((c >= '0' && c <= '9') || c == '+' || c == '(' || c == 'x')) continue;
+      const fenx::NumberContext reused = reader.at(at);
+      ASSERT_EQ(reused, fenx::number_context(text, at))
+          << "at " << at << " in " << testing::PrintToString(text);
+      named += reused != fenx::NumberContext::none;
+    }
+  }
+  EXPECT_GT(named, 10000u);
+}
+
+TEST(NumberContextReader, TheNearestWordOnTheLineWithinTheWindowDecides) {
+  using fenx::NumberContext;
+  struct Case {
+    std::string text;
+    NumberContext context;
+  } cases[] = {
+      {"Tel 030 1234567", NumberContext::phone},
+      {"TELEFON: 030 1234567", NumberContext::phone},
+      {"Invoice 2024-117", NumberContext::identifier},
+      {"Tel 030 1234567, Order 2024-117", NumberContext::identifier},
+      {"Nr. 2024", NumberContext::identifier},
+      {"Tel.-Nr. 030", NumberContext::phone},
+      {"SSN 078-05-1121", NumberContext::ssn},
+      {"ТЕЛ. 8 495", NumberContext::phone},
+      {"hotel 030", NumberContext::none},  // "tel" inside a word names nothing
+      {"pos 030", NumberContext::none},    // "po" must stand whole
+      {"Tel\n030 1234567", NumberContext::none},
+      {"Tel " + std::string(60, ' ') + "030", NumberContext::none},
+      {"Tel " + std::string(40, ' ') + "030", NumberContext::phone},
+  };
+  for (const auto& c : cases) {
+    // Each text ends with the number asked about.
+    const size_t at = c.text.rfind(' ') + 1;
+    EXPECT_EQ(fenx::number_context(c.text, at), c.context) << c.text;
+    fenx::NumberContextReader reader(c.text);
+    EXPECT_EQ(reader.at(at), c.context) << c.text;
+  }
 }
 
 }  // namespace

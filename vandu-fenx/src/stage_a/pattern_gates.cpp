@@ -701,6 +701,10 @@ PatternGate compile_gate(const GatedPattern& row) {
     if (auto positions = LiteralPositions::compile(literals))
       gate.line_literals = std::make_shared<const LiteralPositions>(std::move(*positions));
   }
+  if (!spec.starts.empty()) {
+    if (auto positions = LiteralPositions::compile({spec.starts.begin(), spec.starts.end()}))
+      gate.start_literals = std::make_shared<const LiteralPositions>(std::move(*positions));
+  }
   return gate;
 }
 

@@ -66,6 +66,26 @@ void for_each_on_literal_lines(const Regex& pattern, const RegexSubject& subject
   }
 }
 
+// Successive matches of a pattern every match of which starts with one of a
+// set of literals (found by `literals`): the pattern is tried at each place
+// where one starts, from left to right, and only a match starting right
+// there counts. The first place at or after the previous match's end that
+// starts a match is where a search from that end finds its match, and the
+// match found there is the same, so the same matches come out as from a
+// search of the whole text. The pattern must not match the empty text.
+template <class Visit>
+void for_each_from_literal_starts(const Regex& pattern, const RegexSubject& subject,
+                                  const LiteralPositions& literals, Visit&& visit) {
+  size_t from = 0;
+  for (size_t start : literals.starts(subject.text())) {
+    if (start < from) continue;
+    auto m = pattern.find_at(subject, start);
+    if (!m) continue;
+    if (!visit(*m)) return;
+    from = m->end();
+  }
+}
+
 // The bytes an address's local part or a scheme may hold before the anchor.
 // Bytes above ASCII count as lead bytes: caseless classes can match
 // characters outside ASCII, and a wider run only starts the search earlier.

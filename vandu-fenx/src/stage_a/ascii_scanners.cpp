@@ -502,6 +502,107 @@ bool is_unix_path(std::string_view t) {
   return t.find_first_of(" \n", rest) == kNotFound;
 }
 
+// For the patterns whose matches start at a line's start and end inside
+// that line (the time stamps that start log lines, a list's bullets): the
+// successive matches are the lines whose start matches, one each.
+template <bool (*StampAt)(std::string_view, size_t)>
+size_t count_matching_lines(std::string_view t, size_t cap) {
+  size_t n = 0;
+  for (size_t start = 0; start != kNotFound && n < cap; start = next_line_start(t, start)) {
+    if (StampAt(t, start)) ++n;
+  }
+  return n;
+}
+
+// Whether bytes [i, i + count) are \d bytes.
+bool digits_at(std::string_view t, size_t i, size_t count) {
+  if (i + count > t.size()) return false;
+  for (size_t k = i; k < i + count; ++k) {
+    if (!is_digit_class(t[k])) return false;
+  }
+  return true;
+}
+
+bool byte_at(std::string_view t, size_t i, std::string_view any_of) {
+  return i < t.size() && any_of.find(t[i]) != std::string_view::npos;
+}
+
+// [\[\(]?\d{4}[-/]\d{2}[-/]\d{2}[ T]\d{2}:\d{2} at i
+bool iso_stamp_at(std::string_view t, size_t i) {
+  if (byte_at(t, i, "[(")) ++i;
+  return digits_at(t, i, 4) && byte_at(t, i + 4, "-/") && digits_at(t, i + 5, 2) && byte_at(t, i + 7, "-/") &&
+         digits_at(t, i + 8, 2) && byte_at(t, i + 10, " T") && digits_at(t, i + 11, 2) &&
+         byte_at(t, i + 13, ":") && digits_at(t, i + 14, 2);
+}
+
+// [A-Z][a-z]{2} +\d{1,2} \d{2}:\d{2}:\d{2} at i. The blanks run is the
+// longest; one or two digits then, the second of which may not be a digit
+// before the blank, so both readings are tried.
+bool syslog_stamp_at(std::string_view t, size_t i) {
+  auto upper = [&](size_t k) { return k < t.size() && t[k] >= 'A' && t[k] <= 'Z'; };
+  auto lower = [&](size_t k) { return k < t.size() && t[k] >= 'a' && t[k] <= 'z'; };
+  if (!upper(i) || !lower(i + 1) || !lower(i + 2) || !byte_at(t, i + 3, " ")) return false;
+  size_t k = i + 4;
+  while (k < t.size() && t[k] == ' ') ++k;
+  auto clock_at = [&](size_t c) {
+    return byte_at(t, c, " ") && digits_at(t, c + 1, 2) && byte_at(t, c + 3, ":") && digits_at(t, c + 4, 2) &&
+           byte_at(t, c + 6, ":") && digits_at(t, c + 7, 2) && byte_at(t, c + 9, " ");
+  };
+  if (!digits_at(t, k, 1)) return false;
+  return clock_at(k + 1) || (digits_at(t, k + 1, 1) && clock_at(k + 2));
+}
+
+// (?m)^[-*] \S: a line that starts with a dash or a star, a blank and a
+// byte that is not white space; one match a line at most.
+bool bullet_at(std::string_view t, size_t i) {
+  return i + 2 < t.size() && (t[i] == '-' || t[i] == '*') && t[i + 1] == ' ' && !is_space(t[i + 2]);
+}
+
+// (?mi)^\s*(?:#+\s*)?(?:todo|to-do)\b: the word, as a whole word's start,
+// with only white space and hashes before it back to a line's start, the
+// hashes in one run. The white space may hold line feeds: the match then
+// starts at an earlier line's start, which any line feed in the run is.
+bool todo_before_ok(std::string_view t, size_t word) {
+  size_t i = word;
+  auto line_start = [&](size_t k) { return k == 0 || t[k - 1] == '\n'; };
+  auto skip_space_back = [&]() {
+    while (!line_start(i) && is_space(t[i - 1])) --i;
+  };
+  skip_space_back();
+  if (line_start(i)) return true;
+  if (t[i - 1] != '#') return false;
+  while (i > 0 && t[i - 1] == '#') --i;
+  skip_space_back();
+  return line_start(i);
+}
+
+bool lower_equals(std::string_view t, size_t i, std::string_view word) {
+  if (i + word.size() > t.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k) {
+    char c = t[i + k];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    if (c != word[k]) return false;
+  }
+  return true;
+}
+
+bool has_todo_line(std::string_view t) {
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != 't' && t[i] != 'T') continue;
+    size_t end = 0;
+    if (lower_equals(t, i, "todo")) {
+      end = i + 4;
+    } else if (lower_equals(t, i, "to-do")) {
+      end = i + 5;
+    } else {
+      continue;
+    }
+    if (end < t.size() && is_word(t[end])) continue;
+    if (todo_before_ok(t, i)) return true;
+  }
+  return false;
+}
+
 template <size_t (*Count)(std::string_view, size_t)>
 bool any_match(std::string_view t) {
   return Count(t, 1) > 0;
@@ -537,6 +638,13 @@ const AsciiScanner kLineEndPunctScanner{any_match<count_line_end_punct>, count_l
 const AsciiScanner kKeyLineScanner{any_match<count_key_lines>, count_key_lines};
 const AsciiScanner kCheckboxLineScanner{any_match<count_checkbox_lines>, count_checkbox_lines};
 const AsciiScanner kIniSectionScanner{has_ini_section, nullptr};
+const AsciiScanner kBulletLineScanner{any_match<count_matching_lines<bullet_at>>,
+                                      count_matching_lines<bullet_at>};
+const AsciiScanner kTodoLineScanner{has_todo_line, nullptr};
+const AsciiScanner kIsoStampLineScanner{any_match<count_matching_lines<iso_stamp_at>>,
+                                        count_matching_lines<iso_stamp_at>};
+const AsciiScanner kSyslogStampLineScanner{any_match<count_matching_lines<syslog_stamp_at>>,
+                                           count_matching_lines<syslog_stamp_at>};
 const AsciiScanner kCodeKeywordScanner{has_code_keyword, nullptr};
 const AsciiScanner kSqlJoinScanner{has_sql_join, nullptr};
 const AsciiScanner kVersionScanner{is_version, nullptr};

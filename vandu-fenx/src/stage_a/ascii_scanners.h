@@ -48,17 +48,21 @@ struct AsciiScanner {
 
 // The scanners, each named for the pattern it stands for; the pattern's row
 // (patterns.cpp) points to it.
-extern const AsciiScanner kLineEndPunctScanner;  // LINE_END_PUNCT
-extern const AsciiScanner kKeyLineScanner;       // YAML_KEY_LINE
-extern const AsciiScanner kCheckboxLineScanner;  // CHECKBOX_LINE
-extern const AsciiScanner kIniSectionScanner;    // INI_SECTION
-extern const AsciiScanner kCodeKeywordScanner;   // CODE_KEYWORD
-extern const AsciiScanner kSqlJoinScanner;       // the SQL join of the code-language table
-extern const AsciiScanner kVersionScanner;       // VERSION
-extern const AsciiScanner kGeoPairScanner;       // GEO_PAIR
-extern const AsciiScanner kWindowsPathScanner;   // WINDOWS_PATH
-extern const AsciiScanner kUnixPathScanner;      // UNIX_PATH
-extern const AsciiScanner kEmailWordScanner;     // EMAIL_ANY (email_scanner.h)
+extern const AsciiScanner kLineEndPunctScanner;     // LINE_END_PUNCT
+extern const AsciiScanner kKeyLineScanner;          // YAML_KEY_LINE
+extern const AsciiScanner kCheckboxLineScanner;     // CHECKBOX_LINE
+extern const AsciiScanner kIniSectionScanner;       // INI_SECTION
+extern const AsciiScanner kBulletLineScanner;       // MD_BULLET
+extern const AsciiScanner kTodoLineScanner;         // TODO_LINE
+extern const AsciiScanner kIsoStampLineScanner;     // ISO_TIMESTAMP_LINE
+extern const AsciiScanner kSyslogStampLineScanner;  // SYSLOG_TIMESTAMP_LINE
+extern const AsciiScanner kCodeKeywordScanner;      // CODE_KEYWORD
+extern const AsciiScanner kSqlJoinScanner;          // the SQL join of the code-language table
+extern const AsciiScanner kVersionScanner;          // VERSION
+extern const AsciiScanner kGeoPairScanner;          // GEO_PAIR
+extern const AsciiScanner kWindowsPathScanner;      // WINDOWS_PATH
+extern const AsciiScanner kUnixPathScanner;         // UNIX_PATH
+extern const AsciiScanner kEmailWordScanner;        // EMAIL_ANY (email_scanner.h)
 
 // The addresses of any scheme, for the searches that need each match: the
 // leftmost match of this pattern that starts at or after `from` in an

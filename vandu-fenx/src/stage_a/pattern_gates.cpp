@@ -706,6 +706,9 @@ PatternGate compile_gate(const GatedPattern& row) {
     literals.insert(literals.end(), spec.words.begin(), spec.words.end());
     gate.line_literals = std::make_shared<const LineLiterals>(std::move(literals));
   }
+  if (!spec.starts.empty())
+    gate.start_literals = std::make_shared<const LineLiterals>(
+        std::vector<std::string_view>(spec.starts.begin(), spec.starts.end()));
   return gate;
 }
 

@@ -97,11 +97,15 @@ struct GateSpec {
   // key words in many scripts the engine's try at nearly every letter of an
   // open text.
   bool within_line = false;
+  // Every match starts with one of these literals (ASCII letters compared
+  // without case): the pattern is then tried only where one starts (see
+  // for_each_from_literal_starts), not at every position of an open text.
+  GateLiterals starts;
 };
 
 struct AsciiScanner;
 
-// Where the literals of a GateSpec::within_line gate occur. Their engine's
+// Where the literals of a GateSpec::within_line gate (or its `starts`) occur. Their engine's
 // database costs more to compile than a short text costs to search whole,
 // so it is compiled on the first subject long enough to gain from it, and
 // never in a run that sees none.
@@ -163,6 +167,8 @@ struct PatternGate {
   bool any_literal = false;  // needs, words, cased literals or an alternative shape
   // For a GateSpec::within_line gate: where its literals occur, in any case.
   std::shared_ptr<const LineLiterals> line_literals;
+  // For a GateSpec with `starts`: where they occur.
+  std::shared_ptr<const LineLiterals> start_literals;
 };
 
 // What one text holds of the gate literals.

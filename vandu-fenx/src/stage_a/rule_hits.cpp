@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "stage_a/patterns.h"
+#include "stage_a/scanned_search.h"
 #include "stage_a/secrets.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/value_kinds.h"
@@ -76,9 +77,9 @@ std::optional<Signal> log_vote(const TextScan& scan, float w) {
       scan.may_match(named_pattern_gate(PatternName::SYSLOG_TIMESTAMP_LINE), t)) {
     const size_t lines = line_count(t.text());
     const size_t enough = std::max((lines + 1) / 2, kMinStampedLines);
-    stamped_lines = scan.count(PatternName::ISO_TIMESTAMP_LINE, t, enough);
+    stamped_lines = scanned_count(scan, PatternName::ISO_TIMESTAMP_LINE, t, enough);
     if (stamped_lines < enough)
-      stamped_lines += scan.count(PatternName::SYSLOG_TIMESTAMP_LINE, t, enough - stamped_lines);
+      stamped_lines += scanned_count(scan, PatternName::SYSLOG_TIMESTAMP_LINE, t, enough - stamped_lines);
     stamped = 2 * stamped_lines >= lines;
   }
   if (stamped && scan.matches(PatternName::LOG_LEVEL, t)) {

@@ -264,7 +264,7 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
     const SecretDetector& row = rows[i];
     if (!scan.may_match(row.gate, scan.whole())) continue;
     const bool block = row.name == kPrivateKeyRow || row.name == kPuttyKeyRow;
-    row.pattern.for_each(scan.whole(), [&](const RegexMatch& m) {
+    scan.for_each(row.pattern, row.gate, scan.whole(), [&](const RegexMatch& m) {
       std::string_view bytes = m.span().of(text);
       if (row.min_entropy > 0 && byte_entropy(bytes) < row.min_entropy) return true;
       if (!block && is_sample_token(bytes)) return true;

@@ -104,7 +104,7 @@ constexpr ContextRow kPasswordRow = {
     "password_assignment",
     kSecretOther,
     {R"re((?i)(?:passwd|password|passphrase|pwd|\bpass|_pass)\b["']?\s*(?:=>|[:=])\s*(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'|[‘’‚]([^‘’\n]{1,256})[’‘]|[“”„]([^“”\n]{1,256})[”“]|«\s?([^»\n]{1,256}?)\s?»|([^\s"'`;,<>(){}\[\]‘’‚“”„«»]+)))re",
-     {.needs = {"pass", "pwd"}, .required = Shape::password_assignment}},
+     {.needs = {"pass", "pwd"}, .required = Shape::password_assignment, .starts = {"pass", "pwd", "_pass"}}},
     check_password,
     kPasswordConfidence};
 

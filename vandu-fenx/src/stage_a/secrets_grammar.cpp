@@ -221,7 +221,12 @@ constexpr ContextRow kRows[] = {
      kSecretOther,
      {"(?i)\\b(?:key|name)\\s*=\\s*[\"'][^\"'\\n]{0,64}?" FENX_SECRET_NAME
       "[\"']\\s+value\\s*=\\s*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})')",
-      {.needs = {"value"}}},
+      // The name's last word and its closing quote: every name ends in one.
+      {.needs = {"password\"", "passwd\"",     "pwd\"",         "secret\"",     "token\"",
+                 "key\"",      "credential\"", "credentials\"", "passphrase\"", "psk\"",
+                 "password'",  "passwd'",      "pwd'",          "secret'",      "token'",
+                 "key'",       "credential'",  "credentials'",  "passphrase'",  "psk'"},
+       .starts = {"key", "name"}}},
      check_secret_value,
      kSyntaxConfidence},
     // <entry key="jdbc.password">…</entry>
@@ -234,7 +239,8 @@ constexpr ContextRow kRows[] = {
                "key\">",      "credential\">", "credentials\">", "passphrase\">", "psk\">",
                "password'>",  "passwd'>",      "pwd'>",          "secret'>",      "token'>",
                "key'>",       "credential'>",  "credentials'>",  "passphrase'>",  "psk'>",
-           }}},
+           },
+       .starts = {"key", "name"}}},
      check_secret_value,
      kSyntaxConfidence},
     // .netrc: "machine host login user password secret", on one line or
@@ -275,14 +281,16 @@ constexpr ContextRow kRows[] = {
     // Passwords that command-line programs take as arguments.
     {"cli_password",
      kSecretOther,
-     {R"re((?i)\bsshpass\s+-p\s*(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|\bcurl\b[^\n]{0,200}?\s(?:-u|--user)[ \t=]*['"]?[^\s:'"]+:([^\s'"]+)|(?:\s|^)-(?:storepass|keypass|srcstorepass|deststorepass|srckeypass|destkeypass)\s+['"]?([^\s'"]+)|\s-pass(?:in|out)?\s+pass:([^\s'"]+)|\bredis-cli\b[^\n]{0,200}?\s-a\s+['"]?([^\s'"]+)|\bsmbclient\b[^\n]{0,200}?\s(?:-U|--user)[ \t=]*[^\s%'"]+%([^\s'"]+)|\bldap\w*\b[^\n]{0,200}?\s-w\s+['"]?([^\s'"]+))re",
-      {.needs = {"sshpass", "curl", "storepass", "keypass", "pass:", "redis-cli", "smbclient", "ldap"}}},
+     {R"re((?i)\bsshpass[^\S\n]+-p[^\S\n]*(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|\bcurl\b[^\n]{0,200}?[^\S\n](?:-u|--user)[ \t=]*['"]?[^\s:'"]+:([^\s'"]+)|(?<!\S)-(?:storepass|keypass|srcstorepass|deststorepass|srckeypass|destkeypass)[^\S\n]+['"]?([^\s'"]+)|(?<!\S)-pass(?:in|out)?[^\S\n]+pass:([^\s'"]+)|\bredis-cli\b[^\n]{0,200}?[^\S\n]-a[^\S\n]+['"]?([^\s'"]+)|\bsmbclient\b[^\n]{0,200}?[^\S\n](?:-U|--user)[ \t=]*[^\s%'"]+%([^\s'"]+)|\bldap\w*\b[^\n]{0,200}?[^\S\n]-w[^\S\n]+['"]?([^\s'"]+))re",
+      {.needs = {"sshpass", "curl", "storepass", "keypass", "pass:", "redis-cli", "smbclient", "ldap"},
+       .within_line = true}},
      check_password_value,
      kSyntaxConfidence},
     {"cli_password",
      kSecretOther,
-     {R"re(\b(?:sqlcmd|bcp|osql)\b[^\n]{0,200}?\s-P\s*['"]?([^\s'"]+)|\b7z[ar]?\b[^\n]{0,200}?\s-p([^\s'"]+)|\b(?:zip|unzip)\b[^\n]{0,200}?\s-P\s+['"]?([^\s'"]+)|(?i:\bnet user)\s+\S+\s+([^\s/*]\S*)|\bhtpasswd(?:\s+-[A-Za-z]+)+\s+\S+\s+\S+\s+([^\s-]\S*)|(?i:\bdocker\s+login)\b[^\n]{0,200}?\s-p\s+['"]?([^\s'"]+))re",
-      {.needs = {"sqlcmd", "bcp", "osql", "7z", "zip", "net user", "htpasswd", "docker"}}},
+     {R"re(\b(?:sqlcmd|bcp|osql)\b[^\n]{0,200}?[^\S\n]-P[^\S\n]*['"]?([^\s'"]+)|\b7z[ar]?\b[^\n]{0,200}?[^\S\n]-p([^\s'"]+)|\b(?:zip|unzip)\b[^\n]{0,200}?[^\S\n]-P[^\S\n]+['"]?([^\s'"]+)|(?i:\bnet user)[^\S\n]+\S+[^\S\n]+([^\s/*]\S*)|\bhtpasswd(?:[^\S\n]+-[A-Za-z]+)+[^\S\n]+\S+[^\S\n]+\S+[^\S\n]+([^\s-]\S*)|(?i:\bdocker[^\S\n]+login)\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+))re",
+      {.needs = {"sqlcmd", "bcp", "osql", "7z", "zip", "net user", "htpasswd", "docker"},
+       .within_line = true}},
      check_password_value,
      kSyntaxConfidence},
     // Tokens and keys that command-line programs take as arguments.
@@ -307,7 +315,7 @@ constexpr ContextRow kRows[] = {
     {"sql_password",
      kSecretOther,
      {R"re((?i)\bIDENTIFIED\s+BY\s+(?:PASSWORD\s+)?(?:'([^'\n]{1,128})'|"([^"\n]{1,128})"|([^\s;'"]+))|\bWITH\s+(?:ENCRYPTED\s+)?PASSWORD\s*=?\s*(?:'([^'\n]{1,128})'|"([^"\n]{1,128})")|\bPASSWORD\s+'([^'\n]{1,128})')re",
-      {.needs = {"identified", "pass"}}},
+      {.needs = {"identified", "password"}, .starts = {"identified", "with", "password"}}},
      check_password_value,
      kSyntaxConfidence},
     // Oracle's user/password@service of SQL*Plus and of the JDBC driver.
@@ -322,7 +330,7 @@ constexpr ContextRow kRows[] = {
     {"config_password_line",
      kSecretOther,
      {R"re((?im)^[ \t]*(?:password|passwd|passphrase)[ \t]+(?:"([^"\n]{1,128})"|'([^'\n]{1,128})'|([^\s"'#=:][^\s"']*))[ \t]*$|\buser(?:name)?[ \t]+"[^"\n]+"[ \t]+(?:password|pass)[ \t]+"([^"\n]{1,128})")re",
-      {.needs = {"pass"}}},
+      {.needs = {"pass"}, .within_line = true}},
      check_password_value,
      kSyntaxConfidence},
     // HTTP schemes other than Bearer that carry a key: "Token", "Bot",

@@ -80,18 +80,25 @@ class TextScan {
 
   // Successive matches of a pattern through its gate; a gate that knows its
   // pattern keeps within a line has only the lines holding its literals
-  // searched. Caseless patterns can match characters outside ASCII that fold
-  // onto ASCII letters (U+017F, U+212A), which no literal search sees: such
-  // a text is searched whole.
+  // searched, and a gate that knows the literals its matches start with has
+  // the pattern tried only where one starts. Caseless patterns can match
+  // characters outside ASCII that fold onto ASCII letters (U+017F, U+212A),
+  // which no literal search sees: such a text is searched whole.
   template <class Visit>
   void for_each(const Regex& pattern, const PatternGate& gate, const RegexSubject& subject,
                 Visit&& visit) const {
     if (!may_match(gate, subject)) return;
-    const LiteralPositions* lines = gate.line_literals && parts_.gates && !census_.caseless_hazard
-                                        ? gate.line_literals->for_subject(subject.text().size())
-                                        : nullptr;
+    const bool by_literals = parts_.gates && !census_.caseless_hazard;
+    const size_t bytes = subject.text().size();
+    const LiteralPositions* lines =
+        gate.line_literals && by_literals ? gate.line_literals->for_subject(bytes) : nullptr;
+    const LiteralPositions* starts = lines == nullptr && gate.start_literals && by_literals
+                                         ? gate.start_literals->for_subject(bytes)
+                                         : nullptr;
     if (lines != nullptr) {
       for_each_on_literal_lines(pattern, subject, *lines, visit);
+    } else if (starts != nullptr) {
+      for_each_from_literal_starts(pattern, subject, *starts, visit);
     } else {
       pattern.for_each(subject, visit);
     }

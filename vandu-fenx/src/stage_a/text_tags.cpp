@@ -87,7 +87,7 @@ std::vector<std::string> text_tags(const TextScan& scan, const std::vector<Entit
   if (t.text().empty()) return tags;
 
   if (scanned_count(scan, PatternName::CHECKBOX_LINE, t, kTodoMinCheckboxes) >= kTodoMinCheckboxes ||
-      scan.matches(PatternName::TODO_LINE, t)) {
+      scanned_matches(scan, PatternName::TODO_LINE, t)) {
     tags.emplace_back("todo");
   }
   if (scan.matches(PatternName::URL_WEB, t)) push_unique("url", tags);

@@ -398,7 +398,7 @@ bool is_markdown_of(const TextScan& scan) {
   if (scan.matches(PatternName::MD_HEADING, t)) ++points;
   if (fenced) ++points;
   if (scan.matches(PatternName::MD_LINK, t)) ++points;
-  if (scan.count(PatternName::MD_BULLET, t, kMarkdownMinBullets) >= kMarkdownMinBullets) ++points;
+  if (scanned_count(scan, PatternName::MD_BULLET, t, kMarkdownMinBullets) >= kMarkdownMinBullets) ++points;
   return points >= kMarkdownMinPoints;
 }
 

@@ -91,16 +91,22 @@ std::optional<LiteralPositions> LiteralPositions::compile(const std::vector<std:
   for (const std::string& e : expressions) pointers.push_back(e.c_str());
   // Without HS_FLAG_UTF8 the engine reads bytes and folds only ASCII letters.
   const std::vector<unsigned> flags(expressions.size(), HS_FLAG_CASELESS);
+  std::vector<unsigned> ids(expressions.size());
+  std::vector<size_t> lengths;
+  for (size_t i = 0; i < literals.size(); ++i) {
+    ids[i] = static_cast<unsigned>(i);
+    lengths.push_back(literals[i].size());
+  }
   hs_database_t* database = nullptr;
   hs_compile_error_t* error = nullptr;
-  if (hs_compile_multi(pointers.data(), flags.data(), nullptr, static_cast<unsigned>(pointers.size()),
+  if (hs_compile_multi(pointers.data(), flags.data(), ids.data(), static_cast<unsigned>(pointers.size()),
                        HS_MODE_BLOCK, nullptr, &database, &error) != HS_SUCCESS) {
     hs_free_compile_error(error);
     return std::nullopt;
   }
   auto held = std::make_shared<LinearRegex::Database>();
   held->database = database;
-  return LiteralPositions(std::move(held));
+  return LiteralPositions(std::move(held), std::move(lengths));
 }
 
 namespace {
@@ -111,6 +117,34 @@ int record_end(unsigned, unsigned long long, unsigned long long to, unsigned, vo
 }
 
 }  // namespace
+
+namespace {
+
+struct StartsFound {
+  const std::vector<size_t>* lengths;
+  std::vector<size_t> starts;
+};
+
+int record_start(unsigned id, unsigned long long, unsigned long long to, unsigned, void* context) {
+  auto* found = static_cast<StartsFound*>(context);
+  found->starts.push_back(static_cast<size_t>(to) - (*found->lengths)[id]);
+  return 0;
+}
+
+}  // namespace
+
+std::vector<size_t> LiteralPositions::starts(std::string_view text) const {
+  thread_local Scratch scratch;
+  hs_scratch_t* space = scratch.fit(database_->database);
+  if (space == nullptr) std::abort();
+  StartsFound found{&lengths_, {}};
+  static constexpr char kEmpty[] = "";
+  const char* data = text.data() != nullptr ? text.data() : kEmpty;
+  hs_scan(database_->database, data, static_cast<unsigned>(text.size()), 0, space, record_start, &found);
+  std::sort(found.starts.begin(), found.starts.end());
+  found.starts.erase(std::unique(found.starts.begin(), found.starts.end()), found.starts.end());
+  return std::move(found.starts);
+}
 
 std::vector<size_t> LiteralPositions::ends(std::string_view text) const {
   thread_local Scratch scratch;

@@ -57,11 +57,14 @@ class LiteralPositions {
 
   // The offsets right after each occurrence of a literal, ascending.
   std::vector<size_t> ends(std::string_view text) const;
+  // The offsets where an occurrence of a literal starts, ascending, each once.
+  std::vector<size_t> starts(std::string_view text) const;
 
  private:
-  explicit LiteralPositions(std::shared_ptr<const LinearRegex::Database> database)
-      : database_(std::move(database)) {}
+  LiteralPositions(std::shared_ptr<const LinearRegex::Database> database, std::vector<size_t> lengths)
+      : database_(std::move(database)), lengths_(std::move(lengths)) {}
   std::shared_ptr<const LinearRegex::Database> database_;
+  std::vector<size_t> lengths_;  // of each literal, by its id in the database
 };
 
 // True when a pattern may hold an end anchor whose meaning before a final

@@ -383,7 +383,20 @@ struct Regex::Code {
   uint32_t max_nesting = 0;
   mutable std::once_flag code_jit_once;
   mutable std::once_flag twin_once;
+  // The same two forms compiled anchored, for searches that try one start
+  // only (Regex::find_at): the engine's machine code cannot anchor a search
+  // at match time, and its interpreter checks the subject's UTF-8 from the
+  // start offset to the end on every call, which made each try cost the
+  // rest of the text.
+  mutable pcre2_code* anchored_code = nullptr;
+  mutable pcre2_code* anchored_ascii_code = nullptr;
+  mutable bool anchored_code_jit = false;
+  mutable bool anchored_ascii_code_jit = false;
+  mutable std::once_flag anchored_once;
+  mutable std::once_flag anchored_twin_once;
   ~Code() {
+    pcre2_code_free(anchored_ascii_code);
+    pcre2_code_free(anchored_code);
     pcre2_code_free(ascii_code);
     pcre2_code_free(code);
   }
@@ -408,6 +421,26 @@ struct Regex::Code {
     return ascii_code;
   }
   void compile_twin() const;
+  const pcre2_code* anchored_unicode_form() const {
+    std::call_once(anchored_once, [this] {
+      anchored_code = compile_form(false, true);
+      anchored_code_jit =
+          anchored_code != nullptr && pcre2_jit_compile(anchored_code, PCRE2_JIT_COMPLETE) == 0;
+    });
+    return anchored_code;
+  }
+  const pcre2_code* anchored_twin() const {
+    if (!has_twin) return nullptr;
+    std::call_once(anchored_twin_once, [this] {
+      anchored_ascii_code = compile_form(true, true);
+      anchored_ascii_code_jit =
+          anchored_ascii_code != nullptr && pcre2_jit_compile(anchored_ascii_code, PCRE2_JIT_COMPLETE) == 0;
+    });
+    return anchored_ascii_code;
+  }
+  // The pattern compiled in byte mode (under the byte-mode tables) or not,
+  // anchored or not; null if it does not compile so.
+  pcre2_code* compile_form(bool byte_mode, bool anchored) const;
 };
 
 namespace {
@@ -593,22 +626,30 @@ void Regex::Code::compile_builtin_form() const {
   capture_count.store(made.capture_count.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
-void Regex::Code::compile_twin() const {
+pcre2_code* Regex::Code::compile_form(bool byte_mode, bool anchored) const {
   std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> context(
       pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
   pcre2_set_bsr(context.get(), PCRE2_BSR_UNICODE);
   if (max_nesting != 0) pcre2_set_parens_nest_limit(context.get(), max_nesting);
-  pcre2_set_character_tables(context.get(), byte_mode_tables());
+  if (byte_mode) pcre2_set_character_tables(context.get(), byte_mode_tables());
+  const uint32_t flags = (byte_mode ? kAsciiCompileFlags : kCompileFlags) | (anchored ? PCRE2_ANCHORED : 0);
   int error = 0;
   PCRE2_SIZE offset = 0;
-  ascii_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), kAsciiCompileFlags,
-                             &error, &offset, context.get());
-  if (ascii_code == nullptr) return;
-  uint32_t groups = 0;
-  pcre2_pattern_info(ascii_code, PCRE2_INFO_CAPTURECOUNT, &groups);
-  capture_count.store(groups, std::memory_order_relaxed);
-  ascii_code_jit = pcre2_jit_compile(ascii_code, PCRE2_JIT_COMPLETE) == 0;
+  pcre2_code* made = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
+                                   &error, &offset, context.get());
+  // Whichever form is compiled first tells the groups; all forms have the same.
+  if (made != nullptr) {
+    uint32_t groups = 0;
+    pcre2_pattern_info(made, PCRE2_INFO_CAPTURECOUNT, &groups);
+    capture_count.store(groups, std::memory_order_relaxed);
+  }
+  return made;
+}
+
+void Regex::Code::compile_twin() const {
+  ascii_code = compile_form(true, false);
+  if (ascii_code != nullptr) ascii_code_jit = pcre2_jit_compile(ascii_code, PCRE2_JIT_COMPLETE) == 0;
 }
 
 const std::string& Regex::pattern() const { return code_->pattern; }
@@ -619,26 +660,34 @@ bool Regex::search(const RegexSubject& subject, size_t from, RegexMatch& out, bo
   return engine_search(subject, from, out, with_groups) > 0;
 }
 
-int Regex::engine_search(const RegexSubject& subject_text, size_t from, RegexMatch& out,
-                         bool with_groups) const {
+int Regex::engine_search(const RegexSubject& subject_text, size_t from, RegexMatch& out, bool with_groups,
+                         bool anchored) const {
   std::string_view text = subject_text.text();
   if (from > text.size()) return PCRE2_ERROR_BADOFFSET;
   const Code& forms = *code_;
   if (forms.has_twin && forms.narrow_ok && !subject_text.ascii()) {
     auto narrow = subject_text.narrow_part();
     if (narrow && !(forms.caseless && narrow->narrow->folds_onto_ascii) && forms.twin() != nullptr)
-      return narrow_search(*narrow, from, out, with_groups);
+      return narrow_search(*narrow, from, out, with_groups, anchored);
   }
-  const pcre2_code* twin = subject_text.ascii() ? forms.twin() : nullptr;
+  const pcre2_code* twin = subject_text.ascii() ? (anchored ? forms.anchored_twin() : forms.twin()) : nullptr;
   const bool ascii = twin != nullptr;
-  const pcre2_code* code = ascii ? twin : forms.unicode_form();
-  const bool jit = ascii ? forms.ascii_code_jit : forms.code_jit;
+  const pcre2_code* code = ascii ? twin : anchored ? forms.anchored_unicode_form() : forms.unicode_form();
+  bool jit = ascii ? (anchored ? forms.anchored_ascii_code_jit : forms.ascii_code_jit)
+                   : (anchored ? forms.anchored_code_jit : forms.code_jit);
+  if (code == nullptr) {  // no anchored form: the interpreter anchors the plain one
+    code = forms.unicode_form();
+    jit = false;
+  }
   Scratch& scratch = thread_scratch();
   pcre2_match_data* data = scratch.data(forms.capture_count.load(std::memory_order_relaxed) + 1);
   static constexpr char kEmpty[] = "";
   const char* subject = text.data() != nullptr ? text.data() : kEmpty;
   const auto match = jit ? pcre2_jit_match : pcre2_match;
-  int rc = match(code, reinterpret_cast<PCRE2_SPTR>(subject), text.size(), from, 0, data, scratch.context());
+  // Without machine code the interpreter anchors the search itself.
+  const uint32_t options = anchored && !jit ? PCRE2_ANCHORED : 0;
+  int rc =
+      match(code, reinterpret_cast<PCRE2_SPTR>(subject), text.size(), from, options, data, scratch.context());
   if (rc < 0) return rc;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
   out.spans_[0] = Span{ovector[0], std::max(ovector[0], ovector[1])};
@@ -656,9 +705,10 @@ int Regex::engine_search(const RegexSubject& subject_text, size_t from, RegexMat
 }
 
 int Regex::narrow_search(const RegexSubject::NarrowPart& narrow, size_t from, RegexMatch& out,
-                         bool with_groups) const {
+                         bool with_groups, bool anchored) const {
   const std::string_view bytes = narrow.bytes();
-  const int rc = engine_search(RegexSubject::known(bytes, true), narrow.narrow_index(from), out, with_groups);
+  const int rc =
+      engine_search(RegexSubject::known(bytes, true), narrow.narrow_index(from), out, with_groups, anchored);
   if (rc <= 0) return rc;
   for (size_t i = 0; i <= RegexMatch::kKeptGroups; ++i) {
     if ((out.present_ & (1u << i)) == 0) continue;
@@ -714,6 +764,12 @@ std::optional<RegexMatch> Regex::find(std::string_view text, size_t from) const 
 std::optional<RegexMatch> Regex::find(const RegexSubject& subject, size_t from) const {
   RegexMatch m;
   if (!search(subject, from, m, true)) return std::nullopt;
+  return m;
+}
+
+std::optional<RegexMatch> Regex::find_at(const RegexSubject& subject, size_t at) const {
+  RegexMatch m;
+  if (engine_search(subject, at, m, true, true) <= 0) return std::nullopt;
   return m;
 }
 

@@ -179,6 +179,11 @@ class Regex {
   // The leftmost-first match that starts at or after byte `from`.
   std::optional<RegexMatch> find(std::string_view text, size_t from = 0) const;
   std::optional<RegexMatch> find(const RegexSubject& subject, size_t from = 0) const;
+  // The match that starts right at byte `at`, if there is one: the match a
+  // search from `at` finds when it starts there. The engine tries only that
+  // start, with a form of the pattern compiled anchored (made on first use);
+  // for callers that know where a match can start.
+  std::optional<RegexMatch> find_at(const RegexSubject& subject, size_t at) const;
   // Successive non-overlapping matches from left to right. An empty match
   // right where the previous match ended is skipped.
   std::vector<RegexMatch> find_all(std::string_view text) const;
@@ -215,10 +220,12 @@ class Regex {
   // One engine call; fills out (with groups when asked) and returns true on a match.
   bool search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups) const;
   // The engine's return code: positive on a match, PCRE2's negative codes else.
-  int engine_search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups) const;
+  // `anchored`: only a match that starts at `from`.
+  int engine_search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups,
+                    bool anchored = false) const;
   // The search on the narrowed form of a subject, spans mapped back.
-  int narrow_search(const RegexSubject::NarrowPart& narrow, size_t from, RegexMatch& out,
-                    bool with_groups) const;
+  int narrow_search(const RegexSubject::NarrowPart& narrow, size_t from, RegexMatch& out, bool with_groups,
+                    bool anchored) const;
   // The next match of an iteration from `from`, skipping an empty match at
   // last_end.
   std::optional<RegexMatch> next_match(const RegexSubject& subject, size_t from,

@@ -48,6 +48,29 @@ const std::vector<std::string>& edge_texts() {
       "a;;\n",
       "a;\n;\n;",
       "{\n  \"a\": {\n  }\n}\n",
+      // List bullets and to-do lines.
+      "- a\n* b\n-  c\n*\td\n- ",
+      "x - a\n\n- \u00e9",
+      "todo",
+      "  # ## TODO: x",
+      "#\n todo",
+      "x # todo",
+      "# #todo",
+      "##To-Do",
+      "todos\n\t\n TODO_x\n  todo.",
+      "\v\f#todo",
+      // Lines that start with a time stamp.
+      "2024-03-05 12:30 a",
+      "[2024-03-05T12:30:01] x\n(2024/03/05 12:30\n2024-03-05 12:3",
+      "x\n2024-03-05 12:30\r\n\n2024-03-0512:30",
+      "[[2024-03-05 12:30",
+      " 2024-03-05 12:30",
+      "Mar  5 09:15:59 host",
+      "Mar 15 09:15:59 \nMar 1509:15:59 \nmar 15 09:15:59 \nMar 15 09:15:59",
+      "MAr 5 09:15:59 ",
+      "Mar 5 9:15:59 ",
+      "Mar 123 09:15:59 ",
+      "\nSep 1 00:00:00 ",
       // Key lines.
       "a: b",
       "a:b",
@@ -268,6 +291,23 @@ std::vector<std::string> random_mail_addresses() {
   return random_texts_of(tokens, 33, 30000, 10);
 }
 
+// Random short texts over the bytes of the time stamps that start log
+// lines, a stamp's parts often whole.
+std::vector<std::string> random_stamps() {
+  const std::vector<std::string> tokens = {
+      "2024", "-", "/",           "12",          "1",     " ",         "T",       ":",      "\n",
+      "[",    "(", "7",           "Jan",         "May",   "  ",        "09:",     "Mar",    "ab",
+      "\r",   "Z", "2024-03-05 ", "2024/03/05T", "12:30", "09:15:59 ", "Feb  3 ", "Sep 12 "};
+  return random_texts_of(tokens, 91, 40000, 9);
+}
+
+// Random short texts over the bytes of list bullets and to-do lines.
+std::vector<std::string> random_line_marks() {
+  const std::vector<std::string> tokens = {"- ", "* ",   "-",    "*",     " ",     "\t",    "\n", "\r", "#",
+                                           "##", "todo", "TODO", "to-do", "To-Do", "todos", "x",  "\v", "_"};
+  return random_texts_of(tokens, 92, 40000, 9);
+}
+
 // Random short texts over code words.
 std::vector<std::string> random_code() {
   const std::vector<std::string> tokens = {"nullptr", "->",     "()",   "(",    "let ",  "x",   "_",
@@ -329,10 +369,11 @@ std::vector<const fenx::GatedPattern*> scanned_rows() {
 
 TEST(AsciiScanners, EachStandsForOneRow) {
   const fenx::AsciiScanner* const scanners[] = {
-      &fenx::kLineEndPunctScanner, &fenx::kKeyLineScanner,     &fenx::kCheckboxLineScanner,
-      &fenx::kIniSectionScanner,   &fenx::kCodeKeywordScanner, &fenx::kSqlJoinScanner,
-      &fenx::kVersionScanner,      &fenx::kGeoPairScanner,     &fenx::kWindowsPathScanner,
-      &fenx::kUnixPathScanner,     &fenx::kEmailWordScanner,
+      &fenx::kLineEndPunctScanner,    &fenx::kKeyLineScanner,     &fenx::kCheckboxLineScanner,
+      &fenx::kIniSectionScanner,      &fenx::kCodeKeywordScanner, &fenx::kSqlJoinScanner,
+      &fenx::kVersionScanner,         &fenx::kGeoPairScanner,     &fenx::kWindowsPathScanner,
+      &fenx::kUnixPathScanner,        &fenx::kEmailWordScanner,   &fenx::kIsoStampLineScanner,
+      &fenx::kSyslogStampLineScanner, &fenx::kBulletLineScanner,  &fenx::kTodoLineScanner,
   };
   const std::vector<const fenx::GatedPattern*> rows = scanned_rows();
   EXPECT_EQ(rows.size(), std::size(scanners));
@@ -356,6 +397,8 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnAsciiTexts) {
   for (std::string& text : shifted_texts()) texts.push_back(std::move(text));
   for (std::string& text : random_code()) texts.push_back(std::move(text));
   for (std::string& text : random_mail_addresses()) texts.push_back(std::move(text));
+  for (std::string& text : random_stamps()) texts.push_back(std::move(text));
+  for (std::string& text : random_line_marks()) texts.push_back(std::move(text));
   for (std::string& text : long_texts()) texts.push_back(std::move(text));
 
   for (const fenx::GatedPattern* row : scanned_rows()) {
@@ -425,7 +468,8 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnNarrowedTexts) {
     texts.push_back(text);
     texts.emplace_back(fenx::trim_text(text));
   }
-  for (auto make : {random_texts, random_values, random_code, shifted_texts, random_mail_addresses}) {
+  for (auto make : {random_texts, random_values, random_code, shifted_texts, random_mail_addresses,
+                    random_stamps, random_line_marks}) {
     for (std::string& text : with_wide_characters(make())) texts.push_back(std::move(text));
     for (std::string& text : with_wide_classes(make())) texts.push_back(std::move(text));
   }

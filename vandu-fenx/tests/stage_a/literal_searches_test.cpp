@@ -1,0 +1,181 @@
+// The rows whose gates say where their matches lie (within a line holding a
+// literal, or starting with a literal) are searched only there. Each such
+// claim is checked on the corpus against the plain search, and the matches
+// of the shortened search must be the plain search's, spans and groups.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "differential_corpus.h"
+#include "stage_a/gated_patterns.h"
+#include "stage_a/pattern_gates.h"
+#include "stage_a/text_scan.h"
+#include "util/regex_engine.h"
+
+namespace {
+
+bool starts_with_caseless(std::string_view text, size_t at, std::string_view literal) {
+  if (at + literal.size() > text.size()) return false;
+  return std::equal(
+      literal.begin(), literal.end(), text.begin() + static_cast<std::ptrdiff_t>(at), [](char a, char b) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        return lower(a) == lower(b);
+      });
+}
+
+bool holds_caseless(std::string_view text, std::string_view literal) {
+  for (size_t at = 0; at + literal.size() <= text.size(); ++at) {
+    if (starts_with_caseless(text, at, literal)) return true;
+  }
+  return false;
+}
+
+// Texts that give the rows' matches at the edges: a literal at the start and
+// the end of a line and of the text, values cut by a line feed, several
+// matches on one line, literals in other cases and inside longer words.
+const std::vector<std::string>& edge_texts() {
+  static const std::vector<std::string> texts = {
+      "sshpass -p 'Hq7#kLm2pX' ssh root@host",
+      "x\nsshpass -p Hq7kLm2pX9 ssh a\nsshpass\n-p Hq7kLm2pX9",
+      "curl -u admin:Wq8zLm3Kp2 https://h/\ncurl https://h/\n-u admin:Wq8zLm3Kp2",
+      "-storepass Kd8sLq2mZ7 -keypass Kd8sLq2mZ7\n-storepass\nKd8sLq2mZ7",
+      "openssl pkcs12 -passin pass:Zx9qLm2Kp7 -passout pass:Zx9qLm2Kp8",
+      "zip -P Qw8eRt5yUi a.zip\n7z a -pQw8eRt5yUi b.7z\nNET USER bob Qw8eRt5yUi /add",
+      "htpasswd -b -c .htpasswd bob Qw8eRt5yUi\ndocker login -u bob -p Qw8eRt5yUi reg",
+      "password Hk3mQ9zLp2\n  passphrase \"Hk3mQ9 zLp2\"\nuser \"bob\" password \"Hk3mQ9zLp2\"",
+      "CREATE USER 'a'@'%' IDENTIFIED BY 'Jm4nB8vC2x';\nALTER ROLE r WITH ENCRYPTED\nPASSWORD 'Jm4nB8vC2x';",
+      "identified by\n'Jm4nB8vC2x' with password = 'Jm4nB8vC2x' PASSWORD 'x'",
+      "DB_PASSWORD=Tg5hY7uJ3k PGPASSWORD: 'Tg5hY7uJ3k' mysql_pwd=Tg5hY7uJ3k _pass=x pass = y",
+      "passwordpassword=Tg5hY7uJ3k\n_PASSWD=\nTg5hY7uJ3k",
+      "<add key=\"SmtpPassword\" value=\"Lp9oKi8uJy\"/>\n<add name='db.token'\n  value='Lp9oKi8uJy'/>",
+      "<entry key=\"jdbc.password\">Lp9oKi8uJy</entry> namekey=\"api_key\">Lp9oKi8uJy</x>",
+      "0123456789abcdef0123456789abcdef-us12 and\nfedcba9876543210fedcba9876543210-us3",
+      "patAbCdEfGhIjKlMn.0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef",
+      "AQVN0123456789abcdefghijABCDEFGHIJ_-0123 y0_" + std::string(60, 'Q'),
+      "<password>Hk3mQ9zLp2</password>\n<db:token> Hk3mQ9zLp2x</db:token>",
+      "network={\n  psk=\"Qw8eRt5yUiOp\"\n}\nwpa_psk = \"Qw8eRt5yUiOp\"",
+      "Authorization: SSWS 00AbCdEfGhIjKlMnOpQrStUvWxYz0123456",
+      "password = \u2019Lp9oKi8uJy\u2019\nDB_PASS: \u201cLp9oKi8uJy\u201d",
+      "\u041f\u0430\u0440\u043e\u043b\u044c \u043e\u0442 \u043f\u043e\u0447\u0442\u044b: Zk4mQ8wLp2",
+      "api key: Zk4mQ8wLp2Xc9Rt5y\n\u0422\u043e\u043a\u0435\u043d: Zk4mQ8wLp2Xc9Rt5y",
+  };
+  return texts;
+}
+
+std::vector<std::string> texts() {
+  std::vector<std::string> all = edge_texts();
+  for (const std::string& text : fenx::testing::all_texts()) all.push_back(text);
+  return all;
+}
+
+// The rows that say where their matches lie.
+std::vector<const fenx::GatedPattern*> placed_rows() {
+  std::vector<const fenx::GatedPattern*> rows;
+  for (const fenx::GatedPattern* row : fenx::every_gated_pattern()) {
+    if (row->gate.within_line || !row->gate.starts.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(LiteralSearches, EveryRowsClaimHoldsForThePlainSearch) {
+  const std::vector<std::string> all = texts();
+  size_t starting = 0;
+  for (const fenx::GatedPattern* row : placed_rows()) {
+    const fenx::Regex pattern = fenx::Regex::compile_builtin(row->text);
+    const fenx::GateSpec& spec = row->gate;
+    std::vector<std::string_view> literals(spec.needs.begin(), spec.needs.end());
+    literals.insert(literals.end(), spec.words.begin(), spec.words.end());
+    if (!spec.starts.empty()) ++starting;
+    size_t matches = 0;
+    for (const std::string& text : all) {
+      // Two characters outside ASCII fold onto ASCII letters, which no
+      // literal search sees; texts with them are searched whole.
+      if (text.find("\u017f") != std::string::npos || text.find("\u212a") != std::string::npos) continue;
+      pattern.for_each(text, [&](const fenx::RegexMatch& m) {
+        ++matches;
+        std::string_view found = m.span().of(text);
+        if (spec.within_line) {
+          EXPECT_EQ(found.find('\n'), std::string_view::npos) << row->text << " on " << text;
+          EXPECT_TRUE(std::any_of(literals.begin(), literals.end(),
+                                  [&](std::string_view literal) { return holds_caseless(found, literal); }))
+              << row->text << " on " << text;
+        }
+        if (!spec.starts.empty()) {
+          EXPECT_TRUE(std::any_of(
+              spec.starts.begin(), spec.starts.end(),
+              [&](std::string_view literal) { return starts_with_caseless(text, m.start(), literal); }))
+              << row->text << " on " << text;
+        }
+        return true;
+      });
+    }
+    // A claim no match tested proves nothing.
+    EXPECT_GT(matches, 0u) << row->text;
+  }
+  EXPECT_GE(starting, 5u);
+}
+
+struct Found {
+  fenx::Span span;
+  std::vector<std::optional<fenx::Span>> groups;
+  bool operator==(const Found&) const = default;
+};
+
+template <class Search>
+std::vector<Found> collect(Search&& search) {
+  std::vector<Found> found;
+  search([&](const fenx::RegexMatch& m) {
+    Found f{m.span(), {}};
+    for (size_t i = 1; i <= fenx::RegexMatch::kKeptGroups; ++i) f.groups.push_back(m.group(i));
+    found.push_back(std::move(f));
+    return true;
+  });
+  return found;
+}
+
+TEST(LiteralSearches, FindTheMatchesOfTheWholeTextsSearch) {
+  std::vector<std::string> all = texts();
+  // Narrowed subjects too: the same texts with a character outside ASCII.
+  for (const std::string& text : edge_texts()) all.push_back("\u00e9" + text + "\u00a0\u65e5");
+  for (const fenx::GatedPattern* row : placed_rows()) {
+    const fenx::Regex pattern = fenx::Regex::compile_builtin(row->text);
+    const fenx::PatternGate gate = fenx::compile_gate(*row);
+    ASSERT_TRUE(gate.line_literals || gate.start_literals) << row->text;
+    for (const std::string& text : all) {
+      const fenx::TextScan scan(text);
+      const fenx::RegexSubject plain = fenx::RegexSubject::of(text);
+      const auto expected = collect([&](auto visit) { pattern.for_each(plain, visit); });
+      const auto got = collect([&](auto visit) { scan.for_each(pattern, gate, scan.whole(), visit); });
+      ASSERT_EQ(got, expected) << row->text << " on " << text;
+    }
+  }
+}
+
+TEST(LiteralSearches, FindAtTakesOnlyAMatchStartingThere) {
+  const fenx::Regex pattern = fenx::Regex::compile_builtin(R"((?i)\bkey\s*=\s*(\w+))");
+  const std::string text = "monkey = a; KEY = b\nkey=c";
+  struct Case {
+    size_t at;
+    bool found;
+    std::string_view value;
+  };
+  const Case cases[] = {{0, false, ""}, {3, false, ""}, {12, true, "b"}, {13, false, ""}, {20, true, "c"}};
+  for (const Case& c : cases) {
+    auto m = pattern.find_at(fenx::RegexSubject::of(text), c.at);
+    ASSERT_EQ(m.has_value(), c.found) << c.at;
+    if (m) {
+      EXPECT_EQ(m->start(), c.at);
+      EXPECT_EQ(m->group(1)->of(text), c.value);
+    }
+  }
+  // On a narrowed subject the offsets are the text's.
+  const std::string wide = "\u00e9\u00e9 key = \u00e9x";
+  auto m = pattern.find_at(fenx::RegexSubject::narrowed(wide), 5);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->group(1)->of(wide), "\u00e9x");
+}
+
+}  // namespace

@@ -86,10 +86,27 @@ size_t next_at_sign(std::string_view t, size_t from) {
 
 }  // namespace
 
+// The start of the local part before the at sign at `at`, at or after
+// `from`: local bytes, and apostrophes with a local byte on either side
+// (o'brien@, d'angelo@). Each such run is the local part from its first
+// byte, so the leftmost start is where the walk back stops.
+size_t local_part_start(std::string_view t, size_t at, size_t from) {
+  size_t start = at;
+  while (start > from) {
+    if (is_local_byte(t[start - 1])) {
+      --start;
+    } else if (t[start - 1] == '\'' && start < at && start - 1 > from && is_local_byte(t[start - 2])) {
+      start -= 2;
+    } else {
+      break;
+    }
+  }
+  return start;
+}
+
 std::optional<Span> next_email_match(std::string_view t, size_t from) {
   for (size_t at = next_at_sign(t, from); at != kNotFound; at = next_at_sign(t, at + 1)) {
-    size_t start = at;
-    while (start > from && is_local_byte(t[start - 1])) --start;
+    const size_t start = local_part_start(t, at, from);
     if (start == at) continue;
     const size_t end = email_end(t, at);
     if (end != kNotFound) return Span{start, end};

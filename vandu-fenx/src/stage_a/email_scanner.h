@@ -5,9 +5,10 @@
 // gives its pattern's answer there:
 //   - next_email_match: the leftmost match at or after `from` of the
 //     personal-data pattern
-//     [A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}
-//   - has_email_word: whether the text-tag pattern, the same with \b at
-//     both ends, matches anywhere.
+//     [A-Za-z0-9._%+-]+(?:'[A-Za-z0-9._%+-]+)*@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}
+//     (an apostrophe may stand inside the local part: o'brien@example.ie)
+//   - has_email_word: whether the text-tag pattern, [A-Za-z0-9._%+-]+@...
+//     with \b at both ends, matches anywhere.
 // An address hangs on its at sign: neither the local part nor the domain
 // holds one, so each at sign is judged on its own, the local part being the
 // run of local bytes right before it.

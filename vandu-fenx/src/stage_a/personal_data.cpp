@@ -52,8 +52,12 @@ const PiiPattern kSsnPattern{{R"(\b\d{3}-\d{2}-\d{4}\b)", {.needs = {"-"}}}};
 const PiiPattern kIbanPattern{
     {R"(\b[A-Z]{2}\d{2}(?:[A-Z0-9]{10,30}|(?:[ ][A-Z0-9]{4}){2,7}(?:[ ][A-Z0-9]{1,3})?)\b)",
      {.required = Shape::iban_start}}};
+// An apostrophe may stand inside the local part, as in names (o'brien@,
+// d'angelo@), never at either end: a quoted address ('anna@example.org')
+// keeps its quotes out.
 const PiiPattern kEmailPattern{
-    {R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})", {.needs = {"@"}}}};
+    {R"([A-Za-z0-9._%+-]+(?:'[A-Za-z0-9._%+-]+)*@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})",
+     {.needs = {"@"}}}};
 const PiiPattern kIpv4Pattern{
     {R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)", {.needs = {"."}, .required = Shape::dotted_quad}}};
 // Written with a slash after the area code, as in Germany, Austria and the
@@ -178,6 +182,9 @@ bool is_address_userinfo(std::string_view text, size_t start) {
   while (i > 0 && text[i - 1] != '/' && text[i - 1] != ' ' && text[i - 1] != '\t' && text[i - 1] != '\n') --i;
   return i >= kSchemeEnd.size() && text.substr(i - kSchemeEnd.size(), kSchemeEnd.size()) == kSchemeEnd;
 }
+
+// The bytes of the e-mail pattern's local part (see anchored_search.h).
+bool is_address_local_byte(unsigned char c) { return is_email_local_byte(c) || c == '\''; }
 
 bool test_email(std::string_view text, Span& span, PassContext&) {
   return !is_address_userinfo(text, span.start);
@@ -431,7 +438,7 @@ void walk_matches(const TextScan& scan, const PiiDetector& detector, bool scan_b
   } else if (detector.anchor.empty()) {
     pattern.for_each(scan.whole(), visit);
   } else {
-    for_each_from_anchor(pattern, scan.whole(), detector.anchor, is_email_local_byte, visit);
+    for_each_from_anchor(pattern, scan.whole(), detector.anchor, is_address_local_byte, visit);
   }
 }
 

@@ -88,7 +88,8 @@ class FixedList {
   const T* end() const { return items_.data() + size_; }
 
  private:
-  std::array<T, N> items_{};
+  // Left unset: only the first size_ are read.
+  std::array<T, N> items_;
   size_t size_ = 0;
 };
 
@@ -395,7 +396,7 @@ std::optional<std::string_view> international_digits(const Groups& g, std::strin
   if (!g.plus && !g.digits.starts_with(kInternationalPrefix)) return std::nullopt;
   size_t size = 0;
   for (size_t i = 0; i < match.size() && size < out.size(); ++i) {
-    if (match.substr(i, 3) == "(0)") {
+    if (match[i] == '(' && i + 2 < match.size() && match[i + 1] == '0' && match[i + 2] == ')') {
       i += 2;
     } else if (is_ascii_digit(static_cast<unsigned char>(match[i]))) {
       out[size++] = match[i];

@@ -60,6 +60,28 @@ TEST(DetectPii, Table) {
   for (const auto& c : cases) EXPECT_EQ(found_in(c.text), c.expected) << c.text;
 }
 
+// Names with an apostrophe keep it in the address, whose mask then starts
+// with the name's first letter; quotes around an address stay out of it.
+TEST(DetectPii, AddressesWithAnApostropheInTheLocalPart) {
+  struct Case {
+    const char* text;
+    std::vector<Found> expected;
+  } cases[] = {
+      {"o'brien@example.ie", {{"EMAIL", 0, 18, "o•••@•••.ie"}}},
+      {"Write to Sean.O'Neill@mail.example.co.uk today", {{"EMAIL", 9, 40, "S•••@•••.uk"}}},
+      {"d'angelo.maria@posta.example.it", {{"EMAIL", 0, 31, "d•••@•••.it"}}},
+      {"l'adresse:d'arcy@exemple.fr", {{"EMAIL", 10, 27, "d•••@•••.fr"}}},
+      {"mail='anna@example.org'", {{"EMAIL", 6, 22, "a•••@•••.org"}}},
+      {"('a','bob@example.com')", {{"EMAIL", 6, 21, "b•••@•••.com"}}},
+      {"\"O'Brien\",z.obrien91@firma.example.de", {{"EMAIL", 10, 37, "z•••@•••.de"}}},
+      // An apostrophe right before the at sign, or two in a row, ends the
+      // local part.
+      {"anna'@example.org", {}},
+      {"a''b@example.org", {{"EMAIL", 3, 16, "b•••@•••.org"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(found_in(c.text), c.expected) << c.text;
+}
+
 TEST(DetectPii, LowerCaseIbanIsNotAnIban) {
   for (const auto& e : fenx::detect_pii("gb82west12345698765432")) EXPECT_NE(e.type, "IBAN");
   ASSERT_EQ(fenx::detect_pii("x GB82WEST12345698765432").size(), 1u);

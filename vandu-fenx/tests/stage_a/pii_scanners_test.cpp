@@ -28,7 +28,8 @@ constexpr std::string_view kPhone = R"(\+?\(?\d[\d\s().-]{6,17}\d)";
 constexpr std::string_view kSsn = R"(\b\d{3}-\d{2}-\d{4}\b)";
 constexpr std::string_view kIpv4 = R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)";
 constexpr std::string_view kSlashedPhone = R"((?<![\w/.])0\d{1,5}/\d+(?:[ -]\d+)*)";
-constexpr std::string_view kEmail = R"([A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})";
+constexpr std::string_view kEmail =
+    R"([A-Za-z0-9._%+-]+(?:'[A-Za-z0-9._%+-]+)*@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})";
 
 // The same pattern in the engine's Unicode mode, as a second reference.
 fenx::Regex unicode_mode(std::string_view pattern) {
@@ -255,10 +256,19 @@ const std::vector<ScannerCase>& scanner_cases() {
                "a@@b.cd",
                "--@--.--",
                "1@2.3ab",
+               "o'brien@example.ie",
+               "'anna@example.org'",
+               "anna'@example.org",
+               "a''b@example.org",
+               "a'b'c@example.org",
+               "'a'b@example.org",
+               "x 'o'@b.cd",
+               "d'@b.cd",
+               "l'adresse:d'angelo@mail.example.it",
            },
            {"ann@example.com", "a@b.cd.ef", "x@y@z.org"}),
-       {"a", "B", "0", ".",  "_",  "%", "+", "-",   "@",   "x.y",  "co",      "com",
-        "c", "1", " ", "@@", "..", ":", "/", "a@b", ".co", "b.cd", "ab@cd.ef"}},
+       {"a", "B", "0",  ".",  "_", "%", "+",   "-",   "@",    "x.y",      "co", "com", "c",
+        "1", " ", "@@", "..", ":", "/", "a@b", ".co", "b.cd", "ab@cd.ef", "'",  "a'b", "''"}},
   };
   return cases;
 }

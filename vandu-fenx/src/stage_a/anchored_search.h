@@ -37,33 +37,47 @@ void for_each_from_anchor(const Regex& pattern, const RegexSubject& subject, std
 
 // Successive matches of a pattern no match of which holds a line feed and
 // every match of which holds one of a set of literals (a gate's, found by
-// `literals`): only the lines holding one are searched, each as a subject of
-// its own, matches shifted back into the text. The same matches come out as
-// from a search of the whole text: none crosses a line, a line's first
-// character follows a line feed or the text's start and its last precedes
-// a line feed or the text's end, which every assertion of such a pattern
-// (\b, a lookahead that needs a character) reads alike. Each line is found
-// once, from its first literal, and searched once.
+// `literals`): only the lines holding one are searched, each run of such
+// lines that follow one another as one subject of its own, matches shifted
+// back into the text. The same matches come out as from a search of the
+// whole text: none crosses a line, a run's first character follows a line
+// feed or the text's start and its last precedes a line feed or the text's
+// end, which every assertion of such a pattern (\b, a lookahead that needs
+// a character) reads alike. Each line is found once, from its first
+// literal, and searched once; a run is one engine call, not one a line,
+// which on a text whose every line holds a literal was most of the cost.
 template <class Visit>
 void for_each_on_literal_lines(const Regex& pattern, const RegexSubject& subject,
                                const LiteralPositions& literals, Visit&& visit) {
   std::string_view text = subject.text();
-  size_t searched = 0;  // every line before this offset is searched
-  for (size_t end : literals.ends(text)) {
-    if (end == 0 || end - 1 < searched) continue;
-    const size_t at = end - 1;
-    const size_t before = text.rfind('\n', at);
-    const size_t line_start = before == std::string_view::npos ? 0 : before + 1;
-    const size_t after = text.find('\n', at);
-    const size_t line_end = after == std::string_view::npos ? text.size() : after;
+  constexpr size_t kNone = std::string_view::npos;
+  size_t run_start = kNone;  // the run of lines gathered so far: [run_start, run_end)
+  size_t run_end = 0;
+  auto search_run = [&]() {
     bool go_on = true;
-    pattern.for_each(subject.part(text.substr(line_start, line_end - line_start)), [&](const RegexMatch& m) {
-      go_on = visit(m.shifted(line_start));
+    pattern.for_each(subject.part(text.substr(run_start, run_end - run_start)), [&](const RegexMatch& m) {
+      go_on = visit(m.shifted(run_start));
       return go_on;
     });
-    if (!go_on) return;
-    searched = line_end + 1;
+    return go_on;
+  };
+  for (size_t end : literals.ends(text)) {
+    if (end == 0) continue;
+    const size_t at = end - 1;
+    if (run_start != kNone && at <= run_end) continue;  // on a line of the run
+    const size_t before = text.rfind('\n', at);
+    const size_t line_start = before == kNone ? 0 : before + 1;
+    const size_t after = text.find('\n', at);
+    const size_t line_end = after == kNone ? text.size() : after;
+    if (run_start != kNone && line_start == run_end + 1) {
+      run_end = line_end;
+      continue;
+    }
+    if (run_start != kNone && !search_run()) return;
+    run_start = line_start;
+    run_end = line_end;
   }
+  if (run_start != kNone) search_run();
 }
 
 // Successive matches of a pattern every match of which starts with one of a

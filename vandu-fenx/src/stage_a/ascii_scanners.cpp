@@ -5,10 +5,13 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+
+#include "util/linear_regex.h"
 
 namespace fenx {
 
@@ -576,29 +579,15 @@ bool todo_before_ok(std::string_view t, size_t word) {
   return line_start(i);
 }
 
-bool lower_equals(std::string_view t, size_t i, std::string_view word) {
-  if (i + word.size() > t.size()) return false;
-  for (size_t k = 0; k < word.size(); ++k) {
-    char c = t[i + k];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    if (c != word[k]) return false;
-  }
-  return true;
-}
-
+// The word's places are found by one pass of the literal engine: a walk
+// that compared at every "t" cost more than the rest of the scanners on
+// texts that hold the word somewhere (shell histories with todo.txt).
 bool has_todo_line(std::string_view t) {
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (t[i] != 't' && t[i] != 'T') continue;
-    size_t end = 0;
-    if (lower_equals(t, i, "todo")) {
-      end = i + 4;
-    } else if (lower_equals(t, i, "to-do")) {
-      end = i + 5;
-    } else {
-      continue;
-    }
+  static const std::optional<LiteralPositions> words = LiteralPositions::compile({"todo", "to-do"});
+  for (size_t at : words->starts(t)) {
+    const size_t end = at + (t[at + 2] == '-' ? 5 : 4);
     if (end < t.size() && is_word(t[end])) continue;
-    if (todo_before_ok(t, i)) return true;
+    if (todo_before_ok(t, at)) return true;
   }
   return false;
 }

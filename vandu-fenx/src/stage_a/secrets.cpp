@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "stage_a/patterns.h"
 #include "stage_a/secrets_context.h"
@@ -132,6 +133,24 @@ class FoundBefore {
 
  private:
   std::vector<Span> spans_;  // starts ascending; end is the largest end up to here
+};
+
+// A FoundBefore of the findings as they are when made, made when first
+// asked: most passes whose gates open find nothing to ask about, and
+// sorting every finding for each of them cost more than their searches on
+// texts of many short assignments. The findings asked about are those from
+// before the pass, as the pass adds its own only after its first question.
+class LazyFoundBefore {
+ public:
+  explicit LazyFoundBefore(const std::vector<SecretMatch>& found) : found_(found) {}
+  bool holds(uint64_t at) {
+    if (!spans_) spans_.emplace(found_);
+    return spans_->holds(at);
+  }
+
+ private:
+  const std::vector<SecretMatch>& found_;
+  std::optional<FoundBefore> spans_;
 };
 
 // The core rows, then the provider rows.
@@ -277,7 +296,7 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
 
   auto add_context_findings = [&](const ContextSecretDetector& row) {
     if (!scan.may_match(row.gate, scan.whole())) return;
-    const FoundBefore before(found);
+    LazyFoundBefore before(found);
     scan.for_each(row.pattern, row.gate, scan.whole(), [&](const RegexMatch& m) {
       Span value = before_next_parameter(text, context_value_span(m));
       if (value.empty() || !row.check(text, value) || before.holds(value.start)) return true;
@@ -288,7 +307,7 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
   };
   for (const ContextSecretDetector& row : CONTEXT_SECRET_DETECTORS()) add_context_findings(row);
 
-  const FoundBefore before_assignments(found);
+  LazyFoundBefore before_assignments(found);
   scan.for_each(PatternName::ASSIGNED_SECRET, scan.whole(), [&](const RegexMatch& m) {
     Span value = before_next_parameter(text, m.group(2).value_or(Span{}));
     std::string_view bytes = value.of(text);

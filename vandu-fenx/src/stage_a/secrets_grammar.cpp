@@ -302,6 +302,13 @@ constexpr ContextRow kRows[] = {
                  "aws_session_token", "-t "}}},
      check_secret_value,
      kSyntaxConfidence},
+    // The MinIO client's "mc alias set NAME URL ACCESS_KEY SECRET_KEY".
+    {"cli_token",
+     kApiKey,
+     {R"re(\bmc[^\S\n]+alias[^\S\n]+set[^\S\n]+\S+[^\S\n]+\S+[^\S\n]+['"]?[^\s'"]+['"]?[^\S\n]+['"]?([^\s'"]+))re",
+      {.needs = {"alias"}, .within_line = true}},
+     check_secret_value,
+     kSyntaxConfidence},
     // More programs that take a password as an argument: a RabbitMQ user's,
     // chpasswd's "user:password" lines and the FreeRDP clients'.
     {"cli_password",

@@ -141,7 +141,9 @@ std::vector<size_t> LiteralPositions::starts(std::string_view text) const {
   static constexpr char kEmpty[] = "";
   const char* data = text.data() != nullptr ? text.data() : kEmpty;
   hs_scan(database_->database, data, static_cast<unsigned>(text.size()), 0, space, record_start, &found);
-  std::sort(found.starts.begin(), found.starts.end());
+  // The engine reports by end; starts of literals of one length come out in order.
+  if (!std::is_sorted(found.starts.begin(), found.starts.end()))
+    std::sort(found.starts.begin(), found.starts.end());
   found.starts.erase(std::unique(found.starts.begin(), found.starts.end()), found.starts.end());
   return std::move(found.starts);
 }
@@ -154,7 +156,7 @@ std::vector<size_t> LiteralPositions::ends(std::string_view text) const {
   static constexpr char kEmpty[] = "";
   const char* data = text.data() != nullptr ? text.data() : kEmpty;
   hs_scan(database_->database, data, static_cast<unsigned>(text.size()), 0, space, record_end, &found);
-  std::sort(found.begin(), found.end());
+  if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
   return found;
 }
 

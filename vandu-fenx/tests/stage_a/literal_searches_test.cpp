@@ -58,6 +58,9 @@ const std::vector<std::string>& edge_texts() {
       "<password>Hk3mQ9zLp2</password>\n<db:token> Hk3mQ9zLp2x</db:token>",
       "network={\n  psk=\"Qw8eRt5yUiOp\"\n}\nwpa_psk = \"Qw8eRt5yUiOp\"",
       "Authorization: SSWS 00AbCdEfGhIjKlMnOpQrStUvWxYz0123456",
+      "FIRECRAWL=fc-9c4e1a7b2d8f3e6a0b5c9d2e7f1a4b8c re_Kq8vN2xT_Lm4pZ7wR9cB3yH6jD1fG5sA0\n"
+      "jina_a8f3c1e9b7d24f6a0c5e8b2d7f1a3c9eKq8vN2xTLm4pZ7wR9cB3yH6jD1fG5s",
+      "mc alias set b https://s3.example.net K7QX2M9PLW4ZR8TB5NVA Yq3Lk8Zp2Wm7Rt9Vx4Nb\nmc alias set x y",
       "password = \u2019Lp9oKi8uJy\u2019\nDB_PASS: \u201cLp9oKi8uJy\u201d",
       "\u041f\u0430\u0440\u043e\u043b\u044c \u043e\u0442 \u043f\u043e\u0447\u0442\u044b: Zk4mQ8wLp2",
       "api key: Zk4mQ8wLp2Xc9Rt5y\n\u0422\u043e\u043a\u0435\u043d: Zk4mQ8wLp2Xc9Rt5y",

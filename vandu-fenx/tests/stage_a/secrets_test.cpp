@@ -100,6 +100,14 @@ TEST(Secrets, EachDetectorRowFindsItsFixtureAndNotItsNearMiss) {
       {"circleci_token",
        join({"CCIP", "RJ_", "vTzLyTcrwCd02bKUnQ5FeH_", "02dded848f1b3faea6cac077f3e679c563144910"}),
        join({"CCIP", "XX_", "vTzLyTcrwCd02bKUnQ5FeH_", "02dded848f1b3faea6cac077f3e679c563144910"})},
+      {"firecrawl_key", join({"fc", "-", "9c4e1a7b2d8f3e6a0b5c9d2e7f1a4b8c"}),
+       join({"fc", "-", "9c4e1a7b2d8f3e6a0b5c9d2e7f1a4b8"})},
+      {"firecrawl_key", join({"fc", "-", "0d3f8a2c7e1b9d4f6a0c5e8b2d7f1a3c"}),
+       join({"fc", "-", "00000000000000000000000000000000"})},
+      {"resend_key", join({"re", "_", "Kq8vN2xT", "_", "Lm4pZ7wR9cB3yH6jD1fG5sA0"}),
+       join({"re", "_", "Kq8vN2xT", "Lm4pZ7wR9cB3yH6jD1fG5sA0"})},
+      {"jina_key", join({"jina", "_", "a8f3c1e9b7d24f6a0c5e8b2d7f1a3c9e", "Kq8vN2xTLm4pZ7wR9cB3yH6jD1fG5s"}),
+       join({"jina", "_", "a8f3c1e9b7d24f6a0c5e8b2d7f1a"})},
   };
   for (const Row& row : rows) {
     const std::string positive = "value: " + row.positive + " ;";
@@ -284,6 +292,11 @@ TEST(Secrets, SecretsFoundByTheirSurroundings) {
       {"export AWS_SECRET_ACCESS_KEY=" + aws_secret, "assigned_secret", aws_secret},
       {"GITHUB_TOKEN=Zq8mP2xL9vR4tK7wY3n", "assigned_secret", "Zq8mP2xL9vR4tK7wY3n"},
       {"DB_PASSWORD=S3cret!pass", "password_assignment", "S3cret!pass"},
+      {"mc alias set backup https://s3.example.net:9000 K7QX2M9PLW4ZR8TB5NVA "
+       "Yq3Lk8Zp2Wm7Rt9Vx4Nb6Hc1Jd5Fg0Sa",
+       "cli_token", "Yq3Lk8Zp2Wm7Rt9Vx4Nb6Hc1Jd5Fg0Sa"},
+      {"$ mc alias set local http://127.0.0.1:9000 'minioadmin7' 'Qw8eRt5yUiOp3AsD'", "cli_token",
+       "Qw8eRt5yUiOp3AsD"},
       {"export PGPASSWORD='Pg#2026xyz'", "password_assignment", "Pg#2026xyz"},
       {"{\"password\": \"@dm1n!2026\"}", "password_assignment", "@dm1n!2026"},
       {"password: #Hash99word", "password_assignment", "#Hash99word"},

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Benchmarks fenx without models: one-shot start-up as a whole process; the
+"""Benchmarks fenx without models: one-shot start-up as a whole process (also
+in processor time, against `file --mime-type` of a small file); the
 resident mode answering small requests one at a time (throughput and latency
 distribution); and the resident mode answering a stream of 100 KB texts (the
 next request always waiting, as stage A's benchmark always has its next text),
@@ -119,6 +120,30 @@ def stage_a_speed(stage_a_bench, texts):
     return result["mb_per_second"], result["bytes"] * (result["passes"] + 1) / cpu / 1e6
 
 
+def child_cpu_ms(command, env):
+    """Processor time (user and system) of one run of a command, in ms."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run(command, env=env, stdout=subprocess.DEVNULL, check=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return ((after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)) * 1000
+
+
+def one_shot_against_file(fenx, env, turns=31):
+    """A one-shot classification of a 48-byte text against `file --mime-type`
+    of a small file, in processor time, the two run in turns."""
+    text = "Meeting at 10:30 with jane about the Q3 budget.."
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write(text + "\n")
+    fenx_ms, file_ms = [], []
+    for _ in range(turns):
+        fenx_ms.append(child_cpu_ms([fenx, "classify", "--no-ml", "--text", text], env))
+        file_ms.append(child_cpu_ms(["file", "--mime-type", f.name], env))
+    os.unlink(f.name)
+    a, b = statistics.median(fenx_ms), statistics.median(file_ms)
+    print("one-shot classify --no-ml --text (48 bytes): median %.1f ms of processor time; file --mime-type of a "
+          "small file: %.1f ms; ratio %.2f" % (a, b, a / max(b, 1e-9)))
+
+
 def main():
     args = sys.argv[1:]
     stage_a_bench = None
@@ -139,6 +164,7 @@ def main():
         starts.append((time.perf_counter() - t) * 1000)
     print("one-shot start-up (classify --no-ml --text x): median %.2f ms, p90 %.2f ms"
           % (statistics.median(starts), sorted(starts)[int(0.9 * len(starts))]))
+    one_shot_against_file(fenx, env)
 
     fenx_proc = Resident(fenx, env)
     lines = [(json.dumps({"text": rng.choice(SAMPLES)}) + "\n").encode() for _ in range(count)]

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace fenx {
 
@@ -66,6 +67,21 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals,
   build_automaton(wanted_as_word);
 }
 
+size_t LiteralCensus::count_states() const {
+  std::vector<std::string_view> sorted(literals_.begin(), literals_.end());
+  std::sort(sorted.begin(), sorted.end());
+  size_t states = 1;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    size_t common = 0;
+    if (i > 0) {
+      const size_t most = std::min(sorted[i].size(), sorted[i - 1].size());
+      while (common < most && sorted[i][common] == sorted[i - 1][common]) ++common;
+    }
+    states += sorted[i].size() - common;
+  }
+  return states;
+}
+
 void LiteralCensus::build_automaton(const Found& wanted_as_word) {
   // Bytes that occur in no literal all share class 0; a text byte is folded
   // before its class is looked up.
@@ -75,7 +91,17 @@ void LiteralCensus::build_automaton(const Found& wanted_as_word) {
     }
   }
   for (unsigned c = 'A'; c <= 'Z'; ++c) byte_class_[c] = byte_class_[c + 32];
-  const uint32_t width = static_cast<uint32_t>(class_count_);
+  // Rows are padded to a multiple of a power of two, the grain, so that a
+  // step can name its row by the row's offset divided by the grain: the
+  // table then fits two bytes a step for far more states, and a step costs
+  // a shift and an add, as an offset would.
+  const size_t prefix_states = count_states();
+  while (prefix_states * ((class_count_ + (size_t{1} << step_shift_) - 1) >> step_shift_) >
+             size_t{UINT16_MAX} &&
+         (size_t{1} << step_shift_) < class_count_)
+    ++step_shift_;
+  const size_t grain = size_t{1} << step_shift_;
+  const uint32_t width = static_cast<uint32_t>((class_count_ + grain - 1) / grain * grain);
 
   // The trie, one state per distinct prefix (the empty one is the root),
   // made from the sorted literals: each shares with the one before it the
@@ -110,6 +136,7 @@ void LiteralCensus::build_automaton(const Found& wanted_as_word) {
     previous = literal;
   }
   const size_t states = own.size();
+  if (states != prefix_states) fail("trie size");
   std::vector<uint32_t> first_edge(states + 1, 0);
   for (const Edge& e : edges) ++first_edge[e.from + 1];
   for (size_t s = 0; s < states; ++s) first_edge[s + 1] += first_edge[s];
@@ -119,37 +146,49 @@ void LiteralCensus::build_automaton(const Found& wanted_as_word) {
     for (const Edge& e : edges) grouped[at[e.from]++] = e;
   }
 
-  // The step table, in row offsets (a state's number times the width),
-  // completed breadth first: a state's row is its longest proper suffix's
-  // row (complete already, being nearer the root) with the state's own
-  // edges written over it. Class 0 never leads anywhere: no literal holds
-  // such a byte.
-  std::vector<uint32_t> steps(states * width, kRoot);
-  std::vector<uint32_t> suffix(states, kRoot);  // row offset of each state's longest proper suffix
+  // The step table, each step the next state's row offset over the grain
+  // (a state's number times the rows' grains), completed breadth first: a
+  // state's row is its longest proper suffix's row (complete already, being
+  // nearer the root) with the state's own edges written over it. Class 0
+  // never leads anywhere: no literal holds such a byte. Two bytes a step
+  // when every value fits.
+  const uint32_t grains = width >> step_shift_;
+  std::vector<uint32_t> suffix(states, kRoot);  // each state's longest proper suffix, as a step value
   std::vector<uint32_t> order{kRoot};           // breadth first
   order.reserve(states);
-  for (size_t next = 0; next < order.size(); ++next) {
-    const uint32_t state = order[next];
-    uint32_t* row = &steps[size_t{state} * width];
-    if (state != kRoot) std::memcpy(row, &steps[suffix[state]], width * sizeof(uint32_t));
-    for (uint32_t k = first_edge[state]; k < first_edge[state + 1]; ++k) {
-      const Edge& e = grouped[k];
-      suffix[e.to] = state == kRoot ? kRoot : row[e.byte_class];
-      row[e.byte_class] = e.to * width;
-      order.push_back(e.to);
+  auto complete = [&](auto& steps) {
+    using Step = typename std::remove_reference_t<decltype(steps)>::value_type;
+    steps.assign(states * width, kRoot);
+    for (size_t next = 0; next < order.size(); ++next) {
+      const uint32_t state = order[next];
+      Step* row = &steps[size_t{state} * width];
+      if (state != kRoot)
+        std::memcpy(row, &steps[size_t{suffix[state]} << step_shift_], width * sizeof(Step));
+      for (uint32_t k = first_edge[state]; k < first_edge[state + 1]; ++k) {
+        const Edge& e = grouped[k];
+        suffix[e.to] = state == kRoot ? kRoot : row[e.byte_class];
+        row[e.byte_class] = static_cast<Step>(e.to * grains);
+        order.push_back(e.to);
+      }
     }
+  };
+  if ((states - 1) * grains <= UINT16_MAX) {
+    complete(narrow_steps_);
+  } else {
+    complete(wide_steps_);
   }
 
   // The literals ending in each state: its own, then those of its suffix
   // (whose list is complete, being nearer the root), each with whether it is
-  // wanted as a word.
+  // wanted as a word. A step's value over a power of two no greater than
+  // the grains of a row is an index of its own per state.
   row_shift_ = 0;
-  while ((size_t{2} << row_shift_) <= width) ++row_shift_;
-  const size_t indices = ((states - 1) * width >> row_shift_) + 1;
+  while ((uint32_t{2} << row_shift_) <= grains) ++row_shift_;
+  const size_t indices = ((states - 1) * grains >> row_shift_) + 1;
   endings_.assign(indices, Ending{});
   initial_progress_.assign(indices, kSettled);
   for (const uint32_t state : order) {
-    const size_t index = size_t{state} * width >> row_shift_;
+    const size_t index = size_t{state} * grains >> row_shift_;
     Ending& ending = endings_[index];
     ending.begin = static_cast<uint32_t>(outputs_.size());
     if (own[state] != kNoEdge) {
@@ -164,13 +203,6 @@ void LiteralCensus::build_automaton(const Found& wanted_as_word) {
   }
   lengths_.resize(literals_.size());
   for (size_t id = 0; id < literals_.size(); ++id) lengths_[id] = static_cast<uint16_t>(literals_[id].size());
-
-  // Two bytes a step when every offset fits.
-  if (states * width <= size_t{UINT16_MAX} + 1) {
-    narrow_steps_.assign(steps.begin(), steps.end());
-  } else {
-    wide_steps_ = std::move(steps);
-  }
 }
 
 size_t LiteralCensus::id_of(std::string_view literal) const {
@@ -205,6 +237,7 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan) c
   const uint8_t* classes = byte_class_.data();
   const uint8_t* progress = scan.progress.data();
   const unsigned shift = row_shift_;
+  const unsigned grain = step_shift_;
   const size_t n = text.size();
   // Most steps into accepting states need no bookkeeping: the state is
   // settled, or only words are pending and a word byte follows. Those tests
@@ -237,10 +270,10 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan) c
       // The inner loop makes no calls, so that the four rows stay in
       // registers; it stops at the first step with something to record.
       for (; i < steps_each; ++i) {
-        r0 = steps[r0 + classes[bytes[i]]];
-        r1 = steps[r1 + classes[q1[i]]];
-        r2 = steps[r2 + classes[q2[i]]];
-        r3 = steps[r3 + classes[q3[i]]];
+        r0 = steps[(r0 << grain) + classes[bytes[i]]];
+        r1 = steps[(r1 << grain) + classes[q1[i]]];
+        r2 = steps[(r2 << grain) + classes[q2[i]]];
+        r3 = steps[(r3 << grain) + classes[q3[i]]];
         if ((progress[r0 >> shift] | progress[r1 >> shift] | progress[r2 >> shift] | progress[r3 >> shift]) !=
             kSettled)
           break;
@@ -254,14 +287,14 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan) c
     }
     // The last part runs on to the end of the text from where it stopped.
     for (size_t last = b3 + steps_each; last < n; ++last) {
-      r3 = steps[r3 + classes[bytes[last]]];
+      r3 = steps[(r3 << grain) + classes[bytes[last]]];
       note(r3, last);
     }
     done = n;
   }
   uint32_t row = 0;
   for (size_t i = done; i < n; ++i) {
-    row = steps[row + classes[bytes[i]]];
+    row = steps[(row << grain) + classes[bytes[i]]];
     note(row, i);
   }
 }

@@ -61,9 +61,12 @@ class LiteralCensus {
   void record(uint32_t row, size_t last, std::string_view text, Scan& scan) const;
   template <typename Step>
   void walk(const Step* steps, std::string_view text, Scan& scan) const;
-  // A state's row offset divided by this power of two is an index of its
-  // own: rows are class_count_ wide, at least that many.
-  size_t progress_index(uint32_t row) const { return row >> row_shift_; }
+  // A step's value divided by this power of two is an index of its own per
+  // state (see build_automaton).
+  size_t progress_index(uint32_t step) const { return step >> row_shift_; }
+  // The states of the literals' trie: one per distinct prefix, the empty one
+  // included.
+  size_t count_states() const;
   void build_automaton(const Found& wanted_as_word);
 
   std::vector<std::string> literals_;              // folded, one per id
@@ -72,8 +75,11 @@ class LiteralCensus {
   std::array<uint8_t, 256> byte_class_{};
   size_t class_count_ = 1;
   unsigned row_shift_ = 0;
-  // State x class: the next state's row offset (state times class_count_).
-  // One of the two tables is used: the narrow one when every offset fits.
+  // A step's value shifted left by this is its row's offset in the table.
+  unsigned step_shift_ = 0;
+  // State x class: the next state's row offset over the grain (see
+  // build_automaton). One of the two tables is used: the narrow one when
+  // every value fits.
   std::vector<uint16_t> narrow_steps_;
   std::vector<uint32_t> wide_steps_;
   // Per progress index: what a scan starts from (kUnseen where literals

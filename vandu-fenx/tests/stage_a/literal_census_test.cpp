@@ -427,17 +427,10 @@ TEST(LiteralCensusDifferential, FindsLiteralsAcrossThePartsOfALongText) {
   EXPECT_EQ(wrong, 0u);
 }
 
-// A set too large for the narrow step table: many long literals over a
-// small alphabet, searched for in texts made of them, their pieces and noise.
-TEST(LiteralCensusDifferential, AgreesWithPlainSearchesWithManyLongLiterals) {
-  std::mt19937 rng(11);
-  const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEF0123456789_-. :";
-  std::vector<std::string> storage;
-  for (int i = 0; i < 220; ++i) {
-    std::string literal;
-    for (size_t len = 1 + rng() % 40; len > 0; --len) literal.push_back(alphabet[rng() % alphabet.size()]);
-    storage.push_back(literal);
-  }
+// The disagreements of a census of `storage` over texts made of its
+// literals, their pieces and noise.
+size_t wrong_with_long_literals(const std::vector<std::string>& storage, const std::string& alphabet,
+                                std::mt19937& rng) {
   const std::vector<std::string_view> literals(storage.begin(), storage.end());
   const fenx::LiteralCensus census(literals);
   size_t wrong = 0;
@@ -458,7 +451,30 @@ TEST(LiteralCensusDifferential, AgreesWithPlainSearchesWithManyLongLiterals) {
     }
     wrong += disagreements(census, literals, text);
   }
-  EXPECT_EQ(wrong, 0u);
+  return wrong;
+}
+
+// Sets of many long literals over a small alphabet, searched for in texts
+// made of them, their pieces and noise: one that fits the narrow step table
+// only with wide grains, and one of more states than any narrow table holds.
+TEST(LiteralCensusDifferential, AgreesWithPlainSearchesWithManyLongLiterals) {
+  struct Size {
+    int literals;
+    size_t shortest;
+    size_t spread;
+  };
+  for (const Size size : {Size{220, 1, 40}, Size{700, 100, 20}}) {
+    std::mt19937 rng(11);
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEF0123456789_-. :";
+    std::vector<std::string> storage;
+    for (int i = 0; i < size.literals; ++i) {
+      std::string literal;
+      for (size_t len = size.shortest + rng() % size.spread; len > 0; --len)
+        literal.push_back(alphabet[rng() % alphabet.size()]);
+      storage.push_back(literal);
+    }
+    EXPECT_EQ(wrong_with_long_literals(storage, alphabet, rng), 0u);
+  }
 }
 
 }  // namespace

@@ -14,13 +14,16 @@ timeout writes one item every 10 ms. The script prints the command's wall
 time and processor time, how many of the application's writes failed, and
 the longest time one waited for the lock.
 
-    /usr/bin/python3 scripts/bench/bulk_delete_bench.py build/vandu-cli/vandu [--wal] [--dir=/dev/shm]
+    /usr/bin/python3 scripts/bench/bulk_delete_bench.py build/vandu-cli/vandu [--wal] [--dir=/dev/shm] [--turns=N]
 
 --dir puts the vaults elsewhere (a RAM disk shows the processor-bound figure).
+--turns runs each command N times, each on a fresh copy of the vault, and
+prints every turn and the medians: on a shared machine one turn says little.
 """
 import os
 import resource
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -58,28 +61,47 @@ def report(label, seconds, cpu, failure, out, writer):
     print("  " + writer.summary().replace("\n", "\n  "))
 
 
+def run_turns(vandu, env, base, root, label, args, turns):
+    """Runs `args` `turns` times, each on its own copy of the vault in `base`."""
+    results = []
+    for turn in range(turns):
+        app = os.path.join(root, f"turn{turn}")
+        shutil.copytree(base, app)
+        result = run_beside_writer(vandu, env, app, args)
+        shutil.rmtree(app)
+        report(f"{label}" + (f" (turn {turn + 1})" if turns > 1 else ""), *result)
+        results.append(result)
+    if turns > 1:
+        failed = sum(len(r[4].failures) for r in results)
+        attempts = sum(r[4].attempts for r in results)
+        print(f"{label}: median {statistics.median(r[0] for r in results):.2f} s, "
+              f"CPU {statistics.median(r[1] for r in results):.2f} s over {turns} turns; "
+              f"app writes failed: {failed} of {attempts}, "
+              f"longest wait {max(r[4].longest_wait for r in results) * 1000:.0f} ms")
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     vandu = os.path.abspath(sys.argv[1])
     wal = "--wal" in sys.argv[2:]
     base = next((a.split("=", 1)[1] for a in sys.argv[2:] if a.startswith("--dir=")), None)
+    turns = int(next((a.split("=", 1)[1] for a in sys.argv[2:] if a.startswith("--turns=")), "1"))
     with tempfile.TemporaryDirectory(dir=base) as root:
         home = os.path.join(root, "home")
         os.makedirs(home)
-        apps = [os.path.join(root, name) for name in ("tag_rm", "rm")]
-        os.makedirs(apps[0])
-        vault_bench.build_plain_vault(os.path.join(apps[0], "vandus.db"), EXISTING_ITEMS, wal, tag="bench",
+        vault = os.path.join(root, "vault")
+        os.makedirs(vault)
+        vault_bench.build_plain_vault(os.path.join(vault, "vandus.db"), EXISTING_ITEMS, wal, tag="bench",
                                       tagged=TAGGED_ITEMS, vectors=True)
-        shutil.copytree(apps[0], apps[1])
         env = dict(os.environ, HOME=home, VANDU_ALLOW_DELETE="1")
         env.pop("XDG_CONFIG_HOME", None)
         env.pop("XDG_STATE_HOME", None)
 
         print(f"journal: {'WAL' if wal else 'rollback (default)'}; vault of {EXISTING_ITEMS} items")
-        report(f"tag-rm over {TAGGED_ITEMS} items", *run_beside_writer(vandu, env, apps[0], ["tag-rm", "bench"]))
+        run_turns(vandu, env, vault, root, f"tag-rm over {TAGGED_ITEMS} items", ["tag-rm", "bench"], turns)
         uids = [vault_bench.plain_uid(i) for i in range(1, 1 + RM_UIDS * 7, 7)]
-        report(f"rm of {RM_UIDS} uids", *run_beside_writer(vandu, env, apps[1], ["rm", *uids]))
+        run_turns(vandu, env, vault, root, f"rm of {RM_UIDS} uids", ["rm", *uids], turns)
 
 
 if __name__ == "__main__":

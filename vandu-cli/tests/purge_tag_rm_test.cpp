@@ -141,7 +141,8 @@ TEST_F(TagRmTest, RemovesTheExactTagFromBothListsCountingEachItemOnce) {
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(lines[0]["op"], "tag-rm");
   EXPECT_EQ(lines[0]["uid"], "Ops");
-  EXPECT_EQ(lines[0]["details"], (nlohmann::json{{"changed", 2}, {"uids", {kUidD, kUidA}}}));
+  // The items are taken in the vault's order, the order they were added in.
+  EXPECT_EQ(lines[0]["details"], (nlohmann::json{{"changed", 2}, {"uids", {kUidA, kUidD}}}));
   EXPECT_EQ(lines[0]["dry_run"], false);
 }
 

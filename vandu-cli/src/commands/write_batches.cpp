@@ -13,6 +13,11 @@ constexpr std::string_view kBeginImmediate = "BEGIN IMMEDIATE";
 constexpr std::string_view kCommitBatch = "COMMIT";
 constexpr std::string_view kRollbackBatch = "ROLLBACK";
 
+// The changes of the first batch, which measures how long the end of a
+// batch takes for each: few enough to end well inside the hold when the
+// end costs many times what the changes themselves did.
+constexpr std::size_t kFirstBatchChanges = 32;
+
 // How long a BEGIN or COMMIT that failed busy waits before its next try.
 constexpr std::chrono::milliseconds kBusyRetryWait{100};
 // How often a BEGIN or COMMIT that found the vault busy past the busy
@@ -80,11 +85,13 @@ Status WriteBatches::add(const Change& change) {
   }
   if (!timing_) return {};
   // The end of the batch writes what its changes left for it and commits:
-  // the hold must leave room for that. The first batch, with nothing to go
-  // by, counts it as long again as the changes took.
+  // the hold must leave room for that, as long for each change as the last
+  // batch's end took. The first batch, with nothing to go by, is small.
   const auto elapsed = std::chrono::steady_clock::now() - started_;
-  const auto end = end_per_change_ ? *end_per_change_ * static_cast<long>(audit_.size()) : elapsed;
-  if (elapsed + end < kBatchHold) return {};
+  const bool full = end_per_change_
+                        ? elapsed + *end_per_change_ * static_cast<long>(audit_.size()) >= kBatchHold
+                        : audit_.size() >= kFirstBatchChanges || elapsed * 2 >= kBatchHold;
+  if (!full) return {};
   if (Status committed = commit(); !committed) return committed;
   pause();
   return {};

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,6 +72,8 @@ class IndexRows {
 
   struct Table {
     bool by_rowid = false;
+    // How the rows are read, when not through the table itself.
+    std::optional<std::string> rows_after;
     int64_t last_rowid = std::numeric_limits<int64_t>::min();
     UidMap<std::vector<int64_t>> rows;
   };

@@ -9,8 +9,13 @@
 namespace vandu {
 namespace {
 
+// Only the rows whose lists can hold the tag are read as lists: a JSON
+// string written without escapes is its text byte for byte, so a list
+// holding the tag holds its bytes, unless the list has a backslash
+// somewhere (an escape may spell any character). ?1: the tag.
 constexpr std::string_view kTagLists =
-    "SELECT uid, tags, user_tags FROM vandus ORDER BY created_at DESC, uid DESC";
+    "SELECT uid, tags, user_tags FROM vandus\n"
+    "  WHERE instr(tags, ?1) OR instr(user_tags, ?1) OR instr(tags, '\\') OR instr(user_tags, '\\')";
 
 std::optional<std::string> text_column(const Statement& row, int column) {
   if (row.column_type(column) != SQLITE_TEXT) return std::nullopt;
@@ -27,6 +32,7 @@ bool holds(const Statement& row, int column, const std::string& tag) {
 Result<std::vector<std::string>> uids_holding_tag(VaultDb& db, const std::string& tag) {
   auto stmt = db.prepare(kTagLists);
   if (!stmt) return std::move(stmt).take_error();
+  if (Status bound = stmt->bind(1, tag); !bound) return std::move(bound).take_error();
   std::vector<std::string> uids;
   for (;;) {
     auto row = stmt->step();

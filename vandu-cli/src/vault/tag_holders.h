@@ -9,8 +9,9 @@
 namespace vandu {
 
 // Uids of every item whose machine tags or user tags hold an entry equal to
-// `tag` byte for byte, newest first. Every row's two lists are read, as the
-// item reader reads them (a column that is no list holds no tag): a tag with
+// `tag` byte for byte, in the item table's order (so that the items changed
+// together lie together in the vault's pages). Each list is read as the item
+// reader reads it (a column that is no list holds no tag): a tag with
 // blanks, punctuation or letters of any script is found like any other.
 Result<std::vector<std::string>> uids_holding_tag(VaultDb& db, const std::string& tag);
 

@@ -176,7 +176,10 @@ Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line
 }  // namespace
 
 Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path) {
-  return build_session(model_path, ocr_thread_count(current_speed()));
+  // One image is hundreds of short runs (a tile, a line each): threads
+  // spinning between them burn as much processor time as the work itself
+  // when the process shares its cores.
+  return build_session(model_path, ocr_thread_count(current_speed()), IdleThreads::sleep);
 }
 
 namespace {

@@ -343,7 +343,11 @@ Result<std::vector<SessionOutput>> InferenceSession::run(const std::vector<Input
   return outputs;
 }
 
-Result<InferenceSession> build_session(const fs::path& model_path, uint64_t intra_op_threads) {
+// The session option that lets idle intra-op threads spin.
+constexpr const char* kAllowSpinning = "session.intra_op.allow_spinning";
+
+Result<InferenceSession> build_session(const fs::path& model_path, uint64_t intra_op_threads,
+                                       IdleThreads idle) {
   auto env = ort::environment();
   if (!env) return std::move(env).take_error();
   const ort::OrtApi* api = ort::api();
@@ -356,6 +360,10 @@ Result<InferenceSession> build_session(const fs::path& model_path, uint64_t intr
   int threads = session_thread_count(intra_op_threads == 0 ? 1 : intra_op_threads);
   if (auto failed = ort::take_error(api->SetIntraOpNumThreads(options.ptr, threads)))
     return make_error(*failed);
+  if (idle == IdleThreads::sleep) {
+    if (auto failed = ort::take_error(api->AddSessionConfigEntry(options.ptr, kAllowSpinning, "0")))
+      return make_error(*failed);
+  }
 
   const std::string shown = model_path.string();
   std::error_code ec;

@@ -101,6 +101,9 @@ class SessionOutput {
 };
 
 // A session built from one model file, owned by the stage that built it.
+// How a session's idle intra-op threads wait for work.
+enum class IdleThreads { spin, sleep };
+
 class InferenceSession {
  public:
   InferenceSession(InferenceSession&& other) noexcept
@@ -131,7 +134,7 @@ class InferenceSession {
                                          const std::vector<std::string>& output_names = {});
 
  private:
-  friend Result<InferenceSession> build_session(const std::filesystem::path&, uint64_t);
+  friend Result<InferenceSession> build_session(const std::filesystem::path&, uint64_t, IdleThreads);
   InferenceSession(ort::OrtSession* session, std::filesystem::path model_path)
       : session_(session), model_path_(std::move(model_path)) {}
   ort::OrtSession* session_ = nullptr;
@@ -141,9 +144,13 @@ class InferenceSession {
 };
 
 // Graph optimisation level 3 and max(threads, 1) intra-op threads (clamped
-// to what ONNX Runtime accepts); no other option. External weight files are
-// found beside the model file. A missing library gives the binding's error.
-Result<InferenceSession> build_session(const std::filesystem::path& model_path, uint64_t intra_op_threads);
+// to what ONNX Runtime accepts); with IdleThreads::sleep the threads wait
+// for work asleep instead of spinning, which costs a little latency and
+// saves the processor time spun between many small runs. No other option.
+// External weight files are found beside the model file. A missing library
+// gives the binding's error.
+Result<InferenceSession> build_session(const std::filesystem::path& model_path, uint64_t intra_op_threads,
+                                       IdleThreads idle = IdleThreads::spin);
 
 // Copies a 32-bit float tensor out of an output value.
 Result<F32Tensor> extract_f32_tensor(const SessionOutput& output);

@@ -31,6 +31,7 @@ static_assert(offsetof(ort::OrtApi, CreateCpuMemoryInfo) == slot_offset(69));
 static_assert(offsetof(ort::OrtApi, GetAllocatorWithDefaultOptions) == slot_offset(78));
 static_assert(offsetof(ort::OrtApi, ReleaseEnv) == slot_offset(92));
 static_assert(offsetof(ort::OrtApi, ReleaseSessionOptions) == slot_offset(100));
+static_assert(offsetof(ort::OrtApi, AddSessionConfigEntry) == slot_offset(130));
 
 constexpr unsigned kLowestMinorVersion = 24;
 constexpr const char* kApiBaseSymbol = "OrtGetApiBase";

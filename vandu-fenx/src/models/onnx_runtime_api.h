@@ -190,6 +190,36 @@ struct OrtApi {
   void (*ReleaseTypeInfo)(OrtTypeInfo* info);
   void (*ReleaseTensorTypeAndShapeInfo)(OrtTensorTypeAndShapeInfo* info);
   void (*ReleaseSessionOptions)(OrtSessionOptions* options);
+  void* unused_release_custom_op_domain;
+  void* unused_get_denotation_from_type_info;
+  void* unused_cast_type_info_to_map_type_info;
+  void* unused_cast_type_info_to_sequence_type_info;
+  void* unused_get_map_key_type;
+  void* unused_get_map_value_type;
+  void* unused_get_sequence_element_type;
+  void* unused_release_map_type_info;
+  void* unused_release_sequence_type_info;
+  void* unused_session_end_profiling;
+  void* unused_session_get_model_metadata;
+  void* unused_model_metadata_get_producer_name;
+  void* unused_model_metadata_get_graph_name;
+  void* unused_model_metadata_get_domain;
+  void* unused_model_metadata_get_description;
+  void* unused_model_metadata_lookup_custom_metadata_map;
+  void* unused_model_metadata_get_version;
+  void* unused_release_model_metadata;
+  void* unused_create_env_with_global_thread_pools;
+  void* unused_disable_per_session_threads;
+  void* unused_create_threading_options;
+  void* unused_release_threading_options;
+  void* unused_model_metadata_get_custom_metadata_map_keys;
+  void* unused_add_free_dimension_override_by_name;
+  void* unused_get_available_providers;
+  void* unused_release_available_providers;
+  void* unused_get_string_tensor_element_length;
+  void* unused_get_string_tensor_element;
+  void* unused_fill_string_tensor_element;
+  OrtStatus* (*AddSessionConfigEntry)(OrtSessionOptions* options, const char* key, const char* value);
   // Later slots are not declared: fenx never reads past this point.
 };
 

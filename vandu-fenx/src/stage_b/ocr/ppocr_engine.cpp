@@ -21,6 +21,7 @@
 #include "stage_b/ocr/ppocr_geometry.h"
 #include "stage_b/ocr/ppocr_lines.h"
 #include "stage_b/ocr/reading_order.h"
+#include "stage_b/ocr/stop_marks.h"
 #include "stage_b/ocr/word_gaps.h"
 #include "util/unicode_space.h"
 
@@ -147,7 +148,9 @@ Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line
   auto& recogniser = engine.recogniser.get();
   if (!recogniser.ok()) return make_error(recogniser.error());
   const uint32_t width = recognition_width(line.width, line.height);
-  const DecodedImage input = resize_image(line, width, kRecognitionHeight, ResizeFilter::triangle);
+  const ResizeFilter filter =
+      line.height < kRecognitionHeight ? ResizeFilter::catmull_rom : ResizeFilter::triangle;
+  const DecodedImage input = resize_image(line, width, kRecognitionHeight, filter);
   auto scores = run_on(*recogniser, input, kRecogniserInput);
   if (!scores.ok()) return std::move(scores).take_error();
   size_t steps = 0, classes = 0;
@@ -158,6 +161,7 @@ Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line
   // Latin text has word spaces the recogniser does not always write; the
   // ink of the line shows where they are.
   if (is_latin_line(decoded.text)) {
+    decoded = restore_commas(std::move(decoded), input);
     const InkGaps gaps = find_ink_gaps(input);
     // The gaps are measured on the scaled line; what decides whether they
     // can be trusted is the ink's height in the source pixels. Below it the
@@ -172,7 +176,10 @@ Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line
 }  // namespace
 
 Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path) {
-  return build_session(model_path, ocr_thread_count(current_speed()));
+  // One image is hundreds of short runs (a tile, a line each): threads
+  // spinning between them burn as much processor time as the work itself
+  // when the process shares its cores.
+  return build_session(model_path, ocr_thread_count(current_speed()), IdleThreads::sleep);
 }
 
 namespace {

@@ -1,0 +1,18 @@
+#pragma once
+// Full stops that are commas. At screen sizes (13 to 16 px text) a comma is
+// a pixel or two wide, and the recogniser, trained mostly on Chinese text,
+// often reads the comma after a word as a full stop ("Tuesday. October").
+// The ink tells them apart: a comma's tail hangs below the line's baseline,
+// a full stop sits on it.
+#include "image/decoded_image.h"
+#include "stage_b/ocr/ppocr_lines.h"
+
+namespace fenx {
+
+// The line with every "." whose mark reaches below the baseline of the line
+// image's ink written as ",", in its glyphs and its text. `rgb` is the image
+// the scores were read from. Marks merged with a letter, lines without
+// enough ink to measure and other glyphs are left as read.
+DecodedLine restore_commas(DecodedLine line, const DecodedImage& rgb);
+
+}  // namespace fenx

@@ -6,15 +6,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "stage_b/ocr/line_ink.h"
+
 namespace fenx {
 
 namespace {
 
-constexpr size_t kRgbChannels = 3;
-// Below this contrast between ink and background nothing is measured.
-constexpr int kMinContrast = 40;
-// A row inked along this share of its columns is a rule, not letters.
-constexpr double kRuleRowShare = 0.6;
 // Lines whose letters are lower than this many pixels are left as read.
 constexpr size_t kMinLetterHeight = 10;
 // Shares of the letter height (baseline to the top of the tallest letter).
@@ -34,46 +31,22 @@ constexpr int kMinCommaDepth = 2;
 // How far from its place a glyph's mark is looked for, in time steps.
 constexpr float kSearchSteps = 1.5f;
 
-int brightness(const uint8_t* p) { return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000; }
-
 // For each column, the first and last inked row; -1 for an empty column.
 struct ColumnInk {
   std::vector<int> top, bottom;
 };
 
 std::optional<ColumnInk> column_ink(const DecodedImage& rgb) {
-  if (rgb.layout != PixelLayout::rgb8 || rgb.width == 0 || rgb.height == 0 ||
-      rgb.pixels.size() < static_cast<size_t>(rgb.width) * rgb.height * kRgbChannels)
-    return std::nullopt;
-  const size_t width = rgb.width, height = rgb.height;
-  std::vector<uint8_t> light(width * height);
-  std::array<size_t, 256> histogram{};
-  for (size_t i = 0; i < light.size(); ++i) {
-    light[i] = static_cast<uint8_t>(brightness(rgb.pixels.data() + i * kRgbChannels));
-    ++histogram[light[i]];
-  }
-  const int background =
-      static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
-  int contrast = 0;
-  for (size_t level = 0; level < histogram.size(); ++level)
-    if (histogram[level]) contrast = std::max(contrast, std::abs(static_cast<int>(level) - background));
-  if (contrast < kMinContrast) return std::nullopt;
-  const int ink_from = (contrast + 1) / 2;
+  const size_t width = rgb.width;
   ColumnInk ink{std::vector<int>(width, -1), std::vector<int>(width, -1)};
-  std::vector<uint8_t> row_ink(width);
-  for (size_t y = 0; y < height; ++y) {
-    size_t count = 0;
-    for (size_t x = 0; x < width; ++x) {
-      row_ink[x] = std::abs(static_cast<int>(light[y * width + x]) - background) >= ink_from ? 1 : 0;
-      count += row_ink[x];
-    }
-    if (count == 0 || static_cast<double>(count) >= kRuleRowShare * static_cast<double>(width)) continue;
+  const bool measured = for_each_letter_row(rgb, [&](size_t y, const std::vector<uint8_t>& row_ink) {
     for (size_t x = 0; x < width; ++x) {
       if (!row_ink[x]) continue;
       if (ink.top[x] < 0) ink.top[x] = static_cast<int>(y);
       ink.bottom[x] = static_cast<int>(y);
     }
-  }
+  });
+  if (!measured) return std::nullopt;
   return ink;
 }
 

@@ -7,15 +7,12 @@
 #include <optional>
 #include <string_view>
 
+#include "stage_b/ocr/line_ink.h"
+
 namespace fenx {
 
 namespace {
 
-constexpr size_t kRgbChannels = 3;
-// Below this contrast between ink and background nothing is measured.
-constexpr int kMinContrast = 40;
-// A row inked along this share of its columns is a rule, not letters.
-constexpr double kRuleRowShare = 0.6;
 // Lines whose ink is lower than this many pixels are left as read.
 constexpr size_t kMinInkHeight = 6;
 
@@ -34,8 +31,6 @@ struct Shares {
 // kMinAddShare) is a word gap, one below remove_of_words x m is not.
 constexpr float kAddOfWords = 0.7f, kMinAddShare = 0.3f, kRemoveOfWords = 0.5f;
 constexpr size_t kMinModelSpaces = 2;
-
-int brightness(const uint8_t* p) { return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
@@ -63,35 +58,14 @@ float median(std::vector<float> values) {
 
 InkGaps find_ink_gaps(const DecodedImage& rgb) {
   InkGaps gaps;
-  if (rgb.layout != PixelLayout::rgb8 || rgb.width == 0 || rgb.height == 0) return gaps;
-  const size_t width = rgb.width, height = rgb.height;
-  std::vector<uint8_t> light(width * height);
-  std::array<size_t, 256> histogram{};
-  for (size_t i = 0; i < light.size(); ++i) {
-    light[i] = static_cast<uint8_t>(brightness(rgb.pixels.data() + i * kRgbChannels));
-    ++histogram[light[i]];
-  }
-  const int background =
-      static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
-  int contrast = 0;
-  for (size_t level = 0; level < histogram.size(); ++level)
-    if (histogram[level]) contrast = std::max(contrast, std::abs(static_cast<int>(level) - background));
-  if (contrast < kMinContrast) return gaps;
-  const int ink_from = (contrast + 1) / 2;
+  const size_t width = rgb.width;
   std::vector<uint8_t> inked_column(width, 0);
   std::optional<size_t> first_row, last_row;
-  std::vector<uint8_t> row_ink(width);
-  for (size_t y = 0; y < height; ++y) {
-    size_t count = 0;
-    for (size_t x = 0; x < width; ++x) {
-      row_ink[x] = std::abs(static_cast<int>(light[y * width + x]) - background) >= ink_from ? 1 : 0;
-      count += row_ink[x];
-    }
-    if (count == 0 || static_cast<double>(count) >= kRuleRowShare * static_cast<double>(width)) continue;
+  for_each_letter_row(rgb, [&](size_t y, const std::vector<uint8_t>& row_ink) {
     if (!first_row) first_row = y;
     last_row = y;
     for (size_t x = 0; x < width; ++x) inked_column[x] |= row_ink[x];
-  }
+  });
   if (!first_row) return gaps;
   gaps.ink_height = *last_row - *first_row + 1;
   // Columns [run_from, x) are empty so far; width stands for none.

@@ -347,7 +347,7 @@ std::vector<std::string> context_texts() {
                                                 "mega millions ",
                                                 "numéros gagnants ",
                                                 std::string_view("\xC3", 1),
-                                                std::string(20, 'a')};
+                                                "aaaaaaaaaaaaaaaaaaaa"};
   std::mt19937 rng(20261216);
   std::vector<std::string> out = fenx::testing::all_texts();
   for (size_t i = 0; i < 4000; ++i) {

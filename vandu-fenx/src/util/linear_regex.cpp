@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "util/regex_profile.h"
+
 namespace fenx {
 
 namespace {
@@ -40,6 +42,7 @@ int stop_at_first(unsigned, unsigned long long, unsigned long long, unsigned, vo
 
 struct LinearRegex::Database {
   hs_database_t* database = nullptr;
+  std::string label;  // for the profile: the pattern, or the literals
   ~Database() { hs_free_database(database); }
 };
 
@@ -57,6 +60,7 @@ std::optional<LinearRegex> LinearRegex::compile(std::string_view pattern, Linear
   }
   auto held = std::make_shared<Database>();
   held->database = database;
+  held->label = expression;
   return LinearRegex(std::move(held));
 }
 
@@ -69,7 +73,9 @@ bool LinearRegex::matches(std::string_view text) const {
   // Only a scratch allocation can fail here, and only from lack of memory;
   // that ends the process as any failed allocation does.
   if (space == nullptr) std::abort();
+  const ProfiledSearch timing;
   hs_scan(database_->database, data, static_cast<unsigned>(text.size()), 0, space, stop_at_first, &found);
+  timing.done(database_.get(), database_->label, text.size());
   return found;
 }
 
@@ -106,6 +112,8 @@ std::optional<LiteralPositions> LiteralPositions::compile(const std::vector<std:
   }
   auto held = std::make_shared<LinearRegex::Database>();
   held->database = database;
+  held->label = "literals:";
+  for (std::string_view literal : literals) held->label.append(" ").append(literal);
   return LiteralPositions(std::move(held), std::move(lengths));
 }
 
@@ -140,7 +148,9 @@ std::vector<size_t> LiteralPositions::starts(std::string_view text) const {
   StartsFound found{&lengths_, {}};
   static constexpr char kEmpty[] = "";
   const char* data = text.data() != nullptr ? text.data() : kEmpty;
+  const ProfiledSearch timing;
   hs_scan(database_->database, data, static_cast<unsigned>(text.size()), 0, space, record_start, &found);
+  timing.done(database_.get(), database_->label, text.size());
   // The engine reports by end; starts of literals of one length come out in order.
   if (!std::is_sorted(found.starts.begin(), found.starts.end()))
     std::sort(found.starts.begin(), found.starts.end());
@@ -155,7 +165,9 @@ std::vector<size_t> LiteralPositions::ends(std::string_view text) const {
   std::vector<size_t> found;
   static constexpr char kEmpty[] = "";
   const char* data = text.data() != nullptr ? text.data() : kEmpty;
+  const ProfiledSearch timing;
   hs_scan(database_->database, data, static_cast<unsigned>(text.size()), 0, space, record_end, &found);
+  timing.done(database_.get(), database_->label, text.size());
   if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
   return found;
 }

@@ -12,6 +12,8 @@
 #include <limits>
 #include <utility>
 
+#include "util/regex_profile.h"
+
 namespace fenx {
 
 namespace {
@@ -657,7 +659,19 @@ uint32_t Regex::capture_count() const { return code_->groups(); }
 
 bool Regex::search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups) const {
   // Negative: no match, or a limit was reached, which counts as no match.
-  return engine_search(subject, from, out, with_groups) > 0;
+  return counted_search(subject, from, out, with_groups) > 0;
+}
+
+int Regex::counted_search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups,
+                          bool anchored) const {
+  const ProfiledSearch timing;
+  const int rc = engine_search(subject, from, out, with_groups, anchored);
+  if (timing.on()) {
+    const size_t size = subject.text().size();
+    const size_t stop = rc > 0 ? out.end() : anchored ? from : size;
+    timing.done(code_.get(), code_->pattern, stop > from ? stop - from : 0);
+  }
+  return rc;
 }
 
 int Regex::engine_search(const RegexSubject& subject_text, size_t from, RegexMatch& out, bool with_groups,
@@ -751,7 +765,7 @@ SearchOutcome Regex::search_within(std::string_view text, uint32_t match_limit) 
   pcre2_match_context* context = thread_scratch().context();
   pcre2_set_match_limit(context, match_limit);
   RegexMatch m;
-  const int rc = engine_search(RegexSubject::of(text), 0, m, false);
+  const int rc = counted_search(RegexSubject::of(text), 0, m, false);
   pcre2_set_match_limit(context, kMatchLimit);
   if (rc > 0) return SearchOutcome::match;
   return rc == PCRE2_ERROR_NOMATCH ? SearchOutcome::no_match : SearchOutcome::gave_up;
@@ -769,7 +783,7 @@ std::optional<RegexMatch> Regex::find(const RegexSubject& subject, size_t from) 
 
 std::optional<RegexMatch> Regex::find_at(const RegexSubject& subject, size_t at) const {
   RegexMatch m;
-  if (engine_search(subject, at, m, true, true) <= 0) return std::nullopt;
+  if (counted_search(subject, at, m, true, true) <= 0) return std::nullopt;
   return m;
 }
 

@@ -666,16 +666,40 @@ GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed) {
   return census;
 }
 
-const LiteralPositions* LineLiterals::for_subject(size_t bytes) const {
-  if (bytes < kMinSubjectBytes) return nullptr;
-  std::call_once(once_, [this] { positions_ = LiteralPositions::compile(literals_); });
-  return positions_ ? &*positions_ : nullptr;
+namespace {
+
+bool keeps_within_line(const GateSpec& spec) { return spec.within_line && spec.alternative == Shape::none; }
+
+}  // namespace
+
+std::vector<std::string_view> start_search_literals(const GateSpec& spec) {
+  // Line starts as starts need the line search's literals, and are where
+  // matches start, not where their literals do.
+  const bool offset = spec.starts_offset.min != 0 || spec.starts_offset.max != 0;
+  if (spec.starts_or_line_start && (!keeps_within_line(spec) || offset)) return {};
+  return std::vector<std::string_view>(spec.starts.begin(), spec.starts.end());
+}
+
+std::vector<std::string_view> line_search_literals(const GateSpec& spec) {
+  if (!keeps_within_line(spec)) return {};
+  if (!start_search_literals(spec).empty() && !spec.starts_or_line_start) return {};
+  std::vector<std::string_view> literals(spec.needs.begin(), spec.needs.end());
+  literals.insert(literals.end(), spec.words.begin(), spec.words.end());
+  return literals;
 }
 
 PatternGate compile_gate(const GatedPattern& row) {
   const GateSpec& spec = row.gate;
   PatternGate gate;
   gate.caseless = sets_caseless(row.text);
+  const LiteralIndex& index = LiteralIndex::of_every_row();
+  if (const auto literals = line_search_literals(spec); !literals.empty())
+    gate.line_literals = std::make_shared<const LiteralIndex::Placed>(index.placed(row, literals));
+  if (const auto literals = start_search_literals(spec); !literals.empty()) {
+    gate.start_literals = std::make_shared<const LiteralIndex::Placed>(index.placed(row, literals));
+    gate.starts_offset = spec.starts_offset;
+    gate.starts_or_line_start = spec.starts_or_line_start;
+  }
   gate.always_open = spec.needs.empty() && spec.words.empty() && spec.required == Shape::none &&
                      spec.alternative == Shape::none && spec.max_chars == 0;
   if (gate.always_open) return gate;
@@ -701,14 +725,6 @@ PatternGate compile_gate(const GatedPattern& row) {
   gate.decides = spec.decides && !gate.cased.empty() && gate.needs.none() && gate.words.none() &&
                  gate.required == Shape::none && gate.alternative == Shape::none && gate.max_chars == 0 &&
                  !gate.or_leading_space;
-  if (spec.within_line && spec.alternative == Shape::none) {
-    std::vector<std::string_view> literals(spec.needs.begin(), spec.needs.end());
-    literals.insert(literals.end(), spec.words.begin(), spec.words.end());
-    gate.line_literals = std::make_shared<const LineLiterals>(std::move(literals));
-  }
-  if (!spec.starts.empty())
-    gate.start_literals = std::make_shared<const LineLiterals>(
-        std::vector<std::string_view>(spec.starts.begin(), spec.starts.end()));
   return gate;
 }
 

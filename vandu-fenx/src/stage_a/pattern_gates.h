@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "stage_a/literal_census.h"
+#include "stage_a/literal_index.h"
 #include "util/linear_regex.h"
 #include "util/narrow_text.h"
 
@@ -98,32 +99,35 @@ struct GateSpec {
   // open text.
   bool within_line = false;
   // Every match starts with one of these literals (ASCII letters compared
-  // without case): the pattern is then tried only where one starts (see
-  // for_each_from_literal_starts), not at every position of an open text.
+  // without case), or holds one at a fixed distance from its start (see
+  // starts_offset): the pattern is then tried only at the places that
+  // gives (see for_each_from_starts), not at every position of an
+  // open text. Preferred to the line search when a row has both.
   GateLiterals starts;
+  // How far into a match one of `starts` begins: between `min` and `max`
+  // bytes after the match's start (both 0: the match starts with it). For
+  // a pattern whose literal follows a run of fixed length (`\b[0-9a-f]{32}-us`)
+  // or a character of a few bytes (`\s--token`).
+  struct Offset {
+    size_t min = 0;
+    size_t max = 0;
+  };
+  Offset starts_offset{};
+  // With `within_line` and `starts`: a match may also start at the start of
+  // a line that holds one of `needs` or `words` (a row whose first branch
+  // begins with `(?m)^`).
+  bool starts_or_line_start = false;
 };
 
 struct AsciiScanner;
 
-// Where the literals of a GateSpec::within_line gate (or its `starts`) occur. Their engine's
-// database costs more to compile than a short text costs to search whole,
-// so it is compiled on the first subject long enough to gain from it, and
-// never in a run that sees none.
-class LineLiterals {
- public:
-  // Subjects shorter than this are searched whole.
-  static constexpr size_t kMinSubjectBytes = 4096;
-
-  explicit LineLiterals(std::vector<std::string_view> literals) : literals_(std::move(literals)) {}
-  // The literal search for a subject of `bytes` bytes; null when it is too
-  // short to gain from one or the engine cannot take the literals.
-  const LiteralPositions* for_subject(size_t bytes) const;
-
- private:
-  std::vector<std::string_view> literals_;
-  mutable std::once_flag once_;
-  mutable std::optional<LiteralPositions> positions_;
-};
+// The literals a row's start search looks for (its `starts`, when what it
+// claims can be used) and those its line search looks for (its `needs` and
+// `words`, when it keeps within a line, has no alternative shape and its
+// start search, if any, takes line starts); each empty when the row has no
+// such search.
+std::vector<std::string_view> line_search_literals(const GateSpec& spec);
+std::vector<std::string_view> start_search_literals(const GateSpec& spec);
 
 // One stage-A pattern as its detector defines it, in one row: the source
 // text, what its gate asks, and the hand-written scanner that stands for it
@@ -165,10 +169,14 @@ struct PatternGate {
   bool any_needs = false;
   bool any_words = false;
   bool any_literal = false;  // needs, words, cased literals or an alternative shape
-  // For a GateSpec::within_line gate: where its literals occur, in any case.
-  std::shared_ptr<const LineLiterals> line_literals;
-  // For a GateSpec with `starts`: where they occur.
-  std::shared_ptr<const LineLiterals> start_literals;
+  // For a row with a line search: its literals in the literal index.
+  std::shared_ptr<const LiteralIndex::Placed> line_literals;
+  // For a row with a start search: its `starts` in the literal index, how
+  // far into a match they begin, and whether the line search's line starts
+  // are starts too.
+  std::shared_ptr<const LiteralIndex::Placed> start_literals;
+  GateSpec::Offset starts_offset{};
+  bool starts_or_line_start = false;
 };
 
 // What one text holds of the gate literals.

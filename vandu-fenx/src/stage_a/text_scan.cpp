@@ -1,5 +1,8 @@
 #include "stage_a/text_scan.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "stage_a/trim.h"
 
 namespace fenx {
@@ -41,6 +44,23 @@ bool TextScan::matches(const Regex& pattern, const PatternGate& gate, const Rege
 
 size_t TextScan::count(PatternName name, const RegexSubject& subject, size_t cap) const {
   return may_match(named_pattern_gate(name), subject) ? named_pattern(name).count_up_to(subject, cap) : 0;
+}
+
+const LiteralHits* TextScan::literal_hits(const RegexSubject& subject) const {
+  // Caseless patterns can match characters outside ASCII that fold onto
+  // ASCII letters, which no literal search sees.
+  if (!parts_.gates || census_.caseless_hazard || subject.text().data() != text().data() ||
+      subject.text().size() != text().size())
+    return nullptr;
+  if (!literal_hits_) literal_hits_.emplace(LiteralIndex::of_every_row(), text());
+  return &*literal_hits_;
+}
+
+std::vector<size_t> TextScan::merged(const std::vector<size_t>& a, const std::vector<size_t>& b) {
+  std::vector<size_t> out;
+  out.reserve(a.size() + b.size());
+  std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
 }
 
 const std::vector<SecretMatch>& TextScan::secrets() const {

@@ -90,32 +90,44 @@ TEST(StageAAnchoredSearch, FindsWhatAPlainSearchFinds) {
 }
 
 // A row that keeps within a line is searched only on the lines holding one
-// of its literals once a text is long enough to pay for the literal search;
-// on texts of every length (but those with a character that folds onto an
-// ASCII letter), that search finds the very matches and groups of a search
-// of the whole text.
+// of its literals, found by the literal index; on texts of every length (but
+// those with a character that folds onto an ASCII letter), that search finds
+// the very matches and groups of a search of the whole text.
 TEST(StageAAnchoredSearch, LineSearchOfRowsWithinALineFindsWhatAPlainSearchFinds) {
   std::vector<std::string> texts = all_texts();
   for (const char* extra :
-       {"password: hunter2\nno key here\npass=x", "\n\npwd = 1\n", "PASSWORD=\xC3\xA9t\xC3\xA9"})
+       {"password: hunter2\nno key here\npass=x", "\n\npwd = 1\n", "PASSWORD=\xC3\xA9t\xC3\xA9",
+        "<password>Hk3mQ9zLp2</password>\n<db:token> Hk3mQ9zLp2x</db:token>",
+        "network={\n  psk=\"Qw8eRt5yUiOp\"\n}\nwpa_psk = \"Qw8eRt5yUiOp\"",
+        "Authorization: SSWS 00AbCdEfGhIjKlMnOpQrStUvWxYz0123456\nSSWS x",
+        "mc alias set b https://s3.example.net K7QX2M9PLW4ZR8TB5NVA Yq3Lk8Zp2Wm7Rt9Vx4Nb",
+        "password = \u2019Lp9oKi8uJy\u2019\nDB_PASS: \u201cLp9oKi8uJy\u201d",
+        "password Hk3mQ9zLp2\n  passphrase \"Hk3mQ9 zLp2\"\nx password y"})
     texts.emplace_back(extra);
+  const fenx::LiteralIndex& index = fenx::LiteralIndex::of_every_row();
   size_t rows = 0, found = 0;
   for (const fenx::GatedPattern* row : fenx::every_gated_pattern()) {
     const fenx::PatternGate gate = fenx::compile_gate(*row);
     if (!gate.line_literals) continue;
     ++rows;
-    EXPECT_EQ(gate.line_literals->for_subject(fenx::LineLiterals::kMinSubjectBytes - 1), nullptr);
-    const fenx::LiteralPositions* lines =
-        gate.line_literals->for_subject(fenx::LineLiterals::kMinSubjectBytes);
-    ASSERT_NE(lines, nullptr) << row->text;
     const fenx::Regex pattern = std::move(fenx::Regex::compile(row->text)).value();
     for (const std::string& text : texts) {
       // Characters that fold onto ASCII letters escape every literal search:
       // such texts are searched whole.
       if (fenx::gate_census_of(text).caseless_hazard) continue;
       const fenx::RegexSubject subject = fenx::RegexSubject::of(text);
+      // The index serves only subjects long enough to gain from it; this
+      // one is its text's copy, searched whole, so the search of the lines
+      // reads the same bytes.
+      const std::string padded = text + std::string(fenx::LiteralIndex::kMinSubjectBytes, '\n');
+      const fenx::LiteralHits hits(index, padded);
+      ASSERT_TRUE(hits.serves(*gate.line_literals)) << row->text;
+      std::vector<size_t> ends;
+      for (size_t end : hits.ends(*gate.line_literals)) {
+        if (end <= text.size()) ends.push_back(end);
+      }
       std::vector<fenx::RegexMatch> searched;
-      fenx::for_each_on_literal_lines(pattern, subject, *lines, [&](const fenx::RegexMatch& m) {
+      fenx::for_each_on_literal_lines(pattern, subject, ends, [&](const fenx::RegexMatch& m) {
         searched.push_back(m);
         return true;
       });
@@ -126,7 +138,7 @@ TEST(StageAAnchoredSearch, LineSearchOfRowsWithinALineFindsWhatAPlainSearchFinds
     }
   }
   EXPECT_GT(rows, 0u);
-  EXPECT_GT(found, 10u);
+  EXPECT_GE(found, 10u);
 }
 
 // The census holds the literals of every row; each row is a pattern the

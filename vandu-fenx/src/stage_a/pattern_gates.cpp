@@ -694,9 +694,9 @@ PatternGate compile_gate(const GatedPattern& row) {
   gate.caseless = sets_caseless(row.text);
   const LiteralIndex& index = LiteralIndex::of_every_row();
   if (const auto literals = line_search_literals(spec); !literals.empty())
-    gate.line_literals = std::make_shared<const LiteralIndex::Placed>(index.placed(row, literals));
+    gate.line_literals = std::make_shared<const LiteralIndex::Ids>(index.ids_of(literals));
   if (const auto literals = start_search_literals(spec); !literals.empty()) {
-    gate.start_literals = std::make_shared<const LiteralIndex::Placed>(index.placed(row, literals));
+    gate.start_literals = std::make_shared<const LiteralIndex::Ids>(index.ids_of(literals));
     gate.starts_offset = spec.starts_offset;
     gate.starts_or_line_start = spec.starts_or_line_start;
   }

@@ -170,11 +170,11 @@ struct PatternGate {
   bool any_words = false;
   bool any_literal = false;  // needs, words, cased literals or an alternative shape
   // For a row with a line search: its literals in the literal index.
-  std::shared_ptr<const LiteralIndex::Placed> line_literals;
+  std::shared_ptr<const LiteralIndex::Ids> line_literals;
   // For a row with a start search: its `starts` in the literal index, how
   // far into a match they begin, and whether the line search's line starts
   // are starts too.
-  std::shared_ptr<const LiteralIndex::Placed> start_literals;
+  std::shared_ptr<const LiteralIndex::Ids> start_literals;
   GateSpec::Offset starts_offset{};
   bool starts_or_line_start = false;
 };

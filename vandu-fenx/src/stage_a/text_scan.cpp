@@ -53,7 +53,7 @@ const LiteralHits* TextScan::literal_hits(const RegexSubject& subject) const {
       subject.text().size() != text().size())
     return nullptr;
   if (!literal_hits_) literal_hits_.emplace(LiteralIndex::of_every_row(), text());
-  return &*literal_hits_;
+  return literal_hits_->served() ? &*literal_hits_ : nullptr;
 }
 
 std::vector<size_t> TextScan::merged(const std::vector<size_t>& a, const std::vector<size_t>& b) {

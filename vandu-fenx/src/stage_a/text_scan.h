@@ -91,11 +91,11 @@ class TextScan {
                 Visit&& visit) const {
     if (!may_match(gate, subject)) return;
     const LiteralHits* hits = (gate.line_literals || gate.start_literals) ? literal_hits(subject) : nullptr;
-    if (hits != nullptr && gate.start_literals && hits->serves(*gate.start_literals)) {
+    if (hits != nullptr && gate.start_literals) {
       std::vector<size_t> places = hits->starts(*gate.start_literals);
       if (gate.starts_or_line_start) places = merged(places, hits->line_starts(*gate.line_literals));
       for_each_from_starts(pattern, subject, places, gate.starts_offset, visit);
-    } else if (hits != nullptr && gate.line_literals && hits->serves(*gate.line_literals)) {
+    } else if (hits != nullptr && gate.line_literals) {
       for_each_on_literal_lines(pattern, subject, hits->ends(*gate.line_literals), visit);
     } else {
       pattern.for_each(subject, visit);
@@ -111,8 +111,8 @@ class TextScan {
 
  private:
   // Where the literal index's literals occur in the text, found on first
-  // need; null where the subject is not the whole text or the search is
-  // plain.
+  // need; null where the subject is not the whole text, the index does not
+  // serve it or the search is plain.
   const LiteralHits* literal_hits(const RegexSubject& subject) const;
   static std::vector<size_t> merged(const std::vector<size_t>& a, const std::vector<size_t>& b);
 

@@ -121,7 +121,7 @@ TEST(StageAAnchoredSearch, LineSearchOfRowsWithinALineFindsWhatAPlainSearchFinds
       // reads the same bytes.
       const std::string padded = text + std::string(fenx::LiteralIndex::kMinSubjectBytes, '\n');
       const fenx::LiteralHits hits(index, padded);
-      ASSERT_TRUE(hits.serves(*gate.line_literals)) << row->text;
+      ASSERT_TRUE(hits.served()) << row->text;
       std::vector<size_t> ends;
       for (size_t end : hits.ends(*gate.line_literals)) {
         if (end <= text.size()) ends.push_back(end);

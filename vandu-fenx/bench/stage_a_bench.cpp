@@ -10,7 +10,7 @@
 // with a peer scanner.
 // --plain 1 searches every pattern plainly (no gates, no scanners), which
 // measures what the fast paths gain; --without PART[,PART] turns off some
-// of them (gates, scanners, narrowing) to measure what each part gains.
+// of them (gates, scanners, narrowing, index) to measure what each part gains.
 // --profile FILE writes, per pattern (or Vectorscan database), its engine
 // calls, the bytes they were given and their time, per pass over the corpus,
 // as a tab-separated table sorted by time; detector rows carry their name.
@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
         if (parts.find("gates") != std::string::npos) gates.gates = false;
         if (parts.find("scanners") != std::string::npos) gates.scanners = false;
         if (parts.find("narrowing") != std::string::npos) gates.narrowing = false;
+        if (parts.find("index") != std::string::npos) gates.literal_index = false;
       }
     }
     return run(args[1], min_seconds, findings, profile, gates);
@@ -225,6 +226,6 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: stage_a_bench generate DIR [COUNT]\n"
                "       stage_a_bench run DIR [--min-seconds S] [--findings FILE] [--plain 1]\n"
-               "                             [--without gates,scanners,narrowing] [--profile FILE]\n");
+               "                             [--without gates,scanners,narrowing,index] [--profile FILE]\n");
   return 2;
 }

@@ -49,8 +49,8 @@ size_t TextScan::count(PatternName name, const RegexSubject& subject, size_t cap
 const LiteralHits* TextScan::literal_hits(const RegexSubject& subject) const {
   // Caseless patterns can match characters outside ASCII that fold onto
   // ASCII letters, which no literal search sees.
-  if (!parts_.gates || census_.caseless_hazard || subject.text().data() != text().data() ||
-      subject.text().size() != text().size())
+  if (!parts_.gates || !parts_.literal_index || census_.caseless_hazard ||
+      subject.text().data() != text().data() || subject.text().size() != text().size())
     return nullptr;
   if (!literal_hits_) literal_hits_.emplace(LiteralIndex::of_every_row(), text());
   return literal_hits_->served() ? &*literal_hits_ : nullptr;

@@ -30,12 +30,15 @@ struct PatternGates {
   bool gates = true;      // literal census, gates and shapes
   bool scanners = true;   // hand-written scanners
   bool narrowing = true;  // narrowed form of texts outside ASCII
+  // Rows tried only where their literals are (literal_index.h); it needs
+  // the gates.
+  bool literal_index = true;
   static const PatternGates used;
   static const PatternGates skipped;
   bool operator==(const PatternGates&) const = default;
 };
-inline constexpr PatternGates PatternGates::used{true, true, true};
-inline constexpr PatternGates PatternGates::skipped{false, false, false};
+inline constexpr PatternGates PatternGates::used{true, true, true, true};
+inline constexpr PatternGates PatternGates::skipped{false, false, false, false};
 // `as_given` takes the text as already trimmed (for the functions whose
 // callers pass a trimmed text).
 enum class Trimming { trim, as_given };

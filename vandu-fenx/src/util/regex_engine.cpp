@@ -635,7 +635,14 @@ pcre2_code* Regex::Code::compile_form(bool byte_mode, bool anchored) const {
   pcre2_set_bsr(context.get(), PCRE2_BSR_UNICODE);
   if (max_nesting != 0) pcre2_set_parens_nest_limit(context.get(), max_nesting);
   if (byte_mode) pcre2_set_character_tables(context.get(), byte_mode_tables());
-  const uint32_t flags = (byte_mode ? kAsciiCompileFlags : kCompileFlags) | (anchored ? PCRE2_ANCHORED : 0);
+  // An anchored form is tried at one place: the engine's start-up checks
+  // would look through the rest of the subject for a code unit the match
+  // needs (up to thousands of bytes on every try), which made a text of
+  // many places cost the square of its length. They change no match of a
+  // pattern without verbs or callouts, which no built-in pattern has and a
+  // user pattern may not have.
+  const uint32_t anchoring = anchored ? PCRE2_ANCHORED | PCRE2_NO_START_OPTIMIZE : 0;
+  const uint32_t flags = (byte_mode ? kAsciiCompileFlags : kCompileFlags) | anchoring;
   int error = 0;
   PCRE2_SIZE offset = 0;
   pcre2_code* made = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,

@@ -40,15 +40,16 @@ void for_each_from_anchor(const Regex& pattern, const RegexSubject& subject, std
 
 // Successive matches of a pattern no match of which holds a line feed and
 // every match of which holds one of a set of literals (a gate's, ending at
-// `literal_ends`, ascending): only the lines holding one are searched, each run of such
-// lines that follow one another as one subject of its own, matches shifted
-// back into the text. The same matches come out as from a search of the
-// whole text: none crosses a line, a run's first character follows a line
-// feed or the text's start and its last precedes a line feed or the text's
-// end, which every assertion of such a pattern (\b, a lookahead that needs
-// a character) reads alike. Each line is found once, from its first
-// literal, and searched once; a run is one engine call, not one a line,
-// which on a text whose every line holds a literal was most of the cost.
+// `literal_ends`, ascending): only the lines holding one are searched, each
+// run of such lines that follow one another as one subject of its own,
+// matches shifted back into the text. The same matches come out as from a
+// search of the whole text: none crosses a line, a run's first character
+// follows a line feed or the text's start and its last precedes a line feed
+// or the text's end, which every assertion of such a pattern (\b, a
+// lookahead that needs a character) reads alike. Each line is found once,
+// from its first literal, and searched once; a run is one engine call, not
+// one a line, which on a text whose every line holds a literal was most of
+// the cost.
 template <class Visit>
 void for_each_on_literal_lines(const Regex& pattern, const RegexSubject& subject,
                                const std::vector<size_t>& literal_ends, Visit&& visit) {

@@ -695,8 +695,10 @@ PatternGate compile_gate(const GatedPattern& row) {
   const LiteralIndex& index = LiteralIndex::of_every_row();
   if (const auto literals = line_search_literals(spec); !literals.empty())
     gate.line_literals = std::make_shared<const LiteralIndex::Ids>(index.ids_of(literals));
-  if (const auto literals = start_search_literals(spec); !literals.empty()) {
-    gate.start_literals = std::make_shared<const LiteralIndex::Ids>(index.ids_of(literals));
+  const auto starts = start_search_literals(spec);
+  // Line starts as starts need the lines' literals.
+  if (!starts.empty() && (!spec.starts_or_line_start || gate.line_literals)) {
+    gate.start_literals = std::make_shared<const LiteralIndex::Ids>(index.ids_of(starts));
     gate.starts_offset = spec.starts_offset;
     gate.starts_or_line_start = spec.starts_or_line_start;
   }

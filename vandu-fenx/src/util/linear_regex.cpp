@@ -146,15 +146,6 @@ std::optional<LiteralPositions> LiteralPositions::compile(const std::vector<std:
 
 namespace {
 
-int record_end(unsigned, unsigned long long, unsigned long long to, unsigned, void* ends) {
-  static_cast<std::vector<size_t>*>(ends)->push_back(static_cast<size_t>(to));
-  return 0;
-}
-
-}  // namespace
-
-namespace {
-
 struct StartsFound {
   const std::vector<size_t>* lengths;
   std::vector<size_t> starts;
@@ -176,13 +167,6 @@ std::vector<size_t> LiteralPositions::starts(std::string_view text) const {
     std::sort(found.starts.begin(), found.starts.end());
   found.starts.erase(std::unique(found.starts.begin(), found.starts.end()), found.starts.end());
   return std::move(found.starts);
-}
-
-std::vector<size_t> LiteralPositions::ends(std::string_view text) const {
-  std::vector<size_t> found;
-  scan(*database_, text, record_end, &found);
-  if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
-  return found;
 }
 
 namespace {

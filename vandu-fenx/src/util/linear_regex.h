@@ -56,8 +56,6 @@ class LiteralPositions {
   // empty.
   static std::optional<LiteralPositions> compile(const std::vector<std::string_view>& literals);
 
-  // The offsets right after each occurrence of a literal, ascending.
-  std::vector<size_t> ends(std::string_view text) const;
   // The offsets where an occurrence of a literal starts, ascending, each once.
   std::vector<size_t> starts(std::string_view text) const;
   // Every occurrence of a literal: where it ends and which literal it is (its

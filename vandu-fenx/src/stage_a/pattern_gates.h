@@ -6,7 +6,9 @@
 // not searched. The gates never change a result, they only skip searches
 // that would find nothing.
 #include <array>
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -134,9 +136,17 @@ struct GatedPattern {
   const AsciiScanner* scanner = nullptr;
 };
 
+// The most rows every_gated_pattern() (gated_patterns.h) may hold, and a set
+// of them by their place in it.
+inline constexpr size_t kMaxGatedRows = 512;
+using GatedRows = std::bitset<kMaxGatedRows>;
+
 // A compiled gate: the literals of its GateSpec as census ids.
 struct PatternGate {
+  static constexpr size_t kNoRow = kMaxGatedRows;
   bool always_open = true;
+  // Its row's place in every_gated_pattern(), or kNoRow for a row not there.
+  size_t row = kNoRow;
   LiteralCensus::Found needs;
   LiteralCensus::Found words;
   Shape required = Shape::none;
@@ -156,7 +166,11 @@ struct PatternGate {
     size_t id;
     std::string_view text;
     bool as_word;
+    // Its number among the cased literals of every row, under which a
+    // census keeps what it found of it; kNoSpelling for a row not there.
+    size_t spelling = kNoSpelling;
   };
+  static constexpr size_t kNoSpelling = SIZE_MAX;
   std::vector<CasedLiteral> cased;
   // See GateSpec::decides; false unless every literal is looked for byte for byte.
   bool decides = false;
@@ -192,6 +206,17 @@ struct GateCensus {
   bool password_assignment = true;
   bool code_digits = true;
   bool address_userinfo = true;
+  // The rows whose gates the census leaves open, found from the literals and
+  // shapes it saw through an index of the rows by literal: a gate whose row
+  // is not among them is closed on every subject, and costs one look. All
+  // rows for a census not taken.
+  GatedRows open_rows = GatedRows{}.set();
+  // The text the census was taken of, and where the gates' cased literals
+  // occur in it byte for byte (two offsets per spelling: the first
+  // occurrence and the first as a word), each found on the first ask: many
+  // gates ask for the same literals, some twice per search.
+  std::string_view text;
+  mutable std::vector<uint32_t> exact;
 
   bool holds(Shape shape) const;
 };
@@ -205,6 +230,12 @@ GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed = nu
 // The gate of a row. The census that gates are judged by holds the literals
 // of every row of every_gated_pattern() (gated_patterns.h).
 PatternGate compile_gate(const GatedPattern& row);
+
+// Whether the census's rows alone close the gate, on every subject: the
+// answer for most gates of most texts, asked without a call.
+inline bool gate_closed_by_rows(const PatternGate& gate, const GateCensus& census) {
+  return !gate.always_open && gate.row != PatternGate::kNoRow && !census.open_rows.test(gate.row);
+}
 
 // Whether the pattern may match `subject`, a part of the text the census was
 // taken of.

@@ -60,9 +60,14 @@ class TextScan {
   bool fast_paths() const { return parts_.scanners; }
 
   // Whether a pattern with this gate may match the subject at all.
-  bool may_match(const PatternGate& gate, const RegexSubject& subject) const;
+  bool may_match(const PatternGate& gate, const RegexSubject& subject) const {
+    return !parts_.gates || (!gate_closed_by_rows(gate, census_) && gate_open(gate, census_, subject.text()));
+  }
   // A bound of may_match from the census alone (see gate_open_by_census).
-  bool may_match_by_census(const PatternGate& gate, const RegexSubject& subject) const;
+  bool may_match_by_census(const PatternGate& gate, const RegexSubject& subject) const {
+    return !parts_.gates ||
+           (!gate_closed_by_rows(gate, census_) && gate_open_by_census(gate, census_, subject.text()));
+  }
   // Whether, once may_match said yes, the gate is the pattern's answer too.
   bool gate_decided(const PatternGate& gate, const RegexSubject& subject) const {
     return parts_.gates && gate_decides(gate, subject.ascii());

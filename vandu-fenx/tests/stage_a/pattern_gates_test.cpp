@@ -155,7 +155,14 @@ TEST(StageAGates, AClosedGateMeansThePatternFindsNothing) {
     size_t closed = 0;
     for (const std::string& text : all_texts()) {
       fenx::GateCensus census = fenx::gate_census_of(text);
-      for (std::string_view subject : {std::string_view(text), fenx::trim_text(text)}) {
+      // The whole text, the trimmed text and its first and last lines: parts
+      // of the text cut where no word goes on, as the detectors ask them.
+      const std::string_view whole = text;
+      const std::string_view first_line = whole.substr(0, whole.find('\n'));
+      const size_t last_break = whole.rfind('\n');
+      const std::string_view last_line =
+          last_break == std::string_view::npos ? whole : whole.substr(last_break + 1);
+      for (std::string_view subject : {whole, fenx::trim_text(text), first_line, last_line}) {
         const bool open = fenx::gate_open(gate, census, subject);
         // The census alone bounds the gate: it never closes one that opens.
         ASSERT_TRUE(!open || fenx::gate_open_by_census(gate, census, subject))

@@ -692,11 +692,14 @@ bool holds_exactly(std::string_view subject, std::string_view literal, bool as_w
   return any_position(subject, last, block, at, at);
 }
 
-// Where the first occurrence of `literal` (as a word when asked) starts in
-// `t`, or kAbsent.
-constexpr uint32_t kUnknown = UINT32_MAX;
-constexpr uint32_t kAbsent = UINT32_MAX - 1;
+// What a census keeps of a cased literal: not looked for yet, absent, or
+// where its first occurrence starts plus kAt.
+constexpr uint32_t kUnknown = 0;
+constexpr uint32_t kAbsent = 1;
+constexpr uint32_t kAt = 2;
 
+// Where the first occurrence of `literal` (as a word when asked) starts in
+// `t`, plus kAt, or kAbsent.
 uint32_t first_exactly(std::string_view t, std::string_view literal, bool as_word) {
   uint32_t first = kAbsent;
   const size_t last = literal.size() - 1;
@@ -707,7 +710,7 @@ uint32_t first_exactly(std::string_view t, std::string_view literal, bool as_wor
     if (as_word &&
         !((i == 0 || !is_ascii_word_byte(t[i - 1])) && (end == t.size() || !is_ascii_word_byte(t[end]))))
       return false;
-    first = static_cast<uint32_t>(i);
+    first = static_cast<uint32_t>(i + kAt);
     return true;
   };
 #ifdef __SSE2__
@@ -734,9 +737,10 @@ bool holds_cased(const GateCensus& census, const PatternGate::CasedLiteral& lite
   const uintptr_t text_at = reinterpret_cast<uintptr_t>(t.data());
   const size_t from = subject_at - text_at;
   const bool inside = subject_at >= text_at && from <= t.size() && subject.size() <= t.size() - from;
-  if (literal.spelling == PatternGate::kNoSpelling || !inside || t.size() >= kAbsent)
+  if (literal.spelling == PatternGate::kNoSpelling || !inside || t.size() > UINT32_MAX - kAt)
     return holds_exactly(subject, literal.text, literal.as_word);
-  if (census.exact.empty()) census.exact.assign(2 * gates().rows.spellings.size(), kUnknown);
+  // Made on the first ask, as kUnknown everywhere.
+  if (census.exact.empty()) census.exact.resize(2 * gates().rows.spellings.size());
   uint32_t& anywhere = census.exact[2 * literal.spelling];
   if (anywhere == kUnknown) anywhere = first_exactly(t, literal.text, false);
   if (anywhere == kAbsent) return false;
@@ -746,7 +750,8 @@ bool holds_cased(const GateCensus& census, const PatternGate::CasedLiteral& lite
     if (word == kUnknown) word = first_exactly(t, literal.text, true);
     found = word;
   }
-  if (found != kAbsent && found >= from && found + literal.text.size() <= from + subject.size()) return true;
+  if (found != kAbsent && found - kAt >= from && found - kAt + literal.text.size() <= from + subject.size())
+    return true;
   if (subject.size() == t.size()) return false;
   return holds_exactly(subject, literal.text, literal.as_word);
 }

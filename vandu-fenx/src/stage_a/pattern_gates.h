@@ -231,6 +231,24 @@ GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed = nu
 // of every row of every_gated_pattern() (gated_patterns.h).
 PatternGate compile_gate(const GatedPattern& row);
 
+// Where the gates of a table of rows (each with a `gate`) lie among the rows
+// of every_gated_pattern(): when they are consecutive there, the table's
+// open rows are read off a census (TextScan::for_each_open_row) without a
+// look at each row.
+struct GatedRange {
+  size_t first = PatternGate::kNoRow;  // kNoRow: not consecutive
+  size_t count = 0;
+};
+
+template <class Rows>
+GatedRange gated_range(const Rows& rows) {
+  GatedRange range{rows.empty() ? PatternGate::kNoRow : rows.front().gate.row, rows.size()};
+  for (size_t k = 0; k < rows.size() && range.first != PatternGate::kNoRow; ++k) {
+    if (rows[k].gate.row != range.first + k) range.first = PatternGate::kNoRow;
+  }
+  return range;
+}
+
 // Whether the census's rows alone close the gate, on every subject: the
 // answer for most gates of most texts, asked without a call.
 inline bool gate_closed_by_rows(const PatternGate& gate, const GateCensus& census) {

@@ -68,6 +68,20 @@ class TextScan {
     return !parts_.gates ||
            (!gate_closed_by_rows(gate, census_) && gate_open_by_census(gate, census_, subject.text()));
   }
+  // Calls visit(row) for each row of a table, in order, that the census
+  // leaves open: the others cannot match. `range` is gated_range(rows).
+  template <class Rows, class Visit>
+  void for_each_open_row(const Rows& rows, const GatedRange& range, Visit&& visit) const {
+    if (!parts_.gates || range.first == PatternGate::kNoRow) {
+      for (const auto& row : rows) visit(row);
+      return;
+    }
+    const GatedRows& open = census_.open_rows;
+    const size_t end = range.first + range.count;
+    for (size_t r = range.first == 0 ? open._Find_first() : open._Find_next(range.first - 1); r < end;
+         r = open._Find_next(r))
+      visit(rows[r - range.first]);
+  }
   // Whether, once may_match said yes, the gate is the pattern's answer too.
   bool gate_decided(const PatternGate& gate, const RegexSubject& subject) const {
     return parts_.gates && gate_decides(gate, subject.ascii());

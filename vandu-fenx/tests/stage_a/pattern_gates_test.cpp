@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -22,6 +23,7 @@
 #include "stage_a/rule_hits.h"
 #include "stage_a/secrets.h"
 #include "stage_a/secrets_context.h"
+#include "stage_a/secrets_grammar.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/text_tags.h"
 #include "stage_a/trim.h"
@@ -226,6 +228,37 @@ TEST(StageAGates, GatedDetectorsAnswerAsPlainSearches) {
       }
     }
   }
+}
+
+// The secret tables are walked by the census's open rows: their gates must
+// be consecutive rows, and the walk must visit, in table order, every row
+// whose gate may open.
+TEST(StageAGates, OpenRowsOfATableAreTheRowsWhoseGatesMayOpen) {
+  auto check = [](const auto& table) {
+    const fenx::GatedRange range = fenx::gated_range(table);
+    ASSERT_NE(range.first, fenx::PatternGate::kNoRow);
+    size_t visited_open = 0;
+    for (const std::string& text : all_texts()) {
+      TextScan scan(text);
+      std::vector<const void*> visited;
+      scan.for_each_open_row(table, range, [&](const auto& row) { visited.push_back(&row); });
+      std::vector<const void*> open;
+      for (const auto& row : table) {
+        if (scan.may_match(row.gate, scan.whole())) open.push_back(&row);
+      }
+      // Every open row is visited; the visited ones come in table order.
+      ASSERT_TRUE(std::is_sorted(visited.begin(), visited.end()));
+      ASSERT_TRUE(std::includes(visited.begin(), visited.end(), open.begin(), open.end()))
+          << testing::PrintToString(text.substr(0, 200));
+      visited_open += open.size();
+      EXPECT_LT(visited.size(), table.size() / 2 + open.size())
+          << testing::PrintToString(text.substr(0, 200));
+    }
+    EXPECT_GT(visited_open, 0u);
+  };
+  check(fenx::SECRET_DETECTORS());
+  check(fenx::CONTEXT_SECRET_DETECTORS());
+  check(fenx::GRAMMAR_SECRET_DETECTORS());
 }
 
 // The value kinds reuse the secrets of the untrimmed text for their

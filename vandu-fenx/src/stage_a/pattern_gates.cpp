@@ -472,20 +472,25 @@ size_t key_word_end(std::string_view t, size_t i) {
   return before;
 }
 
+// Most colons and equals signs follow no key word: the last letter, which
+// few key words share, is tested first.
 bool ends_with_any(std::string_view t, size_t end, std::span<const std::string_view> words) {
+  if (end == 0) return false;
+  const char last = lower_ascii(t[end - 1]);
   return std::any_of(words.begin(), words.end(),
-                     [&](std::string_view w) { return ends_with_caseless(t, end, w); });
+                     [&](std::string_view w) { return w.back() == last && ends_with_caseless(t, end, w); });
 }
 
 // A colon or equals sign at i with, before it, a key word end, and after it
 // white space, an optional quote and a value.
 bool key_assignment_at(std::string_view t, size_t i) {
+  if (!ends_with_any(t, key_word_end(t, i), kKeyWordEnds)) return false;
   size_t after = skip_spaces(t, i + 1);
   if (after < t.size() && (t[after] == '"' || t[after] == '\'')) ++after;
   size_t value = 0;
   while (value < kMinAssignedValue && after + value < t.size() && is_assigned_value_byte(t[after + value]))
     ++value;
-  return value >= kMinAssignedValue && ends_with_any(t, key_word_end(t, i), kKeyWordEnds);
+  return value >= kMinAssignedValue;
 }
 
 // A colon or equals sign (the first byte of "=>" too) at i after a password's

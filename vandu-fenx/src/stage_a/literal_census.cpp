@@ -94,21 +94,14 @@ void LiteralCensus::build_automaton(const Found& wanted_as_word) {
   // Rows are padded to a multiple of a power of two, the grain, so that a
   // step can name its row by the row's offset divided by the grain: the
   // table then fits two bytes a step for far more states, and a step costs
-  // a shift and an add, as an offset would. Each state has one grain more
-  // than its row needs and an even number of grains: a state where literals
-  // end keeps its row one grain on, so that its steps are odd and the walk
-  // tells such a state by the lowest bit of the step alone.
+  // a shift and an add, as an offset would.
   const size_t prefix_states = count_states();
-  auto grains_of = [&](unsigned shift) {
-    const size_t needed = ((class_count_ + (size_t{1} << shift) - 1) >> shift) + 1;
-    return (needed + 1) / 2 * 2;
-  };
-  while (prefix_states * grains_of(step_shift_) > size_t{UINT16_MAX} &&
+  while (prefix_states * ((class_count_ + (size_t{1} << step_shift_) - 1) >> step_shift_) >
+             size_t{UINT16_MAX} &&
          (size_t{1} << step_shift_) < class_count_)
     ++step_shift_;
   const size_t grain = size_t{1} << step_shift_;
   const uint32_t width = static_cast<uint32_t>((class_count_ + grain - 1) / grain * grain);
-  const uint32_t grains = static_cast<uint32_t>(grains_of(step_shift_));
 
   // The trie, one state per distinct prefix (the empty one is the root),
   // made from the sorted literals: each shares with the one before it the
@@ -154,35 +147,32 @@ void LiteralCensus::build_automaton(const Found& wanted_as_word) {
   }
 
   // The step table, each step the next state's row offset over the grain
-  // (a state's number times the grains of a state, and one more where
-  // literals end), completed breadth first: a state's row is its longest
-  // proper suffix's row (complete already, being nearer the root) with the
-  // state's own edges written over it, and literals end in it when one ends
-  // there or in its suffix. Class 0 never leads anywhere: no literal holds
-  // such a byte. Two bytes a step when every value fits.
+  // (a state's number times the rows' grains), completed breadth first: a
+  // state's row is its longest proper suffix's row (complete already, being
+  // nearer the root) with the state's own edges written over it. Class 0
+  // never leads anywhere: no literal holds such a byte. Two bytes a step
+  // when every value fits.
+  const uint32_t grains = width >> step_shift_;
   std::vector<uint32_t> suffix(states, kRoot);  // each state's longest proper suffix, as a step value
-  std::vector<uint8_t> ending_here(states, 0);  // literals end in the state
-  auto step_of = [&](uint32_t state) { return state * grains + ending_here[state]; };
-  std::vector<uint32_t> order{kRoot};  // breadth first
+  std::vector<uint32_t> order{kRoot};           // breadth first
   order.reserve(states);
   auto complete = [&](auto& steps) {
     using Step = typename std::remove_reference_t<decltype(steps)>::value_type;
-    steps.assign(size_t{states} * grains << step_shift_, kRoot);
+    steps.assign(states * width, kRoot);
     for (size_t next = 0; next < order.size(); ++next) {
       const uint32_t state = order[next];
-      Step* row = &steps[size_t{step_of(state)} << step_shift_];
+      Step* row = &steps[size_t{state} * width];
       if (state != kRoot)
         std::memcpy(row, &steps[size_t{suffix[state]} << step_shift_], width * sizeof(Step));
       for (uint32_t k = first_edge[state]; k < first_edge[state + 1]; ++k) {
         const Edge& e = grouped[k];
         suffix[e.to] = state == kRoot ? kRoot : row[e.byte_class];
-        ending_here[e.to] = own[e.to] != kNoEdge || (suffix[e.to] & 1) != 0;
-        row[e.byte_class] = static_cast<Step>(step_of(e.to));
+        row[e.byte_class] = static_cast<Step>(e.to * grains);
         order.push_back(e.to);
       }
     }
   };
-  if ((states - 1) * grains + 1 <= UINT16_MAX) {
+  if ((states - 1) * grains <= UINT16_MAX) {
     complete(narrow_steps_);
   } else {
     complete(wide_steps_);
@@ -190,15 +180,15 @@ void LiteralCensus::build_automaton(const Found& wanted_as_word) {
 
   // The literals ending in each state: its own, then those of its suffix
   // (whose list is complete, being nearer the root), each with whether it is
-  // wanted as a word. A step's value over a power of two below the grains of
-  // a state is an index of its own per state.
+  // wanted as a word. A step's value over a power of two no greater than
+  // the grains of a row is an index of its own per state.
   row_shift_ = 0;
-  while ((uint32_t{2} << row_shift_) < grains) ++row_shift_;
-  const size_t indices = (step_of(static_cast<uint32_t>(states - 1)) >> row_shift_) + 1;
+  while ((uint32_t{2} << row_shift_) <= grains) ++row_shift_;
+  const size_t indices = ((states - 1) * grains >> row_shift_) + 1;
   endings_.assign(indices, Ending{});
   initial_progress_.assign(indices, kSettled);
   for (const uint32_t state : order) {
-    const size_t index = step_of(state) >> row_shift_;
+    const size_t index = size_t{state} * grains >> row_shift_;
     Ending& ending = endings_[index];
     ending.begin = static_cast<uint32_t>(outputs_.size());
     if (own[state] != kNoEdge) {
@@ -279,14 +269,13 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan, L
     while (i < steps_each) {
       // The inner loop makes no calls, so that the four rows stay in
       // registers; it stops at the first step with something to record.
-      // Odd steps lead where literals end; only there is the progress read.
       for (; i < steps_each; ++i) {
         r0 = steps[(r0 << grain) + classes[bytes[i]]];
         r1 = steps[(r1 << grain) + classes[q1[i]]];
         r2 = steps[(r2 << grain) + classes[q2[i]]];
         r3 = steps[(r3 << grain) + classes[q3[i]]];
-        if (((r0 | r1 | r2 | r3) & 1) != 0 && (progress[r0 >> shift] | progress[r1 >> shift] |
-                                               progress[r2 >> shift] | progress[r3 >> shift]) != kSettled)
+        if ((progress[r0 >> shift] | progress[r1 >> shift] | progress[r2 >> shift] | progress[r3 >> shift]) !=
+            kSettled)
           break;
       }
       if (i == steps_each) break;
@@ -299,22 +288,23 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan, L
     // The last part runs on to the end of the text from where it stopped.
     for (size_t last = b3 + steps_each; last < n; ++last) {
       r3 = steps[(r3 << grain) + classes[bytes[last]]];
-      if ((r3 & 1) != 0) note(r3, last);
+      note(r3, last);
     }
     done = n;
   }
   uint32_t row = 0;
   for (size_t i = done; i < n; ++i) {
     row = steps[(row << grain) + classes[bytes[i]]];
-    if ((row & 1) != 0) note(row, i);
+    note(row, i);
   }
 }
 
 namespace {
 
 // The shifts of a table's layout, as the literals built in give them (the
-// walk then shifts by constants and indexes with a scaled address), or as
-// any other set of literals gives them.
+// walk then shifts by constants and indexes with a scaled address: a
+// third fewer instructions a step), or as any other set of literals gives
+// them.
 struct BuiltInLayout {
   static constexpr unsigned kStepShift = 3;
   static constexpr unsigned kRowShift = 4;

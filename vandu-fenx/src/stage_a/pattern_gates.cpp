@@ -158,28 +158,36 @@ bool is_ascii_word_byte(char c) { return is_digit(c) || is_capital(c) || (c >= '
 bool is_dash_or_dot(char c) { return c == '-' || c == '.'; }
 bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
-// The offset of the first ASCII digit at or after `from`, or the size.
-// Most of a text is not digits; sixteen bytes are tested at a time.
-// The offset of the first ASCII digit at or after `from`, or the size.
-// Most of a text is not digits; sixteen bytes are tested at a time. The high
-// bits of the bytes passed over are gathered into `high`, so that the one
-// pass also tells whether the text is all ASCII (digits are ASCII anyway).
-size_t next_digit(std::string_view t, size_t from, unsigned& high) {
-  size_t i = from;
+// The ASCII digits among the kDigitBlock bytes from `at` (those left at
+// the end of the text) as bits, lowest first; the high bits of those bytes
+// are gathered into `high`, so that the one pass also tells whether the text
+// is all ASCII.
+constexpr size_t kDigitBlock = 64;
+
+uint64_t digit_bits(std::string_view t, size_t at, unsigned& high) {
+  const size_t left = std::min(t.size() - at, kDigitBlock);
+  uint64_t bits = 0;
 #ifdef __SSE2__
-  // Shifted by 0x80 - '0', the digits become the ten smallest signed bytes.
-  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
-  const __m128i above_nine = _mm_set1_epi8(static_cast<char>(0x80 + 10));
-  for (; i + 16 <= t.size(); i += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
-    high |= static_cast<unsigned>(_mm_movemask_epi8(bytes));
-    __m128i shifted = _mm_add_epi8(bytes, shift);
-    int digits = _mm_movemask_epi8(_mm_cmpgt_epi8(above_nine, shifted));
-    if (digits != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(digits)));
+  if (left == kDigitBlock) {
+    // Shifted by 0x80 - '0', the digits become the ten smallest signed bytes.
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+    const __m128i above_nine = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+    constexpr size_t kLanes = 16;
+    for (size_t k = 0; k < kDigitBlock; k += kLanes) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + at + k));
+      high |= static_cast<unsigned>(_mm_movemask_epi8(bytes));
+      const auto digits =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(above_nine, _mm_add_epi8(bytes, shift))));
+      bits |= uint64_t{digits} << k;
+    }
+    return bits;
   }
 #endif
-  for (; i < t.size() && !is_digit(t[i]); ++i) high |= static_cast<unsigned char>(t[i]) & 0x80u;
-  return i;
+  for (size_t k = 0; k < left; ++k) {
+    high |= static_cast<unsigned char>(t[at + k]) & 0x80u;
+    if (is_digit(t[at + k])) bits |= uint64_t{1} << k;
+  }
+  return bits;
 }
 
 bool all_ascii_from(std::string_view t, size_t from) {
@@ -283,13 +291,8 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
   size_t stretch_end = 0;                    // one past the phone-like stretch examined last
   size_t chain = 0;                          // digits of the chain the last run belongs to
   size_t last_end = std::string_view::npos;  // one past the last run
-  size_t i = 0;
-  unsigned high = 0;  // the high bits of every byte before i
-  while (!found.all()) {
-    i = next_digit(t, i, high);
-    if (i >= n) break;
-    const size_t start = i;
-    while (i < n && is_digit(t[i])) ++i;
+  // The checks of one run of digits from start up to i.
+  auto judge = [&](size_t start, size_t i) {
     const size_t run = i - start;
     // Runs joined by a single blank or hyphen form one chain.
     bool joined = last_end != std::string_view::npos && last_end + 1 == start &&
@@ -347,8 +350,33 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
         digit_at(i + 5) && digit_at(i + 6) && digit_at(i + 7) && digit_at(i + 8)) {
       found.phone_groups = true;
     }
+  };
+  // The runs are found from the digits of a block of bytes at a time: one
+  // load for the runs of many numbers, and a run's length by counting bits.
+  unsigned high = 0;  // the high bits of every block read
+  size_t block = 0;
+  size_t done = 0;  // the runs that start before this were judged
+  for (; block < n && !found.all(); block += kDigitBlock) {
+    uint64_t bits = digit_bits(t, block, high);
+    auto passed = [&](size_t end) {
+      // Drops the digits of the block before `end`.
+      bits = end - block >= kDigitBlock ? 0 : bits & (~uint64_t{0} << (end - block));
+    };
+    if (done > block) passed(done);
+    while (bits != 0 && !found.all()) {
+      const size_t from = static_cast<size_t>(__builtin_ctzll(bits));
+      const uint64_t stops = ~(bits >> from);
+      size_t end =
+          block + from + (stops == 0 ? kDigitBlock - from : static_cast<size_t>(__builtin_ctzll(stops)));
+      if (end == block + kDigitBlock) {
+        while (end < n && is_digit(t[end])) ++end;
+      }
+      judge(block + from, end);
+      done = end;
+      passed(end);
+    }
   }
-  ascii = high == 0 && all_ascii_from(t, i);
+  ascii = high == 0 && all_ascii_from(t, std::min(block, n));
   return found;
 }
 

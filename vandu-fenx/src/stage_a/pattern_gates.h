@@ -6,7 +6,9 @@
 // not searched. The gates never change a result, they only skip searches
 // that would find nothing.
 #include <array>
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -138,9 +140,17 @@ struct GatedPattern {
   const AsciiScanner* scanner = nullptr;
 };
 
+// The most rows every_gated_pattern() (gated_patterns.h) may hold, and a set
+// of them by their place in it.
+inline constexpr size_t kMaxGatedRows = 512;
+using GatedRows = std::bitset<kMaxGatedRows>;
+
 // A compiled gate: the literals of its GateSpec as census ids.
 struct PatternGate {
+  static constexpr size_t kNoRow = kMaxGatedRows;
   bool always_open = true;
+  // Its row's place in every_gated_pattern(), or kNoRow for a row not there.
+  size_t row = kNoRow;
   LiteralCensus::Found needs;
   LiteralCensus::Found words;
   Shape required = Shape::none;
@@ -160,7 +170,11 @@ struct PatternGate {
     size_t id;
     std::string_view text;
     bool as_word;
+    // Its number among the cased literals of every row, under which a
+    // census keeps what it found of it; kNoSpelling for a row not there.
+    size_t spelling = kNoSpelling;
   };
+  static constexpr size_t kNoSpelling = SIZE_MAX;
   std::vector<CasedLiteral> cased;
   // See GateSpec::decides; false unless every literal is looked for byte for byte.
   bool decides = false;
@@ -200,6 +214,17 @@ struct GateCensus {
   bool password_assignment = true;
   bool code_digits = true;
   bool address_userinfo = true;
+  // The rows whose gates the census leaves open, found from the literals and
+  // shapes it saw through an index of the rows by literal: a gate whose row
+  // is not among them is closed on every subject, and costs one look. All
+  // rows for a census not taken.
+  GatedRows open_rows = GatedRows{}.set();
+  // The text the census was taken of, and where the gates' cased literals
+  // occur in it byte for byte (two offsets per spelling: the first
+  // occurrence and the first as a word), each found on the first ask: many
+  // gates ask for the same literals, some twice per search.
+  std::string_view text;
+  mutable std::vector<uint32_t> exact;
 
   bool holds(Shape shape) const;
 };
@@ -213,6 +238,30 @@ GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed = nu
 // The gate of a row. The census that gates are judged by holds the literals
 // of every row of every_gated_pattern() (gated_patterns.h).
 PatternGate compile_gate(const GatedPattern& row);
+
+// Where the gates of a table of rows (each with a `gate`) lie among the rows
+// of every_gated_pattern(): when they are consecutive there, the table's
+// open rows are read off a census (TextScan::for_each_open_row) without a
+// look at each row.
+struct GatedRange {
+  size_t first = PatternGate::kNoRow;  // kNoRow: not consecutive
+  size_t count = 0;
+};
+
+template <class Rows>
+GatedRange gated_range(const Rows& rows) {
+  GatedRange range{rows.empty() ? PatternGate::kNoRow : rows.front().gate.row, rows.size()};
+  for (size_t k = 0; k < rows.size() && range.first != PatternGate::kNoRow; ++k) {
+    if (rows[k].gate.row != range.first + k) range.first = PatternGate::kNoRow;
+  }
+  return range;
+}
+
+// Whether the census's rows alone close the gate, on every subject: the
+// answer for most gates of most texts, asked without a call.
+inline bool gate_closed_by_rows(const PatternGate& gate, const GateCensus& census) {
+  return !gate.always_open && gate.row != PatternGate::kNoRow && !census.open_rows.test(gate.row);
+}
 
 // Whether the pattern may match `subject`, a part of the text the census was
 // taken of.

@@ -279,9 +279,9 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
   std::string_view text = scan.text();
   std::vector<SecretMatch> found;
   const std::vector<SecretDetector>& rows = SECRET_DETECTORS();
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const SecretDetector& row = rows[i];
-    if (!scan.may_match(row.gate, scan.whole())) continue;
+  static const GatedRange detector_rows = gated_range(rows);
+  scan.for_each_open_row(rows, detector_rows, [&](const SecretDetector& row) {
+    if (!scan.may_match(row.gate, scan.whole())) return;
     const bool block = row.name == kPrivateKeyRow || row.name == kPuttyKeyRow;
     scan.for_each(row.pattern, row.gate, scan.whole(), [&](const RegexMatch& m) {
       std::string_view bytes = m.span().of(text);
@@ -292,7 +292,7 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
           SecretMatch{std::string(row.name), std::string(row.kind), m.start(), end, row.confidence});
       return true;
     });
-  }
+  });
 
   auto add_context_findings = [&](const ContextSecretDetector& row) {
     if (!scan.may_match(row.gate, scan.whole())) return;
@@ -305,7 +305,8 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
       return true;
     });
   };
-  for (const ContextSecretDetector& row : CONTEXT_SECRET_DETECTORS()) add_context_findings(row);
+  static const GatedRange context_rows = gated_range(CONTEXT_SECRET_DETECTORS());
+  scan.for_each_open_row(CONTEXT_SECRET_DETECTORS(), context_rows, add_context_findings);
 
   LazyFoundBefore before_assignments(found);
   scan.for_each(PatternName::ASSIGNED_SECRET, scan.whole(), [&](const RegexMatch& m) {
@@ -324,7 +325,8 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
   });
 
   add_context_findings(password_assignment_detector());
-  for (const ContextSecretDetector& row : GRAMMAR_SECRET_DETECTORS()) add_context_findings(row);
+  static const GatedRange grammar_rows = gated_range(GRAMMAR_SECRET_DETECTORS());
+  scan.for_each_open_row(GRAMMAR_SECRET_DETECTORS(), grammar_rows, add_context_findings);
 
   if (found.empty() && whole_text_token) {
     std::string_view u = scan.trimmed();

@@ -26,14 +26,6 @@ TextScan::TextScan(std::string_view text, PatternGates gates, Trimming trimming)
       census_(parts_ != PatternGates::skipped ? gate_census_of(text, narrow_text_of(whole_)) : GateCensus{}),
       trimmed_(whole_.part(trimming == Trimming::trim ? trim_text(text) : text)) {}
 
-bool TextScan::may_match(const PatternGate& gate, const RegexSubject& subject) const {
-  return !parts_.gates || gate_open(gate, census_, subject.text());
-}
-
-bool TextScan::may_match_by_census(const PatternGate& gate, const RegexSubject& subject) const {
-  return !parts_.gates || gate_open_by_census(gate, census_, subject.text());
-}
-
 bool TextScan::matches(PatternName name, const RegexSubject& subject) const {
   return matches(named_pattern(name), named_pattern_gate(name), subject);
 }

@@ -64,9 +64,28 @@ class TextScan {
   bool fast_paths() const { return parts_.scanners; }
 
   // Whether a pattern with this gate may match the subject at all.
-  bool may_match(const PatternGate& gate, const RegexSubject& subject) const;
+  bool may_match(const PatternGate& gate, const RegexSubject& subject) const {
+    return !parts_.gates || (!gate_closed_by_rows(gate, census_) && gate_open(gate, census_, subject.text()));
+  }
   // A bound of may_match from the census alone (see gate_open_by_census).
-  bool may_match_by_census(const PatternGate& gate, const RegexSubject& subject) const;
+  bool may_match_by_census(const PatternGate& gate, const RegexSubject& subject) const {
+    return !parts_.gates ||
+           (!gate_closed_by_rows(gate, census_) && gate_open_by_census(gate, census_, subject.text()));
+  }
+  // Calls visit(row) for each row of a table, in order, that the census
+  // leaves open: the others cannot match. `range` is gated_range(rows).
+  template <class Rows, class Visit>
+  void for_each_open_row(const Rows& rows, const GatedRange& range, Visit&& visit) const {
+    if (!parts_.gates || range.first == PatternGate::kNoRow) {
+      for (const auto& row : rows) visit(row);
+      return;
+    }
+    const GatedRows& open = census_.open_rows;
+    const size_t end = range.first + range.count;
+    for (size_t r = range.first == 0 ? open._Find_first() : open._Find_next(range.first - 1); r < end;
+         r = open._Find_next(r))
+      visit(rows[r - range.first]);
+  }
   // Whether, once may_match said yes, the gate is the pattern's answer too.
   bool gate_decided(const PatternGate& gate, const RegexSubject& subject) const {
     return parts_.gates && gate_decides(gate, subject.ascii());

@@ -92,6 +92,16 @@ constexpr size_t kIsbnMaxLength = 17;  // "ISBN" and thirteen digits
 std::optional<std::string> compact(std::string_view text, size_t max_kept, bool drop_hyphens) {
   std::string kept;
   for (size_t i = 0; i < text.size();) {
+    // ASCII, which most texts are, needs no decoding: its white space is
+    // the tab to the carriage return and the blank.
+    if (const auto byte = static_cast<unsigned char>(text[i]); byte < 0x80) {
+      if (!(byte == ' ' || (byte >= '\t' && byte <= '\r')) && !(drop_hyphens && byte == '-')) {
+        if (kept.size() + 1 > max_kept) return std::nullopt;
+        kept.push_back(static_cast<char>(byte));
+      }
+      ++i;
+      continue;
+    }
     char32_t c;
     size_t n = decode_utf8_at(text, i, c);
     if (!is_unicode_space(c) && !(drop_hyphens && c == '-')) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -22,6 +23,7 @@
 #include "stage_a/rule_hits.h"
 #include "stage_a/secrets.h"
 #include "stage_a/secrets_context.h"
+#include "stage_a/secrets_grammar.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/text_tags.h"
 #include "stage_a/trim.h"
@@ -167,7 +169,14 @@ TEST(StageAGates, AClosedGateMeansThePatternFindsNothing) {
     size_t closed = 0;
     for (const std::string& text : all_texts()) {
       fenx::GateCensus census = fenx::gate_census_of(text);
-      for (std::string_view subject : {std::string_view(text), fenx::trim_text(text)}) {
+      // The whole text, the trimmed text and its first and last lines: parts
+      // of the text cut where no word goes on, as the detectors ask them.
+      const std::string_view whole = text;
+      const std::string_view first_line = whole.substr(0, whole.find('\n'));
+      const size_t last_break = whole.rfind('\n');
+      const std::string_view last_line =
+          last_break == std::string_view::npos ? whole : whole.substr(last_break + 1);
+      for (std::string_view subject : {whole, fenx::trim_text(text), first_line, last_line}) {
         const bool open = fenx::gate_open(gate, census, subject);
         // The census alone bounds the gate: it never closes one that opens.
         ASSERT_TRUE(!open || fenx::gate_open_by_census(gate, census, subject))
@@ -231,6 +240,37 @@ TEST(StageAGates, GatedDetectorsAnswerAsPlainSearches) {
       }
     }
   }
+}
+
+// The secret tables are walked by the census's open rows: their gates must
+// be consecutive rows, and the walk must visit, in table order, every row
+// whose gate may open.
+TEST(StageAGates, OpenRowsOfATableAreTheRowsWhoseGatesMayOpen) {
+  auto check = [](const auto& table) {
+    const fenx::GatedRange range = fenx::gated_range(table);
+    ASSERT_NE(range.first, fenx::PatternGate::kNoRow);
+    size_t visited_open = 0;
+    for (const std::string& text : all_texts()) {
+      TextScan scan(text);
+      std::vector<const void*> visited;
+      scan.for_each_open_row(table, range, [&](const auto& row) { visited.push_back(&row); });
+      std::vector<const void*> open;
+      for (const auto& row : table) {
+        if (scan.may_match(row.gate, scan.whole())) open.push_back(&row);
+      }
+      // Every open row is visited; the visited ones come in table order.
+      ASSERT_TRUE(std::is_sorted(visited.begin(), visited.end()));
+      ASSERT_TRUE(std::includes(visited.begin(), visited.end(), open.begin(), open.end()))
+          << testing::PrintToString(text.substr(0, 200));
+      visited_open += open.size();
+      EXPECT_LT(visited.size(), table.size() / 2 + open.size())
+          << testing::PrintToString(text.substr(0, 200));
+    }
+    EXPECT_GT(visited_open, 0u);
+  };
+  check(fenx::SECRET_DETECTORS());
+  check(fenx::CONTEXT_SECRET_DETECTORS());
+  check(fenx::GRAMMAR_SECRET_DETECTORS());
 }
 
 // The value kinds reuse the secrets of the untrimmed text for their

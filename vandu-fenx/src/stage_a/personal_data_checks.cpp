@@ -5,8 +5,10 @@
 #include <cctype>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "stage_a/personal_data_context.h"
@@ -73,10 +75,12 @@ bool is_joiner(char32_t c) {
 template <class T, size_t N>
 class FixedList {
  public:
+  static_assert(std::is_trivially_destructible_v<T>);
+  FixedList() {}
   // False when the list is full: the item is dropped.
   bool push_back(const T& item) {
     if (size_ == N) return false;
-    items_[size_++] = item;
+    std::construct_at(&items_[size_++], item);
     return true;
   }
   size_t size() const { return size_; }
@@ -84,12 +88,16 @@ class FixedList {
   const T& operator[](size_t i) const { return items_[i]; }
   const T& front() const { return items_[0]; }
   const T& back() const { return items_[size_ - 1]; }
-  const T* begin() const { return items_.data(); }
-  const T* end() const { return items_.data() + size_; }
+  const T* begin() const { return items_; }
+  const T* end() const { return items_ + size_; }
 
  private:
-  // Left unset: only the first size_ are read.
-  std::array<T, N> items_;
+  // Left unset, even for items whose type sets itself up (views): only the
+  // first size_ are made and read, and clearing the lists of every
+  // candidate cost more than its checks.
+  union {
+    T items_[N];
+  };
   size_t size_ = 0;
 };
 

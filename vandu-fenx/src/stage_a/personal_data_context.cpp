@@ -292,6 +292,19 @@ inline char32_t two_byte_scalar_at(std::string_view text, size_t at) {
   return (char32_t{lead} & 0x1F) << 6 | (char32_t{next} & 0x3F);
 }
 
+// The scalar of a valid three-byte sequence at `at` that has no case (see
+// is_caseless_wide), or 0: its lower case is itself.
+inline char32_t caseless_three_byte_scalar_at(std::string_view text, size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if ((lead & 0xF0) != 0xE0 || at + 2 >= text.size()) return 0;
+  const auto second = static_cast<unsigned char>(text[at + 1]);
+  const auto third = static_cast<unsigned char>(text[at + 2]);
+  if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return 0;
+  const char32_t c =
+      (char32_t{lead} & 0x0F) << 12 | (char32_t{second} & 0x3F) << 6 | (char32_t{third} & 0x3F);
+  return is_caseless_wide(c) ? c : 0;
+}
+
 // What the walk before a number asks of each ASCII byte, in one look-up.
 enum : uint8_t { kWordByte = 1, kLineBreakByte = 2, kMayBeginByte = 4 };
 
@@ -398,6 +411,13 @@ class NamingTrie {
   }
   // The word that ends at `node` (kNone for none).
   int32_t word(int32_t node) const { return nodes_[node].word; }
+  // Whether some naming word begins with these lower-cased bytes.
+  bool begins_with(std::string_view bytes) const {
+    int32_t node = first(static_cast<unsigned char>(bytes[0]));
+    for (size_t k = 1; k < bytes.size() && node != kNone; ++k)
+      node = next(node, static_cast<unsigned char>(bytes[k]));
+    return node != kNone;
+  }
   // Whether a naming word may start with these lower-cased ASCII bytes: one
   // is the first byte, or both begin the word.
   bool may_begin(unsigned char first, unsigned char second) const {
@@ -476,6 +496,11 @@ inline size_t lower_char_at(const NamingTrie& trie, std::string_view text, size_
     out = lowered.bytes;
     out_size = lowered.size;
     return 2;
+  }
+  if (caseless_three_byte_scalar_at(text, at) != 0) {
+    for (size_t k = 0; k < 3; ++k) out[k] = static_cast<unsigned char>(text[at + k]);
+    out_size = 3;
+    return 3;
   }
   return lower_wide_char_at(text, at, out, out_size);
 }
@@ -565,6 +590,14 @@ NumberContext NumberContextReader::at(size_t start) {
       if (!before && trie.two_byte_lowered(c).node != NamingTrie::kNone) walk_from(at, start, keep_hit);
       before = is_word_scalar(c);
       at += 2;
+      continue;
+    }
+    // Nor does a character without case (Chinese, Japanese, Korean) that
+    // begins none.
+    if (caseless_three_byte_scalar_at(text_, at) != 0) {
+      if (!before && trie.begins_with(text_.substr(at, 3))) walk_from(at, start, keep_hit);
+      before = false;  // no letter of a code
+      at += 3;
       continue;
     }
     size_t next = at;

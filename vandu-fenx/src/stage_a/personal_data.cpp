@@ -25,11 +25,9 @@ namespace {
 
 constexpr std::string_view kBullet = "•";
 
-// Card numbers have 13 to 19 digits; phone numbers 7 to 15 (E.164 at most).
+// Card numbers have 13 to 19 digits.
 constexpr size_t kCardMinDigits = 13;
 constexpr size_t kCardMaxDigits = 19;
-constexpr size_t kPhoneMinDigits = 7;
-constexpr size_t kPhoneMaxDigits = 15;
 constexpr size_t kCardVisibleDigits = 4;
 constexpr size_t kPhoneVisibleDigits = 2;
 constexpr size_t kSsnVisibleCharacters = 4;
@@ -64,8 +62,6 @@ const PiiPattern kIpv4Pattern{
 // Balkans; the phone pattern takes no slash, which dates and paths hold.
 const PiiPattern kSlashedPhonePattern{{R"((?<![\w/.])0\d{1,5}/\d+(?:[ -]\d+)*)", {.needs = {"/"}}}};
 const PiiPattern kPhonePattern{{R"(\+?\(?\d[\d\s().-]{6,17}\d)", {.required = Shape::phone_digits}}};
-// Same text as the stage-A whole-date pattern, kept as a pattern of its own.
-const SharedRegex kWholeDatePattern{R"(^(\d{4}[-/.]\d{1,2}[-/.]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{4})$)"};
 
 std::string bullets(size_t count) {
   std::string out;
@@ -213,15 +209,6 @@ std::string mask_ipv4(std::string_view text, Span span) {
   return std::string(match.substr(0, second_dot)) + ".•••.•••";
 }
 
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool is_whole_date_text(std::string_view text) {
-  if (is_ascii(text)) return is_whole_date(trim_ascii_space(text));
-  return kWholeDatePattern->is_match(trim_unicode_space(text));
-}
-
 }  // namespace
 
 bool is_phone_number_at(std::string_view text, Span span) {
@@ -229,15 +216,8 @@ bool is_phone_number_at(std::string_view text, Span span) {
   return is_phone_number_at(text, span, numbers);
 }
 
-// The tests are independent, so the cheap ones come first.
 bool is_phone_number_at(std::string_view text, Span span, NumberContextReader& numbers) {
-  std::string_view match = span.of(text);
-  if (touches_digits(text, span)) return false;
-  size_t digits = 0;
-  for (char c : match) digits += c >= '0' && c <= '9';
-  if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return false;
-  if (is_whole_date_text(match)) return false;
-  return !is_phone_lookalike(text, span, numbers);
+  return !touches_digits(text, span) && is_phone_number(text, span, numbers);
 }
 
 namespace {

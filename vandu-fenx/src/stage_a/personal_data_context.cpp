@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <iterator>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "stage_a/personal_data_text.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace fenx {
 
@@ -379,6 +384,8 @@ class NamingTrie {
       // No naming word begins with a digit.
       if (!digit && root_[lower] != kNone) kind |= kMayBeginByte;
       ascii_kinds_[byte] = kind;
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if ((kind & kMayBeginByte) != 0 && !letter) other_first_bytes_.push_back(static_cast<char>(c));
     }
     for (char32_t c = kFirstTwoByteScalar; c <= kLastTwoByteScalar; ++c) {
       Lowered& lowered = two_byte_[c - kFirstTwoByteScalar];
@@ -396,6 +403,8 @@ class NamingTrie {
     int32_t node;
   };
   const Lowered& two_byte_lowered(char32_t c) const { return two_byte_[c - kFirstTwoByteScalar]; }
+  // The ASCII bytes other than letters that begin naming words ("#").
+  std::string_view other_first_bytes() const { return other_first_bytes_; }
   // What the walk asks of an ASCII byte (kWordByte, kLineBreakByte,
   // kMayBeginByte).
   uint8_t ascii_kind(unsigned char byte) const { return ascii_kinds_[byte]; }
@@ -438,6 +447,7 @@ class NamingTrie {
   std::vector<unsigned char> child_bytes_;
   std::array<bool, 256> one_byte_word_{};
   std::array<uint8_t, 128> ascii_kinds_{};
+  std::string other_first_bytes_;
   std::array<Lowered, kLastTwoByteScalar - kFirstTwoByteScalar + 1> two_byte_{};
   std::bitset<256 * 256> pairs_;
 };
@@ -511,6 +521,44 @@ bool no_word_passes(char c) { return (c >= '0' && c <= '9') || c == '+' || c == 
 
 }  // namespace
 
+#ifdef __SSE2__
+constexpr size_t kAsciiBlock = 16;
+
+// The run of ASCII bytes (at most sixteen) at a place of the text as the
+// walk before a number sees it, a bit for each byte: word bytes, line
+// breaks, and bytes that may begin a naming word (the letters and the
+// other first bytes of naming words; a few of them begin none, which the
+// walk asks again).
+struct AsciiBlock {
+  size_t size = 0;
+  unsigned words = 0;
+  unsigned breaks = 0;
+  unsigned may_begin = 0;
+};
+
+// `at` holds an ASCII byte and sixteen bytes follow it.
+AsciiBlock ascii_block(std::string_view text, size_t at, const NamingTrie& trie) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+  AsciiBlock block;
+  const auto wide = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+  block.size = wide == 0 ? kAsciiBlock : static_cast<size_t>(std::countr_zero(wide));
+  const unsigned inside = (1U << block.size) - 1;
+  auto in_range = [&](char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  auto bits = [&](__m128i mask) { return static_cast<unsigned>(_mm_movemask_epi8(mask)) & inside; };
+  auto equal_to = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+  const __m128i letters = _mm_or_si128(in_range('a', 'z'), in_range('A', 'Z'));
+  block.words = bits(_mm_or_si128(letters, in_range('0', '9')));
+  block.breaks = bits(_mm_or_si128(equal_to('\n'), equal_to('\r')));
+  __m128i may_begin = letters;
+  for (char c : trie.other_first_bytes()) may_begin = _mm_or_si128(may_begin, equal_to(c));
+  block.may_begin = bits(may_begin);
+  return block;
+}
+#endif
+
 NumberContextReader::NumberContextReader(std::string_view text) : text_(text), trie_(&naming_trie()) {}
 
 template <class Add>
@@ -531,6 +579,13 @@ void NumberContextReader::walk_from(size_t at, size_t bound, Add&& add) const {
         add(Hit{at, next, static_cast<uint32_t>(word), word_after});
     }
     if (next >= bound) break;
+    // Most walks go over ASCII letters: read in place.
+    const auto byte = static_cast<unsigned char>(text_[next]);
+    if (byte < 0x80) {
+      node = trie.next(node, kLowerAscii[byte]);
+      ++next;
+      continue;
+    }
     next += lower_char_at(trie, text_, next, lower, lower_size);
     for (size_t k = 0; k < lower_size && node != NamingTrie::kNone; ++k) node = trie.next(node, lower[k]);
   }
@@ -567,18 +622,41 @@ NumberContext NumberContextReader::at(size_t start) {
   // followed by another, only the pairs some naming word starts with.
   bool before = before_walked_;
   size_t line_start = line_start_;
+  // A walk from the ASCII byte at `at`, which starts a word, if a naming
+  // word may begin there.
+  auto try_ascii_word_start = [&](size_t at, unsigned char byte) {
+    const unsigned char first = kLowerAscii[byte];
+    const auto second = at + 1 < start ? static_cast<unsigned char>(text_[at + 1]) : 0;
+    const bool only_first = at + 1 >= start;
+    if (second >= 0x80 || trie.may_begin(first, only_first ? 0 : kLowerAscii[second]))
+      walk_from(at, start, keep_hit);
+  };
   for (size_t at = walked_; at < start;) {
     const auto byte = static_cast<unsigned char>(text_[at]);
+#ifdef __SSE2__
+    // A run of ASCII bytes up to sixteen at a time: their word starts are
+    // found at once, and only those are looked at.
+    if (byte < 0x80 && at + kAsciiBlock <= start) {
+      const AsciiBlock block = ascii_block(text_, at, trie);
+      const unsigned words_before = (block.words << 1) | (before ? 1U : 0U);
+      for (unsigned starts = block.may_begin & ~words_before; starts != 0; starts &= starts - 1) {
+        const size_t word_at = at + static_cast<size_t>(std::countr_zero(starts));
+        const auto first = static_cast<unsigned char>(text_[word_at]);
+        if ((trie.ascii_kind(first) & (kMayBeginByte | kLineBreakByte)) == kMayBeginByte)
+          try_ascii_word_start(word_at, first);
+      }
+      if (block.breaks != 0) line_start = at + static_cast<size_t>(std::bit_width(block.breaks));
+      before = ((block.words >> (block.size - 1)) & 1U) != 0;
+      at += block.size;
+      continue;
+    }
+#endif
     if (byte < 0x80) {
       const uint8_t kind = trie.ascii_kind(byte);
       if ((kind & kLineBreakByte) != 0) {
         line_start = at + 1;
       } else if (!before && (kind & kMayBeginByte) != 0) {
-        const unsigned char first = kLowerAscii[byte];
-        const auto second = at + 1 < start ? static_cast<unsigned char>(text_[at + 1]) : 0;
-        const bool only_first = at + 1 >= start;
-        if (second >= 0x80 || trie.may_begin(first, only_first ? 0 : kLowerAscii[second]))
-          walk_from(at, start, keep_hit);
+        try_ascii_word_start(at, byte);
       }
       before = (kind & kWordByte) != 0;
       ++at;

@@ -1,6 +1,7 @@
 #include "pipeline/text_road.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "record/embedding_ref.h"
 #include "stage_a/personal_data.h"
@@ -134,7 +135,12 @@ StageAOutcome run_stage_a(const std::vector<UserRule>& user_rules, std::string_v
   // The tags of personal data follow the types of the entities found, and
   // the record's list keeps at least one entity of every type.
   if (own_text) ctx.text_tags = text_tags(scan, found);
-  for (auto& e : found) ctx.entities.push_back(std::move(e));
+  if (ctx.entities.empty()) {
+    ctx.entities = std::move(found);
+  } else {
+    ctx.entities.insert(ctx.entities.end(), std::make_move_iterator(found.begin()),
+                        std::make_move_iterator(found.end()));
+  }
   ctx.secrets = std::move(matches);
 
   StageAOutcome outcome{is_deterministic(votes), is_single_value(scan)};

@@ -63,11 +63,21 @@ const PiiPattern kIpv4Pattern{
 const PiiPattern kSlashedPhonePattern{{R"((?<![\w/.])0\d{1,5}/\d+(?:[ -]\d+)*)", {.needs = {"/"}}}};
 const PiiPattern kPhonePattern{{R"(\+?\(?\d[\d\s().-]{6,17}\d)", {.required = Shape::phone_digits}}};
 
+// A run of bullets copied in one piece: a text dense with personal data
+// masks hundreds of thousands of values.
+constexpr std::string_view kBulletRun = "••••••••••••••••";
+
+void append_bullets(std::string& out, size_t count) {
+  const size_t per_run = kBulletRun.size() / kBullet.size();
+  for (; count > 0; count -= std::min(count, per_run))
+    out.append(kBulletRun.substr(0, std::min(count, per_run) * kBullet.size()));
+}
+
 std::string bullets(size_t count) {
   std::string out;
   // Room for the digits most masks end with.
   out.reserve(count * kBullet.size() + kPhoneVisibleDigits);
-  for (size_t i = 0; i < count; ++i) out += kBullet;
+  append_bullets(out, count);
   return out;
 }
 
@@ -117,11 +127,23 @@ bool test_card(std::string_view text, Span& span, PassContext&) {
   return luhn_valid(number) && is_card_scheme_number(number);
 }
 
+// The last `count` ASCII digits of a match that holds at least that many,
+// appended in their order.
+void append_last_digits(std::string& out, std::string_view match, size_t count) {
+  const size_t at = out.size();
+  out.resize(at + count);
+  for (size_t i = match.size(); count > 0; --i) {
+    if (is_ascii_digit_at(match, i - 1)) out[at + --count] = match[i - 1];
+  }
+}
+
 std::string mask_card(std::string_view text, Span span) {
-  const std::string digits = digits_of(span.of(text));
+  constexpr std::string_view kHiddenGroups = "•••• •••• •••• ";
   std::string masked;
-  for (int group = 0; group < 3; ++group) masked += bullets(4) + " ";
-  return masked + digits.substr(digits.size() - kCardVisibleDigits);
+  masked.reserve(kHiddenGroups.size() + kCardVisibleDigits);
+  masked.append(kHiddenGroups);
+  append_last_digits(masked, span.of(text), kCardVisibleDigits);
+  return masked;
 }
 
 bool test_ssn(std::string_view text, Span& span, PassContext& pass) {
@@ -239,13 +261,8 @@ std::string mask_phone(std::string_view text, Span span) {
   const size_t hidden = digits - kPhoneVisibleDigits;
   std::string masked;
   masked.reserve(hidden * kBullet.size() + kPhoneVisibleDigits);
-  for (size_t i = 0; i < hidden; ++i) masked += kBullet;
-  const size_t visible_at = masked.size();
-  masked.resize(visible_at + kPhoneVisibleDigits);
-  size_t missing = kPhoneVisibleDigits;
-  for (size_t i = match.size(); missing > 0; --i) {
-    if (is_ascii_digit_at(match, i - 1)) masked[visible_at + --missing] = match[i - 1];
-  }
+  append_bullets(masked, hidden);
+  append_last_digits(masked, match, kPhoneVisibleDigits);
   return masked;
 }
 

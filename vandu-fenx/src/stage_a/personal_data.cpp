@@ -298,8 +298,8 @@ constexpr int kPhoneDetector = 7;
 // blanks, is a digit, nine digits, hyphens or blanks and a digit: a phone
 // shape.
 const PiiDetector kDetectors[] = {
-    {"IBAN", kIbanPattern, test_iban, mask_iban, {}, nullptr, nullptr},
-    {"CREDIT_CARD", kCardPattern, test_card, mask_card, {}, nullptr, nullptr},
+    {"IBAN", kIbanPattern, test_iban, mask_iban, {}, next_iban_match, nullptr},
+    {"CREDIT_CARD", kCardPattern, test_card, mask_card, {}, next_card_match, nullptr},
     {"US_SSN", kSsnPattern, test_ssn, mask_ssn, {}, next_ssn_match, &kPhonePattern},
     {"US_SSN", kPhonePattern, test_spaced_ssn, mask_ssn, {}, next_phone_match, nullptr, kPhoneDetector},
     {"EMAIL", kEmailPattern, test_email, mask_email, "@", next_email_match, nullptr},

@@ -104,9 +104,34 @@ bool touches_digits(std::string_view text, Span span) {
 
 // What the tests of one pass over a text share: the reader of the words
 // before its numbers, which keeps what it read for the next number.
+// Where the run of characters other than a slash, a blank, a tab or a line
+// feed that ends at a place of the text begins, for places asked in
+// increasing order: one walk of the text however many places are asked
+// (walking back from each address cost a line without blanks, a list of
+// addresses joined by semicolons, the square of its length).
+class UntilSlashOrBlank {
+ public:
+  explicit UntilSlashOrBlank(std::string_view text) : text_(text) {}
+  size_t run_start(size_t place) {
+    // A place before the last one is walked to afresh.
+    if (place < walked_) walked_ = run_start_ = 0;
+    for (; walked_ < place; ++walked_) {
+      const char c = text_[walked_];
+      if (c == '/' || c == ' ' || c == '\t' || c == '\n') run_start_ = walked_ + 1;
+    }
+    return run_start_;
+  }
+
+ private:
+  std::string_view text_;
+  size_t walked_ = 0;
+  size_t run_start_ = 0;
+};
+
 struct PassContext {
-  explicit PassContext(std::string_view text) : numbers(text) {}
+  explicit PassContext(std::string_view text) : numbers(text), address_runs(text) {}
   NumberContextReader numbers;
+  UntilSlashOrBlank address_runs;
 };
 
 // Each detector first tests a match: it gets the whole text and the match
@@ -194,18 +219,17 @@ std::string mask_iban(std::string_view text, Span span) {
 // The user part of a web address ("https://anna@host", "https://anna:pw@host")
 // reads like an e-mail address but is none: back from the match, over the
 // user and password, stands "://".
-bool is_address_userinfo(std::string_view text, size_t start) {
+bool is_address_userinfo(std::string_view text, size_t start, UntilSlashOrBlank& runs) {
   constexpr std::string_view kSchemeEnd = "://";
-  size_t i = start;
-  while (i > 0 && text[i - 1] != '/' && text[i - 1] != ' ' && text[i - 1] != '\t' && text[i - 1] != '\n') --i;
+  const size_t i = runs.run_start(start);
   return i >= kSchemeEnd.size() && text.substr(i - kSchemeEnd.size(), kSchemeEnd.size()) == kSchemeEnd;
 }
 
 // The bytes of the e-mail pattern's local part (see anchored_search.h).
 bool is_address_local_byte(unsigned char c) { return is_email_local_byte(c) || c == '\''; }
 
-bool test_email(std::string_view text, Span& span, PassContext&) {
-  return !is_address_userinfo(text, span.start);
+bool test_email(std::string_view text, Span& span, PassContext& pass) {
+  return !is_address_userinfo(text, span.start, pass.address_runs);
 }
 
 std::string mask_email(std::string_view text, Span span) {

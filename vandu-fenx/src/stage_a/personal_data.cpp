@@ -106,26 +106,32 @@ bool touches_digits(std::string_view text, Span span) {
 // before its numbers, which keeps what it read for the next number.
 // Where the run of characters other than a slash, a blank, a tab or a line
 // feed that ends at a place of the text begins, for places asked in
-// increasing order: one walk of the text however many places are asked
-// (walking back from each address cost a line without blanks, a list of
-// addresses joined by semicolons, the square of its length).
+// increasing order: each place is walked back from only as far as the one
+// asked before it, so each byte is read at most once however many places
+// are asked (walking back from each address to the start of its run cost a
+// line without blanks, a list of addresses joined by semicolons, the square
+// of its length), and most walks stop at the blank before an address.
 class UntilSlashOrBlank {
  public:
   explicit UntilSlashOrBlank(std::string_view text) : text_(text) {}
   size_t run_start(size_t place) {
-    // A place before the last one is walked to afresh.
-    if (place < walked_) walked_ = run_start_ = 0;
-    for (; walked_ < place; ++walked_) {
-      const char c = text_[walked_];
-      if (c == '/' || c == ' ' || c == '\t' || c == '\n') run_start_ = walked_ + 1;
+    // A place before the last one is walked back from afresh.
+    if (place < asked_) asked_ = run_start_ = 0;
+    for (size_t at = place; at > asked_; --at) {
+      const char c = text_[at - 1];
+      if (c == '/' || c == ' ' || c == '\t' || c == '\n') {
+        run_start_ = at;
+        break;
+      }
     }
+    asked_ = place;
     return run_start_;
   }
 
  private:
   std::string_view text_;
-  size_t walked_ = 0;
-  size_t run_start_ = 0;
+  size_t asked_ = 0;      // the place asked last
+  size_t run_start_ = 0;  // where its run starts
 };
 
 struct PassContext {

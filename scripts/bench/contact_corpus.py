@@ -185,61 +185,61 @@ def rows(rng):
     return rng.randint(MIN_ROWS, MAX_ROWS)
 
 
+def sheet(rng, header, separator, row, line_end="\n"):
+    """A header line and rows of fields, row(i) giving the fields of row i."""
+    lines = [header] + [separator.join(row(i)) for i in range(rows(rng))]
+    return line_end.join(lines) + line_end
+
+
 def csv_semicolon_de(rng):
-    out = ["Kundennr.;Vorname;Nachname;E-Mail;Telefon;Mobil;IBAN;Betrag;Datum;Ort"]
-    for i in range(rows(rng)):
+    def row(i):
         first, last, mail = person(rng)
-        out.append(";".join([str(10000 + i), first, f'"{last}"', mail, phone_de(rng), phone_de(rng),
-                             iban(rng, "DE"), amount(rng), date(rng, "de"), rng.choice(CITIES)]))
-    return "\r\n".join(out) + "\r\n"
+        return [str(10000 + i), first, f'"{last}"', mail, phone_de(rng), phone_de(rng), iban(rng, "DE"), amount(rng),
+                date(rng, "de"), rng.choice(CITIES)]
+    return sheet(rng, "Kundennr.;Vorname;Nachname;E-Mail;Telefon;Mobil;IBAN;Betrag;Datum;Ort", ";", row, "\r\n")
 
 
 def csv_semicolon_fr(rng):
-    out = ["N° client;Prénom;Nom;Courriel;Téléphone;IBAN;Montant;Date;Ville"]
-    for i in range(rows(rng)):
+    def row(i):
         first, last, mail = person(rng)
-        out.append(";".join([str(i + 1), first, last, mail, phone_fr(rng), iban(rng, "FR"), amount(rng) + " €",
-                             date(rng, "fr"), rng.choice(CITIES)]))
-    return "\r\n".join(out) + "\r\n"
+        return [str(i + 1), first, last, mail, phone_fr(rng), iban(rng, "FR"), amount(rng) + " €", date(rng, "fr"),
+                rng.choice(CITIES)]
+    return sheet(rng, "N° client;Prénom;Nom;Courriel;Téléphone;IBAN;Montant;Date;Ville", ";", row, "\r\n")
 
 
 def csv_quoted_us(rng):
-    out = ['"id","name","email","phone","company","street","city","balance","signup"']
-    for i in range(rows(rng)):
+    def row(i):
         first, last, mail = person(rng, "latin")
-        out.append(",".join(f'"{v}"' for v in [i + 1, f"{last}, {first}", mail, phone_us(rng),
-                                                 f"{last} & Sons, Inc.", f"{rng.randint(1, 9999)} {rng.choice(STREETS)}",
-                                                 rng.choice(["Austin, TX", "Boston, MA", "Denver, CO"]),
-                                                 amount(rng, "."), date(rng, "us")]))
-    return "\n".join(out) + "\n"
+        fields = [i + 1, f"{last}, {first}", mail, phone_us(rng), f"{last} & Sons, Inc.",
+                  f"{rng.randint(1, 9999)} {rng.choice(STREETS)}", rng.choice(["Austin, TX", "Boston, MA", "Denver, CO"]),
+                  amount(rng, "."), date(rng, "us")]
+        return [f'"{v}"' for v in fields]
+    return sheet(rng, '"id","name","email","phone","company","street","city","balance","signup"', ",", row)
 
 
 def csv_tab_international(rng):
-    out = ["name\temail\tphone\tcountry\tcity\tiban\tamount"]
-    for _ in range(rows(rng)):
+    def row(_):
         country = rng.choice(sorted(PHONES))
         first, last, mail = person(rng)
-        out.append("\t".join([f"{first} {last}", mail, PHONES[country](rng), country.upper(), rng.choice(CITIES),
-                              iban(rng), amount(rng, rng.choice([",", "."]))]))
-    return "\n".join(out) + "\n"
+        return [f"{first} {last}", mail, PHONES[country](rng), country.upper(), rng.choice(CITIES), iban(rng),
+                amount(rng, rng.choice([",", "."]))]
+    return sheet(rng, "name\temail\tphone\tcountry\tcity\tiban\tamount", "\t", row)
 
 
 def csv_cyrillic(rng):
-    out = ["ФИО,Email,Телефон,Город,Сумма,Дата"]
-    for _ in range(rows(rng)):
+    def row(_):
         first, last, mail = person(rng, "cyrillic")
-        out.append(",".join([f"{last} {first}", mail, phone_ru(rng), rng.choice(["Москва", "Санкт-Петербург", "Казань"]),
-                             f'"{amount(rng)} ₽"', date(rng, "de")]))
-    return "\n".join(out) + "\n"
+        return [f"{last} {first}", mail, phone_ru(rng), rng.choice(["Москва", "Санкт-Петербург", "Казань"]),
+                f'"{amount(rng)} ₽"', date(rng, "de")]
+    return sheet(rng, "ФИО,Email,Телефон,Город,Сумма,Дата", ",", row)
 
 
 def csv_japanese(rng):
-    out = ["氏名,メール,電話番号,住所,金額,登録日"]
-    for _ in range(rows(rng)):
+    def row(_):
         first, last, mail = person(rng, "cjk")
-        out.append(",".join([f"{last} {first}", mail, phone_jp(rng), f"東京都港区{rng.randint(1, 9)}-{rng.randint(1, 30)}",
-                             f"{rng.randint(100, 999999)}円", date(rng, "jp")]))
-    return "\n".join(out) + "\n"
+        return [f"{last} {first}", mail, phone_jp(rng), f"東京都港区{rng.randint(1, 9)}-{rng.randint(1, 30)}",
+                f"{rng.randint(100, 999999)}円", date(rng, "jp")]
+    return sheet(rng, "氏名,メール,電話番号,住所,金額,登録日", ",", row)
 
 
 def vcards(rng):
@@ -256,16 +256,16 @@ def vcards(rng):
 
 
 def crm_export(rng):
-    out = ["Account Name,Owner Email,Main Phone,Mobile,Fax,Billing IBAN,VAT ID,Annual Revenue,Last Contact,Notes"]
-    for _ in range(rows(rng)):
+    def row(_):
         country = rng.choice(sorted(PHONES))
-        first, last, mail = person(rng)
+        _, last, mail = person(rng)
+        ip = f"10.{rng.randint(0, 255)}.{rng.randint(0, 255)}.{rng.randint(1, 254)}"
         note = rng.choice([f"call back on {PHONES[country](rng)}", f"prefers e-mail ({mail})",
-                           f"card on file {card(rng)}", "met at the fair", f"server 10.{rng.randint(0, 255)}.{rng.randint(0, 255)}.{rng.randint(1, 254)}"])
-        out.append(",".join([f"{last} Holding", mail, PHONES[country](rng), PHONES[country](rng), PHONES[country](rng),
-                             iban(rng, grouped=False), f"DE{digits(rng, 9)}", amount(rng, "."), date(rng, "iso"),
-                             f'"{note}"']))
-    return "\n".join(out) + "\n"
+                           f"card on file {card(rng)}", "met at the fair", f"server {ip}"])
+        return [f"{last} Holding", mail, PHONES[country](rng), PHONES[country](rng), PHONES[country](rng),
+                iban(rng, grouped=False), f"DE{digits(rng, 9)}", amount(rng, "."), date(rng, "iso"), f'"{note}"']
+    header = "Account Name,Owner Email,Main Phone,Mobile,Fax,Billing IBAN,VAT ID,Annual Revenue,Last Contact,Notes"
+    return sheet(rng, header, ",", row)
 
 
 def sql_users(rng):
@@ -297,13 +297,12 @@ def ldif(rng):
 
 
 def payroll(rng):
-    out = ["Personalnr;Name;IBAN;BIC;Brutto;Netto;Steuer-ID;SV-Nr;Telefon"]
-    for i in range(rows(rng)):
+    def row(i):
         first, last, _ = person(rng)
-        out.append(";".join([f"P{1000 + i}", f"{last}, {first}", iban(rng, rng.choice(["DE", "AT", "CH"])),
-                             f"GENODEF1{digits(rng, 3)}", amount(rng), amount(rng), digits(rng, 11),
-                             f"{digits(rng, 2)} {digits(rng, 6)} {rng.choice('ABCMNS')} {digits(rng, 3)}", phone_de(rng)]))
-    return "\r\n".join(out) + "\r\n"
+        return [f"P{1000 + i}", f"{last}, {first}", iban(rng, rng.choice(["DE", "AT", "CH"])),
+                f"GENODEF1{digits(rng, 3)}", amount(rng), amount(rng), digits(rng, 11),
+                f"{digits(rng, 2)} {digits(rng, 6)} {rng.choice('ABCMNS')} {digits(rng, 3)}", phone_de(rng)]
+    return sheet(rng, "Personalnr;Name;IBAN;BIC;Brutto;Netto;Steuer-ID;SV-Nr;Telefon", ";", row, "\r\n")
 
 
 CATEGORIES = {

@@ -56,6 +56,7 @@ def shapes(rng):
         "at signs": "@",
         "a@b.c run": "a@b.c ",
         "e-mail lines": "someone.name@example.com\n",
+        "e-mail list, no blanks": "someone.name@example.com;",
         "local part, no @": "a.b_c%d+e-f",
         "scheme marks": "a://",
         "url with password": "https://user:pa55word@host.example/x ",

@@ -64,7 +64,8 @@ inline std::string run_stage_a(std::string_view data) {
   constexpr size_t kMaxVotes = 8;
   uint64_t previous_start = 0;
   for (const SecretMatch& m : detect_secrets(data)) {
-    if (m.start >= m.end || m.end > data.size()) return "secret span outside the text: " + m.name;
+    if (m.start >= m.end || m.end > data.size())
+      return std::string("secret span outside the text: ").append(m.name);
     if (m.start < previous_start) return "secrets not sorted by start";
     previous_start = m.start;
   }

@@ -101,7 +101,9 @@ std::string tag_batch_lines(const std::string& tag, std::vector<AuditEntry> entr
 // afresh inside its batch: a change the app made since the search is kept,
 // and an item that no longer holds the tag (or is gone) is left alone.
 Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::vector<std::string>& uids) {
-  auto rows = IndexRows::locate(db, uids);
+  // A changed item keeps its vectors: only the full-text rows are rewritten.
+  static constexpr IndexTable kRewritten[] = {IndexTable::Fts, IndexTable::Tri};
+  auto rows = IndexRows::locate(db, uids, kRewritten);
   if (!rows) return std::move(rows).take_error();
   BatchWrites writes(*rows);
   WriteBatches batches(

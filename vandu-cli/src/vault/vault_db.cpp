@@ -231,6 +231,17 @@ Status VaultDb::execute(std::string_view sql) {
   return {};
 }
 
+std::optional<uint32_t> VaultDb::data_version() {
+  // Any read begins a read transaction, which is when SQLite looks at what
+  // other connections committed; the schema table is always there.
+  auto probe = prepare("SELECT 1 FROM sqlite_schema LIMIT 1");
+  if (!probe || !probe->step()) return std::nullopt;
+  unsigned int version = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+    return std::nullopt;
+  return version;
+}
+
 Error VaultDb::last_error() const { return sqlite_error(db_); }
 
 Status with_transaction(VaultDb& db, const std::function<Status()>& body) {

@@ -120,7 +120,7 @@ Status write_out(const std::string& out, std::string_view bytes, OutputMode mode
   if (out == kStdoutPath) return write_stdout(bytes);
   if (Status written = write_file(out, bytes, out); !written) return written;
   if (!prints_reports(mode)) return print_json(mode, nlohmann::json{{"bytes", bytes.size()}, {"path", out}});
-  return write_stdout("wrote " + std::to_string(bytes.size()) + " bytes to " + out + "\n");
+  return write_stdout("wrote " + std::to_string(bytes.size()) + " bytes to " + terminal_safe(out) + "\n");
 }
 
 Error manifest_mismatch() { return exit_error(EXIT_FAILURE, std::string(kBundleMismatchMessage)); }
@@ -142,7 +142,8 @@ Status export_all(const std::string& out, OutputMode mode, const std::vector<Att
   }
   if (!prints_reports(mode))
     return print_json(mode, nlohmann::json{{"attachments", manifest.size()}, {"dir", out}});
-  return write_stdout("wrote " + std::to_string(manifest.size()) + " attachment(s) to " + out + "\n");
+  return write_stdout("wrote " + std::to_string(manifest.size()) + " attachment(s) to " + terminal_safe(out) +
+                      "\n");
 }
 
 Status export_bundle(const ExportArgs& args, OutputMode mode, const std::vector<Attachment>& manifest,

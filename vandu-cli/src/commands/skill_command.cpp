@@ -7,6 +7,7 @@
 #include "cli/skill_text.h"
 #include "commands/commands.h"
 #include "platform/std_streams.h"
+#include "util/terminal_text.h"
 #include "vault/folders.h"
 
 namespace vandu {
@@ -58,7 +59,7 @@ Status cmd_skill(SkillArgs args, const RunContext& ctx) {
     report["path"] = path_text;
     return print_json(ctx.mode, report);
   }
-  return write_stdout("Installed the vandu skill to " + path_text +
+  return write_stdout("Installed the vandu skill to " + terminal_safe(path_text) +
                       "\nStart a new agent session to pick it up.\n");
 }
 

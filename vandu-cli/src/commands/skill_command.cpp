@@ -33,7 +33,11 @@ Status write_file(const std::filesystem::path& path, std::string_view bytes) {
 }  // namespace
 
 Status cmd_skill(SkillArgs args, const RunContext& ctx) {
-  if (!args.install) return write_stdout(skill_text());
+  if (!args.install) {
+    // Under --json the text is the member of one answer.
+    if (is_json_mode(ctx.mode)) return print_json(ctx.mode, nlohmann::json{{"skill", skill_text()}});
+    return write_stdout(skill_text());
+  }
 
   std::filesystem::path dir;
   if (args.dir) {

@@ -2,8 +2,7 @@
 
 #include <utf8proc.h>
 
-#include <span>
-
+#include "util/code_ranges.h"
 #include "util/text.h"
 
 namespace vandu {
@@ -32,18 +31,8 @@ constexpr char32_t kZeroWidthJoiner = 0x200D;
 // Scripts below this one (Latin, Greek, Cyrillic, Armenian) never need a joiner.
 constexpr char32_t kFirstJoiningScript = 0x0590;
 
-struct CodeRange {
-  char32_t first;
-  char32_t last;
-};
 constexpr CodeRange kVariationSelectors[] = {
     {0x180B, 0x180D}, {0x180F, 0x180F}, {0xFE00, 0xFE0F}, {0xE0100, 0xE01EF}};
-
-bool in_ranges(char32_t code, std::span<const CodeRange> ranges) {
-  for (const CodeRange& range : ranges)
-    if (code >= range.first && code <= range.last) return true;
-  return false;
-}
 
 const utf8proc_property_t& property(char32_t code) {
   return *utf8proc_get_property(static_cast<utf8proc_int32_t>(code));

@@ -2,16 +2,12 @@
 
 #include <utf8proc.h>
 
+#include "util/code_ranges.h"
 #include "util/text.h"
 #include "util/unicode_case.h"
 
 namespace vandu {
 namespace {
-
-struct CodeRange {
-  char32_t first;
-  char32_t last;
-};
 
 // Scripts written without spaces between words (Unicode's line-breaking
 // classes SA and ID) and Hangul, whose words take their endings without a
@@ -44,24 +40,14 @@ constexpr CodeRange kUnspacedScripts[] = {
     {0x20000, 0x3FFFF},  // CJK extensions B onwards
 };
 
-bool is_unspaced(char32_t code) {
-  for (const CodeRange& range : kUnspacedScripts) {
-    if (code < range.first) return false;
-    if (code <= range.last) return true;
-  }
-  return false;
-}
+bool is_unspaced(char32_t code) { return in_ranges(code, kUnspacedScripts); }
 
 // Marks that build emoji and symbols rather than words: variation
 // selectors (text or emoji form) and the enclosing marks (keycaps).
 constexpr CodeRange kSymbolMarks[] = {
     {0x180B, 0x180F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xE0100, 0xE01EF}};
 
-bool is_symbol_mark(char32_t code) {
-  for (const CodeRange& range : kSymbolMarks)
-    if (code >= range.first && code <= range.last) return true;
-  return false;
-}
+bool is_symbol_mark(char32_t code) { return in_ranges(code, kSymbolMarks); }
 
 // A character the word index leaves out that separates words for a reader
 // too: white space, punctuation, controls, and a mark on a letter the index

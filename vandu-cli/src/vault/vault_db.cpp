@@ -18,8 +18,6 @@ constexpr std::string_view kTableProbe =
 constexpr std::string_view kBusyProblem =
     " is busy: another program (such as the Vandu app) is writing to it; try again in a moment";
 
-// SQLite's message; a lock that another connection held past the busy
-// timeout also says what the user can do about it.
 // What SQLite calls a name that a statement of ours needs and the vault
 // lacks, and how the message names it.
 constexpr std::pair<std::string_view, std::string_view> kMissingNames[] = {

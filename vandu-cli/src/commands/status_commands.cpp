@@ -43,8 +43,10 @@ Status print_unusable(OutputMode mode, const Error& problem) {
 Status print_not_installed(const RunContext& ctx) {
   if (is_json_mode(ctx.mode)) return print_json(ctx.mode, nlohmann::json{{"installed", false}});
   if (Status s = write_stdout("Vandu app: not installed (no local vault found).\n"); !s) return s;
+  // Status answers whatever the state: a folder that cannot be resolved is
+  // part of the answer, not a failure.
   auto dir = app_dir();
-  if (!dir) return std::move(dir).take_error();
+  if (!dir) return write_stdout("Data dir checked: none (" + terminal_safe(dir.error().display()) + ")\n");
   return write_stdout("Data dir checked: " + terminal_safe(display_path(*dir)) + "\n");
 }
 

@@ -250,6 +250,8 @@ Status VaultDb::execute(std::string_view sql) {
   return {};
 }
 
+std::string VaultDb::file_name() const { return file_of(db_); }
+
 std::optional<uint32_t> VaultDb::data_version() {
   // Any read begins a read transaction, which is when SQLite looks at what
   // other connections committed; the schema table is always there.

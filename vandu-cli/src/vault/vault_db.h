@@ -94,6 +94,8 @@ class VaultDb {
   // read fails (the vault busy past the busy timeout, say).
   std::optional<uint32_t> data_version();
   sqlite3* handle() const { return db_; }
+  // The vault file as the user would name it.
+  std::string file_name() const;
 
  private:
   explicit VaultDb(sqlite3* db) : db_(db) {}

@@ -99,8 +99,8 @@ std::optional<std::string_view> compact(std::string_view text, bool drop_hyphens
     // the tab to the carriage return and the blank.
     if (const auto byte = static_cast<unsigned char>(text[i]); byte < 0x80) {
       if (!(byte == ' ' || (byte >= '\t' && byte <= '\r')) && !(drop_hyphens && byte == '-')) {
-        if (kept.size() + 1 > max_kept) return std::nullopt;
-        kept.push_back(static_cast<char>(byte));
+        if (size + 1 > N) return std::nullopt;
+        kept[size++] = static_cast<char>(byte);
       }
       ++i;
       continue;

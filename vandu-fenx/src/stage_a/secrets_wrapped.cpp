@@ -48,10 +48,29 @@ struct Lines {
   size_t longest = 0;
 };
 
+// The line feeds of a text, sixteen bytes at a time.
+size_t count_feeds(std::string_view text) {
+  size_t feeds = 0;
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    feeds += static_cast<size_t>(
+        __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))));
+  }
+#endif
+  for (; i < text.size(); ++i) feeds += text[i] == '\n' ? 1 : 0;
+  return feeds;
+}
+
 // The lines of a text and the length of the longest, in one pass that finds
 // the line feeds sixteen bytes at a time.
 Lines lines_of(std::string_view text) {
   Lines out;
+  // Counted first: growing the list as the lines come copied it over and
+  // over.
+  out.lines.reserve(count_feeds(text) + 1);
   size_t start = 0;
   auto add = [&](size_t end) {
     const size_t content_end = end > start && text[end - 1] == '\r' ? end - 1 : end;

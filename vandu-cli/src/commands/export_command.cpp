@@ -97,15 +97,17 @@ std::string numbered_name(const std::string& name, int n) {
 }
 
 // The names an export has written, as a file system that ignores letter
-// case compares them: two attachments whose names differ only in case
+// case, or the difference between a precomposed letter and a letter with its
+// combining mark, compares them: two attachments whose names differ only so
 // would be one file on such a system (Windows, macOS), so the second takes
 // a numbered form on every system.
 class WrittenNames {
  public:
-  bool taken(const std::string& name) const { return folded_.contains(unicode_lower(name)); }
-  void add(const std::string& name) { folded_.insert(unicode_lower(name)); }
+  bool taken(const std::string& name) const { return folded_.contains(folded(name)); }
+  void add(const std::string& name) { folded_.insert(folded(name)); }
 
  private:
+  static std::string folded(const std::string& name) { return unicode_lower(unicode_composed(name)); }
   std::set<std::string> folded_;
 };
 

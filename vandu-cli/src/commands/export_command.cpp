@@ -1,6 +1,7 @@
 // export: an item's blob, or one or all attachments of a bundle, to a file,
 // a folder or standard output. The vault is only read.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,11 +74,19 @@ Status write_all(int fd, std::string_view bytes) {
   return {};
 }
 
-// Writes `bytes` to the open `fd` and closes it; errors carry "writing {shown}".
-Status write_and_close(int fd, std::string_view bytes, const std::string& shown) {
+// Writes `bytes` to the open `fd` of `path` and closes it; errors carry
+// "writing {shown}". A regular file that could not be written whole (a full
+// disk) is removed: a cut-off copy would pass for the export.
+Status write_and_close(int fd, const std::filesystem::path& path, std::string_view bytes,
+                       const std::string& shown) {
   Status written = write_all(fd, bytes);
+  struct stat status {};
+  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   if (::close(fd) != 0 && written) written = system_error_now();
-  if (!written) return std::move(written).take_error().context("writing " + shown);
+  if (!written) {
+    if (regular) ::unlink(path.c_str());
+    return std::move(written).take_error().context("writing " + shown);
+  }
   return {};
 }
 
@@ -86,7 +95,7 @@ Status write_file(const std::filesystem::path& path, std::string_view bytes, con
   errno = 0;
   const int fd = ::open(path.c_str(), kWriteFlags | O_TRUNC, kFileMode);
   if (fd < 0) return system_error_now().context("writing " + shown);
-  return write_and_close(fd, bytes, shown);
+  return write_and_close(fd, path, bytes, shown);
 }
 
 // "name (n).ext" for the n-th use of `name`, cut to fit as `name` was.
@@ -125,7 +134,7 @@ Result<std::filesystem::path> write_new_file(const std::filesystem::path& folder
     const int fd = ::open(target.c_str(), kWriteFlags | O_EXCL, kFileMode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return system_error_now().context("writing " + display_path(target));
-    if (Status written = write_and_close(fd, bytes, display_path(target)); !written)
+    if (Status written = write_and_close(fd, target, bytes, display_path(target)); !written)
       return std::move(written).take_error();
     written_names.add(candidate);
     return target;

@@ -112,7 +112,15 @@ Status FlushGroup::write(const std::filesystem::path& path, std::string_view byt
   // Only a hint that starts the writing; flush() is what waits for it.
   ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   written_.push_back({fd, path});
+  made_.push_back(path);
   return {};
+}
+
+void FlushGroup::discard() {
+  for (const Written& file : written_) ::close(file.fd);
+  written_.clear();
+  for (const std::filesystem::path& path : made_) ::unlink(path.c_str());
+  made_.clear();
 }
 
 namespace {

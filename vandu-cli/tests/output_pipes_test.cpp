@@ -73,7 +73,7 @@ TEST(FullOutput, AnAddWhoseReportIsLostNamesTheSavedItem) {
 
 // Under "ulimit -f" (in units of 1024 bytes) no file grows past the limit;
 // the shell's own default would kill the process at the first such write.
-constexpr int kFileLimitBlocks = 16;
+constexpr int kFileLimitBlocks = 4;  // less than the skill text
 constexpr std::size_t kPastTheLimit = 64 * 1024;
 
 std::size_t files_in(const std::filesystem::path& folder) {
@@ -101,6 +101,9 @@ TEST(FileSizeLimit, AWriteCutShortLeavesNoPartFileBehind) {
                 .content = std::string(kPastTheLimit, 'c')});
   const auto out = vandu.root() / "out";
   std::filesystem::create_directories(out);
+  const auto skill = vandu.root() / "skill";
+  ASSERT_EQ(vandu({"skill", "--install", "--dir=" + skill.string()}).status, 0);
+  const std::string skill_text = vandu({"skill"}).out;
 
   struct Case {
     std::string args;
@@ -111,6 +114,7 @@ TEST(FileSizeLimit, AWriteCutShortLeavesNoPartFileBehind) {
       {"add --file=" + small.string() + " --file=" + big.string(), vandu.app_dir() / "blobs"},
       {"export 0190f3c2-0002 " + (out / "copy.bin").string(), out},
       {"rm --yes 0190f3c2-0001 0190f3c2-0002", vandu.state_dir() / "trash"},
+      {"skill --install --dir=" + skill.string(), skill},
   };
   const auto items = vault.count("vandus");
   for (const Case& c : cases) {
@@ -124,6 +128,8 @@ TEST(FileSizeLimit, AWriteCutShortLeavesNoPartFileBehind) {
       EXPECT_EQ(vault.count("vandus"), items) << c.args;
     }
   }
+  // The skill installed before is still there whole.
+  EXPECT_EQ(testing::read_all(skill / "SKILL.md"), skill_text);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "commands/commands.h"
 #include "commands/read_commands.h"
 #include "commands/text_arguments.h"
+#include "platform/file_io.h"
 #include "platform/std_streams.h"
 #include "util/terminal_text.h"
 #include "util/unicode_case.h"
@@ -63,16 +64,6 @@ constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
 constexpr mode_t kFileMode = 0666;  // less the user's umask, as any new file
 // Numbered forms tried for a name already taken: "name (2).ext" onwards.
 constexpr int kMaxNumberedNames = 10000;
-
-Status write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return system_error_now();
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return {};
-}
 
 // Writes `bytes` to the open `fd` of `path` and closes it; errors carry
 // "writing {shown}". A regular file that could not be written whole (a full

@@ -40,6 +40,17 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
   return bytes;
 }
 
+Status write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return errno_error(errno);
+    if (wrote == 0) return errno_error(EIO);
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return {};
+}
+
 Status replace_file(const std::filesystem::path& path, std::string_view bytes) {
   // The process id keeps two runs at once apart; O_EXCL never takes over a
   // file of that name left by another.
@@ -47,23 +58,12 @@ Status replace_file(const std::filesystem::path& path, std::string_view bytes) {
   fresh += ".new-" + std::to_string(::getpid());
   const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
   if (fd < 0) return errno_error(errno);
-  int failure = 0;
-  while (!bytes.empty() && failure == 0) {
-    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0)
-      failure = wrote < 0 ? errno : EIO;
-    else
-      bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  if (failure == 0 && ::fdatasync(fd) != 0) failure = errno;
-  if (::close(fd) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && ::rename(fresh.c_str(), path.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    ::unlink(fresh.c_str());
-    return errno_error(failure);
-  }
-  return {};
+  Status outcome = write_all(fd, bytes);
+  if (outcome && ::fdatasync(fd) != 0) outcome = errno_error(errno);
+  if (::close(fd) != 0 && outcome) outcome = errno_error(errno);
+  if (outcome && ::rename(fresh.c_str(), path.c_str()) != 0) outcome = errno_error(errno);
+  if (!outcome) ::unlink(fresh.c_str());
+  return outcome;
 }
 
 }  // namespace vandu

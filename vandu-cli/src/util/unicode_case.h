@@ -19,6 +19,10 @@ std::string unicode_lower(std::string_view text);
 // is when it is not well-formed UTF-8.
 std::string unicode_composed(std::string_view text);
 
+// The canonically decomposed form (NFD): every precomposed letter as its
+// base and combining marks, as macOS names files and some input methods type.
+std::string unicode_decomposed(std::string_view text);
+
 // Whether the code point has the White_Space property.
 bool is_unicode_white_space(char32_t code_point);
 

@@ -190,7 +190,18 @@ TEST_F(ExportCli, EveryAttachmentGetsAFileOfItsOwn) {
                                           "link-to-folder",
                                           "dangling",
                                           "\u00C9t\u00E9.txt",
-                                          "\u00E9T\u00C9.txt"};
+                                          "\u00E9T\u00C9.txt",
+                                          "caf\u00E9.txt",
+                                          "cafe\u0301.txt",
+                                          "CAFE\u0301.TXT",
+                                          "\u212Aelvin",
+                                          "kelvin",
+                                          "COM1",
+                                          "lpt9.log",
+                                          "conin$",
+                                          "AUX.tar.gz",
+                                          "trailing ",
+                                          "file:stream:$DATA"};
   nlohmann::json manifest = nlohmann::json::array();
   std::string blob_bytes;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -212,7 +223,8 @@ TEST_F(ExportCli, EveryAttachmentGetsAFileOfItsOwn) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(nlohmann::json::parse(result.out)["attachments"], names.size());
   // Every byte of the blob is in exactly one new regular file, no two of
-  // whose names differ only in letter case.
+  // whose names differ only in letter case or in how a letter with a mark
+  // is composed.
   std::string found;
   std::set<std::string> folded;
   for (const auto& entry : std::filesystem::directory_iterator(target)) {
@@ -221,7 +233,8 @@ TEST_F(ExportCli, EveryAttachmentGetsAFileOfItsOwn) {
     EXPECT_LE(name.size(), 255u) << name;
     EXPECT_EQ(name.find_first_of("<>:\"|?*\\"), std::string::npos) << name;
     EXPECT_NE(name.back(), '.') << name;
-    EXPECT_TRUE(folded.insert(unicode_lower(name)).second) << name;
+    EXPECT_NE(name.back(), ' ') << name;
+    EXPECT_TRUE(folded.insert(unicode_lower(unicode_composed(name))).second) << name;
     if (name != "taken.txt") found += read_file(entry.path());
   }
   std::sort(found.begin(), found.end());

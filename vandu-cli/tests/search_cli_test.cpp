@@ -317,6 +317,13 @@ constexpr ClassCase kClassCases[] = {
     {"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0628\u0631\u0648\u0645",
      "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"},
     {"Caf\u00E9 na\u00EFve \u00DCber", "na\u00EFve"},
+    // a letter and its mark stored in one form (composed or not), typed in the other
+    {"\u6771\u4EAC\u30AC\u30A4\u30C9\u30D6\u30C3\u30AF",
+     "\u30AB\u3099\u30A4\u30C8\u3099"},                                          // ガイド typed decomposed
+    {"\u5927\u962A\u30AB\u3099\u30A4\u30C8\u3099\u672C", "\u30AC\u30A4\u30C9"},  // stored decomposed
+    {"\uD55C\uAD6D\uC5B4\uBB38\uC7A5", "\u1112\u1161\u11AB\u1100\u116E\u11A8"},  // 한국 typed as jamo
+    {"\u1109\u1165\u110B\u116E\u11AF\u1100\u1161\u11BC", "\uC11C\uC6B8"},        // 서울 stored as jamo
+    {"\u30D1\u30FC\u30C6\u30A3\u30FC", "\u30CF\u309A"},  // パ, two characters decomposed
 };
 
 class PastedClasses : public ::testing::TestWithParam<const char*> {

@@ -2,6 +2,8 @@
 // and tag counting, on fixture vaults.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "commands/read_commands.h"
 #include "temp_dir.h"
 #include "vault/vault_db.h"
@@ -12,6 +14,7 @@
 namespace vandu {
 namespace {
 
+using testing::Cell;
 using testing::FixtureRow;
 using testing::FixtureSchema;
 using testing::Null;
@@ -251,6 +254,31 @@ TEST_F(VaultTest, CountsAndTotals) {
   ASSERT_TRUE(counts.ok());
   EXPECT_EQ(counts->machine, (TagCountMap{{"b", 1}, {"x", 2}}));
   EXPECT_EQ(counts->user, (TagCountMap{{"Ops", 2}, {"ops", 1}}));
+}
+
+// Sizes that are no integers sum to a real number: the total is rounded and
+// held to the integer range, never wrapped to a negative count.
+TEST_F(VaultTest, ByteTotalsOfStoredRealsAndText) {
+  struct Case {
+    std::vector<Cell> sizes;
+    int64_t bytes;
+  };
+  const std::vector<Case> cases = {
+      {{int64_t{40}, 2.5}, 43},
+      {{int64_t{30}, std::string("12")}, 42},
+      {{1e300, int64_t{-5}}, std::numeric_limits<int64_t>::max()},
+      {{-1e300}, std::numeric_limits<int64_t>::min()},
+      {{9.3e18, int64_t{1}}, std::numeric_limits<int64_t>::max()},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    fixture_.exec("DELETE FROM vandus");
+    for (std::size_t k = 0; k < cases[i].sizes.size(); ++k)
+      fixture_.insert({.uid = "u" + std::to_string(k), .byte_size = cases[i].sizes[k]});
+    VaultDb db = open();
+    auto totals = vault_totals(db);
+    ASSERT_TRUE(totals.ok()) << i;
+    EXPECT_EQ(totals->bytes, cases[i].bytes) << i;
+  }
 }
 
 TEST_F(VaultTest, StatementCacheReusesAndEvicts) {

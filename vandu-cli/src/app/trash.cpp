@@ -60,11 +60,20 @@ Status write_trash_backups(const std::vector<Vandu>& items) {
   if (!trash) return std::move(trash).take_error();
   if (Status made = create_trash_folder(*state, *trash); !made) return made;
   // Every backup is on the disk before anything is deleted; written as a
-  // group, they are flushed together rather than one by one.
+  // group, they are flushed together rather than one by one. When one
+  // fails (a full disk), nothing is deleted and the backups written so far
+  // go too.
   FlushGroup group;
-  for (const Vandu& item : items)
-    if (Status written = write_backup_file(group, *trash, item); !written) return written;
-  if (Status flushed = group.flush(); !flushed) return flushed;
+  for (const Vandu& item : items) {
+    if (Status written = write_backup_file(group, *trash, item); !written) {
+      group.discard();
+      return written;
+    }
+  }
+  if (Status flushed = group.flush(); !flushed) {
+    group.discard();
+    return flushed;
+  }
   // The new names are in the folder only once the folder itself is flushed,
   // and a trash folder made just now only once the state folder is.
   for (const std::filesystem::path& folder : {*trash, *state})

@@ -1,6 +1,7 @@
 // export: an item's blob, or one or all attachments of a bundle, to a file,
 // a folder or standard output. The vault is only read.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "commands/commands.h"
 #include "commands/read_commands.h"
 #include "commands/text_arguments.h"
+#include "platform/file_io.h"
 #include "platform/std_streams.h"
 #include "util/terminal_text.h"
 #include "util/unicode_case.h"
@@ -63,21 +65,19 @@ constexpr mode_t kFileMode = 0666;  // less the user's umask, as any new file
 // Numbered forms tried for a name already taken: "name (2).ext" onwards.
 constexpr int kMaxNumberedNames = 10000;
 
-Status write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return system_error_now();
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return {};
-}
-
-// Writes `bytes` to the open `fd` and closes it; errors carry "writing {shown}".
-Status write_and_close(int fd, std::string_view bytes, const std::string& shown) {
+// Writes `bytes` to the open `fd` of `path` and closes it; errors carry
+// "writing {shown}". A regular file that could not be written whole (a full
+// disk) is removed: a cut-off copy would pass for the export.
+Status write_and_close(int fd, const std::filesystem::path& path, std::string_view bytes,
+                       const std::string& shown) {
   Status written = write_all(fd, bytes);
+  struct stat status {};
+  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   if (::close(fd) != 0 && written) written = system_error_now();
-  if (!written) return std::move(written).take_error().context("writing " + shown);
+  if (!written) {
+    if (regular) ::unlink(path.c_str());
+    return std::move(written).take_error().context("writing " + shown);
+  }
   return {};
 }
 
@@ -86,7 +86,7 @@ Status write_file(const std::filesystem::path& path, std::string_view bytes, con
   errno = 0;
   const int fd = ::open(path.c_str(), kWriteFlags | O_TRUNC, kFileMode);
   if (fd < 0) return system_error_now().context("writing " + shown);
-  return write_and_close(fd, bytes, shown);
+  return write_and_close(fd, path, bytes, shown);
 }
 
 // "name (n).ext" for the n-th use of `name`, cut to fit as `name` was.
@@ -97,15 +97,17 @@ std::string numbered_name(const std::string& name, int n) {
 }
 
 // The names an export has written, as a file system that ignores letter
-// case compares them: two attachments whose names differ only in case
+// case, or the difference between a precomposed letter and a letter with its
+// combining mark, compares them: two attachments whose names differ only so
 // would be one file on such a system (Windows, macOS), so the second takes
 // a numbered form on every system.
 class WrittenNames {
  public:
-  bool taken(const std::string& name) const { return folded_.contains(unicode_lower(name)); }
-  void add(const std::string& name) { folded_.insert(unicode_lower(name)); }
+  bool taken(const std::string& name) const { return folded_.contains(folded(name)); }
+  void add(const std::string& name) { folded_.insert(folded(name)); }
 
  private:
+  static std::string folded(const std::string& name) { return unicode_lower(unicode_composed(name)); }
   std::set<std::string> folded_;
 };
 
@@ -123,7 +125,7 @@ Result<std::filesystem::path> write_new_file(const std::filesystem::path& folder
     const int fd = ::open(target.c_str(), kWriteFlags | O_EXCL, kFileMode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return system_error_now().context("writing " + display_path(target));
-    if (Status written = write_and_close(fd, bytes, display_path(target)); !written)
+    if (Status written = write_and_close(fd, target, bytes, display_path(target)); !written)
       return std::move(written).take_error();
     written_names.add(candidate);
     return target;

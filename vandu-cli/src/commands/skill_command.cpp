@@ -1,11 +1,11 @@
 // skill: print the agent instruction text, or install it as SKILL.md.
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "app/output.h"
 #include "cli/skill_text.h"
 #include "commands/commands.h"
+#include "platform/file_io.h"
 #include "platform/std_streams.h"
 #include "util/terminal_text.h"
 #include "vault/folders.h"
@@ -17,17 +17,6 @@ constexpr std::string_view kSkillFileName = "SKILL.md";
 
 std::filesystem::path default_skill_dir(const std::filesystem::path& home) {
   return home / ".claude" / "skills" / "vandu";
-}
-
-Status write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (file) file.close();
-  if (!file) {
-    const std::error_code error(errno != 0 ? errno : EIO, std::generic_category());
-    return Error(error.message()).context("writing " + display_path(path));
-  }
-  return {};
 }
 
 }  // namespace
@@ -52,8 +41,8 @@ Status cmd_skill(SkillArgs args, const RunContext& ctx) {
   if (error) return Error(error.message()).context("creating " + display_path(dir));
 
   const std::filesystem::path file = dir / kSkillFileName;
-  errno = 0;
-  if (Status written = write_file(file, skill_text()); !written) return written;
+  if (Status written = replace_file(file, skill_text()); !written)
+    return std::move(written).take_error().context("writing " + display_path(file));
 
   const std::filesystem::path shown = std::filesystem::absolute(file, error);
   const std::string path_text = display_path(error ? file : shown);

@@ -81,8 +81,11 @@ std::string error_report(const Error& error, OutputMode mode) {
 }
 
 int app_main(int argc, char** argv) {
-  // A closed pipe downstream must end a write with an error, not kill the process.
+  // A closed pipe downstream, or a file grown past the size limit the shell
+  // set, must end a write with an error (whose handler removes what it left
+  // half written), not kill the process.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   prepare_process_heap();
   // Nothing has used SQLite yet, so this cannot fail.
   configure_sqlite_memory().ok();

@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace vandu {
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 16;
+constexpr mode_t kNewFileMode = 0666;  // less the user's umask, as any new file
 
 Error errno_error(int code) { return Error(std::strerror(code)); }
 
@@ -36,6 +38,32 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
   }
   ::close(fd);
   return bytes;
+}
+
+Status write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return errno_error(errno);
+    if (wrote == 0) return errno_error(EIO);
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return {};
+}
+
+Status replace_file(const std::filesystem::path& path, std::string_view bytes) {
+  // The process id keeps two runs at once apart; O_EXCL never takes over a
+  // file of that name left by another.
+  std::filesystem::path fresh = path;
+  fresh += ".new-" + std::to_string(::getpid());
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) return errno_error(errno);
+  Status outcome = write_all(fd, bytes);
+  if (outcome && ::fdatasync(fd) != 0) outcome = errno_error(errno);
+  if (::close(fd) != 0 && outcome) outcome = errno_error(errno);
+  if (outcome && ::rename(fresh.c_str(), path.c_str()) != 0) outcome = errno_error(errno);
+  if (!outcome) ::unlink(fresh.c_str());
+  return outcome;
 }
 
 }  // namespace vandu

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace vandu {
 namespace {
 
@@ -63,15 +65,8 @@ Status append_private(const std::filesystem::path& path, std::string_view bytes,
 
 namespace {
 
-Status write_all(int fd, std::string_view bytes, FileSync sync) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return system_error(errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+Status write_and_sync(int fd, std::string_view bytes, FileSync sync) {
+  if (Status written = write_all(fd, bytes); !written) return written;
   if (sync == FileSync::Data && ::fdatasync(fd) != 0) return system_error(errno);
   return {};
 }
@@ -81,7 +76,7 @@ Status write_all(int fd, std::string_view bytes, FileSync sync) {
 Status write_private_file(const std::filesystem::path& path, std::string_view bytes, FileSync sync) {
   Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode));
   if (file.get() < 0) return system_error(errno);
-  Status outcome = write_all(file.get(), bytes, sync);
+  Status outcome = write_and_sync(file.get(), bytes, sync);
   if (outcome) outcome = file.close();
   if (!outcome) ::unlink(path.c_str());
   return outcome;
@@ -104,7 +99,7 @@ Status FlushGroup::write(const std::filesystem::path& path, std::string_view byt
     if (Status flushed = flush(); !flushed) return flushed;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
   if (fd < 0) return system_error(errno);
-  if (Status outcome = write_all(fd, bytes, FileSync::None); !outcome) {
+  if (Status outcome = write_and_sync(fd, bytes, FileSync::None); !outcome) {
     ::close(fd);
     ::unlink(path.c_str());
     return outcome;
@@ -112,7 +107,15 @@ Status FlushGroup::write(const std::filesystem::path& path, std::string_view byt
   // Only a hint that starts the writing; flush() is what waits for it.
   ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   written_.push_back({fd, path});
+  made_.push_back(path);
   return {};
+}
+
+void FlushGroup::discard() {
+  for (const Written& file : written_) ::close(file.fd);
+  written_.clear();
+  for (const std::filesystem::path& path : made_) ::unlink(path.c_str());
+  made_.clear();
 }
 
 namespace {

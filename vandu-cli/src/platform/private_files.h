@@ -56,13 +56,17 @@ class FlushGroup {
   // Waits until every file written is on the disk (fdatasync); the first
   // failure reads "writing {path}: {cause}".
   Status flush();
+  // Removes every file the group has written, flushed or not: a run that
+  // failed part-way leaves none of them to fill the disk.
+  void discard();
 
  private:
   struct Written {
     int fd;
     std::filesystem::path path;
   };
-  std::vector<Written> written_;
+  std::vector<Written> written_;             // not flushed yet, still open
+  std::vector<std::filesystem::path> made_;  // every file written
 };
 
 // Flushes the folder itself (fsync), so that the names of files just

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace vandu {
 namespace {
@@ -170,5 +171,24 @@ std::vector<std::string_view> split_unicode_space(std::string_view text) {
   if (i > start) pieces.push_back(text.substr(start, i - start));
   return pieces;
 }
+
+namespace {
+
+std::string canonical_form(std::string_view text, utf8proc_option_t form) {
+  utf8proc_uint8_t* mapped = nullptr;
+  const utf8proc_ssize_t length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                                               static_cast<utf8proc_ssize_t>(text.size()), &mapped,
+                                               static_cast<utf8proc_option_t>(UTF8PROC_STABLE | form));
+  if (length < 0) return std::string(text);
+  std::string out(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(length));
+  std::free(mapped);
+  return out;
+}
+
+}  // namespace
+
+std::string unicode_composed(std::string_view text) { return canonical_form(text, UTF8PROC_COMPOSE); }
+
+std::string unicode_decomposed(std::string_view text) { return canonical_form(text, UTF8PROC_DECOMPOSE); }
 
 }  // namespace vandu

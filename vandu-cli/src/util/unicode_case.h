@@ -14,6 +14,15 @@ namespace vandu {
 // end of a word.
 std::string unicode_lower(std::string_view text);
 
+// The canonically composed form (NFC), under which a precomposed letter and
+// the same letter followed by its combining mark are one text; `text` as it
+// is when it is not well-formed UTF-8.
+std::string unicode_composed(std::string_view text);
+
+// The canonically decomposed form (NFD): every precomposed letter as its
+// base and combining marks, as macOS names files and some input methods type.
+std::string unicode_decomposed(std::string_view text);
+
 // Whether the code point has the White_Space property.
 bool is_unicode_white_space(char32_t code_point);
 

@@ -71,13 +71,21 @@ Filters shared_filters(const SearchRequest& request, const std::vector<std::stri
                        const std::vector<std::string>& literals = {}) {
   Filters filters;
   for (const std::string& literal : literals) {
-    if (char_count(literal) >= kMinTrigramChars) {
+    const std::vector<std::string> forms = canonical_forms(literal);
+    const auto shortest = std::min_element(forms.begin(), forms.end(), [](const auto& a, const auto& b) {
+      return char_count(a) < char_count(b);
+    });
+    if (char_count(*shortest) >= kMinTrigramChars) {
       filters.clauses.emplace_back(kTrigramClause);
       filters.values.emplace_back(trigram_phrase(literal));
     } else {
-      filters.clauses.push_back("r.uid IN (SELECT uid FROM vandus_tri WHERE instr(" + fold("body") +
-                                ", ?) > 0)");
-      filters.values.emplace_back(literal);
+      std::string found;
+      for (const std::string& form : forms) {
+        if (!found.empty()) found += " OR ";
+        found += "instr(" + fold("body") + ", ?) > 0";
+        filters.values.emplace_back(form);
+      }
+      filters.clauses.push_back("r.uid IN (SELECT uid FROM vandus_tri WHERE " + found + ")");
     }
   }
   if (request.vault) filters.clauses.emplace_back(kPromotedClause);

@@ -135,6 +135,13 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
+std::vector<std::string> canonical_forms(std::string_view piece) {
+  std::vector<std::string> forms{unicode_composed(piece)};
+  std::string decomposed = unicode_decomposed(piece);
+  if (decomposed != forms.front()) forms.push_back(std::move(decomposed));
+  return forms;
+}
+
 SearchTerms search_terms(std::string_view lowered_text, const WordSpans& word_spans) {
   SearchTerms terms;
   for (std::string_view piece : split_unicode_space(lowered_text)) {
@@ -150,6 +157,13 @@ SearchTerms search_terms(std::string_view lowered_text, const WordSpans& word_sp
   return terms;
 }
 
-std::string trigram_phrase(std::string_view literal) { return quoted(literal); }
+std::string trigram_phrase(std::string_view literal) {
+  std::string expression;
+  for (const std::string& form : canonical_forms(literal)) {
+    if (!expression.empty()) expression += " OR ";
+    expression += quoted(std::string_view(form));
+  }
+  return expression;
+}
 
 }  // namespace vandu

@@ -35,6 +35,13 @@ struct SearchTerms {
   std::vector<std::string> literals;
 };
 
+// A letter with a mark may be stored precomposed or as its base and the
+// combining mark (NFC or NFD, as macOS names files): the trigram index keeps
+// both as typed, and neither is found by the other form. A literal is
+// therefore looked up in both: these are its composed form, and its
+// decomposed form when that differs.
+std::vector<std::string> canonical_forms(std::string_view piece);
+
 // How the word index splits a text into words (vault/word_tokenizer.h).
 using WordSpans = std::function<std::vector<TokenSpan>(std::string_view)>;
 
@@ -46,9 +53,9 @@ using WordSpans = std::function<std::vector<TokenSpan>(std::string_view)>;
 // out when it is only separators (ASCII punctuation, say).
 SearchTerms search_terms(std::string_view lowered_text, const WordSpans& word_spans = default_word_spans);
 
-// A literal as a trigram-index phrase: quoted, with quotes doubled. The
-// trigram index finds no run shorter than three characters: see
-// kMinTrigramChars.
+// A literal as a trigram-index expression: each of its canonical forms
+// quoted, with quotes doubled, joined by OR. The trigram index finds no run
+// shorter than three characters: see kMinTrigramChars.
 std::string trigram_phrase(std::string_view literal);
 inline constexpr std::size_t kMinTrigramChars = 3;
 

@@ -1,8 +1,8 @@
 #include "vault/vault_reads.h"
 
 #include <cmath>
-
 #include <functional>
+#include <limits>
 
 #include "util/text.h"
 
@@ -79,11 +79,17 @@ Result<std::optional<std::string>> optional_text(const Statement& row, int colum
 }
 
 // A total over a column: SUM gives a real number when some stored value
-// is not an integer (text, say); the total is then rounded.
+// is not an integer (text, say); the total is then rounded, and held to the
+// range of an integer (a stored 1e300 counts as the largest one).
 Result<int64_t> total(const Statement& row, int column) {
-  if (row.column_type(column) == SQLITE_FLOAT)
-    return static_cast<int64_t>(std::llround(sqlite3_column_double(row.raw(), column)));
-  return required_integer(row, column);
+  if (row.column_type(column) != SQLITE_FLOAT) return required_integer(row, column);
+  const double sum = sqlite3_column_double(row.raw(), column);
+  // 2^63, the first real number past the largest integer; -2^63 is the smallest one.
+  constexpr double kIntegerBound = 9223372036854775808.0;
+  if (std::isnan(sum)) return int64_t{0};
+  if (sum >= kIntegerBound) return std::numeric_limits<int64_t>::max();
+  if (sum <= -kIntegerBound) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(std::llround(sum));
 }
 
 // A statement over columns that need no mapping: one integer result.

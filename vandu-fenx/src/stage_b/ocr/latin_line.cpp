@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <string_view>
 
 #include "tokenizer/unicode_chars.h"
 
@@ -79,6 +80,50 @@ void capital_o_for_zero(std::string& line) {
   }
 }
 
+// Letters the recogniser writes for digits that look like them, and the
+// digits they stand for inside a number.
+struct DigitLike {
+  char letter, digit;
+};
+constexpr auto kDigitLike = std::to_array<DigitLike>({{'l', '1'}, {'I', '1'}, {'O', '0'}, {'o', '0'}});
+// Signs that stand between the digits of one number, a time or a date.
+constexpr std::string_view kNumberSigns = ".,:/-";
+constexpr size_t kMinDigits = 2;
+
+std::optional<char> digit_for(char c) {
+  for (const DigitLike& d : kDigitLike)
+    if (d.letter == c) return d.digit;
+  return std::nullopt;
+}
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A number written with a letter for a digit ("1l:15", "2O24"): a run of
+// digits, number signs and digit-like letters, standing apart from words
+// (no other letter touches it) and holding at least two digits, has its
+// letters written as the digits they look like.
+void digits_for_letters(std::string& line) {
+  for (size_t start = 0; start < line.size();) {
+    const auto in_run = [&](char c) {
+      return is_digit(c) || digit_for(c) || kNumberSigns.find(c) != std::string_view::npos;
+    };
+    if (!in_run(line[start])) {
+      ++start;
+      continue;
+    }
+    size_t end = start;
+    size_t digits = 0;
+    while (end < line.size() && in_run(line[end])) digits += is_digit(line[end++]) ? 1 : 0;
+    const bool apart = (start == 0 || !is_ascii_letter(line[start - 1])) &&
+                       (end == line.size() || !is_ascii_letter(line[end]));
+    if (apart && digits >= kMinDigits)
+      for (size_t i = start; i < end; ++i)
+        if (const auto digit = digit_for(line[i])) line[i] = *digit;
+    start = end;
+  }
+}
+
 }  // namespace
 
 bool is_latin_line(std::string_view line) {
@@ -105,6 +150,7 @@ std::string tidy_latin_line(std::string_view line) {
     }
   }
   capital_o_for_zero(out);
+  digits_for_letters(out);
   return out;
 }
 

@@ -23,6 +23,10 @@ TEST(LatinLine, FullWidthFormsBecomeAsciiOnLatinLines) {
       // A zero for a capital O, but not in numbers.
       {"Monday. 0ctober 6", "Monday. October 6"},
       {"0pen 0x1f 0b101 0ak 10ctober 0rders2", "Open 0x1f 0b101 0ak 10ctober 0rders2"},
+      // Digit-like letters inside a number standing apart from words.
+      {"lunch at 1l:15, due 2O24-O1-3l", "lunch at 11:15, due 2024-01-31"},
+      {"Hello lol 1O0 cool", "Hello lol 100 cool"},
+      {"I2C l0 2l 1l0n Io", "I2C l0 2l 1l0n Io"},  // touching a letter, or one digit only
       // Chinese, Japanese and Korean lines keep their punctuation.
       {"你好，世界", "你好，世界"},
       {"東京（とうきょう）", "東京（とうきょう）"},

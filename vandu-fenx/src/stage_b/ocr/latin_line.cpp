@@ -124,6 +124,22 @@ void digits_for_letters(std::string& line) {
   }
 }
 
+// A short command-line option read with a zero for its capital O ("-02"
+// for "-O2", "-0s" for "-Os"): a word of a dash, a zero and one digit or
+// letter. A lone "-0" is an option of its own, and longer words after a
+// dash are numbers ("-05:00", "-0.5").
+void option_o_for_zero(std::string& line) {
+  constexpr size_t kOptionLength = 3;
+  for (size_t i = 0; i + kOptionLength <= line.size(); ++i) {
+    const bool starts_word = i == 0 || line[i - 1] == ' ';
+    const size_t end = i + kOptionLength;
+    const bool ends_word = end == line.size() || line[end] == ' ';
+    if (starts_word && ends_word && line[i] == '-' && line[i + 1] == '0' &&
+        std::isalnum(static_cast<unsigned char>(line[i + 2])))
+      line[i + 1] = 'O';
+  }
+}
+
 }  // namespace
 
 bool is_latin_line(std::string_view line) {
@@ -151,6 +167,7 @@ std::string tidy_latin_line(std::string_view line) {
   }
   capital_o_for_zero(out);
   digits_for_letters(out);
+  option_o_for_zero(out);
   return out;
 }
 

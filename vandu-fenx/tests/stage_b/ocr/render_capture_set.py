@@ -263,22 +263,29 @@ def photo_turned(orientation, texts, face_name="sans_bold"):
     return page
 
 
+def random_rows(texts, count, kinds, draw=lambda: None):
+    """`count` rows of a session, each of the first of `kinds` (the upper
+    bound of a random draw, the row's maker) whose bound the draw falls below;
+    `draw` makes what the maker is given, after the draw."""
+    rows = []
+    for _ in range(count):
+        pick = texts.rng.random()
+        given = draw()
+        rows.append(next(make for bound, make in kinds if pick < bound)(given))
+    return rows
+
+
 def terminal(texts, theme, px=15, width=1400, height=760):
     page = Page(width, height, (12, 12, 12) if theme is DARK else (250, 250, 250))
     ink = (204, 204, 204) if theme is DARK else (30, 30, 30)
     face = font("mono", px)
     paths = ["src/main.rs", "docs/notes.md", "build/out.log", "tests/run.sh", "assets/logo.svg"]
-    rows = []
-    for _ in range(8):
-        pick = texts.rng.random()
-        if pick < 0.3:
-            rows.append(f"$ git commit -m \"{texts.words_line(2, 4).lower()}\"")
-        elif pick < 0.5:
-            rows.append(f"$ ls -la {texts.rng.choice(paths)}")
-        elif pick < 0.7:
-            rows.append(f"-rw-r--r-- 1 {texts.name().lower()} staff {texts.rng.randint(100, 99999)} {texts.rng.choice(MONTHS)[:3]} {texts.rng.randint(1, 28)} {texts.rng.choice(paths)}")
-        else:
-            rows.append(f"[{texts.rng.randint(1, 9)}/9] Compiling {texts.rng.choice(texts.words)} v0.{texts.rng.randint(1, 30)}.{texts.rng.randint(0, 9)}")
+    rows = random_rows(texts, 8, [
+        (0.3, lambda _: f"$ git commit -m \"{texts.words_line(2, 4).lower()}\""),
+        (0.5, lambda _: f"$ ls -la {texts.rng.choice(paths)}"),
+        (0.7, lambda _: f"-rw-r--r-- 1 {texts.name().lower()} staff {texts.rng.randint(100, 99999)} {texts.rng.choice(MONTHS)[:3]} {texts.rng.randint(1, 28)} {texts.rng.choice(paths)}"),
+        (1.0, lambda _: f"[{texts.rng.randint(1, 9)}/9] Compiling {texts.rng.choice(texts.words)} v0.{texts.rng.randint(1, 30)}.{texts.rng.randint(0, 9)}"),
+    ])
     for i, row in enumerate(rows):
         page.text(px, px + i * int(px * 1.7), row, face, ink)
     return page
@@ -445,20 +452,13 @@ def shell_session(texts, px, width, height, face, ink, background):
     hosts = ["build-01", "pi", "devbox", "nas"]
     user = texts.name().lower()
     host = texts.rng.choice(hosts)
-    rows = []
-    for _ in range(9):
-        pick = texts.rng.random()
-        word = texts.rng.choice(texts.words)
-        if pick < 0.25:
-            rows.append(f"{user}@{host}:~/src/{word}$ make -j{texts.rng.randint(2, 8)} {word}")
-        elif pick < 0.45:
-            rows.append(f"gcc -O2 -Wall -c {word}.c -o build/{word}.o")
-        elif pick < 0.6:
-            rows.append(f"{texts.rng.randint(1000, 65000)} pts/{texts.rng.randint(0, 9)} 00:0{texts.rng.randint(0, 9)}:1{texts.rng.randint(0, 9)} {word}d --port={texts.rng.randint(1024, 9999)}")
-        elif pick < 0.8:
-            rows.append(f"{user}@{host}:~$ tail -n {texts.rng.randint(5, 50)} /var/log/{word}.log | grep -i error")
-        else:
-            rows.append(f"exit status {texts.rng.randint(0, 2)}; took {texts.rng.randint(1, 59)}.{texts.rng.randint(0, 9)}s")
+    rows = random_rows(texts, 9, [
+        (0.25, lambda word: f"{user}@{host}:~/src/{word}$ make -j{texts.rng.randint(2, 8)} {word}"),
+        (0.45, lambda word: f"gcc -O2 -Wall -c {word}.c -o build/{word}.o"),
+        (0.6, lambda word: f"{texts.rng.randint(1000, 65000)} pts/{texts.rng.randint(0, 9)} 00:0{texts.rng.randint(0, 9)}:1{texts.rng.randint(0, 9)} {word}d --port={texts.rng.randint(1024, 9999)}"),
+        (0.8, lambda word: f"{user}@{host}:~$ tail -n {texts.rng.randint(5, 50)} /var/log/{word}.log | grep -i error"),
+        (1.0, lambda _: f"exit status {texts.rng.randint(0, 2)}; took {texts.rng.randint(1, 59)}.{texts.rng.randint(0, 9)}s"),
+    ], draw=lambda: texts.rng.choice(texts.words))
     for i, row in enumerate(rows):
         page.text(px, px + i * int(px * 1.6), row, font(face, px), ink)
     return page

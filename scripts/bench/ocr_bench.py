@@ -6,8 +6,8 @@ character error rate (CER, blanks collapsed) of each, then the totals by size
 class: up to 1280 px on the long side, up to 2880 px, 4K and above, and tall
 captures (at least three times as high as wide).
 
-usage: ocr_bench.py path/to/fenx [--threads N] [--runs N] [--set small|captures|held-out]
-                    [--clock cpu|wall]
+usage: ocr_bench.py path/to/fenx [--threads N] [--runs N] [--set small|captures|held-out|varied]
+                    [--clock cpu|wall] [--without-fallback] [--only NAME...]
 
 Times are processor seconds (user and system) of each engine's process by
 default: on a shared machine they change far less with the other load than
@@ -36,6 +36,7 @@ SETS = {
     "small": [OCR_TESTS / "render_ocr_set.py"],
     "captures": [OCR_TESTS / "render_capture_set.py"],
     "held-out": [OCR_TESTS / "render_capture_set.py", "--held-out"],
+    "varied": [OCR_TESTS / "render_capture_set.py", "--group", "varied"],
 }
 IMAGE_EXTENSIONS = (".png", ".jpg", ".gif", ".webp", ".bmp")
 SIZE_CLASSES = ["up to 1280", "up to 2880", "4K and above", "tall"]
@@ -129,6 +130,7 @@ def main():
     parser.add_argument("--set", choices=sorted(SETS), default="small")
     parser.add_argument("--clock", choices=["cpu", "wall"], default="cpu")
     parser.add_argument("--only", nargs="*", default=[], help="image names (without extension) to time")
+    parser.add_argument("--without-fallback", action="store_true", help="time PP-OCR and the CLI only")
     args = parser.parse_args()
     global CLOCK
     CLOCK = args.clock
@@ -143,6 +145,8 @@ def main():
         ("fallback", lambda image: run_fenx(args.fenx, tesseract_home, image, args.threads), "tesseract-5-eng"),
         ("CLI", lambda image: run_cli(image, args.threads), "tesseract-cli"),
     ]
+    if args.without_fallback:
+        engines = [engine for engine in engines if engine[0] != "fallback"]
 
     print(f"threads {args.threads}, median of {args.runs} runs; {args.clock} time in seconds")
     header = f"{'image':<20}" + "".join(f" {name + ' s':>11} {name + ' CER':>13}" for name, _, _ in engines)
@@ -191,8 +195,11 @@ def main():
             row += f" {group[name][0]:>11.2f} {group[name][1] / count:>13.3f}"
         row += f" {group['PP-OCR'][0] / max(group['CLI'][0], 1e-9):>10.2f}x"
         print(row)
-    ppocr, fallback, cli = (totals[n][0] for n in ("PP-OCR", "fallback", "CLI"))
-    print(f"time against the CLI: PP-OCR {ppocr / cli:.2f}x (goal 1.5x), fallback {fallback / cli:.2f}x (goal 1.1x)")
+    ppocr, cli = totals["PP-OCR"][0], totals["CLI"][0]
+    line = f"time against the CLI: PP-OCR {ppocr / cli:.2f}x (goal 1.5x)"
+    if "fallback" in totals:
+        line += f", fallback {totals['fallback'][0] / cli:.2f}x (goal 1.1x)"
+    print(line)
     shutil.rmtree(work)
 
 

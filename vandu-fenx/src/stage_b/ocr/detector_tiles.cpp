@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "stage_b/ocr/ppocr_boxes.h"
 
@@ -11,8 +12,10 @@ namespace {
 
 constexpr uint32_t kSideStep = 32;
 constexpr size_t kChannels = 3;
-// A tile whose every channel stays within this many levels holds nothing
-// the detector could find: not even faint anti-aliased text is that flat.
+// A tile where no two neighbouring pixels differ by this many levels in a
+// channel holds nothing the detector could find: the edges of even faint
+// anti-aliased text are steeper, while a wallpaper's gradient or a photo's
+// sky changes by a level or two from one pixel to the next.
 constexpr int kMinTileContrast = 12;
 
 uint32_t round_up_step(uint32_t side) {
@@ -88,18 +91,17 @@ DetectorPlan plan_detection(uint32_t image_width, uint32_t image_height) {
 
 bool tile_is_blank(const DecodedImage& rgb, const DetectorTile& tile) {
   if (rgb.layout != PixelLayout::rgb8 || tile.left + tile.width > rgb.width ||
-      tile.top + tile.height > rgb.height)
+      tile.top + tile.height > rgb.height || tile.width == 0 || tile.height == 0)
     return false;
-  uint8_t low[kChannels] = {255, 255, 255}, high[kChannels] = {0, 0, 0};
+  const size_t row_bytes = static_cast<size_t>(rgb.width) * kChannels;
   for (uint32_t y = tile.top; y < tile.top + tile.height; ++y) {
-    const uint8_t* p = rgb.pixels.data() + (static_cast<size_t>(y) * rgb.width + tile.left) * kChannels;
+    const uint8_t* p = rgb.pixels.data() + static_cast<size_t>(y) * row_bytes + size_t{tile.left} * kChannels;
+    const bool has_below = y + 1 < tile.top + tile.height;
     for (uint32_t x = 0; x < tile.width; ++x, p += kChannels)
       for (size_t c = 0; c < kChannels; ++c) {
-        low[c] = std::min(low[c], p[c]);
-        high[c] = std::max(high[c], p[c]);
+        if (x + 1 < tile.width && std::abs(p[c] - p[c + kChannels]) >= kMinTileContrast) return false;
+        if (has_below && std::abs(p[c] - p[c + row_bytes]) >= kMinTileContrast) return false;
       }
-    for (size_t c = 0; c < kChannels; ++c)
-      if (high[c] - low[c] >= kMinTileContrast) return false;
   }
   return true;
 }

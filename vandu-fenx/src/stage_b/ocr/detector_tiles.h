@@ -28,7 +28,10 @@ struct DetectorPlan {
 // Images whose long side is at most this are read whole, as before.
 inline constexpr uint32_t kWholeImageSide = 960;
 // A tile's side and how far neighbouring tiles overlap (multiples of 32).
-inline constexpr uint32_t kTileSide = 1024;
+// The detector's processor time per pixel grows with its input: measured on
+// a 2880 x 1800 capture, tiles of 640 take half the time of tiles of 1024,
+// and far less memory.
+inline constexpr uint32_t kTileSide = 640;
 inline constexpr uint32_t kTileOverlap = 96;
 // The detector reads at most this many pixels of one image: beyond it the
 // image is scaled down, which bounds time and memory whatever its size.
@@ -42,9 +45,10 @@ DetectorPlan plan_detection(uint32_t image_width, uint32_t image_height);
 // mostly for overlap. A length up to `max_tile` is one tile.
 uint32_t even_tile_side(uint32_t length, uint32_t max_tile, uint32_t overlap);
 
-// Whether a tile of an 8-bit RGB image is one flat colour (every channel
-// within a few levels): a stretch of empty screen, which the detector
-// need not read, its map being empty.
+// Whether a tile of an 8-bit RGB image holds no edge (no two neighbouring
+// pixels differ by more than a few levels in any channel): a stretch of
+// empty screen or wallpaper, flat or gradual, which the detector need not
+// read, its map being empty.
 bool tile_is_blank(const DecodedImage& rgb, const DetectorTile& tile);
 
 // The starts of the tiles along one side of `length` (a multiple of 32): a

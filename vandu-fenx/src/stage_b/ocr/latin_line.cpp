@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <string_view>
 
 #include "tokenizer/unicode_chars.h"
 
@@ -79,6 +80,66 @@ void capital_o_for_zero(std::string& line) {
   }
 }
 
+// Letters the recogniser writes for digits that look like them, and the
+// digits they stand for inside a number.
+struct DigitLike {
+  char letter, digit;
+};
+constexpr auto kDigitLike = std::to_array<DigitLike>({{'l', '1'}, {'I', '1'}, {'O', '0'}, {'o', '0'}});
+// Signs that stand between the digits of one number, a time or a date.
+constexpr std::string_view kNumberSigns = ".,:/-";
+constexpr size_t kMinDigits = 2;
+
+std::optional<char> digit_for(char c) {
+  for (const DigitLike& d : kDigitLike)
+    if (d.letter == c) return d.digit;
+  return std::nullopt;
+}
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A number written with a letter for a digit ("1l:15", "2O24"): a run of
+// digits, number signs and digit-like letters, standing apart from words
+// (no other letter touches it) and holding at least two digits, has its
+// letters written as the digits they look like.
+void digits_for_letters(std::string& line) {
+  for (size_t start = 0; start < line.size();) {
+    const auto in_run = [&](char c) {
+      return is_digit(c) || digit_for(c) || kNumberSigns.find(c) != std::string_view::npos;
+    };
+    if (!in_run(line[start])) {
+      ++start;
+      continue;
+    }
+    size_t end = start;
+    size_t digits = 0;
+    while (end < line.size() && in_run(line[end])) digits += is_digit(line[end++]) ? 1 : 0;
+    const bool apart = (start == 0 || !is_ascii_letter(line[start - 1])) &&
+                       (end == line.size() || !is_ascii_letter(line[end]));
+    if (apart && digits >= kMinDigits)
+      for (size_t i = start; i < end; ++i)
+        if (const auto digit = digit_for(line[i])) line[i] = *digit;
+    start = end;
+  }
+}
+
+// A short command-line option read with a zero for its capital O ("-02"
+// for "-O2", "-0s" for "-Os"): a word of a dash, a zero and one digit or
+// letter. A lone "-0" is an option of its own, and longer words after a
+// dash are numbers ("-05:00", "-0.5").
+void option_o_for_zero(std::string& line) {
+  constexpr size_t kOptionLength = 3;
+  for (size_t i = 0; i + kOptionLength <= line.size(); ++i) {
+    const bool starts_word = i == 0 || line[i - 1] == ' ';
+    const size_t end = i + kOptionLength;
+    const bool ends_word = end == line.size() || line[end] == ' ';
+    if (starts_word && ends_word && line[i] == '-' && line[i + 1] == '0' &&
+        std::isalnum(static_cast<unsigned char>(line[i + 2])))
+      line[i + 1] = 'O';
+  }
+}
+
 }  // namespace
 
 bool is_latin_line(std::string_view line) {
@@ -105,6 +166,8 @@ std::string tidy_latin_line(std::string_view line) {
     }
   }
   capital_o_for_zero(out);
+  digits_for_letters(out);
+  option_o_for_zero(out);
   return out;
 }
 

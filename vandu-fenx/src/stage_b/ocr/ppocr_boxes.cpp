@@ -19,6 +19,13 @@ constexpr size_t kMinClosingRadius = 2;
 constexpr size_t kMinComponentCells = 3;
 // A kept component's mean probability over its own cells.
 constexpr float kMinBoxScore = 0.6f;
+// Regions turned by less than this (radians, about two degrees) are taken
+// as upright, with the upright box around them: screen text is
+// level, and the smallest rectangle around a level line's cells leans by a
+// little when its ends differ (descenders at one end only). Read along the
+// lean, a long line drifts through its crop by several pixels and loses the
+// tops or tails of its letters.
+constexpr float kUprightTurn = 0.035f;
 
 uint32_t detector_side(float scale, uint32_t side) {
   const auto scaled = static_cast<uint32_t>(std::trunc(scale * static_cast<float>(side)));
@@ -190,9 +197,13 @@ std::vector<TextRegion> find_text_regions(const float* probabilities, size_t map
         ++found;
       }
     if (found == 0 || sum / static_cast<double>(found) < kMinBoxScore) continue;
-    const RotatedRect rect = unclip(min_area_rect(outline(cells, box, map_columns, sx, sy)), kUnclipRatio);
+    RotatedRect rect = unclip(min_area_rect(outline(cells, box, map_columns, sx, sy)), kUnclipRatio);
     const TextBox bounds = upright_bounds(rect, image_width, image_height);
     if (bounds.width == 0 || bounds.height == 0) continue;
+    if (std::fabs(rect.angle) < kUprightTurn)
+      rect = {static_cast<float>(bounds.left) + static_cast<float>(bounds.width) / 2.0f,
+              static_cast<float>(bounds.top) + static_cast<float>(bounds.height) / 2.0f,
+              static_cast<float>(bounds.width), static_cast<float>(bounds.height), 0.0f};
     regions.push_back({rect, bounds});
   }
   return regions;

@@ -17,6 +17,7 @@
 #include "stage_b/ocr/detector_tiles.h"
 #include "stage_b/ocr/latin_line.h"
 #include "stage_b/ocr/line_crop.h"
+#include "stage_b/ocr/line_extent.h"
 #include "stage_b/ocr/ppocr_boxes.h"
 #include "stage_b/ocr/ppocr_geometry.h"
 #include "stage_b/ocr/ppocr_lines.h"
@@ -44,6 +45,8 @@ constexpr float kLineEndMargin = 0.3f;
 // recogniser reads a short cell ("Q1") worse with it.
 constexpr uint32_t kMinPaddedAspect = 4;
 constexpr int64_t kRgbPlanes = 3;
+// The detector's input sides are multiples of this.
+constexpr uint32_t kDetectorStep = 32;
 // Fewer OCR threads than this build the two sessions one after the other.
 constexpr uint64_t kThreadsToBuildTogether = 2;
 
@@ -124,7 +127,17 @@ Result<bool> read_tile(PpOcrEngine& engine, const DecodedImage& scaled, const De
 
 Result<std::vector<TextRegion>> detect(PpOcrEngine& engine, const DecodedImage& rgb) {
   const DetectorPlan plan = plan_detection(rgb.width, rgb.height);
-  const DecodedImage scaled = resize_image(rgb, plan.width, plan.height, ResizeFilter::triangle);
+  // Tiles read the image at its own scale when it fits the budget: its
+  // sides are only rounded up to the detector's step, which padding does
+  // without resampling every pixel.
+  const bool padded = plan.tiles.size() > 1 && plan.width >= rgb.width && plan.height >= rgb.height &&
+                      plan.width - rgb.width < kDetectorStep && plan.height - rgb.height < kDetectorStep;
+  DecodedImage made;
+  if (!padded)
+    made = resize_image(rgb, plan.width, plan.height, ResizeFilter::triangle);
+  else if (plan.width != rgb.width || plan.height != rgb.height)
+    made = extend_image(rgb, plan.width, plan.height);
+  const DecodedImage& scaled = made.width == 0 ? rgb : made;
   if (plan.tiles.size() == 1) {
     auto map = run_on(engine.detector, scaled, kDetectorInput);
     if (!map.ok()) return std::move(map).take_error();
@@ -140,8 +153,16 @@ Result<std::vector<TextRegion>> detect(PpOcrEngine& engine, const DecodedImage& 
     auto read = read_tile(engine, scaled, tile, stitched);
     if (!read.ok()) return std::move(read).take_error();
   }
-  return find_text_regions(stitched.data(), plan.height, plan.width, rgb.width, rgb.height,
-                           plan.closing_radius);
+  if (!padded || (plan.width == rgb.width && plan.height == rgb.height))
+    return find_text_regions(stitched.data(), plan.height, plan.width, rgb.width, rgb.height,
+                             plan.closing_radius);
+  // The map of an image read at its own scale covers the image pixel for
+  // pixel, and the padding beyond it.
+  std::vector<float> own(static_cast<size_t>(rgb.width) * rgb.height);
+  for (uint32_t y = 0; y < rgb.height; ++y)
+    std::copy_n(stitched.begin() + static_cast<std::ptrdiff_t>(size_t{y} * plan.width), rgb.width,
+                own.begin() + static_cast<std::ptrdiff_t>(size_t{y} * rgb.width));
+  return find_text_regions(own.data(), rgb.height, rgb.width, rgb.width, rgb.height, plan.closing_radius);
 }
 
 Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line) {
@@ -242,9 +263,13 @@ Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image
 
   std::vector<PlacedLine> lines;
   double covered = 0.0;
-  for (const TextRegion& region : *boxes) {
+  std::vector<RotatedRect> rects;
+  rects.reserve(boxes->size());
+  for (const TextRegion& region : *boxes) rects.push_back(region.rect);
+  for (size_t i = 0; i < boxes->size(); ++i) {
+    const TextRegion& region = (*boxes)[i];
     // Rotated lines are turned upright before they are read.
-    DecodedImage line_image = erase_rules(straightened_crop(rgb, region.rect));
+    DecodedImage line_image = erase_rules(straightened_crop(rgb, grow_to_line_ink(rgb, rects, i)));
     if (line_image.width >= kMinPaddedAspect * line_image.height)
       line_image = pad_line_ends(line_image, kLineEndMargin);
     if (line_image.width == 0 || line_image.height == 0) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 #include "tokenizer/unicode_chars.h"
@@ -89,6 +90,7 @@ DecodedLine ctc_decode(const float* scores, size_t steps, size_t classes,
       const bool gap = space && !is_space && emitted > 0 && space_since >= kSpaceEvidence &&
                        !line.text.empty() && line.text.back() != ' ';
       if (gap) line.text += ' ';
+      const size_t offset = line.text.size();
       line.text += keys[*found];
       sum += std::clamp(step[*found], 0.0f, 1.0f);
       ++emitted;
@@ -96,7 +98,7 @@ DecodedLine ctc_decode(const float* scores, size_t steps, size_t classes,
       if (is_space || is_blank(keys[*found])) {
         space_emitted = true;
       } else {
-        line.glyphs.push_back({keys[*found], t, t, space_emitted || gap});
+        line.glyphs.push_back({keys[*found], t, t, space_emitted || gap, offset});
         space_emitted = false;
       }
     } else {
@@ -111,6 +113,16 @@ DecodedLine ctc_decode(const float* scores, size_t steps, size_t classes,
   }
   line.mean_score = emitted == 0 ? 0.0f : sum / static_cast<float>(emitted);
   return line;
+}
+
+void replace_glyph(DecodedLine& line, size_t index, const std::string& text) {
+  EmittedGlyph& glyph = line.glyphs[index];
+  line.text.replace(glyph.offset, glyph.text.size(), text);
+  const auto shift =
+      static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(glyph.text.size());
+  glyph.text = text;
+  for (size_t i = index + 1; i < line.glyphs.size(); ++i)
+    line.glyphs[i].offset = static_cast<size_t>(static_cast<std::ptrdiff_t>(line.glyphs[i].offset) + shift);
 }
 
 bool line_kept(const DecodedLine& line) { return line.mean_score >= kMinLineScore && !is_blank(line.text); }

@@ -24,6 +24,7 @@ struct EmittedGlyph {
   std::string text;
   size_t first_step = 0, last_step = 0;
   bool space_before = false;
+  size_t offset = 0;  // where the glyph's text begins in the line's text
 };
 
 struct DecodedLine {
@@ -39,6 +40,10 @@ struct DecodedLine {
 // its space class scores at least 0.04 there becomes one space.
 DecodedLine ctc_decode(const float* scores, size_t steps, size_t classes,
                        const std::vector<std::string>& keys);
+
+// Glyph `index` of the line written as `text`, in the glyph and in the
+// line's text (the offsets of the glyphs after it move along).
+void replace_glyph(DecodedLine& line, size_t index, const std::string& text);
 
 // Weak lines (mean below 0.5) and blank ones are dropped.
 bool line_kept(const DecodedLine& line);

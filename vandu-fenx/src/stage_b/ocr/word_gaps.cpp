@@ -100,9 +100,14 @@ std::string place_word_spaces(const DecodedLine& line, const InkGaps& gaps, size
     const size_t i = static_cast<size_t>(after - place.begin()) - 1;
     gap[i] = std::max(gap[i], static_cast<float>(run.to - run.from) / height);
   }
+  // The line's word gaps are measured where the model wrote a space, except
+  // beside a full stop: in a monospaced face the stop's cell leaves half a
+  // cell empty either side of it, where the model often writes a space too
+  // ("com.acme" read as "com. acme"), and those gaps are no word gaps.
   std::vector<float> model_gaps;
   for (size_t i = 0; i + 1 < glyphs.size(); ++i)
-    if (glyphs[i + 1].space_before) model_gaps.push_back(gap[i]);
+    if (glyphs[i + 1].space_before && glyphs[i].text != "." && glyphs[i + 1].text != ".")
+      model_gaps.push_back(gap[i]);
   Shares shares;
   if (model_gaps.size() >= kMinModelSpaces) {
     const float words = median(model_gaps);

@@ -10,6 +10,9 @@
 namespace fenx {
 namespace {
 
+// The span tests take tiles of 1024: a side the detector may be given.
+constexpr uint32_t kWideTile = 1024;
+
 TEST(TileSpans, CoverTheLengthOnceWithOverlap) {
   struct Case {
     uint32_t length;
@@ -17,7 +20,7 @@ TEST(TileSpans, CoverTheLengthOnceWithOverlap) {
   } cases[] = {{512, 1}, {1024, 1}, {1056, 2}, {2176, 3}, {3840, 5}, {8000, 9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
-    const auto spans = tile_spans(c.length, kTileSide, kTileOverlap);
+    const auto spans = tile_spans(c.length, kWideTile, kTileOverlap);
     ASSERT_EQ(spans.size(), c.tiles);
     uint32_t owned_up_to = 0;
     for (size_t i = 0; i < spans.size(); ++i) {
@@ -50,13 +53,13 @@ TEST(PlanDetection, SmallImagesAreReadWholeLargeOnesNearTheirOwnScale) {
   } cases[] = {
       {640, 300, 640, 320, 1},       // as before: whole, sides rounded up to 32
       {960, 540, 960, 544, 1},       //
-      {1280, 720, 1280, 736, 2},     // native scale from here on
-      {2880, 1800, 2880, 1824, 6},   //
-      {3840, 2160, 3840, 2176, 15},  //
-      {1170, 8000, 1184, 8000, 18},  // tall: the whole height at native scale
-      {3000, 60, 3008, 64, 4},       // a banner keeps its text height
-      {5120, 2880, 5120, 2880, 18},  // 14.7 million pixels: within the budget
-      {8000, 6000, 4640, 3488, 20},  // 48 million: scaled to the budget
+      {1280, 720, 1280, 736, 6},     // native scale from here on
+      {2880, 1800, 2880, 1824, 24},  //
+      {3840, 2160, 3840, 2176, 28},  //
+      {1170, 8000, 1184, 8000, 30},  // tall: the whole height at native scale
+      {3000, 60, 3008, 64, 6},       // a banner keeps its text height
+      {5120, 2880, 5120, 2880, 60},  // 14.7 million pixels: within the budget
+      {8000, 6000, 4640, 3488, 63},  // 48 million: scaled to the budget
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -77,8 +80,9 @@ TEST(PlanDetection, SmallImagesAreReadWholeLargeOnesNearTheirOwnScale) {
     }
     // Every map cell is owned by exactly one tile.
     EXPECT_EQ(owned, static_cast<uint64_t>(plan.width) * plan.height);
-    // Overlap and rounding add at most a third to what the detector reads.
-    EXPECT_LE(static_cast<double>(read), 1.3 * static_cast<double>(owned));
+    // Overlap and rounding add at most half to what the detector reads
+    // (small tiles cost less per pixel than their overlap adds).
+    EXPECT_LE(static_cast<double>(read), 1.5 * static_cast<double>(owned));
   }
 }
 
@@ -95,10 +99,10 @@ TEST(EvenTileSide, TheFewestTilesEachNoLargerThanNeeded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
-    const uint32_t side = even_tile_side(c.length, kTileSide, kTileOverlap);
+    const uint32_t side = even_tile_side(c.length, kWideTile, kTileOverlap);
     EXPECT_EQ(side, c.side);
     const auto spans = tile_spans(c.length, side, kTileOverlap);
-    const auto widest = tile_spans(c.length, kTileSide, kTileOverlap);
+    const auto widest = tile_spans(c.length, kWideTile, kTileOverlap);
     EXPECT_EQ(spans.size(), widest.size());
     EXPECT_EQ(spans.back().start + spans.back().size, c.length);
     // Neighbours still share at least the overlap.
@@ -114,7 +118,7 @@ struct BlankCase {
   bool blank;
 };
 
-TEST(TileIsBlank, OnlyAFlatTileIsSkipped) {
+TEST(TileIsBlank, OnlyATileWithoutEdgesIsSkipped) {
   constexpr uint32_t kSide = 64;
   const DetectorTile centre{16, 16, 32, 32, 16, 16, 48, 48};
   const BlankCase cases[] = {
@@ -126,6 +130,7 @@ TEST(TileIsBlank, OnlyAFlatTileIsSkipped) {
        {{20 * kSide + 20, {200, 60, 60}}, {20 * kSide + 21, {60, 200, 60}}},
        false},
       {"ink outside the tile only", {{2 * kSide + 2, {0, 0, 0}}, {60 * kSide + 60, {0, 0, 0}}}, true},
+      {"a mark on the tile's last row", {{47 * kSide + 30, {200, 200, 200}}}, false},
   };
   for (const BlankCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,6 +141,24 @@ TEST(TileIsBlank, OnlyAFlatTileIsSkipped) {
       std::copy(colour.begin(), colour.end(), image.pixels.begin() + index * 3);
     EXPECT_EQ(tile_is_blank(image, centre), c.blank);
   }
+}
+
+TEST(TileIsBlank, AGradualWallpaperIsSkippedAndTextOnItIsNot) {
+  // A gradient of 60 levels across the tile: a level every half tile row.
+  constexpr uint32_t kSide = 128;
+  DecodedImage image;
+  image.width = image.height = kSide;
+  image.pixels.resize(kSide * kSide * 3);
+  for (uint32_t y = 0; y < kSide; ++y)
+    for (uint32_t x = 0; x < kSide; ++x)
+      for (uint32_t c = 0; c < 3; ++c)
+        image.pixels[(y * kSide + x) * 3 + c] =
+            static_cast<uint8_t>(60 + (x + y) * 60 / (2 * kSide) + 20 * c);
+  const DetectorTile whole{0, 0, kSide, kSide, 0, 0, kSide, kSide};
+  EXPECT_TRUE(tile_is_blank(image, whole));
+  // A stroke of light text on it.
+  for (uint32_t x = 40; x < 60; ++x) std::fill_n(image.pixels.begin() + (64 * kSide + x) * 3, 3, 250);
+  EXPECT_FALSE(tile_is_blank(image, whole));
 }
 
 TEST(PlanDetection, TheClosingOfALargeImageDoesNotGrowWithItsWidth) {

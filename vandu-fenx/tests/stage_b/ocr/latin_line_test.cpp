@@ -23,6 +23,14 @@ TEST(LatinLine, FullWidthFormsBecomeAsciiOnLatinLines) {
       // A zero for a capital O, but not in numbers.
       {"Monday. 0ctober 6", "Monday. October 6"},
       {"0pen 0x1f 0b101 0ak 10ctober 0rders2", "Open 0x1f 0b101 0ak 10ctober 0rders2"},
+      // Digit-like letters inside a number standing apart from words.
+      {"lunch at 1l:15, due 2O24-O1-3l", "lunch at 11:15, due 2024-01-31"},
+      {"Hello lol 1O0 cool", "Hello lol 100 cool"},
+      {"I2C l0 2l 1l0n Io", "I2C l0 2l 1l0n Io"},  // touching a letter, or one digit only
+      // A short option's capital O, but not a lone "-0" or a number.
+      {"gcc -02 -Wall -c x.c", "gcc -O2 -Wall -c x.c"},
+      {"-00 -0s", "-O0 -Os"},
+      {"xargs -0 rm; UTC -05:00, -0.5, x-02 -012", "xargs -0 rm; UTC -05:00, -0.5, x-02 -012"},
       // Chinese, Japanese and Korean lines keep their punctuation.
       {"你好，世界", "你好，世界"},
       {"東京（とうきょう）", "東京（とうきょう）"},

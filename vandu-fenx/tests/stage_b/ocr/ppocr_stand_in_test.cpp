@@ -70,10 +70,11 @@ TEST_F(PpOcrStandIns, EachBarIsALineDecodedAgainstTheKeys) {
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(result->text, c.text);
     EXPECT_EQ(result->word_count, c.words);
-    // Each 20 x 8 bar grows by area x 1.5 / perimeter = 160 x 1.5 / 56 on
-    // every side: two regions of 28.57 x 16.57 in 64 x 64.
-    const float grow = 2.0f * 160.0f * 1.5f / 56.0f;
-    EXPECT_NEAR(result->coverage, 2.0f * (20 + grow) * (8 + grow) / (64 * 64), 1e-5);
+    // Each 20 x 8 bar at (10, 20) grows by area x 1.5 / perimeter =
+    // 160 x 1.5 / 56 = 4.29 on every side, to columns 5.71 to 34.29 and rows
+    // 15.71 to 32.29; an upright region is the whole pixels it touches:
+    // two regions of 30 x 18 in 64 x 64.
+    EXPECT_NEAR(result->coverage, 2.0f * 30 * 18 / (64 * 64), 1e-5);
   }
 }
 
@@ -81,10 +82,10 @@ TEST_F(PpOcrStandIns, OutputsOfTheWrongShapeEndTheRead) {
   auto detector = read("flat", "fixed", "blank\nA\nB");
   ASSERT_FALSE(detector.ok());
   EXPECT_EQ(detector.error(), "detector output of unexpected shape [1, 12288]");
-  // Each crop of 29 x 17 (the grown region, rounded) goes in at 82 x 48.
+  // Each crop of 30 x 18 (the pixels of the grown region) goes in at 80 x 48.
   auto recogniser = read("dark", "flat", "blank\nA\nB");
   ASSERT_FALSE(recogniser.ok());
-  EXPECT_EQ(recogniser.error(), "recogniser output of unexpected shape [1, 11808]");
+  EXPECT_EQ(recogniser.error(), "recogniser output of unexpected shape [1, 11520]");
 }
 
 }  // namespace

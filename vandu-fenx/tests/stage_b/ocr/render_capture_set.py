@@ -13,12 +13,18 @@ bottom, each left to right).
 The texts are drawn from word lists by a seeded generator: `--held-out`
 renders the same classes with other words, sizes and seeds, so that a reader
 tuned on the first set is checked on a second one it has not seen.
+`--group varied` renders a third group of the same classes that shares
+neither faces, sizes, themes nor contents with the other two: serif and
+narrow faces, a wallpaper with a few windows, a terminal in another
+monospaced face, currencies in a grid, chat bubbles with pictographs and
+times, Java stack traces, code full of brackets.
 
 `--class CLASS` renders only the images of one size class (small: up to
 1280 px on the long side, medium: up to 2880 px, large: above, tall: three
 times as high as wide or more), so that each class can be checked on its own.
 
-usage: render_capture_set.py OUTPUT_FOLDER [--held-out] [--class CLASS] | --missing-fonts
+usage: render_capture_set.py OUTPUT_FOLDER [--held-out | --group own|held-out|varied] [--class CLASS]
+       render_capture_set.py --missing-fonts
 """
 import functools
 import random
@@ -36,6 +42,12 @@ FONTS = {
     "serif": "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf",
     "noto": "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
     "han": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "dejavu_serif": "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+    "noto_serif": "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf",
+    "noto_serif_bold": "/usr/share/fonts/truetype/noto/NotoSerif-Bold.ttf",
+    "noto_display": "/usr/share/fonts/truetype/noto/NotoSansDisplay-Regular.ttf",
+    "narrow_bold": "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf",
+    "serif_bold": "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
 }
 
 WORDS = (
@@ -53,6 +65,15 @@ HELD_OUT_WORDS = (
     "import income island jacket ladder launch lesson manual method mirror mobile museum network number "
     "option orange packet parcel pencil permit planet player pocket profile public puzzle random refund "
     "region remote rental river saturday screen search sector signal sister socket source spring station"
+).split()
+VARIED_WORDS = (
+    "airport album almond anchor apron arrow autumn avenue bakery basket beacon bicycle blanket blossom "
+    "bottle breeze brick buffer butter cable canvas carpet castle cellar cherry circle cloud cluster compass "
+    "cookie cotton crystal cursor desert diary dolphin drawer eagle elbow fabric falcon feather fence figure "
+    "fossil galaxy ginger glacier granite gravel helmet honey horizon insect jungle kernel kettle lantern "
+    "lemon lizard magnet marble meadow melon needle nickel noodle oyster paddle palace pepper pillow pixel "
+    "pumpkin quartz rabbit rocket saddle salmon shadow silver spider sponge sugar summit tablet temple "
+    "thunder timber tomato tunnel turtle velvet violet walnut whistle wizard yogurt zipper"
 ).split()
 # Simplified Chinese words of screen text, read by PP-OCR's own dictionary.
 HAN_WORDS = "会议 文件 同步 设置 下载 账户 付款 订单 发票 时间 明天 今天 项目 报告 团队 消息 图片 备份 设备 网络 客户 合同".split()
@@ -195,6 +216,16 @@ def banner(width, height, px, texts):
     return page
 
 
+def dark_banner(width, height, px, texts):
+    page = Page(width, height, (30, 41, 82))
+    line = " ".join(texts.sentence(4, 7) for _ in range(6))
+    face = font("sans_bold", px)
+    while page.draw.textlength(line, font=face) > width - 2 * px:
+        line = line.rsplit(" ", 1)[0]
+    page.text(px, (height - px) // 2 - px // 6, line, face, (250, 250, 250))
+    return page
+
+
 def transparent(width, height, px, texts, ink, mode="RGBA"):
     background = (0, 0, 0, 0) if mode == "RGBA" else (0, 0)
     page = Page(width, height, background, mode)
@@ -205,7 +236,7 @@ def transparent(width, height, px, texts, ink, mode="RGBA"):
     return page
 
 
-def photo_turned(orientation, texts):
+def photo_turned(orientation, texts, face_name="sans_bold"):
     """Text on a noisy paper, stored turned so that EXIF `orientation` shows it upright."""
     width, height = 900, 420
     page = Page(width, height)
@@ -217,7 +248,7 @@ def photo_turned(orientation, texts):
             n = rng.randint(-10, 10)
             values.append((base + n, base - 4 + n, base - 14 + n))
     page.image.putdata(values)
-    face = font("sans_bold", 30)
+    face = font(face_name, 30)
     for i in range(3):
         page.text(50, 50 + i * 110, texts.words_line(3, 4).upper(), face, (30, 30, 45))
     page.image = page.image.filter(ImageFilter.GaussianBlur(0.6))
@@ -232,22 +263,29 @@ def photo_turned(orientation, texts):
     return page
 
 
+def random_rows(texts, count, kinds, draw=lambda: None):
+    """`count` rows of a session, each of the first of `kinds` (the upper
+    bound of a random draw, the row's maker) whose bound the draw falls below;
+    `draw` makes what the maker is given, after the draw."""
+    rows = []
+    for _ in range(count):
+        pick = texts.rng.random()
+        given = draw()
+        rows.append(next(make for bound, make in kinds if pick < bound)(given))
+    return rows
+
+
 def terminal(texts, theme, px=15, width=1400, height=760):
     page = Page(width, height, (12, 12, 12) if theme is DARK else (250, 250, 250))
     ink = (204, 204, 204) if theme is DARK else (30, 30, 30)
     face = font("mono", px)
     paths = ["src/main.rs", "docs/notes.md", "build/out.log", "tests/run.sh", "assets/logo.svg"]
-    rows = []
-    for _ in range(8):
-        pick = texts.rng.random()
-        if pick < 0.3:
-            rows.append(f"$ git commit -m \"{texts.words_line(2, 4).lower()}\"")
-        elif pick < 0.5:
-            rows.append(f"$ ls -la {texts.rng.choice(paths)}")
-        elif pick < 0.7:
-            rows.append(f"-rw-r--r-- 1 {texts.name().lower()} staff {texts.rng.randint(100, 99999)} {texts.rng.choice(MONTHS)[:3]} {texts.rng.randint(1, 28)} {texts.rng.choice(paths)}")
-        else:
-            rows.append(f"[{texts.rng.randint(1, 9)}/9] Compiling {texts.rng.choice(texts.words)} v0.{texts.rng.randint(1, 30)}.{texts.rng.randint(0, 9)}")
+    rows = random_rows(texts, 8, [
+        (0.3, lambda _: f"$ git commit -m \"{texts.words_line(2, 4).lower()}\""),
+        (0.5, lambda _: f"$ ls -la {texts.rng.choice(paths)}"),
+        (0.7, lambda _: f"-rw-r--r-- 1 {texts.name().lower()} staff {texts.rng.randint(100, 99999)} {texts.rng.choice(MONTHS)[:3]} {texts.rng.randint(1, 28)} {texts.rng.choice(paths)}"),
+        (1.0, lambda _: f"[{texts.rng.randint(1, 9)}/9] Compiling {texts.rng.choice(texts.words)} v0.{texts.rng.randint(1, 30)}.{texts.rng.randint(0, 9)}"),
+    ])
     for i, row in enumerate(rows):
         page.text(px, px + i * int(px * 1.7), row, face, ink)
     return page
@@ -319,9 +357,9 @@ def spreadsheet(texts, rows=9, columns=5, px=14, cell_w=170, dark=False):
     return page
 
 
-def latin_ui(texts, theme, px=16, width=1100, height=520):
+def latin_ui(texts, theme, px=16, width=1100, height=520, face="sans"):
     page = Page(width, height, theme["window"])
-    face = font("sans", px)
+    face = font(face, px)
     rows = [
         f"Sync your clipboard across {texts.rng.randint(2, 5)} devices.",
         f"Meet {texts.name()} for lunch at {texts.rng.randint(11, 13)}:15.",
@@ -379,6 +417,174 @@ def han_desktop(texts, words, width, height, px):
     for i, line in enumerate(han_lines(texts, words, 12)):
         page.text(x + px, y + px + i * int(px * 2.4), line, font("han", px), LIGHT["ink"])
     return page
+
+
+DARK_BLUE = {"bg": (13, 17, 23), "window": (22, 27, 34), "bar": (33, 38, 45), "ink": (201, 209, 217),
+             "muted": (139, 148, 158), "title": (240, 246, 252)}
+SEPIA = {"bg": (60, 90, 120), "window": (251, 246, 236), "bar": (232, 222, 204), "ink": (60, 45, 30),
+         "muted": (110, 95, 80), "title": (40, 30, 20)}
+
+
+def wallpaper(width, height, top, bottom):
+    """A vertical gradient: no stretch of it is one flat colour."""
+    page = Page(width, height)
+    for y in range(height):
+        t = y / max(height - 1, 1)
+        page.draw.line((0, y, width, y), fill=tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)))
+    return page
+
+
+def sparse_desktop(width, height, px, theme, texts, face, columns):
+    """A wallpaper with a few windows; `columns` lists, per column, its left
+    edge and width (shares of the screen) and the rows of its windows."""
+    page = wallpaper(width, height, (38, 70, 118), (148, 112, 160))
+    page.box((0, 0, width, px * 2), theme["bar"])
+    page.text(px, px // 3, texts.words_line(3, 4), font(face, px), theme["ink"])
+    for left, share, windows in columns:
+        y = px * 6
+        for rows in windows:
+            y = window(page, texts, int(left * width), y, int(share * width), rows, px, theme, face) + px * 8
+    return page
+
+
+def shell_session(texts, px, width, height, face, ink, background):
+    page = Page(width, height, background)
+    hosts = ["build-01", "pi", "devbox", "nas"]
+    user = texts.name().lower()
+    host = texts.rng.choice(hosts)
+    rows = random_rows(texts, 9, [
+        (0.25, lambda word: f"{user}@{host}:~/src/{word}$ make -j{texts.rng.randint(2, 8)} {word}"),
+        (0.45, lambda word: f"gcc -O2 -Wall -c {word}.c -o build/{word}.o"),
+        (0.6, lambda word: f"{texts.rng.randint(1000, 65000)} pts/{texts.rng.randint(0, 9)} 00:0{texts.rng.randint(0, 9)}:1{texts.rng.randint(0, 9)} {word}d --port={texts.rng.randint(1024, 9999)}"),
+        (0.8, lambda word: f"{user}@{host}:~$ tail -n {texts.rng.randint(5, 50)} /var/log/{word}.log | grep -i error"),
+        (1.0, lambda _: f"exit status {texts.rng.randint(0, 2)}; took {texts.rng.randint(1, 59)}.{texts.rng.randint(0, 9)}s"),
+    ], draw=lambda: texts.rng.choice(texts.words))
+    for i, row in enumerate(rows):
+        page.text(px, px + i * int(px * 1.6), row, font(face, px), ink)
+    return page
+
+
+def money_grid(texts, rows=8, px=15, cell_w=175):
+    """A grid of prices in several currencies, credits in parentheses."""
+    header = ["Product", "Unit", "Qty", "Discount", "Amount"]
+    cell_h = int(px * 2.1)
+    width, height = len(header) * cell_w + 30, (rows + 1) * cell_h + 30
+    page = Page(width, height, (252, 252, 250))
+    face = font("noto", px)
+    table = [header]
+    for _ in range(rows):
+        unit = texts.rng.randint(100, 99999) / 100
+        qty = texts.rng.randint(1, 40)
+        sign = texts.rng.choice(["$", "$", "USD "])
+        amount = f"{sign}{unit * qty:,.2f}" if texts.rng.random() > 0.2 else f"({unit * qty:,.2f})"
+        table.append([texts.words_line(1, 1), f"{sign}{unit:,.2f}", str(qty),
+                      f"{texts.rng.randint(0, 30)}%", amount])
+    for r, row in enumerate(table):
+        y = 15 + r * cell_h
+        if r == 0:
+            page.box((15, y, 15 + len(header) * cell_w, y + cell_h), (226, 232, 240))
+        for c, value in enumerate(row):
+            x = 15 + c * cell_w + px // 2
+            if c > 0:  # numbers stand right-aligned in their cells
+                x = 15 + (c + 1) * cell_w - px // 2 - int(page.draw.textlength(value, font=face))
+            page.text(x, y + (cell_h - px) // 2 - 2, value, face, (30, 41, 59))
+    page.lines = [" ".join(row) for row in table]
+    for r in range(len(table) + 1):
+        page.draw.line((15, 15 + r * cell_h, 15 + len(header) * cell_w, 15 + r * cell_h), fill=(148, 163, 184))
+    for c in range(len(header) + 1):
+        page.draw.line((15 + c * cell_w, 15, 15 + c * cell_w, 15 + len(table) * cell_h), fill=(148, 163, 184))
+    return page
+
+
+# Pictographs a chat puts after a message: pictures, not text, so the
+# reference leaves them out.
+PICTOGRAPHS = ["\u2600", "\u2602", "\u2615", "\u263a", "\u2665", "\u266b", "\u2708"]
+
+
+def chat_with_times(texts, px, width, height):
+    page = Page(width, height, (236, 229, 221))
+    face, small = font("sans", px), font("sans", px * 3 // 4)
+    y, left = px, True
+    while y + px * 5 < height:
+        line = texts.sentence(2, 5)
+        if texts.rng.random() < 0.4:
+            pictures = " " + texts.rng.choice(PICTOGRAPHS)
+        else:
+            pictures = ""
+        stamp = f"{texts.rng.randint(7, 23)}:{texts.rng.randint(0, 59):02d}"
+        w = int(page.draw.textlength(line + pictures, font=face) + page.draw.textlength(stamp, font=small)) + 3 * px
+        x = px if left else width - w - px
+        page.draw.rounded_rectangle((x, y, x + w, y + int(px * 2.2)), radius=px // 2,
+                                    fill=(255, 255, 255) if left else (220, 248, 198))
+        page.draw.text((x + px, y + px // 2), line + pictures, font=face, fill=(17, 27, 33))
+        stamp_x = x + w - px - int(page.draw.textlength(stamp, font=small))
+        page.draw.text((stamp_x, y + px // 2 + px // 4), stamp, font=small, fill=(102, 119, 129))
+        page.lines.append(f"{line} {stamp}")
+        y += int(px * 3.4)
+        left = not left
+    return page
+
+
+def java_trace(texts, px=13, width=1500, height=470):
+    page = Page(width, height, (246, 248, 250))
+    face = font("liberation_mono", px)
+    word = texts.rng.choice(texts.words)
+    kind = word.capitalize()
+    rows = [
+        f"Exception in thread \"main\" java.lang.IllegalStateException: {word} not ready (code {texts.rng.randint(1, 99)})",
+        f"    at com.acme.{word}.{kind}Service.load({kind}Service.java:{texts.rng.randint(20, 900)})",
+        f"    at com.acme.{word}.{kind}Controller.handle({kind}Controller.java:{texts.rng.randint(20, 900)})",
+        f"    at java.base/java.util.ArrayList.forEach(ArrayList.java:{texts.rng.randint(1000, 1600)})",
+        f"Caused by: java.io.IOException: read {texts.rng.randint(0, 512)} of {texts.rng.randint(513, 4096)} bytes: timeout",
+        f"    at com.acme.io.Channel.read(Channel.java:{texts.rng.randint(20, 300)})",
+        f"    ... {texts.rng.randint(3, 40)} more",
+    ]
+    for i, row in enumerate(rows):
+        page.text(px, px + i * int(px * 1.9), row, face, (36, 41, 47))
+    return page
+
+
+def bracket_code(texts, px=15, width=1240, height=520):
+    page = Page(width, height, (253, 246, 227))
+    face = font("liberation_mono", px)
+    name = texts.rng.choice(texts.words)
+    other = texts.rng.choice(texts.words)
+    rows = [
+        f"const {name}s = new Map<string, number[]>();",
+        f"function add({other}: string, ...values: number[]): void {{",
+        f"  const list = {name}s.get({other}) ?? [];",
+        f"  {name}s.set({other}, [...list, ...values]);",
+        f"  if (list.length > {texts.rng.randint(2, 99)}) {{ console.log(`${{{other}}}: full`, list[0]); }}",
+        "}",
+        f"add(\"{other}\", {texts.rng.randint(1, 9)}, {texts.rng.randint(10, 99)}); // ({name}, {other})",
+    ]
+    for i, row in enumerate(rows):
+        page.text(px * 2, px + i * int(px * 1.8), row, face, (88, 110, 117))
+    return page
+
+
+def varied_set():
+    """The varied group: the same classes in other faces, sizes, themes and contents."""
+    return {
+        "wallpaper_5k_12px_serif": lambda t: sparse_desktop(
+            5120, 2880, 12, LIGHT, t, "dejavu_serif",
+            [(0.04, 0.3, [9, 7]), (0.5, 0.34, [10])]),
+        "desktop_4k_15px_sepia_serif": lambda t: sparse_desktop(
+            3840, 2160, 15, SEPIA, t, "noto_serif", [(0.05, 0.38, [8, 6]), (0.55, 0.38, [9, 5])]),
+        "laptop_2880x1800_dark_15px_display": lambda t: desktop(2880, 1800, 15, DARK_BLUE, t, "noto_display"),
+        "terminal_green_liberation_mono": lambda t: shell_session(t, 16, 1600, 900, "liberation_mono",
+                                                                  (80, 250, 123), (0, 0, 0)),
+        "spreadsheet_currency": lambda t: money_grid(t),
+        "chat_times_pictographs": lambda t: chat_with_times(t, 17, 960, 1500),
+        "tall_scroll_750x5200_serif": lambda t: tall_scroll(750, 5200, 26, t, "noto_serif"),
+        "banner_4000x80_dark": lambda t: dark_banner(4000, 80, 34, t),
+        "transparent_grey_text": lambda t: transparent(760, 200, 26, t, (120, 120, 120, 255)),
+        "exif3_photo_serif": lambda t: photo_turned(3, t, "serif_bold"),
+        "exif8_photo_narrow": lambda t: photo_turned(8, t, "narrow_bold"),
+        "code_brackets_liberation_mono": lambda t: bracket_code(t),
+        "stack_trace_java": lambda t: java_trace(t),
+        "settings_noto_serif_13px": lambda t: latin_ui(t, LIGHT, 13, face="noto_serif"),
+    }
 
 
 def in_format(make, extension, **options):
@@ -462,8 +668,22 @@ CLASS_OF = {
     "tall_scroll_828x6000": "tall",
     "tall_chat_1080x5200": "tall",
     "han_notes_2880x1800": "medium",
+    "wallpaper_5k_12px_serif": "large",
+    "desktop_4k_15px_sepia_serif": "large",
+    "banner_4000x80_dark": "large",
+    "laptop_2880x1800_dark_15px_display": "medium",
+    "terminal_green_liberation_mono": "medium",
+    "chat_times_pictographs": "medium",
+    "stack_trace_java": "medium",
+    "tall_scroll_750x5200_serif": "tall",
 }
 SIZE_CLASSES = ("small", "medium", "large", "tall")
+# Each group: its images, the seed of its first image and its words.
+GROUPS = {
+    "own": (lambda: capture_set(False), 0, WORDS),
+    "held-out": (lambda: capture_set(True), 1000, HELD_OUT_WORDS),
+    "varied": (varied_set, 2000, VARIED_WORDS),
+}
 
 
 def main():
@@ -474,18 +694,22 @@ def main():
         return
     out = Path(sys.argv[1])
     options = sys.argv[2:]
-    held_out = "--held-out" in options
+    group = options[options.index("--group") + 1] if "--group" in options else "own"
+    if "--held-out" in options:
+        group = "held-out"
+    if group not in GROUPS:
+        sys.exit(f"unknown group {group!r}: one of {', '.join(GROUPS)}")
     only = options[options.index("--class") + 1] if "--class" in options else None
     if only is not None and only not in SIZE_CLASSES:
         sys.exit(f"unknown size class {only!r}: one of {', '.join(SIZE_CLASSES)}")
     out.mkdir(parents=True, exist_ok=True)
-    for index, (name, make) in enumerate(capture_set(held_out).items()):
+    make_set, first_seed, words = GROUPS[group]
+    for index, (name, make) in enumerate(make_set().items()):
         declared = CLASS_OF.get(name, "small")
         if only is not None and declared != only:
             continue
         # Seeds follow the place in the set, so one class renders as in the whole set.
-        seed = (1000 if held_out else 0) + index
-        texts = Texts(seed, HELD_OUT_WORDS if held_out else WORDS)
+        texts = Texts(first_seed + index, words)
         page = make(texts)
         image = page.image
         if size_class(*image.size) != declared:

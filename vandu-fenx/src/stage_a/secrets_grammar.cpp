@@ -552,13 +552,22 @@ constexpr ContextRow kRows[] = {
 // them, and passwords and keys given in a sentence in other word orders.
 constexpr ContextRow kMoreRows[] = {
     // Windows' "net use" (the password after the user, or after the share),
-    // the logins of container and cloud tools, lftp's "user,password",
-    // ssh-keygen's passphrases, PsExec's and the MongoDB tools' -p.
+    // lftp's "user,password", ssh-keygen's passphrases, PsExec's and the
+    // MongoDB tools' -p: each starts at its program's name.
     {"cli_password",
      kSecretOther,
-     {R"re((?i:\bnet[^\S\n]+use)\b[^\n]{0,200}?[^\S\n]/user:\S+[^\S\n]+([^\s/*"'][^\s"']*)|(?i:\bnet[^\S\n]+use)[^\S\n]+(?:[A-Za-z]:[^\S\n]+)?\\\\\S+[^\S\n]+([^\s/*"'][^\s"']*)[^\S\n]+/user:|\b(?:az|oc|podman|helm|nerdctl|buildah|skopeo|crane|regctl|cf|ibmcloud|argocd)\b[^\n]{0,60}?\blogin\b[^\n]{0,200}?[^\S\n](?:-p|--password)(?:=|[^\S\n]+)['"]?([^\s'"]+)|\blftp\b[^\n]{0,200}?[^\S\n]-u[^\S\n]+['"]?[^\s,'"]+,([^\s'"]+)|\bssh-keygen\b[^\n]{0,200}?[^\S\n]-[NP][^\S\n]+(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"-][^\s'"]*))|\b(?:psexec|PsExec|PSEXEC)(?:64)?(?:\.exe)?\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+)|\bmongo(?:sh|dump|restore|import|export|stat|top)?\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+))re",
-      {.needs = {"/user:", "login", "lftp", "ssh-keygen", "psexec", "PsExec", "PSEXEC", "mongo"},
-       .within_line = true}},
+     {R"re((?i:\bnet[^\S\n]+use)\b[^\n]{0,200}?[^\S\n]/user:\S+[^\S\n]+([^\s/*"'][^\s"']*)|(?i:\bnet[^\S\n]+use)[^\S\n]+(?:[A-Za-z]:[^\S\n]+)?\\\\\S+[^\S\n]+([^\s/*"'][^\s"']*)[^\S\n]+/user:|\blftp\b[^\n]{0,200}?[^\S\n]-u[^\S\n]+['"]?[^\s,'"]+,([^\s'"]+)|\bssh-keygen\b[^\n]{0,200}?[^\S\n]-[NP][^\S\n]+(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"-][^\s'"]*))|\b(?:psexec|PsExec|PSEXEC)(?:64)?(?:\.exe)?\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+)|\bmongo(?:sh|dump|restore|import|export|stat|top)?\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+))re",
+      {.needs = {"/user:", "lftp", "ssh-keygen", "psexec", "PsExec", "PSEXEC", "mongo"},
+       .starts = {"net", "lftp", "ssh-keygen", "psexec", "mongo"}}},
+     check_argument_password,
+     kSyntaxConfidence},
+    // The logins of container and cloud tools ("oc login -u a -p …"): the
+    // names of some are too short to try the pattern at, so it is searched
+    // on the lines that say "login".
+    {"cli_password",
+     kSecretOther,
+     {R"re(\b(?:az|oc|podman|helm|nerdctl|buildah|skopeo|crane|regctl|cf|ibmcloud|argocd)\b[^\n]{0,60}?\blogin\b[^\n]{0,200}?[^\S\n](?:-p|--password)(?:=|[^\S\n]+)['"]?([^\s'"]+))re",
+      {.needs = {"login"}, .within_line = true}},
      check_argument_password,
      kSyntaxConfidence},
     // Options whose name ends in a password word, of any program
@@ -587,7 +596,10 @@ constexpr ContextRow kMoreRows[] = {
      {R"re(\b(?:NetworkCredential|PSCredential|UsernamePasswordCredentials?|PasswordAuthentication|HTTPBasicAuth|HTTPDigestAuth|HttpBasicAuth|BasicAuth|SimpleCredentials|UserCredentials|PasswordCredential)[ \t]*\([ \t]*(?:@?"[^"\n]*"|'[^'\n]*'|[A-Za-z_][\w.]*)[ \t]*,[ \t]*(?:@?"([^"\n]{1,128})"|'([^'\n]{1,128})')|\.(?:login|authenticate)[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*'|[A-Za-z_][\w.]*)[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')|\bgetConnection[ \t]*\([ \t]*[^,\n]{1,200},[ \t]*(?:"[^"\n]*"|[A-Za-z_][\w.]*)[ \t]*,[ \t]*"([^"\n]{1,128})"|\bauth[ \t]*=[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*')[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')[ \t]*\)|\.(?:setPassword|set_password|withPassword|password)[ \t]*\([ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')[ \t]*\))re",
       {.needs = {"Credential", "Authentication", "BasicAuth", "DigestAuth", "login", "authenticate",
                  "getConnection", "auth", "Password(", "password("},
-       .within_line = true}},
+       .starts = {"NetworkCredential", "PSCredential", "UsernamePasswordCredential", "PasswordAuthentication",
+                  "HTTPBasicAuth", "HTTPDigestAuth", "HttpBasicAuth", "BasicAuth", "SimpleCredentials",
+                  "UserCredentials", "PasswordCredential", ".login", ".authenticate", "getConnection", "auth",
+                  ".setPassword", ".set_password", ".withPassword", ".password"}}},
      check_password_value,
      kSyntaxConfidence},
     // A default that code or a shell gives an environment variable named
@@ -602,7 +614,7 @@ constexpr ContextRow kMoreRows[] = {
       "|pass|key)[ \\t]*(?:\\|\\||\\?\\?)[ "
       "\\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})'|`([^`\\n]{1,256})`)",
       {.needs = {"getenv", "environ.get", "env.get", "env.fetch", "env(", "${", "process.env."},
-       .within_line = true}},
+       .starts = {"getenv", "environ.get", "env.get", "env.fetch", "env", "${", "process.env."}}},
      check_secret_value,
      kSyntaxConfidence},
     // Go's MySQL data source names: "user:password@tcp(host:3306)/db".
@@ -645,14 +657,22 @@ constexpr ContextRow kMoreRows[] = {
       {.needs = {"untrusted comment:"}}},
      check_token_value,
      kSyntaxConfidence},
-    // The password before its key word: "use Qw7… as the password",
-    // "Qw7… is the wifi password".
+    // The password before its key word: "use Qw7… as the password".
     {"password_in_prose",
      kSecretOther,
      {"(?i)\\b(?:use|try|enter|type)[ \\t]+" FENX_OPEN_QUOTE
       "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64}?)[\"'\u201d\u2019]?[ \\t]+as[ "
-      "\\t]+(?:(?:the|your|my|a|our)[ \\t]+)?(?:[\\w-]+[ "
-      "\\t]+)?(?:password|passcode|passphrase)\\b|(?<![^\\s\"'\u201c\u2018])" FENX_OPEN_QUOTE
+      "\\t]+(?:(?:the|your|my|a|our)[ "
+      "\\t]+)?(?:[\\w-]+[ \\t]+)?(?:password|passcode|passphrase)\\b",
+      {.needs = {"password", "passcode", "passphrase"}, .starts = {"use", "try", "enter", "type"}}},
+     check_bare_password_value,
+     kProseConfidence},
+    // The password as the subject of its sentence: "Qw7… is the wifi
+    // password". It starts at no word, so the lines that name a password
+    // are searched.
+    {"password_in_prose",
+     kSecretOther,
+     {"(?i)(?<![^\\s\"'\u201c\u2018])" FENX_OPEN_QUOTE
       "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})[\"'\u201d\u2019]?[ \\t]+(?:is|was)[ "
       "\\t]+(?:the|my|your|our)[ \\t]+(?:[\\w-]+[ \\t]+)?(?:password|passcode|passphrase)\\b",
       {.needs = {"password", "passcode", "passphrase"}, .within_line = true}},
@@ -679,7 +699,6 @@ constexpr ContextRow kMoreRows[] = {
      kSecretOther,
      {R"re((?i)\b(?:login|log-in|logon|sign-in|credentials?|creds|account|user(?:name)?[ \t]*/[ \t]*pass(?:word)?)\b[ \t]*(?:[:=]|[ \t]are|[ \t]is)?[ \t]*[\w.@+-]{1,40}?(?:[ \t]+/[ \t]+|/|:)([\x21\x23-\x26\x28-\x2e\x30-\x39\x3b-\x5f\x61-\x7e]{6,64})(?=["'\x{201d}\x{2019}]?(?:\s|$|[,;)])))re",
       {.needs = {"login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user"},
-       .within_line = true,
        .starts = {"login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user"}}},
      check_password_value,
      kProseConfidence},

@@ -71,7 +71,8 @@ const std::vector<std::string>& edge_texts() {
       "\u09aa\u09be\u09b8\u0993\u09af\u09bc\u09be\u09b0\u09cd\u09a1: Hk3mQ9zLp2\n"
       "\ud328\uc2a4\uc6cc\ub4dc\ub294 Hk3mQ9zLp2",
       "net use Z: \\\\fs\\pub /user:CORP\\bob Qw8eRt5yUi\nNET USE \\\\fs\\pub Qw8eRt5yUi /user:bob\n"
-      "az login -u app -p Qw8eRt5yUi\nlftp -u bob,Qw8eRt5yUi h\nssh-keygen -N 'Qw8eRt5yUi' -f k\n"
+      "az login -u app -p Qw8eRt5yUi\nnet\t use x: \\\\fs\\pub /user:bob Qw8eRt5yUi\nlftp -u bob,Qw8eRt5yUi "
+      "h\nssh-keygen -N 'Qw8eRt5yUi' -f k\n"
       "PsExec \\\\h -u a -p Qw8eRt5yUi c\nmongosh -u a -p Qw8eRt5yUi",
       "wget --http-password=Qw8eRt5yUi x\ncmd /password:Qw8eRt5yUi\ngpg --passphrase Qw8eRt5yUi\n"
       "Set-X -Password 'Qw8eRt5yUi'",
@@ -88,7 +89,8 @@ const std::vector<std::string>& edge_texts() {
       "otpauth://totp/A:b?secret=JBSWY3DPEHPK3PXPJBSWY3DP&issuer=A",
       "untrusted comment: minisign encrypted secret key\nRWRTY0Iy" + std::string(60, 'Q'),
       "use Qw8eRt5yUi! as the password\nQw8eRt5yUi! is the wifi password",
-      "login: admin / Qw8eRt5yUi!\ncreds are admin:Qw8eRt5yUi!\nUser/Password: root/Qw8eRt5yUi!",
+      "login: admin / Qw8eRt5yUi!\ncreds are admin:Qw8eRt5yUi!\nUser/Password: root/Qw8eRt5yUi!\n"
+      "account: deploy/Qw8eRt5yUi!\nusername / password: root / Qw8eRt5yUi!",
       "the token is Zq8mP2xL9vR4tK7wY3n\nthe secret for the webhook: Zq8mP2xL9vR4tK7wY3n",
       "\u202a H*b6wQM2n7CGR2\u202c\u064a\u0647 \u0631\u0633\u0644\u0627 \u0629\u0645\u0644\u0643\u202c\n"
       "X0Uh9RJp#EE-\u202c\u05d0\u05d9\u05d4 \u05d4\u05de\u05e1\u05d9\u05e1\u05d4",

@@ -37,6 +37,27 @@ bool has(const std::vector<SecretMatch>& found, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// A text, the one detector that finds a secret in it, and the secret.
+struct OneFinding {
+  std::string text;
+  std::string name;
+  std::string value;
+};
+
+void expect_one_finding_each(std::initializer_list<OneFinding> cases) {
+  for (const OneFinding& c : cases) {
+    auto found = detect_secrets(c.text);
+    ASSERT_EQ(names_in(found), std::vector<std::string>{c.name}) << c.text;
+    EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.value) << c.text;
+  }
+}
+
+void expect_no_finding(std::initializer_list<std::string> texts) {
+  for (const std::string& text : texts) {
+    EXPECT_EQ(names_in(detect_secrets(text)), std::vector<std::string>{}) << text;
+  }
+}
+
 TEST(Secrets, EachDetectorRowFindsItsFixtureAndNotItsNearMiss) {
   struct Row {
     std::string name;
@@ -282,13 +303,8 @@ TEST(Secrets, Assignments) {
 // Secrets known by their surroundings: each is found with its own detector
 // and the span covers the value alone.
 TEST(Secrets, SecretsFoundByTheirSurroundings) {
-  struct Case {
-    std::string text;
-    std::string name;
-    std::string value;
-  };
   const std::string aws_secret = "wJalrXUtnFEMI/K7MDENG/bPxRfiCY9q2LmZ4KtW";
-  const Case cases[] = {
+  expect_one_finding_each({
       {"export AWS_SECRET_ACCESS_KEY=" + aws_secret, "assigned_secret", aws_secret},
       {"GITHUB_TOKEN=Zq8mP2xL9vR4tK7wY3n", "assigned_secret", "Zq8mP2xL9vR4tK7wY3n"},
       {"DB_PASSWORD=S3cret!pass", "password_assignment", "S3cret!pass"},
@@ -346,16 +362,11 @@ TEST(Secrets, SecretsFoundByTheirSurroundings) {
       {"\u05d4\u05e1\u05d9\u05e1\u05de\u05d4 \u05d4\u05d9\u05d0 KoalaTundra51*", "password_in_prose",
        "KoalaTundra51*"},
       {"The new password will be UmberTiger646xTOH from Monday", "password_in_prose", "UmberTiger646xTOH"},
-  };
-  for (const Case& c : cases) {
-    auto found = detect_secrets(c.text);
-    ASSERT_EQ(names_in(found), std::vector<std::string>{c.name}) << c.text;
-    EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.value) << c.text;
-  }
+  });
 }
 
 TEST(Secrets, PlaceholdersLookUpsAndDocumentedExamplesAreNoSecrets) {
-  const std::string never[] = {
+  expect_no_finding({
       "export AWS_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY",
       "export AWS_ACCESS_KEY_ID=" + join({"AK", "IA", "IOSFODNN7EXAMPLE"}),
       "DB_PASSWORD=${DB_PASSWORD}",
@@ -404,27 +415,22 @@ TEST(Secrets, PlaceholdersLookUpsAndDocumentedExamplesAreNoSecrets) {
       // Lines of their own, not one wrapped token.
       "AZURE_CLIENT_ID=4f2da2ec-987f-4eb9-9309-d4e9e2fcbf1c\nAZURE_TENANT_ID=845667d9-ab7e-479d-9572-"
       "61ec864ab709",
-  };
-  for (const std::string& text : never) {
-    EXPECT_EQ(names_in(detect_secrets(text)), std::vector<std::string>{}) << text;
-  }
+  });
 }
 
 // The commands, calls, file lines and sentences that hold a credential
 // without naming it by an assignment, each with the value found; and what
 // those rows must leave alone: options, variables, look-ups, words.
 TEST(Secrets, CommandsCallsFileLinesAndSentences) {
-  struct Case {
-    std::string text;
-    std::string name;
-    std::string value;
-  };
-  const Case cases[] = {
+  expect_one_finding_each({
       {"net use Z: \\\\fs01\\public /user:CORP\\svc Rocket#73289falcon", "cli_password",
        "Rocket#73289falcon"},
       {"NET USE \\\\fs01\\ipc$ Rocket#73289falcon /user:svc", "cli_password", "Rocket#73289falcon"},
       {"az login --service-principal -u app -p 8HMSLx^V3_m_Pz@ --tenant t", "cli_password",
        "8HMSLx^V3_m_Pz@"},
+      {"net\t use \\\\fs01\\public /user:svc Rocket#73289falcon", "cli_password", "Rocket#73289falcon"},
+      {"oc login https://api.ocp:6443 -u dev -p Vx9#mQ2kLp7w", "cli_password", "Vx9#mQ2kLp7w"},
+      {"helm registry login reg.io --username ci --password=Tk4$wZ8nRq2v", "cli_password", "Tk4$wZ8nRq2v"},
       {"lftp -u uploader,Orbit#96778ocean sftp://files", "cli_password", "Orbit#96778ocean"},
       {"ssh-keygen -t ed25519 -N '0TNwOVkjmoQT%' -f k", "cli_password", "0TNwOVkjmoQT%"},
       {"PsExec.exe \\\\h -u admin -p Secr3t#99x cmd", "cli_password", "Secr3t#99x"},
@@ -447,6 +453,10 @@ TEST(Secrets, CommandsCallsFileLinesAndSentences) {
        "YGJATIOAPMFDP5QJ22JSPYC5QLOJZ4UX"},
       {"use LemonSunny23# as the password for now", "password_in_prose", "LemonSunny23#"},
       {"login: admin / RavenBlue70#", "password_in_prose", "RavenBlue70#"},
+      {"account: deploy/Walrus#5521kite", "password_in_prose", "Walrus#5521kite"},
+      {"username / password: root / Tundra-Owl.8841", "password_in_prose", "Tundra-Owl.8841"},
+      {"BlueOcean42!Xy is the wifi password", "password_in_prose", "BlueOcean42!Xy"},
+      {"\u201cTundra-Walrus.8841\u201d was my old passcode", "password_in_prose", "Tundra-Walrus.8841"},
       {"creds are admin:FX2fM3aSql17pGh64z", "password_in_prose", "FX2fM3aSql17pGh64z"},
       {"le mdp c'est Orbit@66681pepper", "password_in_prose", "Orbit@66681pepper"},
       {"Zugangsdaten: Passwort \u201equartz-nimbus.2705\u201c", "password_in_prose", "quartz-nimbus.2705"},
@@ -466,13 +476,8 @@ TEST(Secrets, CommandsCallsFileLinesAndSentences) {
        "001e66379802d3c13b7f9a25e5193ab7"},
       {"azureDevopsPat := \"3hnzgevtqzvcchpdbg4fc3k3e4oghmqorvajm5yzwqh6krq4dkix\"", "secret_assignment",
        "3hnzgevtqzvcchpdbg4fc3k3e4oghmqorvajm5yzwqh6krq4dkix"},
-  };
-  for (const Case& c : cases) {
-    auto found = detect_secrets(c.text);
-    ASSERT_EQ(names_in(found), std::vector<std::string>{c.name}) << c.text;
-    EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.value) << c.text;
-  }
-  const std::string never[] = {
+  });
+  expect_no_finding({
       "net use Z: \\\\fs01\\public /user:CORP\\svc *",
       "docker login -u ci --password-stdin registry",
       "wget --ftp-password=$FTP_PASS https://h/f",
@@ -487,10 +492,7 @@ TEST(Secrets, CommandsCallsFileLinesAndSentences) {
       "The secret to good bread is time.",
       "root:x:0:0:root:/root:/bin/bash",
       "requirepass foobared",
-  };
-  for (const std::string& text : never) {
-    EXPECT_EQ(names_in(detect_secrets(text)), std::vector<std::string>{}) << text;
-  }
+  });
 }
 
 // Credentials of published shapes added to the provider table: the value

@@ -204,8 +204,16 @@ bool check_secret_value(std::string_view text, Span value) {
   "pass", "kennwort", "contrase", "senha", "wachtwoord", "senord", "adgangskode", "salasana", "heslo",   \
       "has\u0142o", "haslo", "HAS\u0141O", "parola", "ifre", "\u0130FRE", "jelsz", "kh\u1ea9u", "kata ", \
       "lozinka", "clave", "lapta\u017eodis", "pwd", "pw", "wifi key", "sandi", "mdp", "contrasinal",     \
-      "pasahitza", "wagwoord", "geslo", "parool", "lykilor\u00f0", "nenosiri", "fjal\u00ebkalim",        \
-      "cyfrinair", "m\u1eadt m\u00e3"
+      "pasahitza", "wagwoord", "geslo", "parool", "lykilor", "nenosiri", "fjal", "cyfrinair",            \
+      "m\u1eadt m\u00e3"
+// The literals every Latin-script key word above starts with (non-ASCII
+// letters written in both cases where the pattern compares without case).
+#define FENX_PASSWORD_STARTS_LATIN                                                                          \
+  "pass", "kennwort", "mot de passe", "contrase", "senha", "wachtwoord", "l\u00f6senord", "l\u00d6senord",  \
+      "losenord", "adgangskode", "salasana", "heslo", "haslo", "has\u0142o", "HAS\u0141O", "parola",        \
+      "\u015fifre", "\u015eifre", "\u015e\u0130FRE", "sifre", "jelsz", "m\u1eadt kh\u1ea9u", "kata ",       \
+      "lozinka", "clave", "slapta\u017eodis", "pw", "wifi key", "sandi", "mdp", "contrasinal", "pasahitza", \
+      "wagwoord", "geslo", "parool", "lykilor", "nenosiri", "fjal", "cyfrinair", "m\u1eadt m\u00e3"
 #define FENX_PASSWORD_WORDS_OTHER                                                                            \
   "(?:\\b(?:(?-i:[\u041f\u043f]\u0430\u0440\u043e\u043b[\u044c\u0430]|\u041f\u0410\u0420\u041e\u041b\u042c)" \
   "|"                                                                                                        \
@@ -237,6 +245,19 @@ bool check_secret_value(std::string_view text, Span value) {
   "[\u049a\u049b]\u04b1\u043f\u0438\u044f \u0441\u04e9\u0437|[\u041d\u043d]\u0443\u0443\u0446 \u04af\u0433|" \
   "[\u03a3\u03c3]\u03c5\u03bd\u03b8\u03b7\u03bc\u03b1\u03c4\u03b9\u03ba|\u05e1\u05e1\u05de[\u05d4\u05d0]|"   \
   "\u0631\u0645\u0632 \u0627\u0644\u0645\u0631\u0648\u0631)"
+// The literals every key word below starts with.
+#define FENX_PASSWORD_STARTS_OTHER                                                                          \
+  "\u041f\u0430\u0440\u043e\u043b", "\u043f\u0430\u0440\u043e\u043b",                                       \
+      "\u041f\u0410\u0420\u041e\u041b\u042c", "\u041b\u043e\u0437\u0438\u043d\u043a",                       \
+      "\u043b\u043e\u0437\u0438\u043d\u043a", "\u0643\u0644\u0645\u0629 ",                                  \
+      "\u0631\u0648\u0631\u0645\u0644\u0627 ", "\u0631\u0633\u0644\u0627 ", "\u0631\u0645\u0632 ",          \
+      "\u0631\u0648\u0628\u0639 ", "\u05e1\u05d9\u05e1\u05de\u05d4", "\u05d4\u05e1\u05d9\u05e1",            \
+      "\u05d4\u05de\u05e1\u05d9\u05e1", "\u05d5\u05e1\u05d9\u05e1", "\u05d1\u05e1\u05d9\u05e1",             \
+      "\u05dc\u05e1\u05d9\u05e1", "\u05de\u05e1\u05d9\u05e1", "\u05e9\u05e1\u05d9\u05e1",                   \
+      "\u039a\u03c9\u03b4\u03b9\u03ba", "\u03ba\u03c9\u03b4\u03b9\u03ba", "\u039a\u03a9\u0394\u0399\u039a", \
+      "\u092a\u093e\u0938\u0935\u0930\u094d\u0921", "\u30d1\u30b9\u30ef\u30fc\u30c9", "\u5bc6\u7801",       \
+      "\u5bc6\u78bc", "\ube44\ubc00\ubc88\ud638", "\uc554\ud638", "\ube44\ubc88",                           \
+      "\u0e23\u0e2b\u0e31\u0e2a\u0e1c\u0e48\u0e32\u0e19"
 #define FENX_PASSWORD_GATE_OTHER                                                                        \
   "\u0430\u0440\u043e\u043b\u044c", "\u0410\u0420\u041e\u041b\u042c", "\u0430\u0440\u043e\u043b\u0430", \
       "\u043e\u0437\u0438\u043d\u043a", "\u0643\u0644\u0645\u0629", "\u0629\u0645\u0644\u0643",         \
@@ -280,6 +301,13 @@ bool check_secret_value(std::string_view text, Span value) {
   "\u0939\u0948|\u05d4\u05d9\u05d0|\u05d4\u05d5\u05d0|\u0647\u0648|c['\u2019]est|jest|ay|ialah|yaitu|" \
   "\u03b5\u03af\u03bd\u03b1\u03b9|"                                                                    \
   "\u0647\u064a|adalah|\u044d\u0442\u043e|\u0435\u0441\u0442\u044c|—|-)"
+
+// What follows a secret's name in an assignment: a framework's suffix, a
+// closing quote, a type, the sign, and the value.
+#define FENX_ASSIGNED_VALUE                                                               \
+  "(?:[_.-]?(?:base|value|b64|base64|hex|string|str|data|text))?[\"'\u2019\u201d\u00bb]?" \
+  "(?:[ \\t]*:[ \\t]*&?(?:'static[ \\t]+)?(?:str|String|string))?[ \\t]*"                 \
+  "(?:=>|:=|[:=\uff1a])[ \\t]*@?" FENX_OPEN_QUOTE "?([A-Za-z0-9+/=_.~!@#$%^&*?\\-]{12,})"
 
 constexpr ContextRow kRows[] = {
     // <password>…</password>, <db:Password>…</db:Password>, <apiKey>…</apiKey>
@@ -344,7 +372,7 @@ constexpr ContextRow kRows[] = {
     {"php_define_secret",
      kSecretOther,
      {R"re((?i)\bdefine\s*\(\s*['"][A-Z0-9_]*(?:PASSWORD|PASSWD|PASS|PWD|SECRET|KEY|SALT|TOKEN)['"]\s*,\s*(?:'([^'\n]{1,256})'|"([^"\n]{1,256})"))re",
-      {.needs = {"define"}}},
+      {.needs = {"define"}, .starts = {"define"}}},
      check_secret_value,
      kSyntaxConfidence},
     // PowerShell turns a literal into a credential.
@@ -359,14 +387,17 @@ constexpr ContextRow kRows[] = {
      kSecretOther,
      {R"re((?i)\bsshpass[^\S\n]+-p[^\S\n]*(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|\bcurl\b[^\n]{0,200}?[^\S\n](?:-u|--user)[ \t=]*['"]?[^\s:'"]+:([^\s'"]+)|(?<!\S)-(?:storepass|keypass|srcstorepass|deststorepass|srckeypass|destkeypass)[^\S\n]+['"]?([^\s'"]+)|(?<!\S)-pass(?:in|out)?[^\S\n]+pass:([^\s'"]+)|\bredis-cli\b[^\n]{0,200}?[^\S\n]-a[^\S\n]+['"]?([^\s'"]+)|\bsmbclient\b[^\n]{0,200}?[^\S\n](?:-U|--user)[ \t=]*[^\s%'"]+%([^\s'"]+)|\bldap\w*\b[^\n]{0,200}?[^\S\n]-w[^\S\n]+['"]?([^\s'"]+))re",
       {.needs = {"sshpass", "curl", "storepass", "keypass", "pass:", "redis-cli", "smbclient", "ldap"},
-       .within_line = true}},
+       .within_line = true,
+       .starts = {"sshpass", "curl", "-storepass", "-keypass", "-srcstorepass", "-deststorepass",
+                  "-srckeypass", "-destkeypass", "-pass", "redis-cli", "smbclient", "ldap"}}},
      check_password_value,
      kSyntaxConfidence},
     {"cli_password",
      kSecretOther,
      {R"re(\b(?:sqlcmd|bcp|osql)\b[^\n]{0,200}?[^\S\n]-P[^\S\n]*['"]?([^\s'"]+)|\b7z[ar]?\b[^\n]{0,200}?[^\S\n]-p([^\s'"]+)|\b(?:zip|unzip)\b[^\n]{0,200}?[^\S\n]-P[^\S\n]+['"]?([^\s'"]+)|(?i:\bnet user)[^\S\n]+\S+[^\S\n]+([^\s/*]\S*)|\bhtpasswd(?:[^\S\n]+-[A-Za-z]+)+[^\S\n]+\S+[^\S\n]+\S+[^\S\n]+([^\s-]\S*)|(?i:\bdocker[^\S\n]+login)\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+))re",
       {.needs = {"sqlcmd", "bcp", "osql", "7z", "zip", "net user", "htpasswd", "docker"},
-       .within_line = true}},
+       .within_line = true,
+       .starts = {"sqlcmd", "bcp", "osql", "7z", "zip", "unzip", "net user", "htpasswd", "docker"}}},
      check_password_value,
      kSyntaxConfidence},
     // Tokens and keys that command-line programs take as arguments.
@@ -375,7 +406,10 @@ constexpr ContextRow kRows[] = {
      {R"re((?i)(?:\s|^)--(?:token|api-key|apikey|access-token|auth-token|secret|client-secret|secret-key|access-key|secret-access-key|with-token)(?:=|[ \t]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|\baws\s+configure\s+set\s+(?:[\w-]+\.)?aws_(?:secret_access_key|session_token)\s+['"]?([^\s'"]+)|(?-i:\s-t[ ]+)([A-Za-z0-9_.-]{20,}))re",
       {.needs = {"--token", "--api-key", "--apikey", "--access-token", "--auth-token", "--secret",
                  "--client-secret", "--access-key", "--with-token", "aws_secret_access_key",
-                 "aws_session_token", "-t "}}},
+                 "aws_session_token", "-t "},
+       .starts = {"--token", "--api-key", "--apikey", "--access-token", "--auth-token", "--secret",
+                  "--client-secret", "--access-key", "--with-token", "aws", "-t "},
+       .starts_offset = {0, 3}}},
      check_secret_value,
      kSyntaxConfidence},
     // The MinIO client's "mc alias set NAME URL ACCESS_KEY SECRET_KEY".
@@ -413,7 +447,10 @@ constexpr ContextRow kRows[] = {
     {"config_password_line",
      kSecretOther,
      {R"re((?im)^[ \t]*(?:password|passwd|passphrase|bindpw|rootpw|requirepass|masterauth)[ \t]+(?:"([^"\n]{1,128})"|'([^'\n]{1,128})'|([^\s"'#=:][^\s"']*))[ \t]*$|\buser(?:name)?[ \t]+"[^"\n]+"[ \t]+(?:password|pass)[ \t]+"([^"\n]{1,128})"|^[ \t]*olc(?:Db)?RootPW[ \t]*:[ \t]*(\S+)[ \t]*$)re",
-      {.needs = {"pass", "bindpw", "rootpw", "masterauth"}, .within_line = true}},
+      {.needs = {"pass", "bindpw", "rootpw", "masterauth"},
+       .within_line = true,
+       .starts = {"user"},
+       .starts_or_line_start = true}},
      check_password_value,
      kSyntaxConfidence},
     // HTTP schemes other than Bearer that carry a key: "Token", "Bot",
@@ -461,22 +498,31 @@ constexpr ContextRow kRows[] = {
     {"secret_assignment",
      kApiKey,
      {"(?i)(?:secret[_.-]?key|secret|token|credentials?|api[_.-]?key|apikey|access[_.-]?key|account[_"
-      ".-]?key|"
-      "private[_.-]?key|app[_.-]?key|sdk[_.-]key|client[_.-]key|[_.-]pat|(?-i:[a-z]Pat)|"
-      "signing[_.-]?key|encryption[_.-]?key|master[_.-]?key|auth[_.-]?key|license[_.-]?key|salt|"
-      "(?:admin|root|server|service|write|management|mgmt|ingest|insert|deploy|webhook|hmac|session)"
-      "[_.-]?key)"
-      "(?:[_.-]?(?:base|value|b64|base64|hex|string|str|data|text))?[\"'\u2019\u201d\u00bb]?"
-      "(?:[ \\t]*:[ \\t]*&?(?:'static[ \\t]+)?(?:str|String|string))?[ \\t]*"
-      "(?:=>|:=|[:=\uff1a])[ \\t]*@?" FENX_OPEN_QUOTE "?([A-Za-z0-9+/=_.~!@#$%^&*?\\-]{12,})",
-      {.needs = {"secret",     "token",         "credential", "apikey",       "api_key",    "api-key",
-                 "_key",       "-key",          "privatekey", "accesskey",    "accountkey", "signingkey",
-                 "masterkey",  "encryptionkey", "licensekey", "salt",         "authkey",    "appkey",
-                 "_pat",       ".key",          ".pat",       "-pat",         "pat=",       "pat:",
-                 "pat :",      "pat\"",         "pat'",       "adminkey",     "rootkey",    "serverkey",
-                 "servicekey", "writekey",      "mgmtkey",    "ingestkey",    "insertkey",  "deploykey",
-                 "webhookkey", "hmackey",       "sessionkey", "managementkey"},
-       .within_line = true}},
+      ".-]?key|private[_.-]?key|app[_.-]?key|sdk[_.-]key|client[_.-]key|[_.-]pat|(?-i:(?<=[a-z])Pat)|"
+      "signing[_.-]?key|encryption[_.-]?key|master[_.-]?key|auth[_.-]?key|license[_.-]?key|"
+      "salt)" FENX_ASSIGNED_VALUE,
+      {.needs = {"secret",    "token",         "credential", "apikey",    "api_key",    "api-key",
+                 "_key",      "-key",          "privatekey", "accesskey", "accountkey", "signingkey",
+                 "masterkey", "encryptionkey", "licensekey", "salt",      "authkey",    "appkey",
+                 "_pat",      ".key",          ".pat",       "-pat",      "pat=",       "pat:",
+                 "pat :",     "pat\"",         "pat'"},
+       .within_line = true,
+       .starts = {"secret",  "token",      "credential", "api",  "access",  "account", "private",
+                  "app",     "sdk",        "client",     "_pat", ".pat",    "-pat",    "pat",
+                  "signing", "encryption", "master",     "auth", "license", "salt"}}},
+     check_assigned_token,
+     kSyntaxConfidence},
+    // The same with the key of a role or a use ("ADMIN_KEY", "deployKey",
+    // "hmac.key"): those words begin much ordinary text, so the pattern is
+    // tried where "key" or its separator starts and looks back for them.
+    {"secret_assignment",
+     kApiKey,
+     {"(?i)(?<=admin|root|server|service|write|management|mgmt|ingest|insert|deploy|webhook|hmac|session)"
+      "[_.-]?key" FENX_ASSIGNED_VALUE,
+      {.needs = {"_key", "-key", ".key", "adminkey", "rootkey", "serverkey", "servicekey", "writekey",
+                 "mgmtkey", "ingestkey", "insertkey", "deploykey", "webhookkey", "hmackey", "sessionkey",
+                 "managementkey"},
+       .starts = {"key", "_key", ".key", "-key"}}},
      check_assigned_token,
      kSyntaxConfidence},
     // Password key words with typographic quotes around the name or the
@@ -498,19 +544,18 @@ constexpr ContextRow kRows[] = {
     {"password_in_prose",
      kSecretOther,
      {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_LATIN),
-      {.needs = {FENX_PASSWORD_GATE_LATIN}, .within_line = true}},
+      {.needs = {FENX_PASSWORD_GATE_LATIN}, .within_line = true, .starts = {FENX_PASSWORD_STARTS_LATIN}}},
      check_prose_password,
      kProseConfidence},
     {"password_in_prose",
      kSecretOther,
      {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_OTHER),
-      {.needs = {FENX_PASSWORD_GATE_OTHER}, .within_line = true}},
+      {.needs = {FENX_PASSWORD_GATE_OTHER}, .within_line = true, .starts = {FENX_PASSWORD_STARTS_OTHER}}},
      check_prose_password,
      kProseConfidence},
     {"password_in_prose",
      kSecretOther,
-     {FENX_PROSE_PASSWORD("(?:" FENX_PASSWORD_WORDS_MORE ")"),
-      {.needs = {FENX_PASSWORD_GATE_MORE}, .within_line = true}},
+     {FENX_PROSE_PASSWORD("(?:" FENX_PASSWORD_WORDS_MORE ")"), {.needs = {FENX_PASSWORD_GATE_MORE}}},
      check_prose_password,
      kProseConfidence},
     // "Clé API : …", "API-Schlüssel: …", "APIキー: …", "Токен: …".
@@ -543,7 +588,10 @@ constexpr ContextRow kRows[] = {
                  "\u041e\u041a\u0415\u041d",
                  "access token",
                  "auth token"},
-       .within_line = true}},
+       .within_line = true,
+       .starts = {"cle", "cl\u00e9", "api", "clave", "chave", "klucz api", "chiave api",
+                  "\u0422\u043e\u043a\u0435\u043d", "\u0442\u043e\u043a\u0435\u043d",
+                  "\u0422\u041e\u041a\u0415\u041d", "access token", "auth token"}}},
      check_token_value,
      kProseConfidence},
 };
@@ -584,7 +632,7 @@ constexpr ContextRow kMoreRows[] = {
     {"cli_token",
      kApiKey,
      {R"re(\bngrok\b[^\n]{0,100}?\b(?:add-)?authtoken[^\S\n]+['"]?([A-Za-z0-9_]{20,}))re",
-      {.needs = {"authtoken"}, .within_line = true}},
+      {.needs = {"authtoken"}}},
      check_token_value,
      kSyntaxConfidence},
     // Passwords passed to the constructors and calls that take a user and
@@ -607,21 +655,20 @@ constexpr ContextRow kMoreRows[] = {
     // ${DB_PASSWORD:-…}, process.env.SECRET || "…".
     {"env_default_secret",
      kSecretOther,
-     {"(?i)\\b(?:getenv|environ\\.get|env\\.get|ENV\\.fetch|env)[ \\t]*\\([ "
+     {"(?i)\\b(?:(?:getenv|environ\\.get|env\\.get|ENV\\.fetch)[ \\t]*|env ?)\\([ "
       "\\t]*[\"'][A-Za-z0-9_.-]*(?:" FENX_SECRET_NAME "|pass|key)[\"'][ \\t]*,[ "
       "\\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})')|\\$\\{[A-Za-z0-9_]*(?:" FENX_SECRET_NAME
       "|pass|key)(?::?[-=])([^}\\s\"']{1,256})\\}|process\\.env\\.[A-Za-z0-9_]*(?:" FENX_SECRET_NAME
       "|pass|key)[ \\t]*(?:\\|\\||\\?\\?)[ "
       "\\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})'|`([^`\\n]{1,256})`)",
-      {.needs = {"getenv", "environ.get", "env.get", "env.fetch", "env(", "${", "process.env."},
-       .starts = {"getenv", "environ.get", "env.get", "env.fetch", "env", "${", "process.env."}}},
+      {.needs = {"getenv", "environ.get", "env.get", "env.fetch", "env(", "env (", "${", "process.env."},
+       .starts = {"getenv", "environ.get", "env.get", "env.fetch", "env(", "env (", "${", "process.env."}}},
      check_secret_value,
      kSyntaxConfidence},
     // Go's MySQL data source names: "user:password@tcp(host:3306)/db".
     {"dsn_password",
      kSecretOther,
-     {R"re([A-Za-z0-9_.-]+:([^\s@:/"'`]+)@(?:tcp|unix|udp)\()re",
-      {.needs = {"@tcp(", "@unix(", "@udp("}, .within_line = true}},
+     {R"re([A-Za-z0-9_.-]+:([^\s@:/"'`]+)@(?:tcp|unix|udp)\()re", {.needs = {"@tcp(", "@unix(", "@udp("}}},
      check_argument_password,
      kSyntaxConfidence},
     // The private members of a JSON Web Key.
@@ -646,7 +693,7 @@ constexpr ContextRow kMoreRows[] = {
     {"otp_seed",
      kSecretOther,
      {R"re(otpauth://[th]otp/[^\s?]*\?(?:[^\s#]*?&)?secret=([A-Za-z2-7]{16,}=*))re",
-      {.needs = {"otpauth://"}, .within_line = true}},
+      {.needs = {"otpauth://"}}},
      check_otp_seed,
      kSyntaxConfidence},
     // minisign's and signify's secret key files: a comment line, then the
@@ -689,8 +736,7 @@ constexpr ContextRow kMoreRows[] = {
       "\u0629\u0645\u0644\u0643|"
       "\u0631\u0648\u0628\u0639 \u0632\u0645\u0631|\u05d4\u05de\u05e1\u05d9\u05e1)",
       {.needs = {"\u0629\u0645\u0644\u0643", "\u0631\u0648\u0628\u0639 \u0632\u0645\u0631",
-                 "\u05d4\u05de\u05e1\u05d9\u05e1"},
-       .within_line = true}},
+                 "\u05d4\u05de\u05e1\u05d9\u05e1"}}},
      check_password_value,
      kProseConfidence},
     // A login given as user and password: "login: admin / Qw7…", "creds are
@@ -716,12 +762,15 @@ constexpr ContextRow kMoreRows[] = {
 
 #undef FENX_SECRET_NAME
 #undef FENX_OPEN_QUOTE
+#undef FENX_ASSIGNED_VALUE
 #undef FENX_PASSWORD_WORDS_LATIN
 #undef FENX_PASSWORD_WORDS_OTHER
 #undef FENX_PASSWORD_GATE_LATIN
 #undef FENX_PASSWORD_GATE_OTHER
 #undef FENX_PASSWORD_WORDS_MORE
 #undef FENX_PASSWORD_GATE_MORE
+#undef FENX_PASSWORD_STARTS_LATIN
+#undef FENX_PASSWORD_STARTS_OTHER
 #undef FENX_PROSE_PASSWORD
 #undef FENX_COPULA
 

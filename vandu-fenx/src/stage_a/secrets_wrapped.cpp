@@ -238,10 +238,32 @@ bool has_generated_part(std::string_view run) {
   return false;
 }
 
+// The characters read back from a break for the run that ends its line.
+constexpr size_t kMaxTailRead = 64;
+
 // Characters of the runs that make up tokens and assigned values.
 bool is_token_alphabet(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
          c == '.' || c == '+' || c == '/' || c == '=' || c == '~';
+}
+
+// Where the run of token characters that ends lines[i] starts, read back no
+// further than cuts_a_token reads: over the lines before it too, while each
+// is the run alone and the break before it cuts a token.
+size_t tail_run_start(std::string_view text, const std::vector<Line>& lines, const std::vector<bool>& breaks,
+                      size_t i) {
+  size_t k = i;
+  size_t before = lines[k].end;
+  size_t read = 0;
+  while (true) {
+    while (before > lines[k].start && read < kMaxTailRead && is_token_alphabet(text[before - 1])) {
+      --before;
+      ++read;
+    }
+    if (before != lines[k].start || k == 0 || !breaks[k - 1] || read >= kMaxTailRead) return before;
+    --k;
+    before = lines[k].end;
+  }
 }
 
 // Whether the break after lines[i] cuts a token, whatever the lines'
@@ -250,16 +272,34 @@ bool is_token_alphabet(char c) {
 // start (letters and digits, mixed in case or joined by "-", "_" or ".")
 // and the next line go on, without a blank, with a run that reads as
 // generated (a digit or a capital).
-// `tail_start`: where the run that ends line i starts, on an earlier line
-// when the breaks before it cut the same run.
-bool cuts_a_token(std::string_view text, const std::vector<Line>& lines, size_t i, size_t tail_start) {
+bool cuts_a_token(std::string_view text, const std::vector<Line>& lines, const std::vector<bool>& breaks,
+                  size_t i) {
   constexpr size_t kMinTail = 8;
-  constexpr size_t kMaxTailRead = 64;
   constexpr size_t kMinHead = 6;
   const Line& line = lines[i];
   const Line& next = lines[i + 1];
   if (line.end == line.start || next.end - next.start < kMinHead) return false;
   if (!is_token_char(text[next.start]) || ends_statement(text[line.end - 1])) return false;
+  // The next line's run first: most lines go on with a word or a name,
+  // which settles the break without reading back.
+  size_t after = next.start;
+  bool generated = false;
+  while (after < next.end && is_token_alphabet(text[after])) {
+    const char c = text[after];
+    generated = generated || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+    ++after;
+  }
+  const std::string_view head = text.substr(next.start, after - next.start);
+  if (head.size() < kMinHead || !generated || head.find('/') != std::string_view::npos ||
+      !has_generated_part(head))
+    return false;
+  // "name=value" or "name: value" starts a line of its own; a token holds
+  // "=" only as its padding or between random parts.
+  const size_t sign = head.find_first_of(":=");
+  if (sign != std::string_view::npos && head.find_first_not_of('=', sign) != std::string_view::npos &&
+      names_a_variable(head.substr(0, sign)))
+    return false;
+  const size_t tail_start = tail_run_start(text, lines, breaks, i);
   bool upper = false;
   bool lower = false;
   bool digit = false;
@@ -280,24 +320,7 @@ bool cuts_a_token(std::string_view text, const std::vector<Line>& lines, size_t 
   // Paths and lists of names and versions ("/usr/lib/x86_64-linux-gnu",
   // "libfoo-1.2.3") go on on the next line without being cut.
   const bool mixed = upper && lower;
-  if (tail_chars < kMinTail || !(upper || lower) || !(digit ? mixed || joiner : mixed && joiner))
-    return false;
-  size_t after = next.start;
-  bool generated = false;
-  while (after < next.end && is_token_alphabet(text[after])) {
-    const char c = text[after];
-    generated = generated || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
-    ++after;
-  }
-  const std::string_view head = text.substr(next.start, after - next.start);
-  // "name=value" or "name: value" starts a line of its own; a token holds
-  // "=" only as its padding or between random parts.
-  const size_t sign = head.find_first_of(":=");
-  const bool assignment = sign != std::string_view::npos &&
-                          head.find_first_not_of('=', sign) != std::string_view::npos &&
-                          names_a_variable(head.substr(0, sign));
-  return head.size() >= kMinHead && generated && head.find('/') == std::string_view::npos &&
-         has_generated_part(head) && !assignment;
+  return tail_chars >= kMinTail && (upper || lower) && (digit ? mixed || joiner : mixed && joiner);
 }
 
 // Pieces of the original text that make up a joined text, in order.
@@ -345,15 +368,9 @@ void place(SecretMatch mapped, std::vector<SecretMatch>& found) {
 // by what stands on either side of it.
 std::vector<bool> token_breaks(std::string_view text, const std::vector<Line>& lines, size_t longest) {
   std::vector<bool> breaks(lines.size(), false);
-  size_t run_start = 0;  // of the run of token characters that ends the line before
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
-    const Line& line = lines[i];
-    size_t before = line.end;
-    while (before > line.start && is_token_alphabet(text[before - 1])) --before;
-    const bool carried = before == line.start && i > 0 && breaks[i - 1];
-    run_start = carried ? run_start : before;
     breaks[i] = (longest >= kMinWrapWidth && wraps_after(text, lines, i, longest)) ||
-                cuts_a_token(text, lines, i, run_start);
+                cuts_a_token(text, lines, breaks, i);
   }
   return breaks;
 }

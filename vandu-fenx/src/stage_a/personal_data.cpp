@@ -147,7 +147,7 @@ struct PassContext {
 using Tester = bool (*)(std::string_view text, Span& span, PassContext& pass);
 using Masker = std::string (*)(std::string_view text, Span span);
 
-bool test_card(std::string_view text, Span& span, PassContext&) {
+bool test_card(std::string_view text, Span& span, PassContext& pass) {
   std::string_view match = span.of(text);
   size_t digits = 0;
   for (char c : match) digits += c >= '0' && c <= '9';
@@ -155,7 +155,10 @@ bool test_card(std::string_view text, Span& span, PassContext&) {
   const std::string number = digits_of(match);
   // One number in ten passes the Luhn check by chance (IMEIs, millisecond
   // timestamps): a card also needs a length and leading digits a scheme issues.
-  return luhn_valid(number) && is_card_scheme_number(number);
+  // A number that its words call an order's, an article's (EAN, IMEI) or
+  // a parcel's is that, also when it passes a card's checks.
+  return luhn_valid(number) && is_card_scheme_number(number) &&
+         pass.numbers.at(span.start) != NumberContext::identifier;
 }
 
 // The last `count` ASCII digits of a match that holds at least that many,

@@ -243,10 +243,13 @@ bool holds_date(const Groups& g) {
 }
 
 // A run of eight digits that reads as year, month and day: 20210110,
-// 20260611-0042 (snapshots, builds, document numbers).
+// 20260611-0042 (snapshots, builds, document numbers). Eight digits after a
+// trunk prefix or a country code (06-20680314, +31 6 20680314) are a
+// subscriber's number, whatever they read as.
 bool holds_compact_date(const Groups& g) {
   for (size_t i = 0; i < g.runs.size(); ++i) {
     if (g.runs[i] != kCompactDateDigits) continue;
+    if (g.plus || (i > 0 && run_digits(g, 0).front() == '0')) continue;
     const std::string_view run = run_digits(g, i);
     const int month = value_of(run.substr(4, 2));
     const int day = value_of(run.substr(6, 2));

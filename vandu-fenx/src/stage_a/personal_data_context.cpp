@@ -26,6 +26,7 @@ enum class Names {
   phone,
   ssn,         // a US social security number
   identifier,  // an invoice, order, parcel, article, account, ... number
+  card,        // a payment card
   number,      // only "number" (No., Nr., #): the word before it decides
 };
 
@@ -169,6 +170,24 @@ constexpr NamingWord kNamingWords[] = {
     {"宝くじ", Names::identifier, false},
     {"ロト", Names::identifier, false},
     {"로또", Names::identifier, false},
+    // Payment cards: a card's number may follow "No." or "#".
+    {"card", Names::card, false},
+    {"karte", Names::card, false},
+    {"kreditkart", Names::card, false},
+    {"carte", Names::card, false},
+    {"tarjeta", Names::card, false},
+    {"carta", Names::card, false},
+    {"cart\u00e3o", Names::card, false},
+    {"kaart", Names::card, false},
+    {"kort", Names::card, true},
+    {"visa", Names::card, true},
+    {"mastercard", Names::card, true},
+    {"amex", Names::card, true},
+    {"cc", Names::card, true},
+    {"\u043a\u0430\u0440\u0442", Names::card, false},
+    {"\u30ab\u30fc\u30c9", Names::card, false},
+    {"\u5361\u53f7", Names::card, false},
+    {"\uce74\ub4dc", Names::card, false},
     // Social security numbers.
     {"ssn", Names::ssn, false},
     {"social security", Names::ssn, false},
@@ -206,6 +225,15 @@ constexpr NamingWord kNamingWords[] = {
     {"barcode", Names::identifier, false},
     {"sku", Names::identifier, true},
     {"part", Names::identifier, true},
+    {"p/n", Names::identifier, true},
+    {"s/n", Names::identifier, true},
+    {"pn", Names::identifier, true},
+    {"sn", Names::identifier, true},
+    {"mpn", Names::identifier, true},
+    {"model", Names::identifier, false},
+    {"lot", Names::identifier, true},
+    {"batch", Names::identifier, false},
+    {"charge", Names::identifier, true},
     {"artikel", Names::identifier, false},
     {"article", Names::identifier, false},
     {"imei", Names::identifier, true},
@@ -223,6 +251,14 @@ constexpr NamingWord kNamingWords[] = {
     {"pid", Names::identifier, true},
     {"uid", Names::identifier, true},
     {"port", Names::identifier, true},
+    {"ports", Names::identifier, true},
+    {"range", Names::identifier, false},
+    {"rows", Names::identifier, true},
+    {"records", Names::identifier, true},
+    {"items", Names::identifier, true},
+    {"chapter", Names::identifier, false},
+    {"section", Names::identifier, false},
+    {"figure", Names::identifier, false},
     {"seed", Names::identifier, true},
     {"hash", Names::identifier, false},
     {"crc", Names::identifier, false},
@@ -724,6 +760,8 @@ NumberContext NumberContextReader::at(size_t start) {
         return NumberContext::phone;
       case Names::ssn:
         return NumberContext::ssn;
+      case Names::card:
+        return NumberContext::card;
       default:
         return NumberContext::identifier;
     }

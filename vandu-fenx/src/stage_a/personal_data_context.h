@@ -1,8 +1,9 @@
 #pragma once
 // What the words before a number on its line say the number is: a phone
 // number ("Tel", "Phone", "тел", "電話", ...), a social security number
-// ("SSN"), a version ("Version", "build", "OID"), or an identifier of some
-// other kind (invoice, order, parcel, serial, lottery draw, ...).
+// ("SSN"), a payment card ("Card", "Karte", "Visa"), a version ("Version",
+// "build", "OID"), or an identifier of some other kind (invoice, order,
+// parcel, serial, lottery draw, ...).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace fenx {
 
 class NamingTrie;
 
-enum class NumberContext { none, phone, ssn, identifier };
+enum class NumberContext { none, phone, ssn, identifier, card };
 
 // The nearest naming word before byte `start` on its line decides; words
 // that only say "number" (No., Nr., #, номер) leave it to a word further

@@ -98,8 +98,22 @@ constexpr std::string_view kAssignedSecret = "assigned_secret";
 constexpr std::string_view kHighEntropyToken = "high_entropy_token";
 constexpr std::string_view kJwtRow = "jwt";
 
+// Whether the assignment that gives a value at `at` is a parameter of a
+// query string: a "?" or "&" before its name, in the same run of
+// characters. Elsewhere "&name=" is part of a password ("Gg&rbAhy11S=io1").
+bool in_query_string(std::string_view text, size_t at) {
+  constexpr size_t kMaxLookBack = 128;
+  for (size_t i = at, steps = 0; i > 0 && steps < kMaxLookBack; --i, ++steps) {
+    const char c = text[i - 1];
+    if (c == '?' || c == '&') return true;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '"' || c == '\'') return false;
+  }
+  return false;
+}
+
 // A query string's next parameter ("&user=bob") ends an assigned value.
 Span before_next_parameter(std::string_view text, Span value) {
+  if (!in_query_string(text, value.start)) return value;
   for (size_t i = value.start + 1; i < value.end; ++i) {
     if (text[i] != '&') continue;
     size_t k = i + 1;
@@ -346,7 +360,7 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
       std::string_view bytes = m.span().of(text);
       if (row.min_entropy > 0 && byte_entropy(bytes) < row.min_entropy) return true;
       if (!block && is_sample_token(bytes)) return true;
-      const uint64_t end = block_end(row.name, text, m.end());
+      const uint64_t end = block ? block_end(row.name, text, m.end()) : token_run_end(text, m.end());
       found.push_back(SecretMatch{row.name, row.kind, m.start(), end, row.confidence});
       return true;
     });

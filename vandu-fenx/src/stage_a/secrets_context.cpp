@@ -46,13 +46,23 @@ bool check_bearer(std::string_view text, Span value) {
 
 bool check_basic(std::string_view text, Span value) { return is_basic_credentials(value_of(text, value)); }
 
+// The user name right before a URL's password: "guest:guest@" is a
+// service's documented default login, not a secret of the text's writer.
+std::string_view url_user(std::string_view text, Span value) {
+  size_t colon = value.start - 1;
+  size_t start = colon;
+  while (start > 0 && text[start - 1] != '/' && text[start - 1] != ' ') --start;
+  return text.substr(start, colon - start);
+}
+
 bool check_url_password(std::string_view text, Span value) {
-  return !is_placeholder_value(value_of(text, value));
+  std::string_view v = value_of(text, value);
+  return !is_placeholder_value(v) && !is_key_word_value(v) && v != url_user(text, value);
 }
 
 bool check_cli_password(std::string_view text, Span value) {
   std::string_view v = value_of(text, value);
-  return !v.starts_with("-") && looks_like_password(v) && !is_placeholder_value(v) && !is_path(v);
+  return !is_command_option(v) && looks_like_password(v) && !is_placeholder_value(v) && !is_path(v);
 }
 
 // Capitalised words joined by hyphens without a digit ("Read-Host",
@@ -64,13 +74,18 @@ bool is_command_name(std::string_view v) {
 
 bool check_password(std::string_view text, Span value) {
   std::string_view v = value_of(text, value);
+  // "${DB_PASSWORD:-…}": the shell's default operator, not a sign and a
+  // value; the default is found as one.
+  if (v.starts_with("-") && value.start > 0 && text[value.start - 1] == ':') return false;
   return looks_like_password(v) && !is_placeholder_value(v) && !is_path(v) &&
          !is_followed_by_call(text, value) && !is_command_name(v);
 }
 
 // The Authorization header's schemes are matched without case, as HTTP
 // reads them. A URL's password runs to the last "@" of its authority, so a
-// password holding "@" is covered whole. The command-line forms are the
+// password holding "@" is covered whole; a ";" ends it, as the
+// "host:port;user=…;password=…" of JDBC follows a host, not a user. The
+// command-line forms are the
 // "-p" of the MySQL and MariaDB clients (joined to its value; a "-p" alone
 // asks for the password) and the "--password" option of any program.
 constexpr ContextRow kRows[] = {
@@ -86,7 +101,7 @@ constexpr ContextRow kRows[] = {
      kHeaderConfidence},
     {"url_password",
      kSecretOther,
-     {R"((?i)\b[a-z][a-z0-9+.\-]*://[^\s:/?#@"'<>]*:([^\s/"'<>]+)@[^\s/?#@"'<>:])",
+     {R"((?i)\b[a-z][a-z0-9+.\-]*://[^\s:/?#@"'<>]*:([^\s/"'<>;]+)@[^\s/?#@"'<>:])",
       {.needs = {"://"}, .required = Shape::address_userinfo}},
      check_url_password,
      kUrlConfidence},

@@ -20,8 +20,19 @@ bool check_password_value(std::string_view text, Span value) {
   std::string_view v = value.of(text);
   // A call or an index ("document.querySelector(", "form['password']") is
   // code that fetches the secret.
-  return looks_like_spoken_password(v) && !v.starts_with("-") && !v.starts_with("/") &&
+  return looks_like_spoken_password(v) && !is_command_option(v) && !v.starts_with("/") &&
          v.find_first_of("([{") == std::string_view::npos;
+}
+
+// Letters (a word's worth, not a version's "v"), a digit and a joining
+// sign.
+bool is_ascii_digit_and_joined(std::string_view v) {
+  constexpr std::string_view kJoiners = "!#$%&*+=?@^~_.-";
+  constexpr std::ptrdiff_t kMinLetters = 4;
+  const bool digit = std::any_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const auto letters = std::count_if(v.begin(), v.end(),
+                                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+  return digit && letters >= kMinLetters && v.find_first_of(kJoiners) != std::string_view::npos;
 }
 
 // A password named in a sentence without a colon or an "is" ("wifi
@@ -42,7 +53,9 @@ bool check_bare_password_value(std::string_view text, Span value) {
     upper = upper || (c >= 'A' && c <= 'Z');
     digit_or_symbol = digit_or_symbol || (c >= '0' && c <= '9') || kSymbols.find(c) != std::string_view::npos;
   }
-  return lower && upper && digit_or_symbol;
+  // Words joined with a digit and a sign ("sunny-ocean.3480") are how
+  // generators and people make passwords; a sentence's next word is not.
+  return (lower && upper && digit_or_symbol) || is_ascii_digit_and_joined(v);
 }
 
 // The words that join a password's key word to its value in prose ("is"
@@ -75,10 +88,19 @@ constexpr std::string_view kCopulaWords[] = {"is",
                                              "\u2014",
                                              "-",
                                              "\u0939\u0948",
-                                             "\u05d4\u05d9\u05d0"};
+                                             "\u05d4\u05d9\u05d0",
+                                             "\u05d4\u05d5\u05d0",
+                                             "\u0647\u0648",
+                                             "c'est",
+                                             "c\u2019est",
+                                             "jest",
+                                             "ay",
+                                             "ialah",
+                                             "yaitu"};
 // What ends the text before a value that a colon, an equals sign or a
 // particle joins to its key word.
-constexpr std::string_view kJoinMarks[] = {":", "=", "\uff1a", "\u662f", "\u306f", "\ub294", "\uc740"};
+constexpr std::string_view kJoinMarks[] = {":",      "=",      "\uff1a", "\u662f", "\u306f",
+                                           "\ub294", "\uc740", "\u4e3a", "\u70ba", "\u0e04\u0e37\u0e2d"};
 constexpr std::string_view kOpenQuotes[] = {"\"",     "'",      "`",      "\u2018", "\u2019", "\u201a",
                                             "\u201c", "\u201d", "\u201e", "\u00ab", "\u300c"};
 
@@ -89,8 +111,8 @@ bool equals_caseless(std::string_view a, std::string_view b) {
 }
 
 // Whether the prose pattern reached the value through a join (a colon, an
-// equals sign, a particle or a copula) rather than as the sentence's last
-// word.
+// equals sign, a particle, a copula or an opening quote) rather than as the
+// sentence's last word.
 bool follows_a_join(std::string_view text, size_t at) {
   std::string_view before = text.substr(0, at);
   auto drop_blanks = [&] {
@@ -99,12 +121,8 @@ bool follows_a_join(std::string_view text, size_t at) {
   };
   drop_blanks();
   for (std::string_view quote : kOpenQuotes) {
-    if (before.ends_with(quote)) {
-      before.remove_suffix(quote.size());
-      break;
-    }
+    if (before.ends_with(quote)) return true;
   }
-  drop_blanks();
   for (std::string_view mark : kJoinMarks) {
     if (before.ends_with(mark)) return true;
   }
@@ -125,6 +143,29 @@ bool check_assigned_token(std::string_view text, Span value) {
   return check_token_value(text, value) && !is_in_colon_joined_name(text, value);
 }
 
+// A password given to a program or a call: a password's shape, and not an
+// option, a path or a variable that holds it.
+bool check_argument_password(std::string_view text, Span value) {
+  std::string_view v = value.of(text);
+  return looks_like_password(v) && !is_placeholder_value(v) && !is_key_word_value(v) &&
+         !is_command_option(v) && v.find_first_of("/~$", 0) != 0;
+}
+
+// A value in a sentence that the words before it call a token or a key:
+// the strict shape of a generated value.
+bool check_spoken_token(std::string_view text, Span value) {
+  std::string_view v = value.of(text);
+  while (!v.empty() && (v.back() == '.' || v.back() == ',')) v.remove_suffix(1);
+  return looks_like_token_value(v) && !is_hex_digest(v);
+}
+
+// A one-time-password seed: Base32 long enough to be one.
+bool check_otp_seed(std::string_view text, Span value) {
+  constexpr size_t kMinSeedChars = 16;
+  std::string_view v = value.of(text);
+  return v.size() >= kMinSeedChars && !is_placeholder_value(v);
+}
+
 // A password or a key: either shape will do where the syntax says a secret
 // stands here.
 bool check_secret_value(std::string_view text, Span value) {
@@ -133,9 +174,12 @@ bool check_secret_value(std::string_view text, Span value) {
 
 // The key words that name a secret, as the last part of a name
 // ("SmtpPassword", "db.password", "secret_key_base").
-#define FENX_SECRET_NAME                                                                            \
-  "(?:password|passwd|pwd|secret|token|api[_-]?key|access[_-]?key|private[_-]?key|account[_-]?key|" \
-  "app[_-]key|sdk[_-]key|credentials?|passphrase|psk)"
+#define FENX_SECRET_NAME                                                                                     \
+  "(?:password|passwd|pwd|secret|token|api[_-]?key|access[_-]?key|private[_-]?key|account[_-]?key|"          \
+  "app[_-]key|sdk[_-]key|credentials?|passphrase|psk|"                                                       \
+  "(?:admin|root|server|service|write|master|management|ingest|insert|deploy|webhook|signing|hmac|license)[" \
+  "_-]?key|"                                                                                                 \
+  "[_.-]pat|(?-i:[a-z]Pat))"
 
 // Quotes people and word processors put around a value.
 #define FENX_OPEN_QUOTE "(?:\"|'|`|\u2018|\u2019|\u201a|\u201c|\u201d|\u201e|\u00ab[ \u00a0]?|\u300c)"
@@ -147,24 +191,29 @@ bool check_secret_value(std::string_view text, Span value) {
 // languages' words take their endings; the English plural names a list of
 // passwords, not the one that follows. Latin-script words and the words of
 // other scripts are rows of their own, each with its own gate literals.
-#define FENX_PASSWORD_WORDS_LATIN                                                                  \
-  "(?:\\b(?:password(?!s\\b)|passwort|kennwort|mot de "                                            \
-  "passe|contrase\u00f1a|contrasena|senha|wachtwoord|l\u00f6senord|"                               \
-  "losenord|passord|adgangskode|salasana|heslo|haslo|(?-i:[Hh]as\u0142o|HAS\u0141O)|parola|"       \
-  "(?-i:[\u015e\u015f]ifre|\u015e\u0130FRE)|sifre|jelsz\u00f3|jelszo|(?-i:[Mm]\u1eadt kh\u1ea9u)|" \
-  "kata sandi|kata laluan|lozinka|clave|(?-i:[Ss]lapta\u017eodis)|"                                \
+#define FENX_PASSWORD_WORDS_LATIN                                                                      \
+  "(?:\\b(?:password(?!s\\b)|passwort|kennwort|mot de "                                                \
+  "passe|contrase\u00f1a|contrasena|senha|wachtwoord|l\u00f6senord|"                                   \
+  "losenord|passord|adgangskode|salasana|heslo|haslo|(?-i:[Hh]as\u0142o|HAS\u0141O)|parola|"           \
+  "(?-i:[\u015e\u015f]ifre|\u015e\u0130FRE)|sifre|jelsz\u00f3|jelszo|(?-i:[Mm]\u1eadt kh\u1ea9u)|"     \
+  "kata sandi|kata laluan|sandi|lozinka|clave|(?-i:[Ss]lapta\u017eodis)|mdp|contrasenya|contrasinal|"  \
+  "pasahitza|wagwoord|geslo|parool|lykilor\u00f0|nenosiri|fjal\u00ebkalim|cyfrinair|(?-i:[Mm]\u1eadt " \
+  "m\u00e3)|"                                                                                          \
   "passcode(?!s\\b)|pwd|pw|wifi key)\\w{0,3}\\b)"
 #define FENX_PASSWORD_GATE_LATIN                                                                         \
   "pass", "kennwort", "contrase", "senha", "wachtwoord", "senord", "adgangskode", "salasana", "heslo",   \
       "has\u0142o", "haslo", "HAS\u0141O", "parola", "ifre", "\u0130FRE", "jelsz", "kh\u1ea9u", "kata ", \
-      "lozinka", "clave", "lapta\u017eodis", "pwd", "pw", "wifi key"
+      "lozinka", "clave", "lapta\u017eodis", "pwd", "pw", "wifi key", "sandi", "mdp", "contrasinal",     \
+      "pasahitza", "wagwoord", "geslo", "parool", "lykilor", "nenosiri", "fjal", "cyfrinair",            \
+      "m\u1eadt m\u00e3"
 // The literals every Latin-script key word above starts with (non-ASCII
 // letters written in both cases where the pattern compares without case).
-#define FENX_PASSWORD_STARTS_LATIN                                                                         \
-  "pass", "kennwort", "mot de passe", "contrase", "senha", "wachtwoord", "l\u00f6senord", "l\u00d6senord", \
-      "losenord", "adgangskode", "salasana", "heslo", "haslo", "has\u0142o", "HAS\u0141O", "parola",       \
-      "\u015fifre", "\u015eifre", "\u015e\u0130FRE", "sifre", "jelsz", "m\u1eadt kh\u1ea9u", "kata ",      \
-      "lozinka", "clave", "slapta\u017eodis", "pw", "wifi key"
+#define FENX_PASSWORD_STARTS_LATIN                                                                          \
+  "pass", "kennwort", "mot de passe", "contrase", "senha", "wachtwoord", "l\u00f6senord", "l\u00d6senord",  \
+      "losenord", "adgangskode", "salasana", "heslo", "haslo", "has\u0142o", "HAS\u0141O", "parola",        \
+      "\u015fifre", "\u015eifre", "\u015e\u0130FRE", "sifre", "jelsz", "m\u1eadt kh\u1ea9u", "kata ",       \
+      "lozinka", "clave", "slapta\u017eodis", "pw", "wifi key", "sandi", "mdp", "contrasinal", "pasahitza", \
+      "wagwoord", "geslo", "parool", "lykilor", "nenosiri", "fjal", "cyfrinair", "m\u1eadt m\u00e3"
 #define FENX_PASSWORD_WORDS_OTHER                                                                            \
   "(?:\\b(?:(?-i:[\u041f\u043f]\u0430\u0440\u043e\u043b[\u044c\u0430]|\u041f\u0410\u0420\u041e\u041b\u042c)" \
   "|"                                                                                                        \
@@ -178,6 +227,24 @@ bool check_secret_value(std::string_view text, Span value) {
   "\u092a\u093e\u0938\u0935\u0930\u094d\u0921)\\w{0,3}\\b|"                                                  \
   "\u30d1\u30b9\u30ef\u30fc\u30c9|\u5bc6\u7801|\u5bc6\u78bc|\ube44\ubc00\ubc88\ud638|\uc554\ud638|"          \
   "\ube44\ubc88|\u0e23\u0e2b\u0e31\u0e2a\u0e1c\u0e48\u0e32\u0e19)"
+// Scripts whose vowel signs not every engine counts as word characters
+// stand outside word boundaries, as CJK does.
+#define FENX_PASSWORD_WORDS_MORE                                                                             \
+  "(?-i:\u09aa\u09be\u09b8\u0993(?:\u09af\u09bc|\u09df)\u09be\u09b0\u09cd\u09a1|"                            \
+  "\u0b95\u0b9f\u0bb5\u0bc1\u0b9a\u0bcd\u0b9a\u0bca\u0bb2\u0bcd|\u0c2a\u0c3e\u0c38\u0c4d\u200c?"             \
+  "\u0c35\u0c30\u0c4d\u0c21|"                                                                                \
+  "\u0aaa\u0abe\u0ab8\u0ab5\u0ab0\u0acd\u0aa1|\u0a2a\u0a3e\u0a38\u0a35\u0a30\u0a21|\u067e\u0627\u0633 "      \
+  "\u0648\u0631\u0688|"                                                                                      \
+  "\u10de\u10d0\u10e0\u10dd\u10da\u10d8|[\u0533\u0563]\u0561\u0572\u057f\u0576\u0561\u0562\u0561\u057c|"     \
+  "\ud328\uc2a4\uc6cc\ub4dc|"                                                                                \
+  "\u0e1e\u0e32\u0e2a\u0e40\u0e27\u0e34\u0e23\u0e4c\u0e14|\u53e3\u4ee4|\u30d1\u30b9\u30b3\u30fc\u30c9|"      \
+  "\u1796\u17b6\u1780\u17d2\u1799\u179f\u1798\u17d2\u1784\u17b6\u178f\u17cb|"                                \
+  "\u1005\u1000\u102c\u1038\u101d\u103e\u1000\u103a|"                                                        \
+  "\u0ea5\u0eb0\u0eab\u0eb1\u0e94\u0e9c\u0ec8\u0eb2\u0e99|\u0db8\u0dd4\u0dbb\u0db4\u0daf\u0dba|"             \
+  "\u12e8\u12ed\u1208\u134d \u1243\u120d|"                                                                   \
+  "[\u049a\u049b]\u04b1\u043f\u0438\u044f \u0441\u04e9\u0437|[\u041d\u043d]\u0443\u0443\u0446 \u04af\u0433|" \
+  "[\u03a3\u03c3]\u03c5\u03bd\u03b8\u03b7\u03bc\u03b1\u03c4\u03b9\u03ba|\u05e1\u05e1\u05de[\u05d4\u05d0]|"   \
+  "\u0631\u0645\u0632 \u0627\u0644\u0645\u0631\u0648\u0631)"
 // The literals every key word below starts with.
 #define FENX_PASSWORD_STARTS_OTHER                                                                          \
   "\u041f\u0430\u0440\u043e\u043b", "\u043f\u0430\u0440\u043e\u043b",                                       \
@@ -199,6 +266,14 @@ bool check_secret_value(std::string_view text, Span value) {
       "\u03a9\u0394\u0399\u039a", "\u092a\u093e\u0938\u0935\u0930\u094d\u0921",                         \
       "\u30d1\u30b9\u30ef\u30fc\u30c9", "\u5bc6\u7801", "\u5bc6\u78bc", "\ube44\ubc00\ubc88\ud638",     \
       "\uc554\ud638", "\ube44\ubc88", "\u0e23\u0e2b\u0e31\u0e2a\u0e1c\u0e48\u0e32\u0e19"
+#define FENX_PASSWORD_GATE_MORE                                                                             \
+  "\u09aa\u09be\u09b8\u0993", "\u0b95\u0b9f\u0bb5\u0bc1", "\u0c2a\u0c3e\u0c38\u0c4d", "\u0aaa\u0abe\u0ab8", \
+      "\u0a2a\u0a3e\u0a38", "\u067e\u0627\u0633 \u0648", "\u10de\u10d0\u10e0\u10dd\u10da",                  \
+      "\u0561\u0572\u057f\u0576", "\ud328\uc2a4\uc6cc\ub4dc", "\u0e1e\u0e32\u0e2a\u0e40\u0e27",             \
+      "\u53e3\u4ee4", "\u30d1\u30b9\u30b3", "\u1796\u17b6\u1780\u17d2\u1799", "\u1005\u1000\u102c\u1038",   \
+      "\u0ea5\u0eb0\u0eab\u0eb1\u0e94", "\u0db8\u0dd4\u0dbb\u0db4", "\u12e8\u12ed\u1208\u134d",             \
+      "\u04b1\u043f\u0438\u044f", "\u0443\u0443\u0446 \u04af", "\u03c5\u03bd\u03b8\u03b7\u03bc",            \
+      "\u05e1\u05e1\u05de", "\u0631\u0645\u0632 \u0627\u0644"
 
 // A password in a sentence: the key word, then either a few words of what
 // it is for, "is", a colon, an equals sign or the particle of Chinese,
@@ -208,23 +283,31 @@ bool check_secret_value(std::string_view text, Span value) {
 // blank, and give the other script's words in visual order). One search tries
 // both; the check tells them apart. The bare form's runs are possessive: a
 // word is taken whole or not at all.
-#define FENX_PROSE_PASSWORD(words)                                                     \
-  "(?i)" words                                                                         \
-  "(?:(?:[^\\n:\uff1a=.!?]{0,40}?)"                                                    \
-  "(?:[ \\t]+" FENX_COPULA                                                             \
-  "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a][ \\t]*|[ "                           \
-  "\\t]*(?:\u662f|\u306f|\ub294|\uc740)[ \\t]*)" FENX_OPEN_QUOTE                       \
-  "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})|"                                 \
-  "(?:[ \\t]+[^\\s:\uff1a=.!?]{1,24}+){0,4}?(?:[ \\t]+|\u202c[ \\t]*)" FENX_OPEN_QUOTE \
-  "?([\\x21\\x23-\\x26\\x28\\x2a\\x2b\\x2d-\\x3a\\x3c-\\x5f\\x61-\\x7e]{8,64}+)"       \
-  "(?=[\"'\u201d\u2019\u00bb]?(?:\\s|$|[,;)])))"
+#define FENX_PROSE_PASSWORD(words)                                                                \
+  "(?i)(?<![:/@])" words                                                                          \
+  "(?![@/])"                                                                                      \
+  "(?:(?:[^\\n:\uff1a=.!?+%*#@$&^~|]{0,40}?)"                                                     \
+  "(?:[ \\t]+" FENX_COPULA                                                                        \
+  "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a][ \\t]*|[ "                                      \
+  "\\t]*(?:\u662f|\u306f|\ub294|\uc740|\u4e3a|\u70ba|\u0e04\u0e37\u0e2d)[ \\t]*)" FENX_OPEN_QUOTE \
+  "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})|"                                            \
+  "(?:[ \\t]+[^\\s:\uff1a=.!?]{1,24}+){0,4}?(?:[ \\t]+|\u202c[ \\t]*)" FENX_OPEN_QUOTE            \
+  "?([\\x21\\x23-\\x26\\x28\\x2a\\x2b\\x2d-\\x3a\\x3c-\\x5f\\x61-\\x7e]{8,64}+)"                  \
+  "(?=[\"'\u201c\u201d\u2018\u2019\u00bb\u300d]?(?:\\s|$|[,;)])))"
 
 // "is" and its kin; a colon may follow them ("est :").
 #define FENX_COPULA                                                                                    \
   "(?:is|was|will be|is now|est|es|era|\u00e9|\u00e8|ist|lautet|war|to|je|\u00e4r|er|on|l\u00e0|este|" \
-  "\u0939\u0948|\u05d4\u05d9\u05d0|"                                                                   \
+  "\u0939\u0948|\u05d4\u05d9\u05d0|\u05d4\u05d5\u05d0|\u0647\u0648|c['\u2019]est|jest|ay|ialah|yaitu|" \
   "\u03b5\u03af\u03bd\u03b1\u03b9|"                                                                    \
   "\u0647\u064a|adalah|\u044d\u0442\u043e|\u0435\u0441\u0442\u044c|—|-)"
+
+// What follows a secret's name in an assignment: a framework's suffix, a
+// closing quote, a type, the sign, and the value.
+#define FENX_ASSIGNED_VALUE                                                               \
+  "(?:[_.-]?(?:base|value|b64|base64|hex|string|str|data|text))?[\"'\u2019\u201d\u00bb]?" \
+  "(?:[ \\t]*:[ \\t]*&?(?:'static[ \\t]+)?(?:str|String|string))?[ \\t]*"                 \
+  "(?:=>|:=|[:=\uff1a])[ \\t]*@?" FENX_OPEN_QUOTE "?([A-Za-z0-9+/=_.~!@#$%^&*?\\-]{12,})"
 
 constexpr ContextRow kRows[] = {
     // <password>…</password>, <db:Password>…</db:Password>, <apiKey>…</apiKey>
@@ -232,7 +315,7 @@ constexpr ContextRow kRows[] = {
      kSecretOther,
      {"(?i)<(?:[\\w.-]+:)?[\\w.-]*" FENX_SECRET_NAME ">[ \\t]*([^<\\s][^<\\n]{0,255}?)[ \\t]*</",
       {.needs = {"password>", "passwd>", "pwd>", "secret>", "token>", "key>", "credential>", "credentials>",
-                 "passphrase>", "psk>"},
+                 "passphrase>", "psk>", "pat>"},
        .within_line = true}},
      check_secret_value,
      kSyntaxConfidence},
@@ -242,10 +325,10 @@ constexpr ContextRow kRows[] = {
      {"(?i)\\b(?:key|name)\\s*=\\s*[\"'][^\"'\\n]{0,64}?" FENX_SECRET_NAME
       "[\"']\\s+value\\s*=\\s*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})')",
       // The name's last word and its closing quote: every name ends in one.
-      {.needs = {"password\"", "passwd\"",     "pwd\"",         "secret\"",     "token\"",
-                 "key\"",      "credential\"", "credentials\"", "passphrase\"", "psk\"",
-                 "password'",  "passwd'",      "pwd'",          "secret'",      "token'",
-                 "key'",       "credential'",  "credentials'",  "passphrase'",  "psk'"},
+      {.needs = {"password\"",   "passwd\"",      "pwd\"",        "secret\"", "token\"",     "key\"",
+                 "credential\"", "credentials\"", "passphrase\"", "psk\"",    "password'",   "passwd'",
+                 "pwd'",         "secret'",       "token'",       "key'",     "credential'", "credentials'",
+                 "passphrase'",  "psk'",          "pat\"",        "pat'"},
        .starts = {"key", "name"}}},
      check_secret_value,
      kSyntaxConfidence},
@@ -259,6 +342,7 @@ constexpr ContextRow kRows[] = {
                "key\">",      "credential\">", "credentials\">", "passphrase\">", "psk\">",
                "password'>",  "passwd'>",      "pwd'>",          "secret'>",      "token'>",
                "key'>",       "credential'>",  "credentials'>",  "passphrase'>",  "psk'>",
+               "pat\">",      "pat'>",
            },
        .starts = {"key", "name"}}},
      check_secret_value,
@@ -362,8 +446,11 @@ constexpr ContextRow kRows[] = {
     // password after blanks, on a line of its own or after the user.
     {"config_password_line",
      kSecretOther,
-     {R"re((?im)^[ \t]*(?:password|passwd|passphrase)[ \t]+(?:"([^"\n]{1,128})"|'([^'\n]{1,128})'|([^\s"'#=:][^\s"']*))[ \t]*$|\buser(?:name)?[ \t]+"[^"\n]+"[ \t]+(?:password|pass)[ \t]+"([^"\n]{1,128})")re",
-      {.needs = {"pass"}, .within_line = true, .starts = {"user"}, .starts_or_line_start = true}},
+     {R"re((?im)^[ \t]*(?:password|passwd|passphrase|bindpw|rootpw|requirepass|masterauth)[ \t]+(?:"([^"\n]{1,128})"|'([^'\n]{1,128})'|([^\s"'#=:][^\s"']*))[ \t]*$|\buser(?:name)?[ \t]+"[^"\n]+"[ \t]+(?:password|pass)[ \t]+"([^"\n]{1,128})"|^[ \t]*olc(?:Db)?RootPW[ \t]*:[ \t]*(\S+)[ \t]*$)re",
+      {.needs = {"pass", "bindpw", "rootpw", "masterauth"},
+       .within_line = true,
+       .starts = {"user"},
+       .starts_or_line_start = true}},
      check_password_value,
      kSyntaxConfidence},
     // HTTP schemes other than Bearer that carry a key: "Token", "Bot",
@@ -410,26 +497,40 @@ constexpr ContextRow kRows[] = {
     // quote, typographic ones included.
     {"secret_assignment",
      kApiKey,
-     {"(?i)(?:secret[_.-]?key|secret|token|credentials?|api[_.-]?key|apikey|access[_.-]?key|account[_.-]?key|"
-      "private[_.-]?key|app[_.-]?key|sdk[_.-]key|client[_.-]key|_pat|"
-      "signing[_.-]?key|encryption[_.-]?key|master[_.-]?key|auth[_.-]?key|license[_.-]?key|salt)"
-      "(?:[_.-]?(?:base|value|b64|base64|hex|string|str|data|text))?[\"'\u2019\u201d\u00bb]?"
-      "(?:[ \\t]*:[ \\t]*&?(?:'static[ \\t]+)?(?:str|String|string))?[ \\t]*"
-      "(?:=>|:=|[:=\uff1a])[ \\t]*@?" FENX_OPEN_QUOTE "?([A-Za-z0-9+/=_.~!@#$%^&*?\\-]{12,})",
-      {.needs = {"secret",     "token",      "credential", "apikey",        "api_key",
-                 "api-key",    "_key",       "-key",       "privatekey",    "accesskey",
-                 "accountkey", "signingkey", "masterkey",  "encryptionkey", "licensekey",
-                 "salt",       "authkey",    "appkey",     "_pat",          ".key"},
+     {"(?i)(?:secret[_.-]?key|secret|token|credentials?|api[_.-]?key|apikey|access[_.-]?key|account[_"
+      ".-]?key|private[_.-]?key|app[_.-]?key|sdk[_.-]key|client[_.-]key|[_.-]pat|(?-i:(?<=[a-z])Pat)|"
+      "signing[_.-]?key|encryption[_.-]?key|master[_.-]?key|auth[_.-]?key|license[_.-]?key|"
+      "salt)" FENX_ASSIGNED_VALUE,
+      {.needs = {"secret",    "token",         "credential", "apikey",    "api_key",    "api-key",
+                 "_key",      "-key",          "privatekey", "accesskey", "accountkey", "signingkey",
+                 "masterkey", "encryptionkey", "licensekey", "salt",      "authkey",    "appkey",
+                 "_pat",      ".key",          ".pat",       "-pat",      "pat=",       "pat:",
+                 "pat :",     "pat\"",         "pat'"},
        .within_line = true,
-       .starts = {"secret", "token", "credential", "api", "access", "account", "private", "app", "sdk",
-                  "client", "_pat", "signing", "encryption", "master", "auth", "license", "salt"}}},
+       .starts = {"secret",  "token",      "credential", "api",  "access",  "account", "private",
+                  "app",     "sdk",        "client",     "_pat", ".pat",    "-pat",    "pat",
+                  "signing", "encryption", "master",     "auth", "license", "salt"}}},
+     check_assigned_token,
+     kSyntaxConfidence},
+    // The same with the key of a role or a use ("ADMIN_KEY", "deployKey",
+    // "hmac.key"): those words begin much ordinary text, so the pattern is
+    // tried where "key" or its separator starts and looks back for them.
+    {"secret_assignment",
+     kApiKey,
+     {"(?i)(?<=admin|root|server|service|write|management|mgmt|ingest|insert|deploy|webhook|hmac|session)"
+      "[_.-]?key" FENX_ASSIGNED_VALUE,
+      {.needs = {"_key", "-key", ".key", "adminkey", "rootkey", "serverkey", "servicekey", "writekey",
+                 "mgmtkey", "ingestkey", "insertkey", "deploykey", "webhookkey", "hmackey", "sessionkey",
+                 "managementkey"},
+       .starts = {"key", "_key", ".key", "-key"}}},
      check_assigned_token,
      kSyntaxConfidence},
     // Password key words with typographic quotes around the name or the
     // value, or the full-width colon.
     {"password_assignment",
      kSecretOther,
-     {"(?i)(?:passwd|password|passphrase|pwd|pass)[\"'\u2019\u201d\u00bb]?[ \\t]*(?:=>|:=|[:=\uff1a])[ "
+     {"(?i)(?:passwd|password|passphrase|pwd|pass)[\"'\u2019\u201d\u00bb]?[ "
+      "\\t]*(?:=>|:=|[:=\uff1a])[ "
       "\\t]*"
       "(?:(?:\u2018|\u2019|\u201a)([^\u2018\u2019\\n]{1,256})(?:\u2019|\u2018)|"
       "(?:\u201c|\u201d|\u201e)([^\u201c\u201d\\n]{1,256})(?:\u201d|\u201c)|\u00ab[ "
@@ -450,6 +551,11 @@ constexpr ContextRow kRows[] = {
      kSecretOther,
      {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_OTHER),
       {.needs = {FENX_PASSWORD_GATE_OTHER}, .within_line = true, .starts = {FENX_PASSWORD_STARTS_OTHER}}},
+     check_prose_password,
+     kProseConfidence},
+    {"password_in_prose",
+     kSecretOther,
+     {FENX_PROSE_PASSWORD("(?:" FENX_PASSWORD_WORDS_MORE ")"), {.needs = {FENX_PASSWORD_GATE_MORE}}},
      check_prose_password,
      kProseConfidence},
     // "Clé API : …", "API-Schlüssel: …", "APIキー: …", "Токен: …".
@@ -490,12 +596,179 @@ constexpr ContextRow kRows[] = {
      kProseConfidence},
 };
 
+// Credentials known by the command, the call or the file line that holds
+// them, and passwords and keys given in a sentence in other word orders.
+constexpr ContextRow kMoreRows[] = {
+    // Windows' "net use" (the password after the user, or after the share),
+    // lftp's "user,password", ssh-keygen's passphrases, PsExec's and the
+    // MongoDB tools' -p: each starts at its program's name.
+    {"cli_password",
+     kSecretOther,
+     {R"re((?i:\bnet[^\S\n]+use)\b[^\n]{0,200}?[^\S\n]/user:\S+[^\S\n]+([^\s/*"'][^\s"']*)|(?i:\bnet[^\S\n]+use)[^\S\n]+(?:[A-Za-z]:[^\S\n]+)?\\\\\S+[^\S\n]+([^\s/*"'][^\s"']*)[^\S\n]+/user:|\blftp\b[^\n]{0,200}?[^\S\n]-u[^\S\n]+['"]?[^\s,'"]+,([^\s'"]+)|\bssh-keygen\b[^\n]{0,200}?[^\S\n]-[NP][^\S\n]+(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"-][^\s'"]*))|\b(?:psexec|PsExec|PSEXEC)(?:64)?(?:\.exe)?\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+)|\bmongo(?:sh|dump|restore|import|export|stat|top)?\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+))re",
+      {.needs = {"/user:", "lftp", "ssh-keygen", "psexec", "PsExec", "PSEXEC", "mongo"},
+       .starts = {"net", "lftp", "ssh-keygen", "psexec", "mongo"}}},
+     check_argument_password,
+     kSyntaxConfidence},
+    // The logins of container and cloud tools ("oc login -u a -p …"): the
+    // names of some are too short to try the pattern at, so it is searched
+    // on the lines that say "login".
+    {"cli_password",
+     kSecretOther,
+     {R"re(\b(?:az|oc|podman|helm|nerdctl|buildah|skopeo|crane|regctl|cf|ibmcloud|argocd)\b[^\n]{0,60}?\blogin\b[^\n]{0,200}?[^\S\n](?:-p|--password)(?:=|[^\S\n]+)['"]?([^\s'"]+))re",
+      {.needs = {"login"}, .within_line = true}},
+     check_argument_password,
+     kSyntaxConfidence},
+    // Options whose name ends in a password word, of any program
+    // (--ftp-password, --db-pass, --bind-passphrase), PowerShell's quoted
+    // -Password and the Windows tools' /password:.
+    {"cli_password",
+     kSecretOther,
+     {R"re((?i)(?<!\S)--(?:[A-Za-z][A-Za-z0-9]*-)+(?:password|passwd|pass|passphrase|pw)(?:=|[^\S\n]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|(?<!\S)--passphrase(?:=|[^\S\n]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|(?<!\S)-[a-z]*password[^\S\n]+(?:'([^'\n]+)'|"([^"\n]+)")|(?<!\S)/(?:password|pwd):([^\s"']+))re",
+      {.needs = {"-password", "-passwd", "-pass", "-pw", "passphrase", "/pwd:", "/password:"},
+       .within_line = true}},
+     check_argument_password,
+     kSyntaxConfidence},
+    // ngrok's authtoken.
+    {"cli_token",
+     kApiKey,
+     {R"re(\bngrok\b[^\n]{0,100}?\b(?:add-)?authtoken[^\S\n]+['"]?([A-Za-z0-9_]{20,}))re",
+      {.needs = {"authtoken"}}},
+     check_token_value,
+     kSyntaxConfidence},
+    // Passwords passed to the constructors and calls that take a user and
+    // a password (.NET's NetworkCredential, Java's PasswordAuthentication
+    // and DriverManager, Python's HTTPBasicAuth, smtplib's login, requests'
+    // auth tuple) and to builders' password setters.
+    {"code_password",
+     kSecretOther,
+     {R"re(\b(?:NetworkCredential|PSCredential|UsernamePasswordCredentials?|PasswordAuthentication|HTTPBasicAuth|HTTPDigestAuth|HttpBasicAuth|BasicAuth|SimpleCredentials|UserCredentials|PasswordCredential)[ \t]*\([ \t]*(?:@?"[^"\n]*"|'[^'\n]*'|[A-Za-z_][\w.]*)[ \t]*,[ \t]*(?:@?"([^"\n]{1,128})"|'([^'\n]{1,128})')|\.(?:login|authenticate)[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*'|[A-Za-z_][\w.]*)[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')|\bgetConnection[ \t]*\([ \t]*[^,\n]{1,200},[ \t]*(?:"[^"\n]*"|[A-Za-z_][\w.]*)[ \t]*,[ \t]*"([^"\n]{1,128})"|\bauth[ \t]*=[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*')[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')[ \t]*\)|\.(?:setPassword|set_password|withPassword|password)[ \t]*\([ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')[ \t]*\))re",
+      {.needs = {"Credential", "Authentication", "BasicAuth", "DigestAuth", "login", "authenticate",
+                 "getConnection", "auth", "Password(", "password("},
+       .starts = {"NetworkCredential", "PSCredential", "UsernamePasswordCredential", "PasswordAuthentication",
+                  "HTTPBasicAuth", "HTTPDigestAuth", "HttpBasicAuth", "BasicAuth", "SimpleCredentials",
+                  "UserCredentials", "PasswordCredential", ".login", ".authenticate", "getConnection", "auth",
+                  ".setPassword", ".set_password", ".withPassword", ".password"}}},
+     check_password_value,
+     kSyntaxConfidence},
+    // A default that code or a shell gives an environment variable named
+    // for a secret: os.getenv("API_TOKEN", "…"), ENV.fetch("…", "…"),
+    // ${DB_PASSWORD:-…}, process.env.SECRET || "…".
+    {"env_default_secret",
+     kSecretOther,
+     {"(?i)\\b(?:(?:getenv|environ\\.get|env\\.get|ENV\\.fetch)[ \\t]*|env ?)\\([ "
+      "\\t]*[\"'][A-Za-z0-9_.-]*(?:" FENX_SECRET_NAME "|pass|key)[\"'][ \\t]*,[ "
+      "\\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})')|\\$\\{[A-Za-z0-9_]*(?:" FENX_SECRET_NAME
+      "|pass|key)(?::?[-=])([^}\\s\"']{1,256})\\}|process\\.env\\.[A-Za-z0-9_]*(?:" FENX_SECRET_NAME
+      "|pass|key)[ \\t]*(?:\\|\\||\\?\\?)[ "
+      "\\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})'|`([^`\\n]{1,256})`)",
+      {.needs = {"getenv", "environ.get", "env.get", "env.fetch", "env(", "env (", "${", "process.env."},
+       .starts = {"getenv", "environ.get", "env.get", "env.fetch", "env(", "env (", "${", "process.env."}}},
+     check_secret_value,
+     kSyntaxConfidence},
+    // Go's MySQL data source names: "user:password@tcp(host:3306)/db".
+    {"dsn_password",
+     kSecretOther,
+     {R"re([A-Za-z0-9_.-]+:([^\s@:/"'`]+)@(?:tcp|unix|udp)\()re", {.needs = {"@tcp(", "@unix(", "@udp("}}},
+     check_argument_password,
+     kSyntaxConfidence},
+    // The private members of a JSON Web Key.
+    {"jwk_private_key",
+     kSecretOther,
+     {R"re("(?:d|p|q|dp|dq|qi)"[ \t]*:[ \t]*"([A-Za-z0-9_-]{20,})")re",
+      {.needs = {"\"d\"", "\"p\"", "\"q\"", "\"dp\"", "\"dq\"", "\"qi\""},
+       .within_line = true,
+       .starts = {"\"d\"", "\"p\"", "\"q\"", "\"dp\"", "\"dq\"", "\"qi\""}}},
+     check_token_value,
+     kSyntaxConfidence},
+    // Session cookies by the names frameworks give them (Django, PHP, Java
+    // servlets, Express, Rails, Laravel, ASP.NET): whoever holds one is
+    // logged in.
+    {"session_cookie",
+     kSecretOther,
+     {R"re((?i)\b(?:sessionid|session_id|session|sess|phpsessid|jsessionid|connect\.sid|laravel_session|ci_session|asp\.net_sessionid|_[a-z0-9]+_session|sid)=(?:s%3A)?([^;\s"',&]{16,}))re",
+      {.needs = {"sessionid=", "session_id=", "session=", "sess=", "sessid=", "sid="}, .within_line = true}},
+     check_token_value,
+     kSyntaxConfidence},
+    // The seed of a one-time-password app in its otpauth:// link.
+    {"otp_seed",
+     kSecretOther,
+     {R"re(otpauth://[th]otp/[^\s?]*\?(?:[^\s#]*?&)?secret=([A-Za-z2-7]{16,}=*))re",
+      {.needs = {"otpauth://"}}},
+     check_otp_seed,
+     kSyntaxConfidence},
+    // minisign's and signify's secret key files: a comment line, then the
+    // key.
+    {"signing_secret_key",
+     kSecretOther,
+     {R"re(untrusted comment:[^\n]*secret key\r?\n([A-Za-z0-9+/]{40,}={0,2}))re",
+      {.needs = {"untrusted comment:"}}},
+     check_token_value,
+     kSyntaxConfidence},
+    // The password before its key word: "use Qw7… as the password".
+    {"password_in_prose",
+     kSecretOther,
+     {"(?i)\\b(?:use|try|enter|type)[ \\t]+" FENX_OPEN_QUOTE
+      "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64}?)[\"'\u201d\u2019]?[ \\t]+as[ "
+      "\\t]+(?:(?:the|your|my|a|our)[ "
+      "\\t]+)?(?:[\\w-]+[ \\t]+)?(?:password|passcode|passphrase)\\b",
+      {.needs = {"password", "passcode", "passphrase"}, .starts = {"use", "try", "enter", "type"}}},
+     check_bare_password_value,
+     kProseConfidence},
+    // The password as the subject of its sentence: "Qw7… is the wifi
+    // password". It starts at no word, so the lines that name a password
+    // are searched.
+    {"password_in_prose",
+     kSecretOther,
+     {"(?i)(?<![^\\s\"'\u201c\u2018])" FENX_OPEN_QUOTE
+      "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})[\"'\u201d\u2019]?[ \\t]+(?:is|was)[ "
+      "\\t]+(?:the|my|your|our)[ \\t]+(?:[\\w-]+[ \\t]+)?(?:password|passcode|passphrase)\\b",
+      {.needs = {"password", "passcode", "passphrase"}, .within_line = true}},
+     check_bare_password_value,
+     kProseConfidence},
+    // A password before its key word as a PDF's text gives a sentence of a
+    // right-to-left script, in visual order: "كلمة السر هي X" comes out as
+    // "X يه رسلا ةملك", the value left of the mirrored words.
+    {"password_in_prose",
+     kSecretOther,
+     {"(?<![\\x21-\\x7e])([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})\u202c?[ \\t]*"
+      "(?:(?:\u064a\u0647|\u0648\u0647|\u05d0\u05d9\u05d4|\u05d0\u05d5\u05d4)[ \\t]+)?"
+      "(?:\u0631\u0648\u0631\u0645\u0644\u0627 \u0629\u0645\u0644\u0643|\u0631\u0633\u0644\u0627 "
+      "\u0629\u0645\u0644\u0643|"
+      "\u0631\u0648\u0628\u0639 \u0632\u0645\u0631|\u05d4\u05de\u05e1\u05d9\u05e1)",
+      {.needs = {"\u0629\u0645\u0644\u0643", "\u0631\u0648\u0628\u0639 \u0632\u0645\u0631",
+                 "\u05d4\u05de\u05e1\u05d9\u05e1"}}},
+     check_password_value,
+     kProseConfidence},
+    // A login given as user and password: "login: admin / Qw7…", "creds are
+    // admin:Qw7…", "user/password: root/Qw7…".
+    {"password_in_prose",
+     kSecretOther,
+     {R"re((?i)\b(?:login|log-in|logon|sign-in|credentials?|creds|account|user(?:name)?[ \t]*/[ \t]*pass(?:word)?)\b[ \t]*(?:[:=]|[ \t]are|[ \t]is)?[ \t]*[\w.@+-]{1,40}?(?:[ \t]+/[ \t]+|/|:)([\x21\x23-\x26\x28-\x2e\x30-\x39\x3b-\x5f\x61-\x7e]{6,64})(?=["'\x{201d}\x{2019}]?(?:\s|$|[,;)])))re",
+      {.needs = {"login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user"},
+       .starts = {"login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user"}}},
+     check_password_value,
+     kProseConfidence},
+    // A token, key or secret that a sentence gives with "is" or after words
+    // of what it is for: "token is …", "the secret for the webhook: …".
+    {"key_in_prose",
+     kApiKey,
+     {R"re((?i)\b(?:(?:api|access|auth|bot|bearer|secret|private|deploy|webhook|signing|client|app|license|licence)[ \t]+key|token|secret|jeton)\b(?:[ \t]+(?:for|of|to)[ \t]+(?:(?:the|my|our|your)[ \t]+)?[\w.-]{1,30})?(?:[ \t]+(?:is|was)(?:[ \t]+now)?|[ \t]*[:\x{ff1a}])[ \t]*["'\x{201c}\x{2018}`]?([A-Za-z0-9+/=_.\-]{16,}))re",
+      {.needs = {"key", "token", "secret", "jeton"},
+       .starts = {"api", "access", "auth", "bot", "bearer", "secret", "private", "deploy", "webhook",
+                  "signing", "client", "app", "license", "licence", "token", "jeton"}}},
+     check_spoken_token,
+     kProseConfidence},
+};
+
 #undef FENX_SECRET_NAME
 #undef FENX_OPEN_QUOTE
+#undef FENX_ASSIGNED_VALUE
 #undef FENX_PASSWORD_WORDS_LATIN
 #undef FENX_PASSWORD_WORDS_OTHER
 #undef FENX_PASSWORD_GATE_LATIN
 #undef FENX_PASSWORD_GATE_OTHER
+#undef FENX_PASSWORD_WORDS_MORE
+#undef FENX_PASSWORD_GATE_MORE
 #undef FENX_PASSWORD_STARTS_LATIN
 #undef FENX_PASSWORD_STARTS_OTHER
 #undef FENX_PROSE_PASSWORD
@@ -507,6 +780,7 @@ const std::vector<ContextSecretDetector>& GRAMMAR_SECRET_DETECTORS() {
   static const std::vector<ContextSecretDetector> rows = [] {
     std::vector<ContextSecretDetector> compiled;
     for (const ContextRow& row : kRows) compiled.push_back(compile_context_row(row));
+    for (const ContextRow& row : kMoreRows) compiled.push_back(compile_context_row(row));
     return compiled;
   }();
   return rows;
@@ -515,6 +789,7 @@ const std::vector<ContextSecretDetector>& GRAMMAR_SECRET_DETECTORS() {
 std::vector<const GatedPattern*> grammar_secret_gated_patterns() {
   std::vector<const GatedPattern*> rows;
   for (const ContextRow& row : kRows) rows.push_back(&row.pattern);
+  for (const ContextRow& row : kMoreRows) rows.push_back(&row.pattern);
   return rows;
 }
 

@@ -14,6 +14,7 @@ constexpr std::string_view kBlockWord = " BLOCK";
 constexpr std::string_view kArmourDashes = "----";
 constexpr std::string_view kEscapedLineFeed = "\\n";
 constexpr std::string_view kEscapedCarriageReturn = "\\r";
+constexpr std::string_view kCutEscapedLineFeed = "\\\nn";
 // A line of Base64 words separated by blanks (a key flattened onto one line)
 // needs one word this long; shorter words are more likely prose.
 constexpr size_t kMinFlattenedWord = 16;
@@ -46,10 +47,18 @@ struct Line {
 };
 
 Line line_at(std::string_view text, size_t from) {
+  // A wrap right before an escaped line feed leaves the escape at the start
+  // of the next line: the break it stands for is the one just passed.
+  if (from > 0 && text[from - 1] == '\n' && text.substr(from, kEscapedLineFeed.size()) == kEscapedLineFeed)
+    from += kEscapedLineFeed.size();
   for (size_t i = from; i < text.size(); ++i) {
     if (text[i] == '\n') return {from, i, i + 1};
     if (text[i] == '\\' && text.substr(i, kEscapedLineFeed.size()) == kEscapedLineFeed)
       return {from, i, i + kEscapedLineFeed.size()};
+    // An escaped line feed that a wrap cut in two: "\\" ends one line, "n"
+    // starts the next.
+    if (text[i] == '\\' && text.substr(i, kCutEscapedLineFeed.size()) == kCutEscapedLineFeed)
+      return {from, i, i + kCutEscapedLineFeed.size()};
   }
   return {from, text.size(), 0};
 }
@@ -103,16 +112,45 @@ size_t end_line_close(std::string_view line, size_t marker) {
   return close;
 }
 
-// A PDF's text may break the END line after "END": the label and the
-// closing dashes stand on the next line. The offset just past them, or 0.
-size_t split_end_line_close(std::string_view text, std::string_view trimmed, const Line& line) {
-  if (!trimmed.ends_with(kEndMarker) || line.next == 0) return 0;
+// A PDF's text may break the END line: after "END", between the label's
+// words, or inside one where a wrap at the page's edge cuts it. `armour` is
+// the END line's start on this line; the label's rest and the closing
+// dashes stand on the next. The offset just past them, or 0.
+size_t split_end_line_close(std::string_view text, std::string_view armour, const Line& line) {
+  if (line.next == 0) return 0;
   Line next = line_at(text, line.next);
   std::string_view label = trim_padding(text.substr(next.start, next.end - next.start));
-  std::string joined = std::string(kEndMarker) + " " + std::string(label);
-  size_t close = end_line_close(joined, 0);
-  if (close == 0) return 0;
-  return static_cast<size_t>(label.data() - text.data()) + close - kEndMarker.size() - 1;
+  const size_t marker = armour.find(kEndMarker);
+  for (std::string_view joint : {std::string_view(" "), std::string_view()}) {
+    std::string joined = std::string(armour) + std::string(joint) + std::string(label);
+    size_t close = end_line_close(joined, marker);
+    if (close > armour.size() + joint.size())
+      return static_cast<size_t>(label.data() - text.data()) + close - armour.size() - joint.size();
+  }
+  return 0;
+}
+
+// A body line that a wrap at the page's edge cuts inside the END line:
+// Base64, then the start of the armour ("…Qx7-----EN", "…Qx7---"). The
+// length of the Base64 part, or 0.
+size_t body_before_cut_end(std::string_view line) {
+  constexpr std::string_view kEnd = "END";
+  constexpr size_t kMaxDashes = 5;
+  constexpr size_t kMinDashesBeforeWord = 4;
+  const size_t dash = line.find('-');
+  if (dash == std::string_view::npos || dash == 0 || !is_base64_run(line.substr(0, dash))) return 0;
+  std::string_view rest = line.substr(dash);
+  size_t dashes = 0;
+  while (dashes < rest.size() && rest[dashes] == '-') ++dashes;
+  if (dashes > kMaxDashes) return 0;
+  std::string_view word = rest.substr(dashes);
+  if (word.empty()) return dash;
+  if (dashes < kMinDashesBeforeWord) return 0;
+  const size_t shared = std::min(word.size(), kEnd.size());
+  if (word.substr(0, shared) != kEnd.substr(0, shared)) return 0;
+  const bool label = std::all_of(word.begin() + static_cast<std::ptrdiff_t>(shared), word.end(),
+                                 [](char c) { return (c >= 'A' && c <= 'Z') || c == ' '; });
+  return label ? dash : 0;
 }
 
 }  // namespace
@@ -135,8 +173,11 @@ size_t pem_block_end(std::string_view text, size_t header_end) {
       bool body_before = before.empty() || is_body_line(trim_padding(before));
       if (!body_before) return end;
       if (close != 0) return trimmed_at + close;
-      size_t split = split_end_line_close(text, trimmed, line);
-      return split != 0 ? split : end;
+      size_t split = split_end_line_close(text, trimmed.substr(marker), line);
+      if (split != 0) return split;
+      // An armour that does not close is no END line: its body is still
+      // the key's.
+      return before.empty() ? end : trimmed_at + marker;
     }
     if (trimmed.empty()) {
       // Only the opening line's own end, and the blank line before the body
@@ -148,6 +189,8 @@ size_t pem_block_end(std::string_view text, size_t header_end) {
     } else if (is_body_line(trimmed)) {
       body_seen = true;
       end = trimmed_at + trimmed.size();
+    } else if (size_t body = body_before_cut_end(trimmed); body != 0) {
+      return trimmed_at + body;
     } else if (!body_seen && is_header_field(trimmed)) {
       // A PDF's text joins the armour's first field to the opening line.
       end = trimmed_at + trimmed.size();

@@ -112,6 +112,13 @@ int base64_value(char c) {
   return -1;
 }
 
+// A YAML tag in place of the value ("!vault |", "!secret wifi_password",
+// "!Ref DbPassword"): the value is kept elsewhere, encrypted or looked up.
+bool is_yaml_tag(std::string_view value) {
+  return value.size() >= 2 && value[0] == '!' &&
+         std::all_of(value.begin() + 1, value.end(), [](char c) { return is_ascii_letter(c) || c == '_'; });
+}
+
 }  // namespace
 
 bool has_ascii_digit_and_letter(std::string_view text) {
@@ -124,6 +131,14 @@ bool has_ascii_digit_and_letter(std::string_view text) {
   return digit && letter;
 }
 
+bool is_command_option(std::string_view value) {
+  if (!value.starts_with("-")) return false;
+  const size_t name = value.find_first_not_of('-');
+  return name == std::string_view::npos ||
+         std::all_of(value.begin() + static_cast<std::ptrdiff_t>(name), value.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || c == '-' || c == '='; });
+}
+
 bool is_documented_example(std::string_view value) { return contains_caseless(value, "example"); }
 
 namespace {
@@ -132,6 +147,16 @@ bool has_placeholder_word(std::string_view value) {
                      [&](std::string_view word) { return contains_caseless(value, word); });
 }
 }  // namespace
+
+bool is_key_word_value(std::string_view value) {
+  constexpr std::string_view kKeyWords[] = {"password", "passwd", "pass",       "pwd",
+                                            "pw",       "secret", "token",      "apikey",
+                                            "api_key",  "key",    "credential", "credentials"};
+  return std::any_of(std::begin(kKeyWords), std::end(kKeyWords), [&](std::string_view word) {
+    return value.size() == word.size() &&
+           std::equal(value.begin(), value.end(), word.begin(), [](char a, char b) { return lower(a) == b; });
+  });
+}
 
 bool is_sample_token(std::string_view token) {
   return is_documented_example(token) || has_mask_run(token) || has_placeholder_word(token);
@@ -143,6 +168,7 @@ bool is_placeholder_value(std::string_view value) {
   // A format string's field ("{password}") or a value that Spring Cloud
   // Config keeps encrypted ("{cipher}AQA…"): no secret in clear.
   if ((value.front() == '{' && value.back() == '}') || value.starts_with("{cipher}")) return true;
+  if (is_yaml_tag(value) || value.starts_with("%env(")) return true;
   if (std::all_of(value.begin(), value.end(), is_mask_char)) return true;
   if (has_mask_run(value) || is_lookup(value) || is_dotted_name(value) || is_documented_example(value))
     return true;
@@ -386,6 +412,19 @@ bool is_in_colon_joined_name(std::string_view text, Span value) {
 bool looks_like_token_value(std::string_view value) {
   return has_ascii_digit_and_letter(value) && value_entropy(value) > kTokenValueMinEntropy &&
          !is_wordy(value) && !is_placeholder_value(value);
+}
+
+size_t token_run_end(std::string_view text, size_t end) {
+  auto is_alnum = [](char c) { return is_ascii_letter(c) || is_ascii_digit(c); };
+  while (end + 1 < text.size() && (text[end] == '.' || text[end] == '-' || text[end] == '_') &&
+         is_alnum(text[end + 1])) {
+    ++end;
+    while (end < text.size() && (is_alnum(text[end]) || text[end] == '_')) ++end;
+  }
+  // Base64url bodies may end in "-" or "_", which a shape's closing word
+  // boundary leaves out.
+  while (end < text.size() && (text[end] == '-' || text[end] == '_')) ++end;
+  return end;
 }
 
 bool is_basic_credentials(std::string_view base64) {

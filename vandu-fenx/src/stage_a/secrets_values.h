@@ -21,10 +21,18 @@ bool is_placeholder_value(std::string_view value);
 // marks its sample credentials so (AKIAIOSFODNN7EXAMPLE).
 bool is_documented_example(std::string_view value);
 
+// The value is a key word itself ("postgres://user:password@host",
+// "secret: secret"): the document names where a secret goes.
+bool is_key_word_value(std::string_view value);
+
 // A token of a known shape that is a sample, not a credential: a documented
 // example, one with a run of mask characters (sk_test_xxxxxxxx...) or one
 // holding a placeholder word (your_key_here, changeme).
 bool is_sample_token(std::string_view token);
+
+// "--stdin", "-p", "--password-file": an option of a command, not the value
+// it is given. A password may start with a dash as well ("-ta*WUKf1").
+bool is_command_option(std::string_view value);
 
 // At least one ASCII letter and one ASCII digit.
 bool has_ascii_digit_and_letter(std::string_view text);
@@ -75,6 +83,14 @@ bool is_in_colon_joined_name(std::string_view text, Span value);
 // by punctuation and not a placeholder.
 inline constexpr double kTokenValueMinEntropy = 3.3;
 bool looks_like_token_value(std::string_view value);
+
+// Where a token found by its published shape really ends: services widen
+// their formats over time (GitLab's routable tokens add ".01." and a
+// suffix after the body the shape describes), and a mask that stopped at
+// the old shape's end would leave the rest readable. A "." "-" or "_"
+// followed by a letter or digit continues the token, and so do the "-"
+// and "_" that end a Base64url body; the end of a sentence does not.
+size_t token_run_end(std::string_view text, size_t end);
 
 // The credentials of an HTTP Basic header: standard Base64 that decodes to
 // printable text holding a colon after a non-empty user name and before a

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "stage_a/secrets_values.h"
 #include "stage_a/text_scan.h"
 
 #ifdef __SSE2__
@@ -21,7 +22,7 @@ constexpr size_t kMinWrapWidth = 40;
 constexpr size_t kWrapShareTenths = 9;
 constexpr size_t kTenths = 10;
 // The token characters on both sides of a break: fewer are two words.
-constexpr size_t kMinWrappedRun = 16;
+constexpr size_t kMinWrappedRun = 12;
 // Bytes read at a time where SSE2 is there.
 [[maybe_unused]] constexpr size_t kBlock = 16;
 
@@ -37,6 +38,20 @@ bool is_token_char(char c) {
 // with ",". No token alphabet holds either, and a bare assigned value stops
 // at them, so a run that goes on after one is a new line, not a wrap.
 bool ends_statement(char c) { return c == ';' || c == ','; }
+
+// "AZURE_TENANT_ID=…" or "API_KEY:…": a line that starts with an
+// environment variable's name and its sign starts a line of its own, also
+// with no blank after the sign. A wrapped token holds "=" only as its
+// padding at the end.
+bool starts_with_variable(std::string_view run) {
+  constexpr size_t kMinName = 3;
+  size_t k = 0;
+  if (run.empty() || run[0] < 'A' || run[0] > 'Z') return false;
+  while (k < run.size() &&
+         ((run[k] >= 'A' && run[k] <= 'Z') || (run[k] >= '0' && run[k] <= '9') || run[k] == '_'))
+    ++k;
+  return k >= kMinName && k + 1 < run.size() && (run[k] == '=' || run[k] == ':') && run[k + 1] != '=';
+}
 
 struct Line {
   size_t start = 0;
@@ -134,6 +149,18 @@ size_t next_sign(std::string_view text, size_t from, size_t end) {
   return i;
 }
 
+// Letters alone, as words are written: lower case or capitalised, with a
+// sentence's punctuation after them. Capitals alone are as likely a
+// token's piece.
+bool reads_as_word(std::string_view run) {
+  constexpr std::string_view kPunctuation = ".,;:!?";
+  while (!run.empty() && kPunctuation.find(run.back()) != std::string_view::npos) run.remove_suffix(1);
+  if (run.empty()) return true;
+  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  const bool capital = run[0] >= 'A' && run[0] <= 'Z';
+  return std::all_of(run.begin() + (capital ? 1 : 0), run.end(), lower) && !(capital && run.size() == 1);
+}
+
 // Whether the break after lines[i] is a wrap. The token characters before
 // the break are counted only as far as a wrap needs them.
 bool wraps_after(std::string_view text, const std::vector<Line>& lines, size_t i, size_t longest) {
@@ -148,13 +175,152 @@ bool wraps_after(std::string_view text, const std::vector<Line>& lines, size_t i
   while (before < kMinWrappedRun && before < length && is_token_char(text[line.end - 1 - before])) ++before;
   const size_t after = token_run_end(text, next.start, next.end);
   if (before + (after - next.start) < kMinWrappedRun) return false;
+  // A word that starts a line of words is the text going on after a token
+  // that filled the line; a line that is one short run may be the token's
+  // last piece.
+  if (after < next.end && reads_as_word(text.substr(next.start, after - next.start))) return false;
   // "name: value" or "name = value" on the next line starts a line of its
   // own.
   size_t sign = next_sign(text, next.start, after);
   if (sign < after && sign > next.start && sign + 1 < next.end && text[sign + 1] == ' ') return false;
+  if (starts_with_variable(text.substr(next.start, after - next.start))) return false;
   sign = after;
   while (sign < next.end && (text[sign] == ' ' || text[sign] == '\t')) ++sign;
   return !(sign < next.end && is_sign(text[sign]));
+}
+
+// "dbPassword", "ApiKey": words run together, each after the first
+// capitalised.
+bool is_camel_case(std::string_view name) {
+  size_t i = 0;
+  while (i < name.size()) {
+    const size_t word = i;
+    if (name[i] >= 'A' && name[i] <= 'Z') ++i;
+    while (i < name.size() && ((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9'))) ++i;
+    if (i == word || (i - word == 1 && name[word] >= 'A' && name[word] <= 'Z')) return false;
+  }
+  return true;
+}
+
+// What stands before an assignment's sign: a short name in one letter case
+// or of words ("PASS", "token", "AZURE_TENANT_ID", "dbPassword").
+bool names_a_variable(std::string_view name) {
+  constexpr size_t kMaxName = 32;
+  if (name.empty() || name.size() > kMaxName ||
+      !((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+    return false;
+  if (!std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '.' || c == '-';
+      }))
+    return false;
+  const bool upper = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const bool lower = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return !(upper && lower) || is_wordy(name) || is_camel_case(name);
+}
+
+// A part between "-", "_" and "." that mixes letter cases, or letters and
+// digits ("iE0", "Vji5cPux", "3f9a8b"): a name's or a version's parts keep
+// to one kind ("libbar", "2", "0").
+bool has_generated_part(std::string_view run) {
+  constexpr size_t kMinPart = 3;
+  size_t start = 0;
+  while (start < run.size()) {
+    size_t end = run.find_first_of("-_.", start);
+    if (end == std::string_view::npos) end = run.size();
+    const std::string_view part = run.substr(start, end - start);
+    const bool upper = std::any_of(part.begin(), part.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const bool lower = std::any_of(part.begin(), part.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const bool digit = std::any_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (part.size() >= kMinPart && ((upper && lower) || (digit && (upper || lower)))) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The characters read back from a break for the run that ends its line.
+constexpr size_t kMaxTailRead = 64;
+
+// Characters of the runs that make up tokens and assigned values.
+bool is_token_alphabet(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+         c == '.' || c == '+' || c == '/' || c == '=' || c == '~';
+}
+
+// Where the run of token characters that ends lines[i] starts, read back no
+// further than cuts_a_token reads: over the lines before it too, while each
+// is the run alone and the break before it cuts a token.
+size_t tail_run_start(std::string_view text, const std::vector<Line>& lines, const std::vector<bool>& breaks,
+                      size_t i) {
+  size_t k = i;
+  size_t before = lines[k].end;
+  size_t read = 0;
+  while (true) {
+    while (before > lines[k].start && read < kMaxTailRead && is_token_alphabet(text[before - 1])) {
+      --before;
+      ++read;
+    }
+    if (before != lines[k].start || k == 0 || !breaks[k - 1] || read >= kMaxTailRead) return before;
+    --k;
+    before = lines[k].end;
+  }
+}
+
+// Whether the break after lines[i] cuts a token, whatever the lines'
+// widths: a narrow column, a chat bubble or a table cell wraps a token at
+// a width of its own. The line must end in a run that reads as a token's
+// start (letters and digits, mixed in case or joined by "-", "_" or ".")
+// and the next line go on, without a blank, with a run that reads as
+// generated (a digit or a capital).
+bool cuts_a_token(std::string_view text, const std::vector<Line>& lines, const std::vector<bool>& breaks,
+                  size_t i) {
+  constexpr size_t kMinTail = 8;
+  constexpr size_t kMinHead = 6;
+  const Line& line = lines[i];
+  const Line& next = lines[i + 1];
+  if (line.end == line.start || next.end - next.start < kMinHead) return false;
+  if (!is_token_char(text[next.start]) || ends_statement(text[line.end - 1])) return false;
+  // The next line's run first: most lines go on with a word or a name,
+  // which settles the break without reading back.
+  size_t after = next.start;
+  bool generated = false;
+  while (after < next.end && is_token_alphabet(text[after])) {
+    const char c = text[after];
+    generated = generated || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+    ++after;
+  }
+  const std::string_view head = text.substr(next.start, after - next.start);
+  if (head.size() < kMinHead || !generated || head.find('/') != std::string_view::npos ||
+      !has_generated_part(head))
+    return false;
+  // "name=value" or "name: value" starts a line of its own; a token holds
+  // "=" only as its padding or between random parts.
+  const size_t sign = head.find_first_of(":=");
+  if (sign != std::string_view::npos && head.find_first_not_of('=', sign) != std::string_view::npos &&
+      names_a_variable(head.substr(0, sign)))
+    return false;
+  const size_t tail_start = tail_run_start(text, lines, breaks, i);
+  bool upper = false;
+  bool lower = false;
+  bool digit = false;
+  bool joiner = false;
+  size_t tail_chars = 0;
+  // The run's last characters tell; a run carried over many wrapped lines
+  // is not read again for each of them.
+  for (size_t k = line.end; k > tail_start && tail_chars < kMaxTailRead; --k) {
+    const char c = text[k - 1];
+    if (c == '\n' || c == '\r') continue;
+    if (c == '/') return false;
+    ++tail_chars;
+    upper = upper || (c >= 'A' && c <= 'Z');
+    lower = lower || (c >= 'a' && c <= 'z');
+    digit = digit || (c >= '0' && c <= '9');
+    joiner = joiner || c == '-' || c == '_' || c == '.';
+  }
+  // Paths and lists of names and versions ("/usr/lib/x86_64-linux-gnu",
+  // "libfoo-1.2.3") go on on the next line without being cut.
+  const bool mixed = upper && lower;
+  return tail_chars >= kMinTail && (upper || lower) && (digit ? mixed || joiner : mixed && joiner);
 }
 
 // Pieces of the original text that make up a joined text, in order.
@@ -183,26 +349,47 @@ size_t map_end(const std::vector<Piece>& pieces, size_t at) {
   return p->original + (at - std::min(at, p->joined));
 }
 
-}  // namespace
+constexpr std::string_view kPrivateKeyRow = "private_key_pem";
+constexpr std::string_view kPuttyKeyRow = "putty_private_key";
 
-void add_wrapped_secrets(const TextScan& scan, std::vector<SecretMatch>& found) {
+// Puts a finding of a joined text back into the text's findings: one that
+// lies inside an earlier finding adds nothing, one that holds earlier
+// findings takes their place.
+void place(SecretMatch mapped, std::vector<SecretMatch>& found) {
+  const bool inside_another = std::any_of(found.begin(), found.end(), [&](const SecretMatch& f) {
+    return f.start <= mapped.start && mapped.end <= f.end;
+  });
+  if (inside_another) return;
+  std::erase_if(found, [&](const SecretMatch& f) { return mapped.start <= f.start && f.end <= mapped.end; });
+  found.push_back(std::move(mapped));
+}
+
+// Whether the break after lines[i] cuts a token: by the lines' widths, or
+// by what stands on either side of it.
+std::vector<bool> token_breaks(std::string_view text, const std::vector<Line>& lines, size_t longest) {
+  std::vector<bool> breaks(lines.size(), false);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    breaks[i] = (longest >= kMinWrapWidth && wraps_after(text, lines, i, longest)) ||
+                cuts_a_token(text, lines, breaks, i);
+  }
+  return breaks;
+}
+
+// Runs of lines that a break cuts a token between, each run joined and
+// searched once.
+void add_joined_runs(const TextScan& scan, const std::vector<Line>& lines, const std::vector<bool>& breaks,
+                     std::vector<SecretMatch>& found) {
   std::string_view text = scan.text();
-  if (text.size() <= kMinWrapWidth || text.find('\n') == std::string_view::npos) return;
-  const Lines split = lines_of(text);
-  const std::vector<Line>& lines = split.lines;
-  const size_t longest = split.longest;
-  if (longest < kMinWrapWidth) return;
   const std::string_view trimmed = scan.trimmed();
-
   size_t i = 0;
   while (i + 1 < lines.size()) {
-    if (!wraps_after(text, lines, i, longest)) {
+    if (!breaks[i]) {
       ++i;
       continue;
     }
     // Lines first..last joined, each break between them a wrap.
-    const size_t first = i++;
-    while (i + 1 < lines.size() && wraps_after(text, lines, i, longest)) ++i;
+    const size_t first = i;
+    while (i + 1 < lines.size() && breaks[i]) ++i;
     const size_t last = i;
     std::string joined;
     std::vector<Piece> pieces;
@@ -219,16 +406,47 @@ void add_wrapped_secrets(const TextScan& scan, std::vector<SecretMatch>& found) 
       SecretMatch mapped = m;
       mapped.start = map_start(pieces, m.start);
       mapped.end = map_end(pieces, m.end);
-      const bool inside_another = std::any_of(found.begin(), found.end(), [&](const SecretMatch& f) {
-        return f.start <= mapped.start && mapped.end <= f.end;
-      });
-      if (inside_another) continue;
-      std::erase_if(found,
-                    [&](const SecretMatch& f) { return mapped.start <= f.start && f.end <= mapped.end; });
-      found.push_back(std::move(mapped));
+      place(std::move(mapped), found);
     }
     ++i;
   }
+}
+
+// A finding that ends where its line is cut goes on over the lines that
+// the cut continues it on, as far as their run of token characters: a key
+// whose first line a row found by what stands before it (a comment line,
+// a key word) is masked whole.
+void extend_over_breaks(std::string_view text, const std::vector<Line>& lines,
+                        const std::vector<bool>& breaks, std::vector<SecretMatch>& found) {
+  for (SecretMatch& f : found) {
+    // Blocks end where their own lines say.
+    if (f.name == kPrivateKeyRow || f.name == kPuttyKeyRow) continue;
+    auto line = std::upper_bound(lines.begin(), lines.end(), f.end,
+                                 [](uint64_t at, const Line& l) { return at < l.start; });
+    if (line == lines.begin()) continue;
+    size_t k = static_cast<size_t>(std::prev(line) - lines.begin());
+    while (k + 1 < lines.size() && lines[k].end == f.end && breaks[k]) {
+      const size_t end = token_run_end(text, lines[k + 1].start, lines[k + 1].end);
+      // A word on the next line is the text going on, not the key.
+      const std::string_view run = text.substr(lines[k + 1].start, end - lines[k + 1].start);
+      if (run.empty() || (end < lines[k + 1].end && reads_as_word(run))) break;
+      f.end = end;
+      ++k;
+    }
+  }
+}
+
+}  // namespace
+
+void add_wrapped_secrets(const TextScan& scan, std::vector<SecretMatch>& found) {
+  std::string_view text = scan.text();
+  if (text.find('\n') == std::string_view::npos) return;
+  const Lines split = lines_of(text);
+  const std::vector<Line>& lines = split.lines;
+  const std::vector<bool> breaks = token_breaks(text, lines, split.longest);
+  if (std::none_of(breaks.begin(), breaks.end(), [](bool b) { return b; })) return;
+  add_joined_runs(scan, lines, breaks, found);
+  extend_over_breaks(text, lines, breaks, found);
 }
 
 }  // namespace fenx

@@ -65,6 +65,36 @@ const std::vector<std::string>& edge_texts() {
       "password = \u2019Lp9oKi8uJy\u2019\nDB_PASS: \u201cLp9oKi8uJy\u201d",
       "\u041f\u0430\u0440\u043e\u043b\u044c \u043e\u0442 \u043f\u043e\u0447\u0442\u044b: Zk4mQ8wLp2",
       "api key: Zk4mQ8wLp2Xc9Rt5y\n\u0422\u043e\u043a\u0435\u043d: Zk4mQ8wLp2Xc9Rt5y",
+      "crates cioAbCdEfGhIjKlMnOpQrStUvWxYz012345\nsk_0123456789abcdef0123456789abcdef0123456789abcdef",
+      "ASANA=1/1204567890123456:0123456789abcdef0123456789abcdef 2/12045678901/98765432101:"
+      "0123456789abcdef0123456789abcdef",
+      "admin:$apr1$Zq8mP2xL$abcdefghijklmnopqrstuv\nroot:$6$saltsalt$" + std::string(86, 'k') + ":1:0",
+      "\u09aa\u09be\u09b8\u0993\u09af\u09bc\u09be\u09b0\u09cd\u09a1: Hk3mQ9zLp2\n"
+      "\ud328\uc2a4\uc6cc\ub4dc\ub294 Hk3mQ9zLp2",
+      "net use Z: \\\\fs\\pub /user:CORP\\bob Qw8eRt5yUi\nNET USE \\\\fs\\pub Qw8eRt5yUi /user:bob\n"
+      "az login -u app -p Qw8eRt5yUi\nnet\t use x: \\\\fs\\pub /user:bob Qw8eRt5yUi\nlftp -u bob,Qw8eRt5yUi "
+      "h\nssh-keygen -N 'Qw8eRt5yUi' -f k\n"
+      "PsExec \\\\h -u a -p Qw8eRt5yUi c\nmongosh -u a -p Qw8eRt5yUi",
+      "wget --http-password=Qw8eRt5yUi x\ncmd /password:Qw8eRt5yUi\ngpg --passphrase Qw8eRt5yUi\n"
+      "Set-X -Password 'Qw8eRt5yUi'",
+      "ngrok config add-authtoken 2AbCdEfGhIjKlMnOpQrStUv_Wx\nngrok authtoken 2AbCdEfGhIjKlMnOpQrStUv_Wx",
+      "new NetworkCredential(\"svc\", \"Qw8eRt5yUi!\")\nsmtp.login('a', 'Qw8eRt5yUi!')\n"
+      "DriverManager.getConnection(url, \"a\", \"Qw8eRt5yUi!\") auth=('a', 'Qw8eRt5yUi!') "
+      "b.setPassword(\"Qw8eRt5yUi!\")",
+      "os.getenv(\"API_TOKEN\", \"Zq8mP2xL9vR4tK7w\")\n${DB_PASSWORD:-Qw8eRt5yUi}\n"
+      "process.env.API_KEY || 'Zq8mP2xL9vR4tK7w'",
+      "sql.Open(\"mysql\", \"app:Qw8eRt5yUi@tcp(db:3306)/x\")",
+      "{\"kty\":\"EC\",\"d\":\"Zq8mP2xL9vR4tK7wY3nAbCdEf\"}\n\"dp\": \"Zq8mP2xL9vR4tK7wY3nAbCdEf\"",
+      "Cookie: sessionid=Zq8mP2xL9vR4tK7wY3n; "
+      "PHPSESSID=zq8mp2xl9vr4tk7wy3nabc\nconnect.sid=s%3AZq8mP2xL9vR4tK7wY3n",
+      "otpauth://totp/A:b?secret=JBSWY3DPEHPK3PXPJBSWY3DP&issuer=A",
+      "untrusted comment: minisign encrypted secret key\nRWRTY0Iy" + std::string(60, 'Q'),
+      "use Qw8eRt5yUi! as the password\nQw8eRt5yUi! is the wifi password",
+      "login: admin / Qw8eRt5yUi!\ncreds are admin:Qw8eRt5yUi!\nUser/Password: root/Qw8eRt5yUi!\n"
+      "account: deploy/Qw8eRt5yUi!\nusername / password: root / Qw8eRt5yUi!",
+      "the token is Zq8mP2xL9vR4tK7wY3n\nthe secret for the webhook: Zq8mP2xL9vR4tK7wY3n",
+      "\u202a H*b6wQM2n7CGR2\u202c\u064a\u0647 \u0631\u0633\u0644\u0627 \u0629\u0645\u0644\u0643\u202c\n"
+      "X0Uh9RJp#EE-\u202c\u05d0\u05d9\u05d4 \u05d4\u05de\u05e1\u05d9\u05e1\u05d4",
       "x --token Zk4mQ8wLp2Xc9Rt5yQ\u00a0--api-key=Zk4mQ8wLp2Xc9Rt5yQ\u3000-t Zk4mQ8wLp2Xc9Rt5yQw8eRt\n"
       "--with-token 'Zk4mQ8wLp2' aws configure set aws_secret_access_key Zk4mQ8wLp2Xc9Rt5y",
       "--secret-access-key=Zk4mQ8wLp2Xc9Rt5y and\t-t Zk4mQ8wLp2Xc9Rt5yQw8eRt",
@@ -90,6 +120,12 @@ const std::vector<std::string>& edge_texts() {
       "\u043f\u0430\u0440\u043e\u043b\u044c: Hk3mQ9zLp2 \u041b\u043e\u0437\u0438\u043d\u043a\u0430: "
       "Hk3mQ9zLp2",
       "Cl\u00e9 API : Zk4mQ8wLp2Xc9Rt5y, clave de la api: Zk4mQ8wLp2Xc9Rt5y, AUTH TOKEN=Zk4mQ8wLp2Xc9Rt5y",
+      "azureDevopsPat := \"Zk4mQ8wLp2Xc9Rt5y\"\nDEPLOY_KEY=Zk4mQ8wLp2Xc9Rt5y\nx.pat: Zk4mQ8wLp2Xc9Rt5y\n"
+      "sessionKey = 'Zk4mQ8wLp2Xc9Rt5y' hmac-key: Zk4mQ8wLp2Xc9Rt5y",
+      "bindpw Hk3mQ9zLp2\n  requirepass Hk3mQ9zLp2\nolcRootPW: {SSHA}Hk3mQ9zLp2\n"
+      "api.telegram.org/bot123456789:AAHk3mQ9zLp2Xc9Rt5yQw8eRtZk4mQ8wLp2Xc",
+      "mdp : Hk3mQ9zLp2, geslo je Hk3mQ9zLp2, parool: Hk3mQ9zLp2, Cyfrinair: Hk3mQ9zLp2, "
+      "M\u1eadt m\u00e3 l\u00e0 Hk3mQ9zLp2, FJAL\u00cbKALIMI: Hk3mQ9zLp2, nenosiri: Hk3mQ9zLp2",
   };
   return texts;
 }

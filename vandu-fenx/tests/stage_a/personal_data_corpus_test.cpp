@@ -1,4 +1,5 @@
-// The labelled personal-data corpus (tests/data/pii_corpus): phone numbers
+// The labelled personal-data corpora (tests/data/pii_corpus; the second,
+// from make_second_corpus.py, was written apart from the first): phone numbers
 // in many national formats and in E.164, card numbers, IBANs of many
 // countries, social security numbers, e-mail and IP addresses that must be
 // found with their exact spans and types, and look-alikes from logs,
@@ -52,9 +53,17 @@ std::vector<std::vector<std::string>> rows_of(const std::string& name) {
   return rows;
 }
 
-std::vector<Labelled> true_values() {
+// One corpus: its files' prefix, and how many look-alikes and numbers
+// written in E.164 it holds at least.
+struct CorpusFiles {
+  std::string prefix;
+  size_t min_lookalikes = 0;
+  size_t min_e164 = 0;
+};
+
+std::vector<Labelled> true_values(const CorpusFiles& files) {
   std::vector<Labelled> values;
-  for (const auto& fields : rows_of("true.tsv")) {
+  for (const auto& fields : rows_of(files.prefix + "true.tsv")) {
     std::string raw = fenx_test::unescape_field(fields[2]);
     size_t open = raw.find("[[");
     size_t close = raw.find("]]");
@@ -67,36 +76,38 @@ std::vector<Labelled> true_values() {
   return values;
 }
 
-std::vector<std::pair<std::string, std::string>> lookalikes() {
+std::vector<std::pair<std::string, std::string>> lookalikes(const CorpusFiles& files) {
   std::vector<std::pair<std::string, std::string>> items;
-  for (const auto& fields : rows_of("lookalikes.tsv"))
+  for (const auto& fields : rows_of(files.prefix + "lookalikes.tsv"))
     items.emplace_back(fields[0], fenx_test::unescape_field(fields[1]));
   return items;
 }
 
-TEST(PersonalDataCorpus, CorpusHasWhatItClaims) {
+class PersonalDataCorpus : public ::testing::TestWithParam<CorpusFiles> {};
+
+TEST_P(PersonalDataCorpus, CorpusHasWhatItClaims) {
   std::set<std::string> phone_formats;
   std::set<std::string> types;
   size_t e164 = 0;
-  for (const Labelled& v : true_values()) {
+  for (const Labelled& v : true_values(GetParam())) {
     types.insert(v.type);
     if (v.type != "PHONE") continue;
     phone_formats.insert(v.format);
-    e164 += v.format == "E164";
+    e164 += v.format == "E164" || v.text[v.start] == '+';
   }
-  EXPECT_GE(true_values().size(), kMinTrueValues);
+  EXPECT_GE(true_values(GetParam()).size(), kMinTrueValues);
   EXPECT_GE(phone_formats.size(), kMinCountries);
-  EXPECT_GE(e164, 3u);
+  EXPECT_GE(e164, GetParam().min_e164);
   EXPECT_EQ(types, (std::set<std::string>{"CREDIT_CARD", "EMAIL", "IBAN", "IP_ADDRESS", "PHONE", "US_SSN"}));
-  EXPECT_GE(lookalikes().size(), 600u);
+  EXPECT_GE(lookalikes(GetParam()).size(), GetParam().min_lookalikes);
 }
 
-TEST(PersonalDataCorpus, TrueValuesAreFoundWithTheirTypesAndSpans) {
+TEST_P(PersonalDataCorpus, TrueValuesAreFoundWithTheirTypesAndSpans) {
   std::map<std::string, size_t> total;
   std::map<std::string, size_t> found;
   size_t all = 0;
   size_t hits = 0;
-  for (const Labelled& v : true_values()) {
+  for (const Labelled& v : true_values(GetParam())) {
     ++total[v.type];
     bool hit = false;
     // A card's match may take the blank after its last digit along.
@@ -113,11 +124,11 @@ TEST(PersonalDataCorpus, TrueValuesAreFoundWithTheirTypesAndSpans) {
   EXPECT_GE(static_cast<double>(hits), kMinFoundShare * static_cast<double>(all));
 }
 
-TEST(PersonalDataCorpus, LookalikesYieldAlmostNoEntities) {
+TEST_P(PersonalDataCorpus, LookalikesYieldAlmostNoEntities) {
   size_t items = 0;
   size_t flagged = 0;
   std::map<std::string, size_t> by_type;
-  for (const auto& [source, text] : lookalikes()) {
+  for (const auto& [source, text] : lookalikes(GetParam())) {
     ++items;
     bool any = false;
     for (const fenx::Entity& e : fenx::detect_pii(text)) {
@@ -133,5 +144,11 @@ TEST(PersonalDataCorpus, LookalikesYieldAlmostNoEntities) {
   for (const auto& [type, count] : by_type) std::printf("  %s %zu\n", type.c_str(), count);
   EXPECT_LE(static_cast<double>(flagged), kMaxFlaggedLookalikeShare * static_cast<double>(items));
 }
+
+INSTANTIATE_TEST_SUITE_P(Corpora, PersonalDataCorpus,
+                         ::testing::Values(CorpusFiles{"", 600, 3}, CorpusFiles{"second_", 150, 20}),
+                         [](const ::testing::TestParamInfo<CorpusFiles>& param) {
+                           return param.param.prefix.empty() ? std::string("first") : std::string("second");
+                         });
 
 }  // namespace

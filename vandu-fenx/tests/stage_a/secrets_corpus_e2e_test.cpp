@@ -1,5 +1,7 @@
-// The generated secret corpus (tests/data/secrets_corpus/make_corpus.py:
-// credentials of many providers in many syntaxes, and look-alikes) run
+// The generated secret corpora (tests/data/secrets_corpus: make_corpus.py
+// and second_corpus.py, written apart so that a rule fitted to one shows up
+// as misses on the other; credentials of many providers in many syntaxes,
+// and look-alikes) run
 // through `fenx classify` as people and the desktop application run it:
 // literal texts, the resident mode, and .txt, .docx, .html and .pdf files,
 // the PDFs made by a real PDF toolchain. No record may hold a secret, nor
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,7 +47,7 @@ ProgramResult run(std::vector<std::string> args, const std::string& exe) {
   return testsupport::run_program(r);
 }
 
-// The corpus, made once per test program in a folder of its own.
+// Each corpus, made once per test program in a folder of its own.
 struct Corpus {
   TempDir dir;
   std::vector<Item> secrets;
@@ -51,19 +55,19 @@ struct Corpus {
   std::vector<const Item*> all;
 };
 
-const Corpus& corpus() {
-  static const Corpus* made = [] {
-    auto* c = new Corpus;
-    auto r = run({std::string(FENX_TEST_DATA_DIR) + "/secrets_corpus/make_corpus.py", c->dir.path().string()},
-                 kPython);
-    EXPECT_EQ(r.status, 0) << r.err;
-    c->secrets = secret_records::load_items((c->dir.path() / "secrets.tsv").string(), false);
-    c->lookalikes = secret_records::load_items((c->dir.path() / "lookalikes.tsv").string(), false);
-    for (const Item& item : c->secrets) c->all.push_back(&item);
-    for (const Item& item : c->lookalikes) c->all.push_back(&item);
-    return c;
-  }();
-  return *made;
+const Corpus& corpus(const std::string& generator) {
+  static std::map<std::string, std::unique_ptr<Corpus>> made;
+  std::unique_ptr<Corpus>& c = made[generator];
+  if (c) return *c;
+  c = std::make_unique<Corpus>();
+  auto r = run({std::string(FENX_TEST_DATA_DIR) + "/secrets_corpus/" + generator, c->dir.path().string()},
+               kPython);
+  EXPECT_EQ(r.status, 0) << r.err;
+  c->secrets = secret_records::load_items((c->dir.path() / "secrets.tsv").string(), false);
+  c->lookalikes = secret_records::load_items((c->dir.path() / "lookalikes.tsv").string(), false);
+  for (const Item& item : c->secrets) c->all.push_back(&item);
+  for (const Item& item : c->lookalikes) c->all.push_back(&item);
+  return *c;
 }
 
 struct Tally {
@@ -108,8 +112,10 @@ void expect_tally(const std::string& road, const Tally& t) {
   for (const std::string& item : t.false_items) std::printf("  %s reported %s\n", road.c_str(), item.c_str());
 }
 
-class SecretsCorpusE2e : public ::testing::Test {
+class SecretsCorpusE2e : public ::testing::TestWithParam<std::string> {
  protected:
+  const Corpus& corpus() const { return ::corpus(GetParam()); }
+
   ProgramResult fenx(std::vector<std::string> args, std::string input = "") {
     return secret_records::run_fenx(std::move(args), home.path().string(), std::move(input));
   }
@@ -147,7 +153,7 @@ class SecretsCorpusE2e : public ::testing::Test {
   TempDir files;
 };
 
-TEST_F(SecretsCorpusE2e, CorpusIsBroad) {
+TEST_P(SecretsCorpusE2e, CorpusIsBroad) {
   std::set<std::string> providers;
   std::set<std::string> syntaxes;
   for (const Item& item : corpus().secrets) {
@@ -162,7 +168,7 @@ TEST_F(SecretsCorpusE2e, CorpusIsBroad) {
   for (const Item& item : corpus().lookalikes) EXPECT_TRUE(item.secrets.empty()) << item.text;
 }
 
-TEST_F(SecretsCorpusE2e, LiteralTexts) {
+TEST_P(SecretsCorpusE2e, LiteralTexts) {
   Tally tally;
   for (const Item* item : corpus().all) {
     auto r = fenx({"classify", "--no-ml", "--compact", "--text=" + item->text});
@@ -172,7 +178,7 @@ TEST_F(SecretsCorpusE2e, LiteralTexts) {
   expect_tally("text", tally);
 }
 
-TEST_F(SecretsCorpusE2e, ResidentMode) {
+TEST_P(SecretsCorpusE2e, ResidentMode) {
   auto r = fenx({"classify", "--no-ml", "--serve"}, secret_records::text_requests(corpus().all));
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines = secret_records::lines_of(r.out);
@@ -182,9 +188,14 @@ TEST_F(SecretsCorpusE2e, ResidentMode) {
   expect_tally("resident", tally);
 }
 
-TEST_F(SecretsCorpusE2e, TextFiles) { classify_files("txt"); }
-TEST_F(SecretsCorpusE2e, HtmlFiles) { classify_files("html"); }
-TEST_F(SecretsCorpusE2e, WordFiles) { classify_files("docx"); }
-TEST_F(SecretsCorpusE2e, PdfFiles) { classify_files("pdf"); }
+TEST_P(SecretsCorpusE2e, TextFiles) { classify_files("txt"); }
+TEST_P(SecretsCorpusE2e, HtmlFiles) { classify_files("html"); }
+TEST_P(SecretsCorpusE2e, WordFiles) { classify_files("docx"); }
+TEST_P(SecretsCorpusE2e, PdfFiles) { classify_files("pdf"); }
+
+INSTANTIATE_TEST_SUITE_P(Corpora, SecretsCorpusE2e, ::testing::Values("make_corpus.py", "second_corpus.py"),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                           return param.param.substr(0, param.param.find('.'));
+                         });
 
 }  // namespace

@@ -37,6 +37,27 @@ bool has(const std::vector<SecretMatch>& found, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// A text, the one detector that finds a secret in it, and the secret.
+struct OneFinding {
+  std::string text;
+  std::string name;
+  std::string value;
+};
+
+void expect_one_finding_each(std::initializer_list<OneFinding> cases) {
+  for (const OneFinding& c : cases) {
+    auto found = detect_secrets(c.text);
+    ASSERT_EQ(names_in(found), std::vector<std::string>{c.name}) << c.text;
+    EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.value) << c.text;
+  }
+}
+
+void expect_no_finding(std::initializer_list<std::string> texts) {
+  for (const std::string& text : texts) {
+    EXPECT_EQ(names_in(detect_secrets(text)), std::vector<std::string>{}) << text;
+  }
+}
+
 TEST(Secrets, EachDetectorRowFindsItsFixtureAndNotItsNearMiss) {
   struct Row {
     std::string name;
@@ -282,13 +303,8 @@ TEST(Secrets, Assignments) {
 // Secrets known by their surroundings: each is found with its own detector
 // and the span covers the value alone.
 TEST(Secrets, SecretsFoundByTheirSurroundings) {
-  struct Case {
-    std::string text;
-    std::string name;
-    std::string value;
-  };
   const std::string aws_secret = "wJalrXUtnFEMI/K7MDENG/bPxRfiCY9q2LmZ4KtW";
-  const Case cases[] = {
+  expect_one_finding_each({
       {"export AWS_SECRET_ACCESS_KEY=" + aws_secret, "assigned_secret", aws_secret},
       {"GITHUB_TOKEN=Zq8mP2xL9vR4tK7wY3n", "assigned_secret", "Zq8mP2xL9vR4tK7wY3n"},
       {"DB_PASSWORD=S3cret!pass", "password_assignment", "S3cret!pass"},
@@ -311,7 +327,7 @@ TEST(Secrets, SecretsFoundByTheirSurroundings) {
       {"curl -H 'authorization: bearer ya29.a0AfH6SMB3x9-Lq_2' x", "bearer_token", "ya29.a0AfH6SMB3x9-Lq_2"},
       {"Authorization: Basic " + std::string("YWRtaW46UzNjcmV0IQ=="), "basic_auth", "YWRtaW46UzNjcmV0IQ=="},
       {"postgres://app:s3cr3t@10.0.0.5:5432/prod", "url_password", "s3cr3t"},
-      {"see https://user:password@host/ now", "url_password", "password"},
+      {"see https://user:Pa55-word@host/ now", "url_password", "Pa55-word"},
       {"redis://:R3d1s!pw@cache:6379/0", "url_password", "R3d1s!pw"},
       {"mongodb+srv://svc:p@ss@word9@cluster0.mongodb.net/db", "url_password", "p@ss@word9"},
       {"mysql -u root -pS3cret! prod", "cli_password", "S3cret!"},
@@ -346,16 +362,11 @@ TEST(Secrets, SecretsFoundByTheirSurroundings) {
       {"\u05d4\u05e1\u05d9\u05e1\u05de\u05d4 \u05d4\u05d9\u05d0 KoalaTundra51*", "password_in_prose",
        "KoalaTundra51*"},
       {"The new password will be UmberTiger646xTOH from Monday", "password_in_prose", "UmberTiger646xTOH"},
-  };
-  for (const Case& c : cases) {
-    auto found = detect_secrets(c.text);
-    ASSERT_EQ(names_in(found), std::vector<std::string>{c.name}) << c.text;
-    EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.value) << c.text;
-  }
+  });
 }
 
 TEST(Secrets, PlaceholdersLookUpsAndDocumentedExamplesAreNoSecrets) {
-  const std::string never[] = {
+  expect_no_finding({
       "export AWS_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY",
       "export AWS_ACCESS_KEY_ID=" + join({"AK", "IA", "IOSFODNN7EXAMPLE"}),
       "DB_PASSWORD=${DB_PASSWORD}",
@@ -393,10 +404,151 @@ TEST(Secrets, PlaceholdersLookUpsAndDocumentedExamplesAreNoSecrets) {
       "the wifi password is on the fridge",
       "password reset tokens expire after 24 hours",
       "psk=$WIFI_PSK",
+      // A key word or the user name in a password's place, YAML tags and
+      // Symfony's look-ups name where the secret is.
+      "see https://user:password@host/ now",
+      "postgresql://user:password@localhost:5432/mydb",
+      "amqp://guest:guest@localhost:5672/",
+      "password: !vault |",
+      "wifi_password: !secret wifi_password",
+      "password: '%env(DATABASE_PASSWORD)%'",
+      // Lines of their own, not one wrapped token.
+      "AZURE_CLIENT_ID=4f2da2ec-987f-4eb9-9309-d4e9e2fcbf1c\nAZURE_TENANT_ID=845667d9-ab7e-479d-9572-"
+      "61ec864ab709",
+  });
+}
+
+// The commands, calls, file lines and sentences that hold a credential
+// without naming it by an assignment, each with the value found; and what
+// those rows must leave alone: options, variables, look-ups, words.
+TEST(Secrets, CommandsCallsFileLinesAndSentences) {
+  expect_one_finding_each({
+      {"net use Z: \\\\fs01\\public /user:CORP\\svc Rocket#73289falcon", "cli_password",
+       "Rocket#73289falcon"},
+      {"NET USE \\\\fs01\\ipc$ Rocket#73289falcon /user:svc", "cli_password", "Rocket#73289falcon"},
+      {"az login --service-principal -u app -p 8HMSLx^V3_m_Pz@ --tenant t", "cli_password",
+       "8HMSLx^V3_m_Pz@"},
+      {"net\t use \\\\fs01\\public /user:svc Rocket#73289falcon", "cli_password", "Rocket#73289falcon"},
+      {"oc login https://api.ocp:6443 -u dev -p Vx9#mQ2kLp7w", "cli_password", "Vx9#mQ2kLp7w"},
+      {"helm registry login reg.io --username ci --password=Tk4$wZ8nRq2v", "cli_password", "Tk4$wZ8nRq2v"},
+      {"lftp -u uploader,Orbit#96778ocean sftp://files", "cli_password", "Orbit#96778ocean"},
+      {"ssh-keygen -t ed25519 -N '0TNwOVkjmoQT%' -f k", "cli_password", "0TNwOVkjmoQT%"},
+      {"PsExec.exe \\\\h -u admin -p Secr3t#99x cmd", "cli_password", "Secr3t#99x"},
+      {"pg_dump --db-pass Sup3r#Secret99 shop", "cli_password", "Sup3r#Secret99"},
+      {"deploy --password -XrZQLMDZ6OjQ@f3", "cli_password", "-XrZQLMDZ6OjQ@f3"},
+      {"binddn cn=proxy,dc=corp\nbindpw RavenQuartz71!", "config_password_line", "RavenQuartz71!"},
+      {"requirepass Fz8#kLm2Qw9x", "config_password_line", "Fz8#kLm2Qw9x"},
+      {"var c = new NetworkCredential(\"svc\", \"Silver#66140winter\");", "code_password",
+       "Silver#66140winter"},
+      {"DriverManager.getConnection(url, \"app\", \"a0pp3ugrV2Od1UVT9C\");", "code_password",
+       "a0pp3ugrV2Od1UVT9C"},
+      {"requests.get(u, auth=('bob', 'Qw8eRt5y!Ui'))", "code_password", "Qw8eRt5y!Ui"},
+      {"t = os.environ.get(\"SNYK_TOKEN\", \"72789acc-c179-4878-9901-5edb9060e793\")", "env_default_secret",
+       "72789acc-c179-4878-9901-5edb9060e793"},
+      {"psql -U app -W ${DB_PASSWORD:-Hq7kLm2pX9}", "env_default_secret", "Hq7kLm2pX9"},
+      {"sql.Open(\"mysql\", \"app:Qw8eRt5yUi@tcp(db:3306)/shop\")", "dsn_password", "Qw8eRt5yUi"},
+      {"Cookie: csrftoken=abc; sessionid=2hfm58lxodfnnci3dny4ebvyhu5h9c7s", "session_cookie",
+       "2hfm58lxodfnnci3dny4ebvyhu5h9c7s"},
+      {"otpauth://totp/Corp:jdoe?secret=YGJATIOAPMFDP5QJ22JSPYC5QLOJZ4UX&issuer=Corp", "otp_seed",
+       "YGJATIOAPMFDP5QJ22JSPYC5QLOJZ4UX"},
+      {"use LemonSunny23# as the password for now", "password_in_prose", "LemonSunny23#"},
+      {"login: admin / RavenBlue70#", "password_in_prose", "RavenBlue70#"},
+      {"account: deploy/Walrus#5521kite", "password_in_prose", "Walrus#5521kite"},
+      {"username / password: root / Tundra-Owl.8841", "password_in_prose", "Tundra-Owl.8841"},
+      {"BlueOcean42!Xy is the wifi password", "password_in_prose", "BlueOcean42!Xy"},
+      {"\u201cTundra-Walrus.8841\u201d was my old passcode", "password_in_prose", "Tundra-Walrus.8841"},
+      {"creds are admin:FX2fM3aSql17pGh64z", "password_in_prose", "FX2fM3aSql17pGh64z"},
+      {"le mdp c'est Orbit@66681pepper", "password_in_prose", "Orbit@66681pepper"},
+      {"Zugangsdaten: Passwort \u201equartz-nimbus.2705\u201c", "password_in_prose", "quartz-nimbus.2705"},
+      {"\u0e23\u0e2b\u0e31\u0e2a\u0e1c\u0e48\u0e32\u0e19\u0e04\u0e37\u0e2d L1#tsj=R@G0OF4Cp-",
+       "password_in_prose", "L1#tsj=R@G0OF4Cp-"},
+      {"\u09aa\u09be\u09b8\u0993\u09af\u09bc\u09be\u09b0\u09cd\u09a1: FalconTiger68$", "password_in_prose",
+       "FalconTiger68$"},
+      // A PDF's right-to-left line in visual order: the value, then the
+      // mirrored copula and key word.
+      {"\u202b\u202a H*b6wQM2n7CGR2\u202c\u064a\u0647 \u0631\u0633\u0644\u0627 "
+       "\u0629\u0645\u0644\u0643\u202c",
+       "password_in_prose", "H*b6wQM2n7CGR2"},
+      {"token is 0kfSp0lFOt6wPz4nAYOkOAhLlEzue50S", "key_in_prose", "0kfSp0lFOt6wPz4nAYOkOAhLlEzue50S"},
+      {"the secret for the webhook: N5Jofth4CZAt8bSqHdlMVYf4yra5wqiP", "key_in_prose",
+       "N5Jofth4CZAt8bSqHdlMVYf4yra5wqiP"},
+      {"<add key=\"ALGOLIA_ADMIN_KEY\" value=\"001e66379802d3c13b7f9a25e5193ab7\" />", "xml_secret",
+       "001e66379802d3c13b7f9a25e5193ab7"},
+      {"azureDevopsPat := \"3hnzgevtqzvcchpdbg4fc3k3e4oghmqorvajm5yzwqh6krq4dkix\"", "secret_assignment",
+       "3hnzgevtqzvcchpdbg4fc3k3e4oghmqorvajm5yzwqh6krq4dkix"},
+  });
+  expect_no_finding({
+      "net use Z: \\\\fs01\\public /user:CORP\\svc *",
+      "docker login -u ci --password-stdin registry",
+      "wget --ftp-password=$FTP_PASS https://h/f",
+      "ssh-keygen -t ed25519 -N '' -f k",
+      "var c = new NetworkCredential(user, password);",
+      "t = os.getenv(\"API_TOKEN\", \"\")",
+      "psql ${DB_PASSWORD:-changeme}",
+      "Set-Cookie: _ga=GA1.2.123456789.1700000000",
+      "Last login: Tue Mar  4 10:11:12 2025 from 10.0.0.5",
+      "Use your email address as the password hint.",
+      "The token is valid for 3600 seconds.",
+      "The secret to good bread is time.",
+      "root:x:0:0:root:/root:/bin/bash",
+      "requirepass foobared",
+  });
+}
+
+// Credentials of published shapes added to the provider table: the value
+// is masked whole, also where its format has grown past the first shape.
+TEST(Secrets, ProviderShapesAndTheirLongerForms) {
+  struct Case {
+    std::string text;
+    std::string name;
+    std::string value;
   };
-  for (const std::string& text : never) {
-    EXPECT_EQ(names_in(detect_secrets(text)), std::vector<std::string>{}) << text;
+  const Case cases[] = {
+      {"t=" + join({"gl", "pat-", "e9VLlELXZKods3xXy0FHqJpA-NL", ".01.", "d3e6x93di"}), "gitlab_pat",
+       join({"gl", "pat-", "e9VLlELXZKods3xXy0FHqJpA-NL", ".01.", "d3e6x93di"})},
+      {"x " + join({"dp.", "st.", "prd.", "0XpCH81I9P8CbzvLYBARNsXcgcFPsbIrAKD457wi"}), "doppler_token",
+       join({"dp.", "st.", "prd.", "0XpCH81I9P8CbzvLYBARNsXcgcFPsbIrAKD457wi"})},
+      {"k " + join({"NR", "II-", "eqPYqbGHE8_xz_va2OtpFn659Rtj-N2H"}), "newrelic_key",
+       join({"NR", "II-", "eqPYqbGHE8_xz_va2OtpFn659Rtj-N2H"})},
+      {"pat " + join({"1/", "2662689872020997", ":", kHex32}), "asana_token",
+       join({"1/", "2662689872020997", ":", kHex32})},
+      {"admin:" + join({"$ap", "r1$", "q6RSolJc$", "3vsLDsTb8X1Oab3tPN7Sx4"}), "password_hash",
+       join({"$ap", "r1$", "q6RSolJc$", "3vsLDsTb8X1Oab3tPN7Sx4"})},
+      {"curl https://api.telegram.org/bot" +
+           join({"1949333175", ":AA", "fD6xlPprUR8yzejgLQ712Riq2XB2WnJju"}) + "/getMe",
+       "telegram_bot_token", join({"1949333175", ":AA", "fD6xlPprUR8yzejgLQ712Riq2XB2WnJju"})},
+  };
+  for (const Case& c : cases) {
+    auto found = detect_secrets(c.text);
+    ASSERT_FALSE(found.empty()) << c.text;
+    EXPECT_EQ(found[0].name, c.name) << c.text;
+    EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.value) << c.text;
   }
+}
+
+// Tokens cut by a line break wherever the text's lines end: a narrow
+// column, a wrap at a PDF page's edge right after a line the widths say
+// wraps, a PEM END line cut inside its label.
+TEST(Secrets, TokensCutByLineBreaksAreMaskedWhole) {
+  const std::string slack =
+      join({"xo", "xb-", "9891490", "\n", "05555-3595207232815-Vji5cPuxkme9AiVqJre9qD9o"});
+  const std::string text = "Your new token: " + slack + "\nKeep it safe.";
+  auto found = detect_secrets(text);
+  ASSERT_EQ(found.size(), 1u) << text;
+  EXPECT_EQ(text.substr(found[0].start, found[0].end - found[0].start), slack);
+
+  const std::string body(64, 'Q');
+  std::string pem = join({"-----BEGIN ", "PRIVATE KEY-----\n"});
+  for (int i = 0; i < 3; ++i) pem += "MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7VJTUt9Us8cKj\n";
+  const std::string cut = pem + "Zm9vYmFy-----END PRIVA\nTE KEY-----\nmore text";
+  found = detect_secrets(cut);
+  ASSERT_EQ(names_in(found), std::vector<std::string>{"private_key_pem"});
+  EXPECT_EQ(found[0].end, cut.find("\nmore"));
+
+  // Lines that each start with their own name are not one token.
+  const std::string names = "API_TIMEOUT=30s\nAZURE_REGION=westeurope2\nSESSION_TTL=8h30mAbc9\n";
+  for (const SecretMatch& m : detect_secrets(names))
+    EXPECT_EQ(names.substr(m.start, m.end - m.start).find('\n'), std::string::npos) << m.name;
 }
 
 TEST(Secrets, WholeTextToken) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "stage_a/patterns.h"
 #include "stage_a/rule_hits_code.h"
@@ -83,9 +85,9 @@ std::optional<Signal> log_vote(const TextScan& scan, float w) {
   // (there is always a line), so its lines are not counted.
   size_t stamped_lines = 0;
   bool stamped = false;
-  const size_t lines = line_count(t.text());
   if (scan.may_match(named_pattern_gate(PatternName::ISO_TIMESTAMP_LINE), t) ||
       scan.may_match(named_pattern_gate(PatternName::SYSLOG_TIMESTAMP_LINE), t)) {
+    const size_t lines = line_count(t.text());
     const size_t enough = std::max((lines + 1) / 2, kMinStampedLines);
     stamped_lines = scanned_count(scan, PatternName::ISO_TIMESTAMP_LINE, t, enough);
     if (stamped_lines < enough)
@@ -98,11 +100,12 @@ std::optional<Signal> log_vote(const TextScan& scan, float w) {
   // The other forms of a log: records in JSON, and lines whose stamps and
   // levels are written otherwise ("[15/Jan/2024:10:23:45 +0000]",
   // "01-15 10:23:45.123 ... E Tag:", "level=error").
-  const LogLines other = log_lines(t.text());
-  const bool stamped_otherwise = 2 * other.stamped >= lines;
+  static const PatternGate clock_gate = compile_gate(GatedPattern{"", {.required = Shape::clock_time}});
+  const LogLines other = log_lines(t.text(), scan.may_match(clock_gate, t));
+  const bool stamped_otherwise = 2 * other.stamped >= other.lines;
   if (is_json_log(t.text()) || (stamped_otherwise && (level || other.leveled)))
     return make_signal("log_line", kLogLevelScore * w, Stage::a_text, "format:log_timestamps");
-  if (scan.matches(PatternName::STACK_TRACE, t) || is_stack_trace(t.text())) {
+  if (scan.matches(PatternName::STACK_TRACE, t) || other.stack_trace) {
     return make_signal("log_line", kStackTraceScore * w, Stage::a_text, "format:stack_trace");
   }
   if ((stamped && stamped_lines >= kMinStampedLines) ||
@@ -143,13 +146,19 @@ std::vector<Signal> rule_hits(const TextScan& scan, float weight) {
   };
 
   add(secret_vote(scan.secrets()));
-  const bool link = is_link(scan);
+  // The url, tracking and otp kinds are those of the link, parcel and code
+  // tests: where a kind is missing its test need not run again.
+  const std::vector<std::string>& kinds = scan.value_kinds();
+  auto has_kind = [&](std::string_view kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  };
+  const bool link = has_kind("url");
   if (link) add(make_signal("url", kUrlScore * std::max(weight, kUrlMinWeight), Stage::a_text, "rule:url"));
   // A link is a link: a parcel number or a code in its path or query does
   // not make it a parcel number or a code.
   if (!link) {
-    add(tracking_vote(scan));
-    add(otp_vote(scan, weight));
+    if (has_kind("tracking")) add(tracking_vote(scan));
+    if (has_kind("otp")) add(otp_vote(scan, weight));
   }
   const std::optional<StructuredFormat>& format = scan.structured();
   // Log records written as JSON are the log's, not data.

@@ -53,12 +53,12 @@ bool is_sql_statement(std::string_view t) {
   const std::string_view verb = t.substr(0, verb_end);
   const bool capitals = std::all_of(verb.begin(), verb.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
   if (!capitals && t.back() != ';') return false;
-  const std::string folded_verb = fold_ascii_case(verb);
+  const std::string folded_verb = fold_case(verb);
   const SqlStatement* statement = nullptr;
   for (const SqlStatement& row : kSqlStatements)
     if (folded_verb == row.verb) statement = &row;
   if (statement == nullptr) return false;
-  const std::string folded = fold_ascii_case(t.substr(verb_end));
+  const std::string folded = fold_case(t.substr(verb_end));
   return std::any_of(std::begin(statement->partners), std::end(statement->partners),
                      [&](std::string_view partner) { return !partner.empty() && has_word(folded, partner); });
 }
@@ -71,35 +71,55 @@ constexpr std::string_view kDockerInstructions[] = {
 // aside) is FROM, and two more lines begin with instructions.
 bool is_dockerfile(std::string_view t) {
   constexpr size_t kMinInstructions = 3;
-  if (t.find("FROM ") == std::string_view::npos) return false;
   size_t instructions = 0;
-  bool from_first = false;
-  bool seen_instruction = false;
-  for (std::string_view line : text_lines(t)) {
+  bool from_seen = false;
+  for (size_t start = 0; start < t.size();) {
+    const size_t feed = std::min(t.find('\n', start), t.size());
+    const std::string_view line = t.substr(start, feed - start);
+    start = feed + 1;
     if (line.empty() || line.front() == '#') continue;
+    if (!from_seen) {
+      // Before FROM only build arguments.
+      if (line.starts_with("FROM ")) {
+        from_seen = true;
+      } else if (!line.starts_with("ARG ")) {
+        return false;
+      }
+    }
     const bool instruction = std::any_of(std::begin(kDockerInstructions), std::end(kDockerInstructions),
                                          [&](std::string_view word) { return line.starts_with(word); });
-    if (instruction && !seen_instruction && !line.starts_with("ARG ")) {
-      from_first = line.starts_with("FROM ");
-      seen_instruction = true;
-    }
-    if (instruction) ++instructions;
+    if (instruction && ++instructions >= kMinInstructions && from_seen) return true;
   }
-  return from_first && instructions >= kMinInstructions;
+  return false;
+}
+
+// Make's own syntax: an automatic or referenced variable, a make
+// assignment or .PHONY.
+bool has_make_syntax(std::string_view t) {
+  // Dollar and equals signs are rare outside code: each is looked at.
+  for (size_t at = t.find('$'); at != std::string_view::npos && at + 1 < t.size(); at = t.find('$', at + 1)) {
+    const char next = t[at + 1];
+    if (next == '(' || next == '@' || next == '<' || next == '^') return true;
+  }
+  for (size_t at = t.find('=', 1); at != std::string_view::npos; at = t.find('=', at + 1)) {
+    const char before = t[at - 1];
+    if (before == ':' || before == '?' || before == '+') return true;
+  }
+  return t.find(".PHONY") != std::string_view::npos;
 }
 
 // A makefile: a rule ("target: prerequisites") whose recipe lines begin
-// with a tab, in a text that writes make's own syntax (an automatic or
-// referenced variable, .PHONY, or a make assignment).
+// with a tab, in a text that writes make's own syntax.
 bool is_makefile(std::string_view t) {
-  const bool make_syntax = t.find("$(") != std::string_view::npos || t.find("$@") != std::string_view::npos ||
-                           t.find("$<") != std::string_view::npos || t.find("$^") != std::string_view::npos ||
-                           t.find(".PHONY") != std::string_view::npos ||
-                           t.find(":=") != std::string_view::npos || t.find("?=") != std::string_view::npos ||
-                           t.find("+=") != std::string_view::npos;
-  if (!make_syntax) return false;
+  // Recipes begin with a tab: a text without one is looked at no further.
+  if (t.find('\t') == std::string_view::npos || t.find("\n\t") == std::string_view::npos ||
+      !has_make_syntax(t))
+    return false;
   bool after_rule = false;
-  for (std::string_view line : text_lines(t)) {
+  for (size_t start = 0; start < t.size();) {
+    const size_t feed = std::min(t.find('\n', start), t.size());
+    const std::string_view line = t.substr(start, feed - start);
+    start = feed + 1;
     if (!line.empty() && line.front() == '\t') {
       if (after_rule) return true;
       continue;
@@ -114,31 +134,32 @@ bool is_makefile(std::string_view t) {
   return false;
 }
 
-// A style sheet: rule sets in balanced braces holding two declarations or
-// more ("color: red;", "--accent: #0a84ff;").
+// A style sheet: rule sets in braces holding two declarations or more
+// ("color: red;", "--accent: #0a84ff;"), every brace that opens one closed.
+// Only the colons inside rule sets are looked at.
 bool is_style_sheet(std::string_view t) {
   constexpr size_t kMinDeclarations = 2;
-  const auto opens = std::count(t.begin(), t.end(), '{');
-  if (opens == 0 || opens != std::count(t.begin(), t.end(), '}')) return false;
+  constexpr size_t kMaxValueBytes = 256;
   size_t declarations = 0;
-  size_t depth = 0;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '{') ++depth;
-    if (t[i] == '}' && depth > 0) --depth;
-    if (t[i] != ':' || depth == 0) continue;
-    // The property before the colon: letters and hyphens, right after a
-    // blank, a brace or a semicolon.
-    size_t start = i;
-    while (start > 0 && (is_letter(t[start - 1]) || t[start - 1] == '-')) --start;
-    if (start == i) continue;
-    const char before = start > 0 ? t[start - 1] : '{';
-    if (before != ' ' && before != '\t' && before != '\n' && before != '{' && before != ';') continue;
-    // The value up to its semicolon, on the same line, no brace in it.
-    constexpr size_t kMaxValueBytes = 256;
-    const size_t end = t.substr(i + 1, kMaxValueBytes).find_first_of(";{}\n");
-    if (end != std::string_view::npos && end > 0 && t[i + 1 + end] == ';') ++declarations;
+  for (size_t open = t.find('{'); open != std::string_view::npos; open = t.find('{', open + 1)) {
+    const size_t close = t.find('}', open);
+    if (close == std::string_view::npos) return false;
+    for (size_t colon = t.find(':', open); colon < close; colon = t.find(':', colon + 1)) {
+      // The property before the colon: letters and hyphens, right after a
+      // blank, a brace or a semicolon.
+      size_t start = colon;
+      while (start > 0 && (is_letter(t[start - 1]) || t[start - 1] == '-')) --start;
+      if (start == colon) continue;
+      const char before = start > 0 ? t[start - 1] : '{';
+      if (before != ' ' && before != '\t' && before != '\n' && before != '{' && before != ';') continue;
+      // The value up to its semicolon, on the same line, no brace in it.
+      const size_t end = t.substr(colon + 1, kMaxValueBytes).find_first_of(";{}\n");
+      if (end != std::string_view::npos && end > 0 && t[colon + 1 + end] == ';') ++declarations;
+    }
+    if (declarations >= kMinDeclarations) return true;
+    open = std::max(open, close - 1);
   }
-  return declarations >= kMinDeclarations;
+  return false;
 }
 
 }  // namespace

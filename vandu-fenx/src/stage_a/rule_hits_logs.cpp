@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "stage_a/json_text.h"
 
 namespace fenx {
@@ -25,17 +29,34 @@ bool equals_caseless(std::string_view a, std::string_view lower_b) {
   return true;
 }
 
+// Where the next line feed at or after `from` stands, or the text's size.
+size_t next_line_feed(std::string_view t, size_t from) {
+#ifdef __SSE2__
+  // Sixteen bytes at a time: lines are short, and a call of memchr for each
+  // costs more than its search.
+  constexpr size_t kBlock = 16;
+  const __m128i feeds = _mm_set1_epi8('\n');
+  for (; from + kBlock <= t.size(); from += kBlock) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + from));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)));
+    if (mask != 0) return from + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; from < t.size(); ++from)
+    if (t[from] == '\n') return from;
+  return t.size();
+}
+
 // Calls visit(line) for each line (split at line feeds, a carriage return
 // before one dropped) until it returns false.
 template <class Visit>
 void for_each_line(std::string_view t, Visit&& visit) {
   size_t start = 0;
   while (start <= t.size()) {
-    const void* feed = std::memchr(t.data() + start, '\n', t.size() - start);
-    const size_t stop = feed ? static_cast<size_t>(static_cast<const char*>(feed) - t.data()) : t.size();
+    const size_t stop = next_line_feed(t, start);
     std::string_view line = t.substr(start, stop - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!visit(line) || feed == nullptr) return;
+    if (!visit(line) || stop == t.size()) return;
     start = stop + 1;
   }
 }
@@ -190,14 +211,21 @@ bool names_source_or_request(std::string_view line, size_t from) {
   });
 }
 
+std::optional<size_t> boot_clock_end(std::string_view line) {
+  if (has_boot_clock(line)) return line.find(']') + 1;
+  return std::nullopt;
+}
+
 // A time stamp stands in the first bytes of the line; where it ends.
 std::optional<size_t> stamp_end(std::string_view line) {
   constexpr size_t kMaxStampStart = 48;
-  if (has_boot_clock(line)) return line.find(']') + 1;
-  const size_t limit = std::min(line.size(), kMaxStampStart + 24);
-  for (size_t c = 0; c + 5 <= limit; ++c) {
-    if (!(is_digit(line[c]) && is_digit(line[c + 1]) && line[c + 2] == ':' && is_digit(line[c + 3]) &&
-          is_digit(line[c + 4])))
+  if (std::optional<size_t> end = boot_clock_end(line)) return end;
+  // The clock's colon lies within the first bytes; only colons are tried.
+  const std::string_view head = line.substr(0, kMaxStampStart + 24);
+  for (size_t colon = head.find(':', 2); colon != std::string_view::npos; colon = head.find(':', colon + 1)) {
+    const size_t c = colon - 2;
+    if (c + 5 > head.size() ||
+        !(is_digit(line[c]) && is_digit(line[c + 1]) && is_digit(line[c + 3]) && is_digit(line[c + 4])))
       continue;
     if (c > 0 && is_digit(line[c - 1])) continue;
     const std::optional<size_t> start = stamp_start(line, c);
@@ -207,23 +235,6 @@ std::optional<size_t> stamp_end(std::string_view line) {
 }
 
 }  // namespace
-
-LogLines log_lines(std::string_view t) {
-  LogLines out;
-  for_each_line(t, [&](std::string_view line) {
-    if (std::optional<size_t> end = stamp_end(line)) {
-      ++out.stamped;
-      // Kubernetes' records begin with their level's letter.
-      const bool klog =
-          line.size() > 5 && std::strchr("IWEF", line[0]) != nullptr && all_digits(line.substr(1, 4));
-      if (!out.leveled && (klog || has_boot_clock(line) || has_level_after(line, *end) ||
-                           names_source_or_request(line, *end)))
-        out.leveled = true;
-    }
-    return true;
-  });
-  return out;
-}
 
 namespace {
 
@@ -242,73 +253,115 @@ bool has_line_number(std::string_view s) {
   return false;
 }
 
-// One frame of a call stack as a language's runtime prints it.
+bool may_begin_frame(char c) {
+  return c == 'a' || c == 'F' || c == 'f' || c == '#' || c == 'g' || c == '/' || is_digit(c);
+}
+
+// One frame of a call stack as a language's runtime prints it, told first
+// by the byte that begins it after the indent.
 bool is_frame_line(std::string_view line) {
   const size_t indent = indent_of(line);
   const std::string_view rest = line.substr(indent);
-  if (indent > 0 && rest.substr(0, 3) == "at ") {
-    // "at pkg.Class.method(File.java:14)", "at Object.openSync (node:fs:601:3)", "at /srv/app.js:3:20"
-    // The frame names a qualified method or a file: a dot, a slash, "::"
-    // or a generated name's "<" or "$" in it; "at Central Station (hall)"
-    // is a place.
-    const std::string_view place = rest.substr(3);
-    const size_t token_end = std::min(place.find_first_of(" ("), place.size());
-    const std::string_view token = place.substr(0, token_end);
-    const bool named = std::any_of(token.begin(), token.end(), is_letter) &&
-                       token.find_first_of("./\\<$:") != std::string_view::npos;
-    return named && (contains(place, "(") || has_line_number(token));
+  if (rest.empty()) return false;
+  switch (rest[0]) {
+    case 'a': {
+      // "at pkg.Class.method(File.java:14)", "at Object.openSync (node:fs:601:3)",
+      // "at /srv/app.js:3:20". The frame names a qualified method or a
+      // file: a dot, a slash, "::" or a generated name's "<" or "$" in it;
+      // "at Central Station (hall)" is a place.
+      if (indent == 0 || rest.substr(0, 3) != "at ") return false;
+      const std::string_view place = rest.substr(3);
+      const size_t token_end = std::min(place.find_first_of(" ("), place.size());
+      const std::string_view token = place.substr(0, token_end);
+      const bool named = std::any_of(token.begin(), token.end(), is_letter) &&
+                         token.find_first_of("./\\<$:") != std::string_view::npos;
+      return named && (contains(place, "(") || has_line_number(token));
+    }
+    case 'F':
+      // Python: File "/app/main.py", line 12, in <module>
+      return indent > 0 && rest.substr(0, 6) == "File \"" && contains(rest, "\", line ");
+    case 'f': {
+      // Ruby: "from app/controllers/users_controller.rb:5:in `show'"
+      if (indent == 0 || rest.substr(0, 5) != "from ") return false;
+      const size_t in = rest.find(":in ");
+      return in != std::string_view::npos && is_digit(rest[in - 1]) && in + 4 < rest.size() &&
+             (rest[in + 4] == '`' || rest[in + 4] == '\'');
+    }
+    case '#': {
+      // PHP and gdb: #0 /var/www/index.php(2): require(), #1 {main}, #0  0x00007f... in f ()
+      size_t i = 1;
+      while (i < rest.size() && is_digit(rest[i])) ++i;
+      const std::string_view after = rest.substr(i);
+      return i > 1 && !after.empty() && after[0] == ' ' &&
+             (contains(after, "/") || contains(after, "\\") || contains(after, "{main}") ||
+              contains(after, "0x"));
+    }
+    case 'g':
+      // Go: "goroutine 1 [running]:"
+      return rest.substr(0, 10) == "goroutine " && rest.size() > 10 && is_digit(rest[10]);
+    case '/':
+      // Go's file lines of its frames, "\t/src/main.go:9 +0x1d"
+      return indent > 0 && has_line_number(rest) && contains(rest, " +0x");
+    default:
+      break;
   }
-  // Python: File "/app/main.py", line 12, in <module>
-  if (indent > 0 && rest.substr(0, 6) == "File \"" && contains(rest, "\", line ")) return true;
-  // Ruby: app/models/user.rb:12:in `full_name' (the first frame unindented, the others after "from ")
-  const size_t in = std::min(rest.find(":in `"), rest.find(":in '"));
-  if (in != std::string_view::npos && in > 0 && is_digit(rest[in - 1])) return true;
-  // PHP and gdb: #0 /var/www/index.php(2): require(), #1 {main}, #0  0x00007f... in f ()
-  if (rest.size() > 2 && rest[0] == '#' && is_digit(rest[1])) {
-    size_t i = 1;
-    while (i < rest.size() && is_digit(rest[i])) ++i;
-    const std::string_view after = rest.substr(i);
-    return !after.empty() && after[0] == ' ' &&
-           (contains(after, "/") || contains(after, "\\") || contains(after, "{main}") ||
-            contains(after, "0x"));
-  }
-  // Go: goroutine 1 [running]: and the file lines of its frames, "\t/src/main.go:9 +0x1d"
-  if (rest.substr(0, 10) == "goroutine " && rest.size() > 10 && is_digit(rest[10])) return true;
-  if (indent > 0 && !rest.empty() && rest[0] == '/' && has_line_number(rest) && contains(rest, " +0x"))
-    return true;
   // Rust's backtrace: "  12: std::rt::lang_start"
-  if (indent > 0 && !rest.empty() && is_digit(rest[0])) {
-    size_t i = 0;
-    while (i < rest.size() && is_digit(rest[i])) ++i;
-    return rest.substr(i, 2) == ": " && contains(rest.substr(i), "::");
-  }
-  return false;
+  if (indent == 0 || !is_digit(rest[0])) return false;
+  size_t i = 0;
+  while (i < rest.size() && is_digit(rest[i])) ++i;
+  return rest.substr(i, 2) == ": " && contains(rest.substr(i), "::");
 }
 
 // The line that names what was thrown or why the program stopped.
 bool is_exception_line(std::string_view line) {
-  constexpr std::string_view kMarks[] = {
-      "Exception", "Error:", "Error(", "panic:", "Fatal error", "Stack trace:", "Caused by:", "Unhandled"};
+  constexpr std::string_view kMarks[] = {"Exception",   "Error:",       "Error(",     "Error)",   "panic:",
+                                         "Fatal error", "Stack trace:", "Caused by:", "Unhandled"};
   return std::any_of(std::begin(kMarks), std::end(kMarks),
                      [&](std::string_view m) { return contains(line, m); });
 }
 
 }  // namespace
 
-bool is_stack_trace(std::string_view t) {
+LogLines log_lines(std::string_view t, bool clocks) {
   constexpr size_t kMinFrames = 2;
+  LogLines out;
   size_t frames = 0;
-  bool thrown = false;
   for_each_line(t, [&](std::string_view line) {
-    if (is_frame_line(line)) {
-      ++frames;
-    } else if (!thrown && is_exception_line(line)) {
-      thrown = true;
-    }
-    return frames < kMinFrames && !(frames > 0 && thrown);
+    ++out.lines;
+    if (line.empty()) return true;
+    // A frame's line begins with an indent, "#" or "goroutine", and its
+    // first byte after the indent is one of those the frames begin with.
+    size_t indent = 0;
+    while (indent < line.size() && (line[indent] == ' ' || line[indent] == '\t')) ++indent;
+    if (indent < line.size() && may_begin_frame(line[indent]) &&
+        (indent > 0 || line[0] == '#' || line[0] == 'g'))
+      frames += is_frame_line(line) ? 1 : 0;
+    // Without a clock only a kernel ring's stamp, which opens its line.
+    if (!clocks && line[0] != '[') return true;
+    const std::optional<size_t> end = clocks ? stamp_end(line) : boot_clock_end(line);
+    if (!end) return true;
+    ++out.stamped;
+    // Kubernetes' records begin with their level's letter.
+    const bool klog =
+        line.size() > 5 && std::strchr("IWEF", line[0]) != nullptr && all_digits(line.substr(1, 4));
+    if (!out.leveled &&
+        (klog || has_boot_clock(line) || has_level_after(line, *end) || names_source_or_request(line, *end)))
+      out.leveled = true;
+    return true;
   });
-  return frames >= kMinFrames || (frames > 0 && thrown);
+  // One frame needs the line of what was thrown beside it.
+  if (frames >= kMinFrames) {
+    out.stack_trace = true;
+  } else if (frames == 1) {
+    for_each_line(t, [&](std::string_view line) {
+      out.stack_trace = !is_frame_line(line) && is_exception_line(line);
+      return !out.stack_trace;
+    });
+  }
+  return out;
 }
+
+bool is_stack_trace(std::string_view t) { return log_lines(t).stack_trace; }
 
 namespace {
 

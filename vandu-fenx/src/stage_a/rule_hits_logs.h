@@ -10,14 +10,18 @@
 namespace fenx {
 
 struct LogLines {
+  size_t lines = 0;    // the text's line count (at least 1)
   size_t stamped = 0;  // lines that hold a time stamp near their start
   // Some stamped line gives a level word, its source process or its
   // request, or is a kernel ring's line.
   bool leveled = false;
+  bool stack_trace = false;  // see is_stack_trace
 };
 
-// Called with a trimmed text.
-LogLines log_lines(std::string_view trimmed);
+// Called with a trimmed text, in one walk of its lines. Without `clocks`
+// the text is known to hold no two digits, a colon and two digits, so only
+// a kernel ring's stamp is looked for.
+LogLines log_lines(std::string_view trimmed, bool clocks = true);
 // At least two frames of a call stack (Java, .NET, JavaScript, Python,
 // Ruby, PHP, Go, Rust), or one below the line of an exception.
 bool is_stack_trace(std::string_view trimmed);

@@ -313,14 +313,17 @@ bool opens_block_scalar(std::string_view rest) {
 bool reads_as_yaml_throughout(std::string_view t) {
   constexpr size_t kNoBlock = std::numeric_limits<size_t>::max();
   size_t block_indent = kNoBlock;
-  for (std::string_view line : text_lines(t)) {
+  // Line by line, to the first that is no YAML.
+  for (size_t start = 0; start <= t.size();) {
+    const size_t feed = std::min(t.find('\n', start), t.size());
+    const std::string_view line = t.substr(start, feed - start);
+    start = feed + 1;
     const size_t indent = line.find_first_not_of(' ');
     if (indent == std::string_view::npos) continue;
     std::string_view rest = trim_text(line.substr(indent));
-    if (block_indent != kNoBlock && indent > block_indent) continue;
+    if (rest.empty() || (block_indent != kNoBlock && indent > block_indent)) continue;
     block_indent = kNoBlock;
-    if (rest.front() == '#' || rest == "---" || rest == "...") continue;
-    if (rest == "-") continue;
+    if (rest.front() == '#' || rest == "---" || rest == "..." || rest == "-") continue;
     // A list item holds a scalar or the first key of a mapping.
     const bool item = rest.substr(0, 2) == "- ";
     if (item) rest.remove_prefix(2);
@@ -637,12 +640,14 @@ bool is_link(const TextScan& scan) {
 
 ParcelEvidence parcel_evidence(const TextScan& scan) {
   const RegexSubject& t = scan.trimmed_subject();
-  if (scan.matches(PatternName::UPS_TRACKING, t) || holds_grouped_ups_number(t.text()))
-    return ParcelEvidence::ups;
+  if (scan.matches(PatternName::UPS_TRACKING, t)) return ParcelEvidence::ups;
+  static const PatternGate digit_stretch_gate =
+      compile_gate(GatedPattern{"", {.required = Shape::phone_digits}});
+  const ParcelNumbers numbers = find_parcel_numbers(t.text(), scan.may_match(digit_stretch_gate, t));
+  if (numbers.grouped_ups) return ParcelEvidence::ups;
   if (scan.matches(PatternName::USPS_TRACKING, t)) return ParcelEvidence::usps;
-  if (holds_postal_item_number(t.text())) return ParcelEvidence::postal_item;
-  if (scan.matches(PatternName::TRACKING_CONTEXT, t) || names_parcel_number(t.text()))
-    return ParcelEvidence::named;
+  if (numbers.postal_item) return ParcelEvidence::postal_item;
+  if (numbers.named || scan.matches(PatternName::TRACKING_CONTEXT, t)) return ParcelEvidence::named;
   return ParcelEvidence::none;
 }
 

@@ -38,6 +38,7 @@ bool starts_with_stem(std::string_view word) {
 // Words that name a one-time code, in many languages (lower case). Most are
 // found inside longer words too: "Bestätigungscode", "passcode", "kodunuz".
 constexpr std::string_view kCodeWords[] = {
+    // Latin scripts
     "code",
     "codice",
     "código",
@@ -51,10 +52,10 @@ constexpr std::string_view kCodeWords[] = {
     "one time password",
     "einmalpasswort",
     "verif",
+    "mã",
+    // Cyrillic, Greek, Hebrew, Arabic, Persian, Devanagari, Thai
     "код",
-    "Код",
     "κωδικ",
-    "Κωδικ",
     "קוד",
     "رمز",
     "كود",
@@ -62,7 +63,7 @@ constexpr std::string_view kCodeWords[] = {
     "ओटीपी",
     "कोड",
     "รหัส",
-    "mã",
+    // Chinese, Japanese, Korean
     "验证码",
     "驗證碼",
     "校验码",
@@ -77,6 +78,15 @@ constexpr std::string_view kCodeWords[] = {
     "확인코드",
     "승인번호",
 };
+constexpr size_t kLongestCodeWord = [] {
+  size_t longest = 0;
+  for (std::string_view word : kCodeWords) longest = std::max(longest, word.size());
+  return longest;
+}();
+// How far after its name a code may stand, and before it.
+constexpr size_t kMaxAfterBytes = 60;
+constexpr size_t kMaxBeforeBytes = 40;
+
 // Code words that count only as whole words (ASCII ones found inside too
 // many other words).
 constexpr std::string_view kWholeCodeWords[] = {"tan", "mtan", "pin-code"};
@@ -97,11 +107,7 @@ std::vector<DigitGroup> digit_groups(std::string_view t) {
   constexpr size_t kMaxDigits = 8;
   std::vector<DigitGroup> groups;
   size_t i = 0;
-  while (i < t.size()) {
-    if (!is_digit(t[i])) {
-      ++i;
-      continue;
-    }
+  while ((i = find_ascii_digit(t, i)) < t.size()) {
     const size_t start = i;
     std::string digits;
     size_t run_end = i;
@@ -142,19 +148,22 @@ std::vector<DigitGroup> digit_groups(std::string_view t) {
   return groups;
 }
 
-// Where the code words stand, as [start, end) spans of the text.
-std::vector<std::pair<size_t, size_t>> code_word_spans(std::string_view folded) {
+// Where the code words stand in [lo, hi) of the folded text, as [start,
+// end) spans of it.
+std::vector<std::pair<size_t, size_t>> code_word_spans(std::string_view folded, size_t lo, size_t hi) {
   std::vector<std::pair<size_t, size_t>> spans;
+  const std::string_view window = folded.substr(lo, hi - lo);
   for (std::string_view word : kCodeWords) {
-    for (size_t at = folded.find(word); at != std::string::npos; at = folded.find(word, at + 1))
-      spans.emplace_back(at, at + word.size());
+    for (size_t at = window.find(word); at != std::string_view::npos; at = window.find(word, at + 1))
+      spans.emplace_back(lo + at, lo + at + word.size());
   }
   for (std::string_view word : kWholeCodeWords) {
-    for (size_t at = folded.find(word); at != std::string::npos; at = folded.find(word, at + 1)) {
-      const size_t end = at + word.size();
-      const bool whole =
-          (at == 0 || !is_word_byte(folded[at - 1])) && (end >= folded.size() || !is_word_byte(folded[end]));
-      if (whole) spans.emplace_back(at, end);
+    for (size_t at = window.find(word); at != std::string_view::npos; at = window.find(word, at + 1)) {
+      const size_t start = lo + at;
+      const size_t end = start + word.size();
+      const bool whole = (start == 0 || !is_word_byte(folded[start - 1])) &&
+                         (end >= folded.size() || !is_word_byte(folded[end]));
+      if (whole) spans.emplace_back(start, end);
     }
   }
   return spans;
@@ -208,9 +217,7 @@ bool ends_clause(std::string_view t, size_t end) {
 // Four digits are as often a time, a year or a port: they must follow the
 // name closely and end their clause.
 bool gives_code(std::string_view t, size_t start, size_t end, const DigitGroup& g) {
-  constexpr size_t kMaxAfterBytes = 60;
   constexpr size_t kMaxAfterWords = 5;
-  constexpr size_t kMaxBeforeBytes = 40;
   constexpr size_t kMaxBeforeWords = 3;
   constexpr size_t kShortCodeDigits = 4;
   constexpr size_t kMaxShortCodeWords = 2;
@@ -238,7 +245,7 @@ bool gives_code(std::string_view t, size_t start, size_t end, const DigitGroup& 
 }  // namespace
 
 bool names_other_code(std::string_view text, size_t start, size_t end) {
-  return names_other_code_folded(fold_ascii_case(text), start, end);
+  return names_other_code_folded(fold_case(text), start, end);
 }
 
 bool is_one_time_code_message(std::string_view t) {
@@ -252,11 +259,16 @@ bool is_one_time_code_message(std::string_view t) {
                   [&](const DigitGroup& g) { return g.digits != groups[0].digits; }))
     return false;
   if (std::any_of(groups.begin(), groups.end(), [](const DigitGroup& g) { return g.google; })) return true;
-  const std::string folded = fold_ascii_case(t);
-  for (const auto& [start, end] : code_word_spans(folded)) {
-    if (names_other_code_folded(folded, start, end)) continue;
-    for (const DigitGroup& g : groups)
-      if (gives_code(t, start, end, g)) return true;
+  // The names are looked for only around the codes: as far before a code
+  // as a name may stand, and after it, with the name's own length.
+  constexpr size_t kReach = kMaxAfterBytes + kLongestCodeWord;
+  const std::string folded = fold_case(t);
+  for (const DigitGroup& g : groups) {
+    const size_t lo = g.start > kReach ? g.start - kReach : 0;
+    const size_t hi = std::min(t.size(), g.end + kMaxBeforeBytes + kLongestCodeWord);
+    for (const auto& [start, end] : code_word_spans(folded, lo, hi)) {
+      if (!names_other_code_folded(folded, start, end) && gives_code(t, start, end, g)) return true;
+    }
   }
   return false;
 }

@@ -53,9 +53,15 @@ bool is_host_then_rest(std::string_view s) {
 // The part after "mailto:": an address (its query may follow) or several,
 // separated by commas.
 bool is_mail_target(std::string_view s) {
-  const std::string_view addresses = s.substr(0, std::min(s.find('?'), s.size()));
-  const size_t at = addresses.find('@');
-  return at != std::string_view::npos && at > 0 && is_host_then_rest(addresses.substr(at + 1));
+  std::string_view addresses = s.substr(0, std::min(s.find('?'), s.size()));
+  while (true) {
+    const size_t comma = std::min(addresses.find(','), addresses.size());
+    const std::string_view address = addresses.substr(0, comma);
+    const size_t at = address.find('@');
+    if (at == std::string_view::npos || at == 0 || !is_host_then_rest(address.substr(at + 1))) return false;
+    if (comma == addresses.size()) return true;
+    addresses.remove_prefix(comma + 1);
+  }
 }
 
 // The part after "tel:": a number as RFC 3966 writes it, a plus sign, digits

@@ -1,5 +1,6 @@
 #include "stage_a/value_kinds_parcels.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -53,41 +54,6 @@ bool postal_item_number_at(std::string_view t, size_t i) {
   return s10_check_holds(digits);
 }
 
-}  // namespace
-
-bool holds_postal_item_number(std::string_view t) {
-  for (size_t i = 0; i + 1 < t.size(); ++i) {
-    if (is_upper(t[i]) && is_upper(t[i + 1]) && word_starts(t, i) && postal_item_number_at(t, i)) return true;
-  }
-  return false;
-}
-
-bool holds_grouped_ups_number(std::string_view t) {
-  // "1Z", then sixteen capitals or digits in groups of single blanks, with
-  // at least one blank: the number written whole is the UPS pattern's.
-  constexpr size_t kBody = 16;
-  for (size_t i = t.find("1Z"); i != std::string_view::npos; i = t.find("1Z", i + 1)) {
-    if (!word_starts(t, i)) continue;
-    size_t at = i + 2;
-    size_t body = 0;
-    size_t blanks = 0;
-    while (at < t.size() && body < kBody) {
-      if (is_upper(t[at]) || is_digit(t[at])) {
-        ++body;
-      } else if (t[at] == ' ' && at + 1 < t.size() && (is_upper(t[at + 1]) || is_digit(t[at + 1]))) {
-        ++blanks;
-      } else {
-        break;
-      }
-      ++at;
-    }
-    if (body == kBody && blanks > 0 && word_ends(t, at)) return true;
-  }
-  return false;
-}
-
-namespace {
-
 // Words that name a parcel's or a shipment's number, in many languages
 // (lower case; ASCII letters of the text are compared without case).
 constexpr std::string_view kParcelNumberWords[] = {
@@ -138,6 +104,15 @@ constexpr std::string_view kParcelNumberWords[] = {
     "เลขพัสดุ",
 };
 
+// The longest of the words in bytes, and how far after it the number may
+// stand.
+constexpr size_t kLongestWord = [] {
+  size_t longest = 0;
+  for (std::string_view word : kParcelNumberWords) longest = std::max(longest, word.size());
+  return longest;
+}();
+constexpr size_t kMaxGap = 40;
+
 // A parcel number as a notice gives it: groups of capitals and digits joined
 // by single blanks or hyphens, every group after the first at least three
 // long (dates and clock times are not numbers of this kind), ten to 34
@@ -156,7 +131,7 @@ bool parcel_number_at(std::string_view t, size_t i) {
   while (at < t.size()) {
     const char c = t[at];
     if (is_upper(c) || is_digit(c)) {
-      ++chars;
+      if (++chars > kMaxChars) return false;
       ++group;
       digits += is_digit(c) ? 1 : 0;
       ++at;
@@ -174,34 +149,107 @@ bool parcel_number_at(std::string_view t, size_t i) {
   return word_ends(t, at) && chars >= kMinChars && chars <= kMaxChars && digits >= kMinDigits;
 }
 
-}  // namespace
-
-bool names_parcel_number(std::string_view t) {
-  // Notices are short; the words are not looked for in a document.
-  constexpr size_t kMaxNoticeBytes = 4096;
-  // The number follows its name within a few words ("lautet", "is", ":").
-  constexpr size_t kMaxGap = 40;
+// The number follows its name (ending at `from`) in the same clause, after
+// two words at most ("lautet", "code:", "is") and no other number.
+bool names_number_at(std::string_view t, size_t from, size_t number) {
   constexpr size_t kMaxGapWords = 2;
-  if (t.size() > kMaxNoticeBytes) return false;
-  const std::string folded = fold_ascii_case(t);
+  size_t words = 0;
+  for (size_t i = from; i < number; ++i) {
+    const char c = t[i];
+    if (is_digit(c) || c == ',' || c == '.' || c == ';' || c == '!' || c == '?' || c == '\n') return false;
+    if (is_alnum(c) && !is_alnum(t[i - 1]) && ++words > kMaxGapWords) return false;
+  }
+  return true;
+}
+
+// A UPS number written in groups ("1Z 999 AA1 01 2345 6784") at i: "1Z",
+// then sixteen capitals or digits in groups of single blanks, with at least
+// one blank (the number written whole is the UPS pattern's); the last ten
+// are the service code and the package number, all digits.
+bool grouped_ups_number_at(std::string_view t, size_t i) {
+  constexpr size_t kBody = 16;
+  constexpr size_t kShipper = 6;
+  size_t at = i + 2;
+  size_t body = 0;
+  size_t blanks = 0;
+  while (at < t.size() && body < kBody) {
+    if (is_digit(t[at]) || (is_upper(t[at]) && body < kShipper)) {
+      ++body;
+    } else if (t[at] == ' ' && at + 1 < t.size() && (is_upper(t[at + 1]) || is_digit(t[at + 1]))) {
+      ++blanks;
+    } else {
+      break;
+    }
+    ++at;
+  }
+  return body == kBody && blanks > 0 && word_ends(t, at);
+}
+
+// The postal item number whose digits start at `run`: right after its two
+// letters and a blank, if any.
+bool postal_item_number_before(std::string_view t, size_t run) {
+  if (run >= 2 && is_upper(t[run - 1]) && is_upper(t[run - 2]) && word_starts(t, run - 2))
+    return postal_item_number_at(t, run - 2);
+  return run >= 3 && t[run - 1] == ' ' && is_upper(t[run - 2]) && is_upper(t[run - 3]) &&
+         word_starts(t, run - 3) && postal_item_number_at(t, run - 3);
+}
+
+// A parcel number at i that the words before it name.
+bool named_parcel_number_at(std::string_view t, size_t i) {
+  if (!word_starts(t, i) || !parcel_number_at(t, i)) return false;
+  const size_t lo = i > kMaxGap + kLongestWord ? i - kMaxGap - kLongestWord : 0;
+  const std::string before = fold_case(t.substr(lo, i - lo));
   for (std::string_view word : kParcelNumberWords) {
-    for (size_t found = folded.find(word); found != std::string::npos; found = folded.find(word, found + 1)) {
-      const size_t from = found + word.size();
-      size_t words = 0;
-      for (size_t i = from; i < t.size() && i <= from + kMaxGap; ++i) {
-        if (is_digit(t[i]) || is_upper(t[i])) {
-          if (parcel_number_at(t, i)) return true;
-          // Another number comes first: not this one.
-          if (is_digit(t[i])) break;
-        }
-        // The number follows in the same clause, after two words at most
-        // ("lautet", "code:", "is").
-        if (t[i] == ',' || t[i] == '.' || t[i] == ';' || t[i] == '!' || t[i] == '?' || t[i] == '\n') break;
-        if (is_alnum(t[i]) && !is_alnum(t[i - 1]) && ++words > kMaxGapWords) break;
-      }
+    for (size_t found = before.find(word); found != std::string::npos; found = before.find(word, found + 1)) {
+      const size_t from = lo + found + word.size();
+      if (from <= i && i - from <= kMaxGap && names_number_at(t, from, i)) return true;
     }
   }
   return false;
+}
+
+// A named number holds digits: it starts at the word that holds the run
+// at `run`, or at a group of capitals or digits before it ("JJD 0003 9000").
+bool named_parcel_number_around(std::string_view t, size_t run) {
+  constexpr size_t kMaxGroupsBack = 2;
+  size_t i = run;
+  while (i > 0 && (is_upper(t[i - 1]) || is_digit(t[i - 1]))) --i;
+  for (size_t back = 0; back <= kMaxGroupsBack; ++back) {
+    if (named_parcel_number_at(t, i)) return true;
+    if (i < 2 || (t[i - 1] != ' ' && t[i - 1] != '-') || !(is_upper(t[i - 2]) || is_digit(t[i - 2]))) break;
+    i -= 1;
+    while (i > 0 && (is_upper(t[i - 1]) || is_digit(t[i - 1]))) --i;
+  }
+  return false;
+}
+
+}  // namespace
+
+ParcelNumbers find_parcel_numbers(std::string_view t, bool digit_stretches) {
+  // Notices are short; the words are not looked for in a document.
+  constexpr size_t kMaxNoticeBytes = 4096;
+  const bool notice = t.size() <= kMaxNoticeBytes;
+  ParcelNumbers found;
+  if (!digit_stretches && !notice) return found;
+  // Every kind of number holds digits: each run of them is looked at once,
+  // with the few bytes before it.
+  // Shorter runs (clock times, dates, "1Z") are only part of a number whose
+  // longer runs come later or, for a grouped UPS number, its start.
+  constexpr size_t kMinRun = 3;
+  for (size_t run = find_ascii_digit(t, 0); run < t.size();) {
+    size_t end = run;
+    while (end < t.size() && is_digit(t[end])) ++end;
+    if (digit_stretches && end == run + 1 && t[run] == '1' && end < t.size() && t[end] == 'Z' &&
+        word_starts(t, run))
+      found.grouped_ups = found.grouped_ups || grouped_ups_number_at(t, run);
+    if (end - run >= kMinRun) {
+      if (digit_stretches && !found.postal_item) found.postal_item = postal_item_number_before(t, run);
+      if (notice && !found.named) found.named = named_parcel_number_around(t, run);
+    }
+    if (found.grouped_ups || (found.postal_item && (found.named || !notice))) break;
+    run = find_ascii_digit(t, end);
+  }
+  return found;
 }
 
 }  // namespace fenx

@@ -48,6 +48,9 @@ TEST(OneTimeCodeMessage, Table) {
       {"Area code: 0211", false},
       {"Der Türcode ist 4711", false},
       {"Rabattcode 482019 gilt bis Sonntag", false},
+      {"Booking code: 482019, seat 14C", false},
+      {"Kundencode: 482019", false},
+      {"Employee code 482019 is missing from the list", false},
       // A number near the word that is no code.
       {"Code review at 1400 tomorrow", false},
       {"the code runs on port 8080 now", false},

@@ -94,8 +94,9 @@ std::optional<Signal> log_vote(const TextScan& scan, float w) {
       stamped_lines += scanned_count(scan, PatternName::SYSLOG_TIMESTAMP_LINE, t, enough - stamped_lines);
     stamped = 2 * stamped_lines >= lines;
   }
-  const bool level = scan.matches(PatternName::LOG_LEVEL, t);
-  if (stamped && level)
+  // The level word is looked for only in a stamped text.
+  auto level = [&] { return scan.matches(PatternName::LOG_LEVEL, t); };
+  if (stamped && level())
     return make_signal("log_line", kLogLevelScore * w, Stage::a_text, "format:log_timestamps");
   // The other forms of a log: records in JSON, and lines whose stamps and
   // levels are written otherwise ("[15/Jan/2024:10:23:45 +0000]",
@@ -103,7 +104,7 @@ std::optional<Signal> log_vote(const TextScan& scan, float w) {
   static const PatternGate clock_gate = compile_gate(GatedPattern{"", {.required = Shape::clock_time}});
   const LogLines other = log_lines(t.text(), scan.may_match(clock_gate, t));
   const bool stamped_otherwise = 2 * other.stamped >= other.lines;
-  if (is_json_log(t.text()) || (stamped_otherwise && (level || other.leveled)))
+  if (is_json_log(t.text()) || (stamped_otherwise && (other.leveled || level())))
     return make_signal("log_line", kLogLevelScore * w, Stage::a_text, "format:log_timestamps");
   if (scan.matches(PatternName::STACK_TRACE, t) || other.stack_trace) {
     return make_signal("log_line", kStackTraceScore * w, Stage::a_text, "format:stack_trace");

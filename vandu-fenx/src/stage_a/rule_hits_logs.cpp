@@ -134,6 +134,11 @@ std::optional<size_t> stamp_start(std::string_view line, size_t clock) {
   return std::nullopt;
 }
 
+// A stamp begins within the first 48 bytes of its line; its clock follows
+// its date.
+constexpr size_t kMaxStampStart = 48;
+constexpr size_t kStampHeadBytes = kMaxStampStart + 24;
+
 // "[    12.345678]": the seconds since boot of a kernel ring's line, at
 // `at` (the line's start, or after syslog's "kernel:").
 bool has_boot_clock(std::string_view line, size_t at = 0) {
@@ -152,6 +157,14 @@ bool has_boot_clock(std::string_view line, size_t at = 0) {
 constexpr std::string_view kLevelWords[] = {"error", "err",   "warn",   "warning",   "info",   "notice",
                                             "debug", "trace", "fatal",  "critical",  "crit",   "alert",
                                             "emerg", "panic", "severe", "emergency", "verbose"};
+
+bool is_level_word(std::string_view word) {
+  constexpr size_t kShortest = 3;
+  constexpr size_t kLongest = 9;
+  if (word.size() < kShortest || word.size() > kLongest) return false;
+  return std::any_of(std::begin(kLevelWords), std::end(kLevelWords),
+                     [&](std::string_view w) { return w[0] == lower(word[0]) && equals_caseless(word, w); });
+}
 
 // A level word soon after the stamp, where a log writes its level: a word
 // of kLevelWords in any case that is the first word after the stamp
@@ -176,9 +189,7 @@ bool has_level_after(std::string_view line, size_t from) {
     // come before a level too.
     const bool stamp_part = word.size() <= 3 && std::all_of(word.begin(), word.end(),
                                                             [](char c) { return c >= 'A' && c <= 'Z'; });
-    const bool level =
-        (first_word || set_off) && std::any_of(std::begin(kLevelWords), std::end(kLevelWords),
-                                               [&](std::string_view w) { return equals_caseless(word, w); });
+    const bool level = (first_word || set_off) && is_level_word(word);
     const bool letter_level = word.size() == 1 && std::strchr("VDIWEF", word[0]) != nullptr && i > 0 &&
                               window[i - 1] == ' ' && end < window.size() && window[end] == ' ';
     if (level || letter_level) return true;
@@ -216,12 +227,27 @@ std::optional<size_t> boot_clock_end(std::string_view line) {
   return std::nullopt;
 }
 
+// Where the colon of the next clock ("dd:dd", ASCII digits) at or after
+// `from` stands, or the text's size.
+size_t next_clock_colon(std::string_view t, size_t from) {
+  size_t colon = std::max<size_t>(from, 2);
+  while (colon < t.size()) {
+    const void* found = std::memchr(t.data() + colon, ':', t.size() - colon);
+    if (found == nullptr) break;
+    colon = static_cast<size_t>(static_cast<const char*>(found) - t.data());
+    if (colon + 2 < t.size() && is_digit(t[colon - 2]) && is_digit(t[colon - 1]) && is_digit(t[colon + 1]) &&
+        is_digit(t[colon + 2]))
+      return colon;
+    ++colon;
+  }
+  return t.size();
+}
+
 // A time stamp stands in the first bytes of the line; where it ends.
 std::optional<size_t> stamp_end(std::string_view line) {
-  constexpr size_t kMaxStampStart = 48;
   if (std::optional<size_t> end = boot_clock_end(line)) return end;
   // The clock's colon lies within the first bytes; only colons are tried.
-  const std::string_view head = line.substr(0, kMaxStampStart + 24);
+  const std::string_view head = line.substr(0, kStampHeadBytes);
   for (size_t colon = head.find(':', 2); colon != std::string_view::npos; colon = head.find(':', colon + 1)) {
     const size_t c = colon - 2;
     if (c + 5 > head.size() ||
@@ -326,6 +352,9 @@ LogLines log_lines(std::string_view t, bool clocks) {
   constexpr size_t kMinFrames = 2;
   LogLines out;
   size_t frames = 0;
+  // The next clock's colon: a line is searched for a stamp only when one
+  // stands in its first bytes. Each colon of the text is looked at once.
+  size_t clock = clocks ? next_clock_colon(t, 0) : t.size();
   for_each_line(t, [&](std::string_view line) {
     ++out.lines;
     if (line.empty()) return true;
@@ -336,9 +365,13 @@ LogLines log_lines(std::string_view t, bool clocks) {
     if (indent < line.size() && may_begin_frame(line[indent]) &&
         (indent > 0 || line[0] == '#' || line[0] == 'g'))
       frames += is_frame_line(line) ? 1 : 0;
-    // Without a clock only a kernel ring's stamp, which opens its line.
-    if (!clocks && line[0] != '[') return true;
-    const std::optional<size_t> end = clocks ? stamp_end(line) : boot_clock_end(line);
+    // Without a clock near its start only a kernel ring's stamp, which
+    // opens its line.
+    const size_t line_start = static_cast<size_t>(line.data() - t.data());
+    if (clocks && clock < line_start) clock = next_clock_colon(t, line_start);
+    const bool clock_near = clock < line_start + std::min(line.size(), kStampHeadBytes);
+    if (!clock_near && line[0] != '[') return true;
+    const std::optional<size_t> end = clock_near ? stamp_end(line) : boot_clock_end(line);
     if (!end) return true;
     ++out.stamped;
     // Kubernetes' records begin with their level's letter.

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <string>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "stage_a/value_kinds_words.h"
 
 namespace fenx {
@@ -18,6 +22,35 @@ bool is_alnum(char c) { return is_upper(c) || is_digit(c) || (c >= 'a' && c <= '
 // A word starts at i: no ASCII letter or digit right before it.
 bool word_starts(std::string_view t, size_t i) { return i == 0 || !is_alnum(t[i - 1]); }
 bool word_ends(std::string_view t, size_t i) { return i >= t.size() || !is_alnum(t[i]); }
+
+// Calls visit(i) at each place where two capitals in a row start, until it
+// returns true; whether one did. Sixteen bytes at a time where the machine
+// allows: capitals are rare in most texts.
+template <class Visit>
+bool any_capital_pair(std::string_view t, Visit&& visit) {
+  size_t i = 0;
+#ifdef __SSE2__
+  constexpr size_t kBlock = 16;
+  const __m128i below_a = _mm_set1_epi8('A' - 1);
+  const __m128i above_z = _mm_set1_epi8('Z' + 1);
+  auto capitals = [&](size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + at));
+    return _mm_and_si128(_mm_cmpgt_epi8(bytes, below_a), _mm_cmplt_epi8(bytes, above_z));
+  };
+  for (; i + kBlock + 1 <= t.size(); i += kBlock) {
+    for (auto pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(capitals(i), capitals(i + 1))));
+         pairs != 0; pairs &= pairs - 1) {
+      if (visit(i + static_cast<size_t>(__builtin_ctz(pairs)))) return true;
+    }
+  }
+#endif
+  for (; i + 1 < t.size(); ++i)
+    if (is_upper(t[i]) && is_upper(t[i + 1]) && visit(i)) return true;
+  return false;
+}
+
+// A byte that can stand next to the digits of a parcel number.
+bool joins_number(char c) { return is_upper(c) || is_digit(c) || c == ' ' || c == '-'; }
 
 // The UPU S10 check digit of eight serial digits.
 bool s10_check_holds(const std::array<int, 9>& digits) {
@@ -185,15 +218,6 @@ bool grouped_ups_number_at(std::string_view t, size_t i) {
   return body == kBody && blanks > 0 && word_ends(t, at);
 }
 
-// The postal item number whose digits start at `run`: right after its two
-// letters and a blank, if any.
-bool postal_item_number_before(std::string_view t, size_t run) {
-  if (run >= 2 && is_upper(t[run - 1]) && is_upper(t[run - 2]) && word_starts(t, run - 2))
-    return postal_item_number_at(t, run - 2);
-  return run >= 3 && t[run - 1] == ' ' && is_upper(t[run - 2]) && is_upper(t[run - 3]) &&
-         word_starts(t, run - 3) && postal_item_number_at(t, run - 3);
-}
-
 // A parcel number at i that the words before it name.
 bool named_parcel_number_at(std::string_view t, size_t i) {
   if (!word_starts(t, i) || !parcel_number_at(t, i)) return false;
@@ -227,26 +251,29 @@ bool named_parcel_number_around(std::string_view t, size_t run) {
 
 ParcelNumbers find_parcel_numbers(std::string_view t, bool digit_stretches) {
   // Notices are short; the words are not looked for in a document.
-  constexpr size_t kMaxNoticeBytes = 4096;
-  const bool notice = t.size() <= kMaxNoticeBytes;
+  constexpr size_t kMaxNoticeBytes = 2048;
   ParcelNumbers found;
-  if (!digit_stretches && !notice) return found;
-  // Every kind of number holds digits: each run of them is looked at once,
-  // with the few bytes before it.
-  // Shorter runs (clock times, dates, "1Z") are only part of a number whose
-  // longer runs come later or, for a grouped UPS number, its start.
+  if (digit_stretches) {
+    // A grouped UPS number is found from its "Z", a postal item number from
+    // its two capitals: both are rare in most texts, digits are not.
+    for (size_t z = t.find('Z', 1); z != std::string_view::npos && !found.grouped_ups; z = t.find('Z', z + 1))
+      found.grouped_ups = t[z - 1] == '1' && word_starts(t, z - 1) && grouped_ups_number_at(t, z - 1);
+    found.postal_item =
+        any_capital_pair(t, [&](size_t i) { return word_starts(t, i) && postal_item_number_at(t, i); });
+  }
+  if (t.size() > kMaxNoticeBytes) return found;
+  // A named number holds a run of three digits or more; each run is looked
+  // at with the words before it.
   constexpr size_t kMinRun = 3;
-  for (size_t run = find_ascii_digit(t, 0); run < t.size();) {
+  constexpr size_t kMinApartRun = 10;
+  for (size_t run = find_ascii_digit(t, 0); run < t.size() && !found.named;) {
     size_t end = run;
     while (end < t.size() && is_digit(t[end])) ++end;
-    if (digit_stretches && end == run + 1 && t[run] == '1' && end < t.size() && t[end] == 'Z' &&
-        word_starts(t, run))
-      found.grouped_ups = found.grouped_ups || grouped_ups_number_at(t, run);
-    if (end - run >= kMinRun) {
-      if (digit_stretches && !found.postal_item) found.postal_item = postal_item_number_before(t, run);
-      if (notice && !found.named) found.named = named_parcel_number_around(t, run);
-    }
-    if (found.grouped_ups || (found.postal_item && (found.named || !notice))) break;
+    // A run set apart from capitals, digits, blanks and hyphens is a number
+    // of its own ("#987654", "v2.36"), too short for a parcel's unless long.
+    const bool apart = (run == 0 || !joins_number(t[run - 1])) && (end == t.size() || !joins_number(t[end]));
+    if (end - run >= kMinRun && !(apart && end - run < kMinApartRun))
+      found.named = named_parcel_number_around(t, run);
     run = find_ascii_digit(t, end);
   }
   return found;

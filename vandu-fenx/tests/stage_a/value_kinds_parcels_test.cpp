@@ -86,7 +86,7 @@ TEST(ParcelNumberNamed, Table) {
   };
   for (const Case& c : cases) EXPECT_EQ(named(c.text), c.named) << c.text;
   // Notices are short: the same words deep in a long document are not read.
-  EXPECT_FALSE(named(std::string(5000, 'x') + " Sendungsnummer: 00340434161094042557"));
+  EXPECT_FALSE(named(std::string(2100, 'x') + " Sendungsnummer: 00340434161094042557"));
 }
 
 TEST(ParcelNumber, Votes) {

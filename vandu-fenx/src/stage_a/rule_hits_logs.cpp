@@ -346,42 +346,115 @@ bool is_exception_line(std::string_view line) {
                      [&](std::string_view m) { return contains(line, m); });
 }
 
+// The line that starts at `start`, up to its line feed, a carriage return
+// before that dropped.
+std::string_view line_at(std::string_view t, size_t start) {
+  const size_t stop = next_line_feed(t, start);
+  std::string_view line = t.substr(start, stop - start);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// A byte that may begin a frame's line (an indent, "#", "goroutine") or a
+// kernel ring's stamp ("[").
+bool marks_line(char c) { return c == ' ' || c == '\t' || c == '#' || c == 'g' || c == '['; }
+
+// Calls visit(start) with the start of each line that a marking byte
+// begins, and returns the number of lines. Sixteen bytes at a time where
+// the machine allows: most lines are looked at no further.
+template <class Visit>
+size_t for_each_marked_line(std::string_view t, Visit&& visit) {
+  size_t lines = 1;
+  if (!t.empty() && marks_line(t[0])) visit(size_t{0});
+  size_t i = 0;
+#ifdef __SSE2__
+  constexpr size_t kBlock = 16;
+  const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i marks[] = {_mm_set1_epi8(' '), _mm_set1_epi8('\t'), _mm_set1_epi8('#'), _mm_set1_epi8('g'),
+                           _mm_set1_epi8('[')};
+  for (; i + kBlock + 1 <= t.size(); i += kBlock) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+    if (feeds == 0) continue;
+    lines += static_cast<size_t>(__builtin_popcount(feeds));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i + 1));
+    __m128i marked = _mm_setzero_si128();
+    for (const __m128i& mark : marks) marked = _mm_or_si128(marked, _mm_cmpeq_epi8(next, mark));
+    for (feeds &= static_cast<unsigned>(_mm_movemask_epi8(marked)); feeds != 0; feeds &= feeds - 1)
+      visit(i + static_cast<size_t>(__builtin_ctz(feeds)) + 1);
+  }
+#endif
+  for (; i < t.size(); ++i) {
+    if (t[i] != '\n') continue;
+    ++lines;
+    if (i + 1 < t.size() && marks_line(t[i + 1])) visit(i + 1);
+  }
+  return lines;
+}
+
+// Whether a clock's colon stands among the line's first bytes (its digits
+// may follow them).
+bool has_clock_near_start(std::string_view line) {
+  constexpr size_t kClockDigitsAfter = 2;
+  const std::string_view head = line.substr(0, kStampHeadBytes + kClockDigitsAfter);
+  return next_clock_colon(head, 0) < std::min(line.size(), kStampHeadBytes);
+}
+
+// Where the line that holds `at` starts, if that is at most `reach` bytes
+// before it.
+std::optional<size_t> line_start_within(std::string_view t, size_t at, size_t reach) {
+  for (size_t i = at; i > 0 && at - i < reach; --i)
+    if (t[i - 1] == '\n') return i;
+  if (at < reach) return size_t{0};
+  return std::nullopt;
+}
+
 }  // namespace
 
 LogLines log_lines(std::string_view t, bool clocks) {
   constexpr size_t kMinFrames = 2;
   LogLines out;
   size_t frames = 0;
-  // The next clock's colon: a line is searched for a stamp only when one
-  // stands in its first bytes. Each colon of the text is looked at once.
-  size_t clock = clocks ? next_clock_colon(t, 0) : t.size();
-  for_each_line(t, [&](std::string_view line) {
-    ++out.lines;
-    if (line.empty()) return true;
-    // A frame's line begins with an indent, "#" or "goroutine", and its
-    // first byte after the indent is one of those the frames begin with.
-    size_t indent = 0;
-    while (indent < line.size() && (line[indent] == ' ' || line[indent] == '\t')) ++indent;
-    if (indent < line.size() && may_begin_frame(line[indent]) &&
-        (indent > 0 || line[0] == '#' || line[0] == 'g'))
-      frames += is_frame_line(line) ? 1 : 0;
-    // Without a clock near its start only a kernel ring's stamp, which
-    // opens its line.
-    const size_t line_start = static_cast<size_t>(line.data() - t.data());
-    if (clocks && clock < line_start) clock = next_clock_colon(t, line_start);
-    const bool clock_near = clock < line_start + std::min(line.size(), kStampHeadBytes);
-    if (!clock_near && line[0] != '[') return true;
-    const std::optional<size_t> end = clock_near ? stamp_end(line) : boot_clock_end(line);
-    if (!end) return true;
+  auto count_stamp = [&](std::string_view line, size_t end) {
     ++out.stamped;
     // Kubernetes' records begin with their level's letter.
     const bool klog =
         line.size() > 5 && std::strchr("IWEF", line[0]) != nullptr && all_digits(line.substr(1, 4));
     if (!out.leveled &&
-        (klog || has_boot_clock(line) || has_level_after(line, *end) || names_source_or_request(line, *end)))
+        (klog || has_boot_clock(line) || has_level_after(line, end) || names_source_or_request(line, end)))
       out.leveled = true;
-    return true;
+  };
+  // The lines that may hold a frame, or a kernel ring's stamp without a
+  // clock near their start (a line with one is read below).
+  out.lines = for_each_marked_line(t, [&](size_t start) {
+    const std::string_view line = line_at(t, start);
+    if (line.empty()) return;
+    if (line[0] == '[') {
+      if (clocks && has_clock_near_start(line)) return;
+      if (std::optional<size_t> end = boot_clock_end(line)) count_stamp(line, *end);
+      return;
+    }
+    // A frame's first byte after the indent is one of those the frames
+    // begin with.
+    size_t indent = 0;
+    while (indent < line.size() && (line[indent] == ' ' || line[indent] == '\t')) ++indent;
+    if (indent < line.size() && may_begin_frame(line[indent]) && is_frame_line(line)) ++frames;
   });
+  // The lines with a clock's colon among their first bytes: each colon of
+  // the text is looked at once, each such line read once.
+  for (size_t clock = clocks ? next_clock_colon(t, 0) : t.size(); clock < t.size();) {
+    const std::optional<size_t> found = line_start_within(t, clock, kStampHeadBytes);
+    if (!found) {
+      clock = next_clock_colon(t, clock + 1);
+      continue;
+    }
+    const size_t start = *found;
+    const std::string_view line = line_at(t, start);
+    if (clock < start + line.size()) {
+      if (std::optional<size_t> end = stamp_end(line)) count_stamp(line, *end);
+    }
+    clock = next_clock_colon(t, start + line.size() + 1);
+  }
   // One frame needs the line of what was thrown beside it.
   if (frames >= kMinFrames) {
     out.stack_trace = true;

@@ -173,11 +173,7 @@ constexpr std::string_view kCodeWords[] = {
     "확인코드",
     "승인번호",
 };
-constexpr size_t kLongestCodeWord = [] {
-  size_t longest = 0;
-  for (std::string_view word : kCodeWords) longest = std::max(longest, word.size());
-  return longest;
-}();
+constexpr size_t kLongestCodeWord = longest_word(kCodeWords);
 // How far after its name a code may stand, and before it.
 constexpr size_t kMaxAfterBytes = 60;
 constexpr size_t kMaxBeforeBytes = 40;

@@ -139,11 +139,7 @@ constexpr std::string_view kParcelNumberWords[] = {
 
 // The longest of the words in bytes, and how far after it the number may
 // stand.
-constexpr size_t kLongestWord = [] {
-  size_t longest = 0;
-  for (std::string_view word : kParcelNumberWords) longest = std::max(longest, word.size());
-  return longest;
-}();
+constexpr size_t kLongestWord = longest_word(kParcelNumberWords);
 constexpr size_t kMaxGap = 40;
 
 // A parcel number as a notice gives it: groups of capitals and digits joined

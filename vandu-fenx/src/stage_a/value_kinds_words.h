@@ -19,6 +19,14 @@ namespace fenx {
 // offsets into the copy are offsets into the text.
 std::string fold_case(std::string_view text);
 
+// The length in bytes of the longest of a table's words.
+template <size_t N>
+constexpr size_t longest_word(const std::string_view (&words)[N]) {
+  size_t longest = 0;
+  for (std::string_view word : words) longest = word.size() > longest ? word.size() : longest;
+  return longest;
+}
+
 // Where the next ASCII digit at or after `from` stands, or the text's size;
 // many bytes at a time, since most texts hold few digits. Inline: it is
 // called once for each run of digits.

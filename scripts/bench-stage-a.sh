@@ -47,6 +47,7 @@ rm -rf "$WORK"
 mkdir -p "$WORK"
 "$BENCH" generate "$WORK/corpus"
 /usr/bin/python3 scripts/bench/real_corpus.py "$WORK/real" --held-out "$WORK/held_out" >&2
+/usr/bin/python3 scripts/bench/extra_corpus.py "$WORK/extra" >&2
 # The whole real corpus as one folder, its files named after their category.
 mkdir -p "$WORK/real_all"
 for folder in "$WORK"/real/*/; do
@@ -108,6 +109,10 @@ printf '%s\t%s\n' "  licence_non_ascii as ASCII" "$(measure "$WORK/twin" "$REAL_
 for folder in "$WORK"/held_out/*/; do
   category=$(basename "$folder")
   printf '%s\t%s\n' "  held out: $category" "$(measure "$folder" "$REAL_SECONDS" "$ROUNDS" "$WORK/held-$category")" >>"$results"
+done
+for folder in "$WORK"/extra/*/; do
+  category=$(basename "$folder")
+  printf '%s\t%s\n' "  extra: $category" "$(measure "$folder" "$REAL_SECONDS" "$ROUNDS" "$WORK/extra-$category")" >>"$results"
 done
 
 /usr/bin/python3 - "$results" "$WORK" <<'PY'

@@ -14,11 +14,14 @@ timeout writes one item every 10 ms. The script prints the command's wall
 time and processor time, how many of the application's writes failed, and
 the longest time one waited for the lock.
 
-    /usr/bin/python3 scripts/bench/bulk_delete_bench.py build/vandu-cli/vandu [--wal] [--dir=/dev/shm] [--turns=N]
+    /usr/bin/python3 scripts/bench/bulk_delete_bench.py build/vandu-cli/vandu [--wal | --both] [--dir=/dev/shm] [--turns=N] [--cpu=N]
 
 --dir puts the vaults elsewhere (a RAM disk shows the processor-bound figure).
 --turns runs each command N times, each on a fresh copy of the vault, and
 prints every turn and the medians: on a shared machine one turn says little.
+--both measures the rollback journal and WAL one after the other and ends
+with a table of the medians. --cpu=N pins vandu to core N (the writer runs
+wherever the machine puts it, as the app's would).
 """
 import os
 import resource
@@ -36,6 +39,7 @@ TAGGED_ITEMS = 30_000
 RM_UIDS = 2_000
 WRITER_BUSY_TIMEOUT_S = 1.0
 WRITER_INTERVAL_S = 0.01
+PINNED = []  # the command that runs vandu on one core, when asked
 
 
 def run_beside_writer(vandu, env, app, args):
@@ -44,7 +48,8 @@ def run_beside_writer(vandu, env, app, args):
     time.sleep(0.2)  # the writer is in its stride before the command starts
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    done = subprocess.run([vandu, *args], env=dict(env, VANDU_APP_DIR=app), capture_output=True, text=True)
+    done = subprocess.run([*PINNED, vandu, *args], env=dict(env, VANDU_APP_DIR=app), capture_output=True,
+                          text=True)
     seconds = time.perf_counter() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
@@ -62,7 +67,9 @@ def report(label, seconds, cpu, failure, out, writer):
 
 
 def run_turns(vandu, env, base, root, label, args, turns):
-    """Runs `args` `turns` times, each on its own copy of the vault in `base`."""
+    """Runs `args` `turns` times, each on its own copy of the vault in `base`;
+    returns the median wall and processor seconds, the app writes failed and
+    attempted, and the longest wait."""
     results = []
     for turn in range(turns):
         app = os.path.join(root, f"turn{turn}")
@@ -71,22 +78,18 @@ def run_turns(vandu, env, base, root, label, args, turns):
         shutil.rmtree(app)
         report(f"{label}" + (f" (turn {turn + 1})" if turns > 1 else ""), *result)
         results.append(result)
+    failed = sum(len(r[4].failures) for r in results)
+    attempts = sum(r[4].attempts for r in results)
+    summary = (statistics.median(r[0] for r in results), statistics.median(r[1] for r in results), failed, attempts,
+               max(r[4].longest_wait for r in results))
     if turns > 1:
-        failed = sum(len(r[4].failures) for r in results)
-        attempts = sum(r[4].attempts for r in results)
-        print(f"{label}: median {statistics.median(r[0] for r in results):.2f} s, "
-              f"CPU {statistics.median(r[1] for r in results):.2f} s over {turns} turns; "
-              f"app writes failed: {failed} of {attempts}, "
-              f"longest wait {max(r[4].longest_wait for r in results) * 1000:.0f} ms")
+        print(f"{label}: median {summary[0]:.2f} s, CPU {summary[1]:.2f} s over {turns} turns; "
+              f"app writes failed: {failed} of {attempts}, longest wait {summary[4] * 1000:.0f} ms")
+    return summary
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    vandu = os.path.abspath(sys.argv[1])
-    wal = "--wal" in sys.argv[2:]
-    base = next((a.split("=", 1)[1] for a in sys.argv[2:] if a.startswith("--dir=")), None)
-    turns = int(next((a.split("=", 1)[1] for a in sys.argv[2:] if a.startswith("--turns=")), "1"))
+def measure(vandu, wal, base, turns):
+    """The medians of both commands in one journal mode."""
     with tempfile.TemporaryDirectory(dir=base) as root:
         home = os.path.join(root, "home")
         os.makedirs(home)
@@ -99,9 +102,35 @@ def main():
         env.pop("XDG_STATE_HOME", None)
 
         print(f"journal: {'WAL' if wal else 'rollback (default)'}; vault of {EXISTING_ITEMS} items")
-        run_turns(vandu, env, vault, root, f"tag-rm over {TAGGED_ITEMS} items", ["tag-rm", "bench"], turns)
+        tag_rm = run_turns(vandu, env, vault, root, f"tag-rm over {TAGGED_ITEMS} items", ["tag-rm", "bench"],
+                           turns)
         uids = [vault_bench.plain_uid(i) for i in range(1, 1 + RM_UIDS * 7, 7)]
-        run_turns(vandu, env, vault, root, f"rm of {RM_UIDS} uids", ["rm", *uids], turns)
+        rm = run_turns(vandu, env, vault, root, f"rm of {RM_UIDS} uids", ["rm", *uids], turns)
+        return tag_rm, rm
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    options = sys.argv[2:]
+    cpu = next((a.split("=", 1)[1] for a in options if a.startswith("--cpu=")), None)
+    vandu = os.path.abspath(sys.argv[1])
+    if cpu is not None:
+        PINNED.extend(["taskset", "-c", cpu])
+    modes = [False, True] if "--both" in options else ["--wal" in options]
+    base = next((a.split("=", 1)[1] for a in options if a.startswith("--dir=")), None)
+    turns = int(next((a.split("=", 1)[1] for a in options if a.startswith("--turns=")), "1"))
+    rows = []
+    for wal in modes:
+        tag_rm, rm = measure(vandu, wal, base, turns)
+        journal = "WAL" if wal else "rollback"
+        rows.append((f"tag-rm {TAGGED_ITEMS}, {journal}", tag_rm))
+        rows.append((f"rm {RM_UIDS}, {journal}", rm))
+    if len(modes) > 1:
+        print(f"\n| run ({turns} turns) | median wall | median CPU | app writes failed | longest wait |")
+        print("|---|---|---|---|---|")
+        for label, (wall, cpu, failed, attempts, longest) in rows:
+            print(f"| {label} | {wall:.2f} s | {cpu:.2f} s | {failed} of {attempts} | {longest * 1000:.0f} ms |")
 
 
 if __name__ == "__main__":

@@ -56,6 +56,7 @@ def shapes(rng):
         "at signs": "@",
         "a@b.c run": "a@b.c ",
         "e-mail lines": "someone.name@example.com\n",
+        "e-mail list, no blanks": "someone.name@example.com;",
         "local part, no @": "a.b_c%d+e-f",
         "scheme marks": "a://",
         "url with password": "https://user:pa55word@host.example/x ",
@@ -68,6 +69,15 @@ def shapes(rng):
         "mixed scripts": "aé中ж۱٣ ",
         "CJK prose": "中文字符测试，这是一个句子。\n",
         "Cyrillic key=value": "пароль=абв123где\nтокен: ж9з8и7\n",
+        # The literals the key-word rows are tried from, densely: each place
+        # is one try of a row.
+        "key words, one line": " ".join(KEY_WORDS + ["access", "account", "private", "license", "auth"]) + " ",
+        "attribute names": '<add name="db" key="a" value="b"/>\n',
+        "#define lines": "#define FOO_BAR(x) ((x) + 1)\n",
+        "command names": "curl -s https://h/ | zip -r a.zip . && docker ps && mysql -e 1 --token\n",
+        "password words, many languages": "password passwort mot de passe contraseña пароль パスワード 密码 heslo\n",
+        "user lines": 'user "bob" pass "x"\n',
+        "with clauses": "WITH x AS (SELECT 1) ",
     }
     return table
 

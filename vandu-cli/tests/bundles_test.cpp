@@ -86,9 +86,30 @@ TEST(Bundle, ExportNamesKeepOnlyAPlainFinalComponent) {
       {"C:", "file"},
       {"\\\\?\\C:\\deep\\f.bin", "f.bin"},
       {"r\xC3\xA9sum\xC3\xA9.pdf", "r\xC3\xA9sum\xC3\xA9.pdf"},
-      {"version:2.txt", "version:2.txt"},
+      // Names that some system the folder goes to would refuse, read as a
+      // device or stream, or shorten.
+      {"version:2.txt", "version_2.txt"},
+      {"a<b>c\"d|e?f*.txt", "a_b_c_d_e_f_.txt"},
+      {"tab\there\x01.txt", "tab_here_.txt"},
+      {"trailing. . .", "trailing_____"},
+      {"CON", "_CON"},
+      {"nul.txt", "_nul.txt"},
+      {"Com1.tar.gz", "_Com1.tar.gz"},
+      {"lpt9 .log", "_lpt9 .log"},
+      {"CONOUT$", "_CONOUT$"},
+      {"com\xC2\xB2.bin", "_com\xC2\xB2.bin"},
+      {"console.txt", "console.txt"},
+      {"com10.txt", "com10.txt"},
+      {std::string(300, 'a') + ".pdf", std::string(251, 'a') + ".pdf"},
+      {std::string(200, 'b') + "." + std::string(200, 'x'),
+       std::string(200, 'b') + "." + std::string(54, 'x')},
   };
   for (const auto& [stored, expected] : cases) EXPECT_EQ(export_file_name(stored), expected) << stored;
+  // Cut at a character boundary: 100 three-byte characters fit as 83.
+  std::string wide;
+  for (int i = 0; i < 100; ++i) wide += "\xE6\x97\xA5";
+  EXPECT_EQ(export_file_name(wide + ".txt"), wide.substr(0, 83 * 3) + ".txt");
+  EXPECT_EQ(fitted_file_name(std::string(300, 'a'), " (12)", ".txt"), std::string(246, 'a') + " (12).txt");
 }
 
 TEST(Bundle, AttachmentNamesComeFromTheSourcePath) {

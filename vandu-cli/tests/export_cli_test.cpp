@@ -2,8 +2,11 @@
 // folders, and every refusal with its status and message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
+#include "util/unicode_case.h"
 #include "vandu_run.h"
 #include "vault_fixture.h"
 
@@ -159,6 +162,79 @@ TEST_F(ExportCli, CollidingNamesAreNumberedAndNothingIsOverwritten) {
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(target)) files += entry.is_regular_file();
   EXPECT_EQ(files, std::size(expected));
+}
+
+// Names of every sort that collide or that some system would not take as a
+// plain file: each attachment lands in a file of its own inside the folder,
+// whatever already stands there (files, folders, links to either, dangling
+// links), nothing outside it changes, and the report counts what was written.
+TEST_F(ExportCli, EveryAttachmentGetsAFileOfItsOwn) {
+  const std::vector<std::string> names = {"Report.pdf",
+                                          "report.PDF",
+                                          "report.pdf",
+                                          "x/report.pdf",
+                                          "y\\report.pdf",
+                                          ".",
+                                          "..",
+                                          "",
+                                          "CON",
+                                          "con.txt",
+                                          "ab:c.txt",
+                                          "q?.txt",
+                                          "dots...",
+                                          std::string(300, 'L') + ".txt",
+                                          std::string(300, 'L') + ".txt",
+                                          "taken.txt",
+                                          "folder",
+                                          "link-to-file",
+                                          "link-to-folder",
+                                          "dangling",
+                                          "\u00C9t\u00E9.txt",
+                                          "\u00E9T\u00C9.txt"};
+  nlohmann::json manifest = nlohmann::json::array();
+  std::string blob_bytes;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    manifest.push_back({{"id", std::to_string(i)}, {"name", names[i]}, {"size", 1}});
+    blob_bytes += static_cast<char>('A' + i);
+  }
+  item("names-1", "key-names", blob_bytes, manifest.dump());
+  const auto target = out("names");
+  const auto outside = out("outside");
+  std::filesystem::create_directories(target / "folder");
+  std::filesystem::create_directories(outside);
+  std::ofstream(target / "taken.txt") << "mine";
+  std::ofstream(outside / "victim") << "keep";
+  std::filesystem::create_symlink(outside / "victim", target / "link-to-file");
+  std::filesystem::create_symlink(outside, target / "link-to-folder");
+  std::filesystem::create_symlink(outside / "nothing", target / "dangling");
+
+  const auto result = run_({"--json", "export", "names-1", target.string(), "--all"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(nlohmann::json::parse(result.out)["attachments"], names.size());
+  // Every byte of the blob is in exactly one new regular file, no two of
+  // whose names differ only in letter case.
+  std::string found;
+  std::set<std::string> folded;
+  for (const auto& entry : std::filesystem::directory_iterator(target)) {
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;
+    const std::string name = entry.path().filename().string();
+    EXPECT_LE(name.size(), 255u) << name;
+    EXPECT_EQ(name.find_first_of("<>:\"|?*\\"), std::string::npos) << name;
+    EXPECT_NE(name.back(), '.') << name;
+    EXPECT_TRUE(folded.insert(unicode_lower(name)).second) << name;
+    if (name != "taken.txt") found += read_file(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, blob_bytes);
+  EXPECT_EQ(read_file(target / "taken.txt"), "mine");
+  EXPECT_EQ(read_file(outside / "victim"), "keep");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(target / "folder"));
+  // Names Windows reads as devices or streams are written plainly.
+  EXPECT_EQ(read_file(target / "_CON"), "I");
+  EXPECT_EQ(read_file(target / "_con.txt"), "J");
+  EXPECT_EQ(read_file(target / "ab_c.txt"), "K");
+  EXPECT_EQ(read_file(target / "dots___"), "M");
 }
 
 TEST_F(ExportCli, SymbolicLinksAreNeverFollowed) {

@@ -36,6 +36,12 @@ TEST(Ndjson, EveryJsonResultIsOneCompactLine) {
       {"--dry-run", "rm", kUid},
       {"--dry-run", "tag-rm", "ops"},
       {"skill", "--install", "--dir", (run.root() / "skill").string()},
+      {"skill"},
+      {"completions", "fish"},
+      {"--version"},
+      {"--help"},
+      {"help", "tag-rm"},
+      {"rm", "--help"},
   };
   for (const auto& args : commands) {
     std::vector<std::string> json_args = {"--json"}, ndjson_args = {"--ndjson"};
@@ -86,9 +92,17 @@ TEST(UsageErrors, UnderJsonTheyAreTheJsonErrorObject) {
   EXPECT_TRUE(run({"-vq", "--json", "nosuch"}).err.starts_with("error: unrecognized subcommand")) << "quiet";
   EXPECT_TRUE(run({"--json", "nosuch", "--", "--ndjson"}).err.starts_with("{\"error\":"));
   EXPECT_TRUE(run({"nosuch", "--", "--json"}).err.starts_with("error: "));
-  const auto help = run({"--json", "--help"});
+  // Help and the version are answers: text for people, one JSON object under --json.
+  const auto help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Search, add, tag")) << help.out;
+  EXPECT_EQ(nlohmann::json::parse(run({"--json", "--help"}).out)["help"], help.out);
+  EXPECT_EQ(run({"-V"}).out, "vandu 0.1.0\n");
+  EXPECT_EQ(run({"--ndjson", "-V"}).out, "{\"name\":\"vandu\",\"version\":\"0.1.0\"}\n");
+  const auto script = run({"completions", "bash"});
+  const auto answer = nlohmann::json::parse(run({"--json", "completions", "bash"}).out);
+  EXPECT_EQ(answer["script"], script.out);
+  EXPECT_EQ(answer["shell"], "bash");
 }
 
 }  // namespace

@@ -260,6 +260,109 @@ TEST_F(PastedQueries, EveryItemIsFoundByItsWholeText) {
   }
 }
 
+// Classes of text as items show it, each pasted back as a query, against
+// word indexes declared with different tokenizers: whether a query word is
+// searched in the word index or as a substring follows what the index's own
+// tokenizer keeps of it, so every declaration finds the same items.
+struct ClassCase {
+  const char* content;
+  const char* query;
+};
+constexpr ClassCase kClassCases[] = {
+    // punctuation-joined text
+    {"deref ptr->next here", "ptr->next"},
+    {"call ns::inner::f now", "ns::inner::f"},
+    {"maybe obj?.field later", "obj?.field"},
+    {"index arr[0][j] value", "arr[0][j]"},
+    {"@dataclass(frozen=True) above", "@dataclass(frozen=True)"},
+    {"#include<vector> first", "#include<vector>"},
+    {"export $HOME_DIR=1", "$HOME_DIR"},
+    {"pipe a|b|c through", "a|b|c"},
+    {"query key=value&x=y&z", "key=value&x=y"},
+    {"written in C# and F#", "C#"},
+    {"modern C++ code", "C++"},
+    {"the .NET runtime", ".NET"},
+    {"abbreviations e.g. this", "e.g."},
+    {"total 1,000.50 due", "1,000.50"},
+    {"meet at 10:30:15 sharp", "10:30:15"},
+    {"ipv6 fe80::1ff:fe23:4567:890a link", "fe80::1ff:fe23:4567:890a"},
+    {"bracketed [2001:db8::1]:8443 host", "[2001:db8::1]:8443"},
+    {"mail first.last+tag@sub.example.org now", "first.last+tag@sub.example.org"},
+    {"path C:\\Program Files\\App\\app.exe x", "C:\\Program"},
+    {"share \\\\server\\share\\dir y", "\\\\server\\share\\dir"},
+    {"edit ~/.bashrc then", "~/.bashrc"},
+    {"run ./configure --prefix=/opt", "--prefix=/opt"},
+    // symbols the word index drops
+    {"brand Acme\u2122 product", "\u2122"},  // ™ joined to a word
+    {"arrow a\u2192b flow", "a\u2192b"},     // a→b
+    {"costs 20\u20AC today", "20\u20AC"},    // 20€
+    {"sum \u2211x over", "\u2211x"},
+    {"temp 21\u00B0C outside", "21\u00B0C"},
+    {"\u00A9 2024 owner", "\u00A9"},
+    // scripts written without spaces, a word inside the run
+    {"\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7", "\u0EA5\u0EB2\u0EA7"},                          // Lao
+    {"\u1019\u103C\u1014\u103A\u1019\u102C\u1005\u102C", "\u1019\u102C\u1005\u102C"},              // Myanmar
+    {"\u1797\u17B6\u179F\u17B6\u1781\u17D2\u1798\u17C2\u179A", "\u1781\u17D2\u1798\u17C2\u179A"},  // Khmer
+    {"\u79C1\u306F\u65E5\u672C\u8A9E\u3092\u8A71\u3057\u307E\u3059", "\u65E5\u672C\u8A9E"},  // 日本語
+    {"\u6211\u7231\u5317\u4EAC\u5929\u5B89\u95E8", "\u5929\u5B89\u95E8"},                    // 天安门
+    // emoji sequences, in and around words
+    {"family \U0001F468\u200D\U0001F469\u200D\U0001F467 photo", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+    {"flag\U0001F1EF\U0001F1F5trip", "\U0001F1EF\U0001F1F5"},
+    {"press 1\uFE0F\u20E3 now", "1\uFE0F\u20E3"},
+    {"wave\U0001F44B\U0001F3FFhello", "\U0001F44B\U0001F3FF"},
+    {"love \u2764\uFE0F it", "\u2764\uFE0F"},
+    // spaced scripts with marks and joiners
+    {"\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E",
+     "\u0928\u092E\u0938\u094D\u0924\u0947"},
+    {"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0628\u0631\u0648\u0645",
+     "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"},
+    {"Caf\u00E9 na\u00EFve \u00DCber", "na\u00EFve"},
+};
+
+class PastedClasses : public ::testing::TestWithParam<const char*> {
+ protected:
+  PastedClasses() : vault_(run_.app_dir(), FixtureSchema{.fts = false}) {
+    vault_.exec(std::string("CREATE VIRTUAL TABLE vandus_fts USING fts5") + GetParam());
+    int n = 0;
+    for (const ClassCase& c : kClassCases) {
+      const std::string uid = "c" + std::to_string(n++);
+      add(uid, c.content);
+    }
+  }
+  // The row and its word-index row (the fixture writes the trigram row).
+  void add(const std::string& uid, const std::string& content) {
+    vault_.insert({.uid = uid, .content = content});
+    vault_.exec("INSERT INTO vandus_fts (uid, body, tags) VALUES ('" + uid + "', '" + sql_quoted(content) +
+                "', '')");
+  }
+  static std::string sql_quoted(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out;
+  }
+  testing::VanduRun run_;
+  VaultFixture vault_;
+};
+
+TEST_P(PastedClasses, EachQueryFindsTheItemThatHoldsIt) {
+  int n = 0;
+  for (const ClassCase& c : kClassCases) {
+    const std::string uid = "c" + std::to_string(n++);
+    const auto result = run_({"-q", "search", "--limit", "100", "--", c.query});
+    EXPECT_EQ(result.status, 0) << c.query << ": " << result.err;
+    EXPECT_NE(("\n" + result.out).find("\n" + uid + "\n"), std::string::npos)
+        << c.query << " -> " << result.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokenizers, PastedClasses,
+    ::testing::Values("(uid UNINDEXED, body, tags)",
+                      "(uid UNINDEXED, body, tags, tokenize='porter unicode61')",
+                      "(uid UNINDEXED, body, tags, tokenize = \"unicode61 remove_diacritics 2 "
+                      "tokenchars '-_'\")",
+                      "(uid UNINDEXED, body, tags, tokenize=ascii)"));
+
 TEST_F(SearchCli, WhatVanduAddsIsFoundInsideRunsToo) {
   ASSERT_EQ(
       run_({"add", "\u6771\u4EAC\u30BF\u30EF\u30FC\u3078 \U0001F389", "--tag", "\u65C5\u884C\u8A18"}).status,

@@ -9,6 +9,7 @@
 #include "vault/search_terms.h"
 #include "vault/vault_open.h"
 #include "vault/vault_reads.h"
+#include "vault/word_tokenizer.h"
 #include "vault_fixture.h"
 
 namespace vandu {
@@ -118,6 +119,51 @@ TEST(SearchTerms, WordsTheIndexCannotSplitAreLiterals) {
     EXPECT_EQ(terms.literals, c.literals) << c.text;
   }
   EXPECT_EQ(trigram_phrase("a\"b"), "\"a\"\"b\"");
+}
+
+TEST(DeclaredTokenizer, ReadsTheTokenizeOptionAsFts5Does) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"CREATE VIRTUAL TABLE vandus_fts USING fts5(uid UNINDEXED, body, tags)", {"unicode61"}},
+      {"CREATE VIRTUAL TABLE vandus_fts USING fts5(uid UNINDEXED, body, tags, tokenize='porter unicode61')",
+       {"porter", "unicode61"}},
+      {"CREATE VIRTUAL TABLE \"vandus_fts\" USING FTS5(body, tags, uid UNINDEXED, TOKENIZE = porter)",
+       {"porter"}},
+      {"create virtual table vandus_fts using fts5(body, tokenize = \"unicode61 remove_diacritics 2 "
+       "tokenchars '-_'\", tags, uid unindexed)",
+       {"unicode61", "remove_diacritics", "2", "tokenchars", "-_"}},
+      {"CREATE VIRTUAL TABLE vandus_fts USING fts5(body, tags, tokenize='unicode61 separators ''.,''')",
+       {"unicode61", "separators", ".,"}},
+      {"CREATE VIRTUAL TABLE vandus_fts USING fts5(body, tags, prefix='2 3', tokenize=[trigram])",
+       {"trigram"}},
+      {"CREATE VIRTUAL TABLE vandus_fts USING fts5(body, tags, tokenize='unicode61", {}},  // never closes
+      {"CREATE TABLE vandus_fts (uid TEXT)", {"unicode61"}},
+      {"no arguments at all", {}},
+  };
+  for (const auto& [declaration, expected] : cases)
+    EXPECT_EQ(declared_tokenizer(declaration), expected) << declaration;
+}
+
+// The words of a query are what the index's own tokenizer makes of them:
+// its options (here "tokenchars") decide, not a table of ours.
+TEST(WordTokenizer, SplitsAsTheWordIndexDeclares) {
+  const std::pair<std::string, std::vector<TokenSpan>> cases[] = {
+      {"(uid UNINDEXED, body, tags)", {{0, 1}, {2, 6}, {8, 11}}},
+      {"(uid UNINDEXED, body, tags, tokenize = \"unicode61 tokenchars '-'\")", {{0, 6}, {8, 11}}},
+      {"(uid UNINDEXED, body, tags, tokenize = 'unicode61 separators ''a''')",
+       {{0, 1}, {2, 3}, {4, 6}, {8, 11}}},
+  };
+  for (const auto& [declaration, spans] : cases) {
+    testsupport::TempDir home;
+    VaultFixture vault(home.path() / "app", FixtureSchema{.fts = false});
+    vault.exec("CREATE VIRTUAL TABLE vandus_fts USING fts5" + declaration);
+    auto db = open_vault_at(vault.db_path());
+    ASSERT_TRUE(db) << db.error().display();
+    const WordTokenizer words(*db);
+    EXPECT_EQ(words.spans("e-mail, now"), spans) << declaration;
+  }
+  // Without a word index, unicode61's default categories.
+  EXPECT_EQ(default_word_spans("e-mail, now \u2122x"),
+            (std::vector<TokenSpan>{{0, 1}, {2, 6}, {8, 11}, {15, 16}}));
 }
 
 std::string select_from(std::string_view rest) {

@@ -70,13 +70,18 @@ TEST(SkillText, ItsDeletionCommandsWorkWithoutATerminal) {
 
 TEST(Skill, PrintsTheTextInEveryMode) {
   VanduRun vandu;
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"skill"},
-                                               {"--json", "skill"},
-                                               {"skill", "--ndjson"},
-                                               {"-q", "skill", "--dir", "x"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"skill"}, {"-q", "skill", "--dir", "x"}}) {
     const auto r = vandu(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string(skill_text()));
+  }
+  // A program asking for JSON gets the text as the one member of its answer.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--json", "skill"}, {"skill", "--ndjson"}}) {
+    const auto r = vandu(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(r.out), (nlohmann::json{{"skill", std::string(skill_text())}}));
   }
   EXPECT_FALSE(std::filesystem::exists(vandu.root() / "x"));
 }

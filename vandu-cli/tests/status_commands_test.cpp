@@ -37,15 +37,19 @@ TEST(Status, NotInstalled) {
   EXPECT_FALSE(std::filesystem::exists(vandu.app_dir() / "vandus.db"));
 }
 
-TEST(Status, NotInstalledWithoutAnyFolderReportsTheError) {
+TEST(Status, NotInstalledWithoutAnyFolderSaysSoAndSucceeds) {
   VanduRun vandu;
   vandu.env["VANDU_APP_DIR"] = std::nullopt;
   vandu.env["HOME"] = std::nullopt;
+  // Status answers in every state, so that an agent can always ask it first.
   const auto r = vandu({"status"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "Vandu app: not installed (no local vault found).\n");
-  EXPECT_EQ(r.err, "error: could not resolve the app data directory\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "Vandu app: not installed (no local vault found).\n"
+            "Data dir checked: none (could not resolve the app data directory)\n");
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(vandu({"--json", "status"}).status, 0);
+  EXPECT_EQ(vandu({"-q", "status"}).status, 0);
 }
 
 TEST(Status, InstalledCountsAndSyncLine) {

@@ -73,6 +73,52 @@ TEST(TerminalSafe, InvisibleAndReorderingCharactersBecomeVisible) {
   }
 }
 
+// The rule is the Unicode properties, not a list: every format character
+// (Cf) and every other default-ignorable code point is shown, across the
+// blocks that hold them; joiners and variation selectors only where they
+// join or select.
+TEST(TerminalSafe, EveryFormatAndDefaultIgnorableCharacterIsShown) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a\u0605b\u070Fc\u0891d\u08E2e", "a\\u0605b\\u070fc\\u0891d\\u08e2e"},  // Arabic, Syriac format
+      {"\u2061\u2062\u2063\u2064", "\\u2061\\u2062\\u2063\\u2064"},            // invisible operators
+      {"x\u206Ay\u206Fz", "x\\u206ay\\u206fz"},                                // deprecated format characters
+      {"\uFFF9ruby\uFFFAnote\uFFFB", "\\ufff9ruby\\ufffanote\\ufffb"},         // interlinear annotation
+      {"a\U000110BDb\U00013430c\U0001BCA0d\U0001D173e", "a\\U000110bdb\\U00013430c\\U0001bca0d\\U0001d173e"},
+      {"\U000E0001lang\U000E007F", "\\U000e0001lang\\U000e007f"},
+      // Default-ignorable, not Cf: the combining grapheme joiner, the
+      // Hangul fillers and the Khmer inherent vowels print as nothing.
+      {"g\u034Foogle", "g\\u034foogle"},
+      {"\u115F\u1160\u3164\uFFA0name", "\\u115f\\u1160\\u3164\\uffa0name"},
+      {"\u1780\u17B4\u17B5", "\u1780\\u17b4\\u17b5"},
+      {"reserved\u2065\uFFF0\U000E0080", "reserved\\u2065\\ufff0\\U000e0080"},
+      // Joiners where they join nothing are shown.
+      {"pay\u200Dpal a\u200Cb", "pay\\u200dpal a\\u200cb"},
+      {"\u200D\U0001F600\u200D", "\\u200d\U0001F600\\u200d"},
+      {"\u0645\u200D", "\u0645\\u200d"},
+      // A run of selectors after one character hides data: all but the first are shown.
+      {"a\uFE00\uFE01\U000E0100", "a\uFE00\\ufe01\\U000e0100"},
+      {"\uFE0Fstart", "\\ufe0fstart"},
+      // Kept: emoji sequences and the joiners of scripts that need them.
+      {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+      {"\U0001F3F3\uFE0F\u200D\U0001F308 \u2764\uFE0F\u200D\U0001F525",
+       "\U0001F3F3\uFE0F\u200D\U0001F308 \u2764\uFE0F\u200D\U0001F525"},
+      {"1\uFE0F\u20E3 \U0001F44D\U0001F3FD \U0001F1EF\U0001F1F5",
+       "1\uFE0F\u20E3 \U0001F44D\U0001F3FD \U0001F1EF\U0001F1F5"},
+      {"\u0915\u094D\u200D\u0937 \u0D23\u0D4D\u200D", "\u0915\u094D\u200D\u0937 \u0D23\u0D4D\\u200d"},
+      {"\u845B\U000E0100 \u1820\u180B", "\u845B\U000E0100 \u1820\u180B"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminal_safe(c.text), c.shown) << c.text;
+    EXPECT_EQ(terminal_safe_body(c.text), c.shown) << c.text;
+  }
+  EXPECT_EQ(hidden_replaced("pay\u200Dpal\u034F\u3164.txt", '_'), "pay_pal__.txt");
+  EXPECT_EQ(hidden_replaced("\U0001F468\u200D\U0001F469.png", '_'), "\U0001F468\u200D\U0001F469.png");
+}
+
 bool has_raw_control(const std::string& text, bool body) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -187,6 +233,46 @@ TEST(TerminalSafeCli, ErrorMessagesAreMadeSafeToo) {
   const auto result = run({"get", "\x1b[2Jx"});
   EXPECT_EQ(result.status, 4);
   EXPECT_EQ(result.err, "error: no vandu matching '\\x1b[2Jx'\n");
+}
+
+// Every human line that names an item, a tag or a path: reports, dry-run
+// notices and the folders of status and where, whatever the text came from
+// (the vault, the command line, the environment).
+TEST(TerminalSafeCli, ReportsNoticesAndFoldersAreMadeSafe) {
+  const std::string hostile = "\x1b]0;t\x07\u202E\u200B";
+  const std::string shown = "\\x1b]0;t\\x07\\u202e\\u200b";
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  vault.insert({.uid = "0190f3c2-" + hostile, .user_tags = nlohmann::json::array({"t" + hostile}).dump()});
+  run.env["VANDU_ALLOW_DELETE"] = "1";
+  run.env["VANDU_ALLOW_PURGE"] = "1";
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;  // the line expected on standard output or error
+  };
+  const Case cases[] = {
+      {{"--dry-run", "tag-rm", "t" + hostile}, "[dry-run] would remove #t" + shown + " from 1 vandu(s)\n"},
+      {{"--dry-run", "rm", "0190f3c2-"},
+       "[dry-run] would delete 0190f3c2-" + shown + " (with local trash backup)\n"},
+      {{"--dry-run", "--yes", "purge", "--hard", "0190f3c2-"},
+       "[dry-run] would PERMANENTLY purge 0190f3c2-" + shown + " (no backup)\n"},
+      {{"tag-rm", "t" + hostile}, "removed #t" + shown + " from 1 vandu(s)\n"},
+      {{"--yes", "purge", "--hard", "0190f3c2-"}, "purged 0190f3c2-" + shown + " (permanent)\n"},
+  };
+  for (const Case& c : cases) {
+    const auto result = run(c.args);
+    EXPECT_EQ(result.status, 0) << c.args[1] << ": " << result.err;
+    EXPECT_NE((result.out + result.err).find(c.line), std::string::npos)
+        << c.args[1] << ": " << result.out << result.err;
+    EXPECT_EQ((result.out + result.err).find('\x1b'), std::string::npos) << c.args[1];
+  }
+  run.env["VANDU_APP_DIR"] = (run.root() / ("missing" + hostile)).string();
+  for (const std::string command : {"status", "where"}) {
+    const auto result = run({command});
+    EXPECT_EQ(result.status, 0) << command;
+    EXPECT_NE(result.out.find("missing" + shown), std::string::npos) << command << ": " << result.out;
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << command;
+  }
 }
 
 }  // namespace

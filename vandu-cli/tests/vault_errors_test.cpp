@@ -3,8 +3,10 @@
 // read, a vault of another schema and one that is read-only, each naming the
 // file and what is wrong with it; and a row the schema allows is shown.
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 #include <unistd.h>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -56,11 +58,63 @@ TEST(VaultErrors, AVaultLockedByAnotherProgramSaysToRetry) {
   vault.exec("ROLLBACK");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(
-      result.err,
-      "{\"error\":{\"code\":1,\"message\":\"the vault is busy: another program (such as the Vandu app) is "
-      "writing to it; try again in a moment: database is locked\"}}\n");
+  EXPECT_EQ(result.err, "{\"error\":{\"code\":1,\"message\":\"the vault " + vault.db_path().string() +
+                            " is busy: another program (such as the Vandu app) is writing to it; try again "
+                            "in a moment: database is "
+                            "locked\"}}\n");
   EXPECT_EQ(vault.count("vandus"), 1);
+}
+
+// Whatever is wrong with the app folder or the vault file, every command
+// that opens the vault names the file and what is wrong with it, and
+// status reports the same text as the vault's problem.
+TEST(VaultErrors, EveryUnusableVaultNamesTheFileAndTheProblem) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& app)> make;
+    std::function<std::string(const std::filesystem::path& app)> message;
+  };
+  const auto damaged = [](const std::filesystem::path& app) {
+    {
+      VaultFixture vault(app);
+      vault.exec("BEGIN");
+      for (int i = 0; i < 200; ++i)
+        vault.insert({.uid = "0190f3c2-" + std::to_string(i), .content = std::string(300, 'x')});
+      vault.exec("COMMIT");
+    }
+    // The header survives, the pages after it are cut off.
+    std::filesystem::resize_file(app / "vandus.db", 3 * 4096);
+  };
+  const Case cases[] = {
+      {"app folder is a file", [](const std::filesystem::path& app) { std::ofstream(app) << "not a folder"; },
+       [](const std::filesystem::path& app) {
+         return "cannot read the app folder " + app.string() + ": it is not a folder";
+       }},
+      {"vault is a folder",
+       [](const std::filesystem::path& app) { std::filesystem::create_directories(app / "vandus.db"); },
+       [](const std::filesystem::path& app) {
+         return "opening " + (app / "vandus.db").string() + ": it is a folder, not the vault's file";
+       }},
+      {"vault is damaged", damaged,
+       [](const std::filesystem::path& app) {
+         return (app / "vandus.db").string() + " is damaged: database disk image is malformed";
+       }},
+  };
+  for (const Case& c : cases) {
+    VanduRun run;
+    c.make(run.app_dir());
+    const std::string expected = c.message(run.app_dir());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"list"}, {"get", "0190"}, {"tags"}}) {
+      const auto result = run(args);
+      EXPECT_EQ(result.status, 1) << c.name << " " << args[0];
+      EXPECT_EQ(result.err, "error: " + expected + "\n") << c.name << " " << args[0];
+    }
+    const auto status = run({"--json", "status"});
+    EXPECT_EQ(status.status, 0) << c.name;
+    EXPECT_EQ(nlohmann::json::parse(status.out), (nlohmann::json{{"installed", true}, {"problem", expected}}))
+        << c.name;
+  }
 }
 
 std::vector<std::vector<std::string>> vault_commands() {

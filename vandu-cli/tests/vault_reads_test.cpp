@@ -166,6 +166,30 @@ TEST_F(VaultTest, GetItemIsExact) {
   EXPECT_FALSE(get_item(db, "ab")->has_value());
 }
 
+// The pause between bulk batches ends once the app has written: the
+// version tells another connection's commit from none, in both journal
+// modes, and a change of this connection's own does not count afterwards.
+TEST_F(VaultTest, DataVersionChangesWithAnotherConnectionsCommit) {
+  for (const bool wal : {false, true}) {
+    testsupport::TempDir other;
+    VaultFixture vault(other.path() / "app");
+    if (wal) vault.exec("PRAGMA journal_mode=WAL");
+    auto db = open_vault_at(vault.db_path());
+    ASSERT_TRUE(db) << db.error().display();
+    ASSERT_TRUE(db->execute("BEGIN DEFERRED"));
+    ASSERT_TRUE(db->prepare("INSERT INTO pending_ops (uid, op, queued_at) VALUES ('own', 'push', 1)")->run());
+    ASSERT_TRUE(db->execute("COMMIT"));
+    const auto before = db->data_version();
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(db->data_version(), before) << "wal " << wal;
+    vault.insert({.uid = "written-by-the-app"});
+    const auto after = db->data_version();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_NE(*after, *before) << "wal " << wal;
+    EXPECT_EQ(db->data_version(), after) << "wal " << wal;
+  }
+}
+
 TEST_F(VaultTest, ResolveUid) {
   for (int i = 0; i < 60; ++i)
     fixture_.insert({.uid = "p" + std::string(i < 10 ? "0" : "") + std::to_string(i)});

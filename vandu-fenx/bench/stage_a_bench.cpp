@@ -10,7 +10,12 @@
 // with a peer scanner.
 // --plain 1 searches every pattern plainly (no gates, no scanners), which
 // measures what the fast paths gain; --without PART[,PART] turns off some
-// of them (gates, scanners, narrowing) to measure what each part gains.
+// of them (gates, scanners, narrowing, index) to measure what each part gains.
+// --profile FILE writes, per pattern (or Vectorscan database), its engine
+// calls, the bytes they were given and their time, per pass over the corpus,
+// as a tab-separated table sorted by time; detector rows carry their name.
+// Timing each call costs time of its own, so the speed reported beside it is
+// not comparable with a run without --profile.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,13 +24,18 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "clipboard_corpus.h"
 #include "pipeline/item_context.h"
 #include "pipeline/text_road.h"
 #include "platform/memory.h"
+#include "stage_a/patterns.h"
 #include "stage_a/secrets.h"
+#include "stage_a/secrets_context.h"
+#include "stage_a/secrets_grammar.h"
+#include "util/regex_profile.h"
 
 namespace {
 
@@ -88,8 +98,48 @@ std::string json_escape(const std::string& s) {
   return out;
 }
 
+// The detector names of the rows whose patterns have one, by pattern text.
+std::unordered_map<std::string, std::string> row_names() {
+  std::unordered_map<std::string, std::string> names;
+  for (const fenx::SecretDetector& row : fenx::SECRET_DETECTORS()) names[row.pattern.pattern()] = row.name;
+  for (const auto* table : {&fenx::CONTEXT_SECRET_DETECTORS(), &fenx::GRAMMAR_SECRET_DETECTORS()}) {
+    for (const fenx::ContextSecretDetector& row : *table) names[row.pattern.pattern()] = row.name;
+  }
+  const fenx::ContextSecretDetector& password = fenx::password_assignment_detector();
+  names[password.pattern.pattern()] = password.name;
+  for (const fenx::CodeLanguage& language : fenx::CODE_LANGUAGES()) {
+    for (size_t i = 0; i < language.patterns.size(); ++i)
+      names[language.patterns[i].pattern()] = std::string(language.name) + "#" + std::to_string(i + 1);
+  }
+  return names;
+}
+
+// One line per row: name, calls, kilobytes and milliseconds per pass, share
+// of the processor time, then the pattern's text with tabs and line feeds
+// shown as escapes.
+void write_profile(const std::string& path, const fenx::RegexProfile& profile, size_t passes,
+                   double cpu_seconds) {
+  const auto names = row_names();
+  std::ofstream out(path);
+  out << "name\tcalls/pass\tKB/pass\tms/pass\tshare_of_cpu\tpattern\n";
+  const double per_pass = 1.0 / static_cast<double>(passes);
+  for (const fenx::RegexProfile::Row& row : profile.rows()) {
+    auto named = names.find(row.label);
+    std::string label;
+    for (char c : row.label)
+      label += c == '\t' ? std::string("\\t") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    const double ms = static_cast<double>(row.nanoseconds) * 1e-6 * per_pass;
+    char line[160];
+    std::snprintf(line, sizeof line, "%s\t%.1f\t%.1f\t%.3f\t%.4f\t",
+                  named != names.end() ? named->second.c_str() : "-",
+                  static_cast<double>(row.calls) * per_pass, static_cast<double>(row.bytes) * 1e-3 * per_pass,
+                  ms, ms * 1e-3 / (cpu_seconds * per_pass));
+    out << line << label << "\n";
+  }
+}
+
 int run(const std::filesystem::path& dir, double min_seconds, const std::string& findings_path,
-        fenx::PatternGates gates) {
+        const std::string& profile_path, fenx::PatternGates gates) {
   std::vector<File> files = load(dir);
   if (files.empty()) {
     std::fprintf(stderr, "no corpus files in %s\n", dir.c_str());
@@ -102,6 +152,8 @@ int run(const std::filesystem::path& dir, double min_seconds, const std::string&
     sink += analyse(f.text, gates);  // first use compiles the patterns
   }
   using Clock = std::chrono::steady_clock;
+  fenx::RegexProfile profile;
+  if (!profile_path.empty()) fenx::set_thread_regex_profile(&profile);
   const auto start = Clock::now();
   const double cpu_start = process_cpu_seconds();
   size_t passes = 0;
@@ -112,6 +164,8 @@ int run(const std::filesystem::path& dir, double min_seconds, const std::string&
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
   } while (seconds < min_seconds);
   const double cpu_seconds = process_cpu_seconds() - cpu_start;
+  fenx::set_thread_regex_profile(nullptr);
+  if (!profile_path.empty()) write_profile(profile_path, profile, passes, cpu_seconds);
 
   const double items = static_cast<double>(files.size() * passes);
   std::printf(
@@ -152,23 +206,26 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "run") {
     double min_seconds = kDefaultMinSeconds;
     std::string findings;
+    std::string profile;
     fenx::PatternGates gates = fenx::PatternGates::used;
     for (size_t i = 2; i + 1 < args.size(); i += 2) {
       if (args[i] == "--min-seconds") min_seconds = std::stod(args[i + 1]);
       if (args[i] == "--findings") findings = args[i + 1];
+      if (args[i] == "--profile") profile = args[i + 1];
       if (args[i] == "--plain" && args[i + 1] == "1") gates = fenx::PatternGates::skipped;
       if (args[i] == "--without") {
         const std::string& parts = args[i + 1];
         if (parts.find("gates") != std::string::npos) gates.gates = false;
         if (parts.find("scanners") != std::string::npos) gates.scanners = false;
         if (parts.find("narrowing") != std::string::npos) gates.narrowing = false;
+        if (parts.find("index") != std::string::npos) gates.literal_index = false;
       }
     }
-    return run(args[1], min_seconds, findings, gates);
+    return run(args[1], min_seconds, findings, profile, gates);
   }
   std::fprintf(stderr,
                "usage: stage_a_bench generate DIR [COUNT]\n"
                "       stage_a_bench run DIR [--min-seconds S] [--findings FILE] [--plain 1]\n"
-               "                             [--without gates,scanners,narrowing]\n");
+               "                             [--without gates,scanners,narrowing,index] [--profile FILE]\n");
   return 2;
 }

@@ -124,7 +124,8 @@ class Parser {
   }
 
   void version() {
-    exit_ = ParseExit{0, true, std::string(kProgramName) + " " + std::string(kProgramVersion) + "\n"};
+    exit_ =
+        ParseExit{0, true, std::string(kProgramName) + " " + std::string(kProgramVersion) + "\n", "", true};
   }
 
   void take_flag(const ArgSpec& spec) {

@@ -58,8 +58,9 @@ struct ParsedCli {
 struct ParseExit {
   int status = 0;
   bool to_stdout = false;
-  std::string text;     // what the parser prints
-  std::string message;  // a usage error's own message, without usage and hint ("" otherwise)
+  std::string text;      // what the parser prints
+  std::string message;   // a usage error's own message, without usage and hint ("" otherwise)
+  bool version = false;  // the text is the version line, not help or an error
 };
 
 using ParseOutcome = std::variant<ParsedCli, ParseExit>;

@@ -35,6 +35,6 @@ Status cmd_rm(RmArgs args, const RunContext& ctx);
 Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx);
 Status cmd_purge(PurgeArgs args, const RunContext& ctx);
 // Carried out by main itself: writes the completion script to standard output.
-Status cmd_completions(Shell shell);
+Status cmd_completions(Shell shell, const RunContext& ctx);
 
 }  // namespace vandu

@@ -23,6 +23,7 @@
 #include "commands/text_arguments.h"
 #include "commands/write_batches.h"
 #include "platform/std_streams.h"
+#include "util/terminal_text.h"
 #include "vault/batch_writes.h"
 #include "vault/folders.h"
 #include "vault/index_rows.h"
@@ -65,7 +66,7 @@ Status print_rm_report(const RunContext& ctx, const std::vector<std::string>& re
   const std::string count = std::to_string(removed.size());
   if (ctx.dry_run)
     return write_stdout(dry_run_line("delete " + count + " vandu(s); backups would go to " + shown));
-  return write_stdout("deleted " + count + " vandu(s); backups in " + shown + "\n");
+  return write_stdout("deleted " + count + " vandu(s); backups in " + terminal_safe(shown) + "\n");
 }
 
 // Every named item, fetched before anything changes; an item named twice
@@ -101,7 +102,9 @@ std::string tag_batch_lines(const std::string& tag, std::vector<AuditEntry> entr
 // afresh inside its batch: a change the app made since the search is kept,
 // and an item that no longer holds the tag (or is gone) is left alone.
 Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::vector<std::string>& uids) {
-  auto rows = IndexRows::locate(db, uids);
+  // A changed item keeps its vectors: only the full-text rows are rewritten.
+  static constexpr IndexTable kRewritten[] = {IndexTable::Fts, IndexTable::Tri};
+  auto rows = IndexRows::locate(db, uids, kRewritten);
   if (!rows) return std::move(rows).take_error();
   BatchWrites writes(*rows);
   WriteBatches batches(
@@ -199,7 +202,7 @@ Status cmd_purge(PurgeArgs args, const RunContext& ctx) {
   if (Status deleted = delete_item(*db, *uid, now_epoch_seconds()); !deleted) return deleted;
   append_audit("purge", *uid, nlohmann::json{{"trash", false}}, false);
   if (is_json_mode(ctx.mode)) return print_json(ctx.mode, nlohmann::json{{"purged", *uid}});
-  return write_stdout("purged " + *uid + " (permanent)\n");
+  return write_stdout("purged " + terminal_safe(*uid) + " (permanent)\n");
 }
 
 Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
@@ -227,7 +230,7 @@ Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
     return print_json(ctx.mode, nlohmann::json{{"changed", changed}, {"dry_run", ctx.dry_run}, {"tag", tag}});
   const std::string report = "#" + tag + " from " + std::to_string(changed) + " vandu(s)";
   if (ctx.dry_run) return write_stdout(dry_run_line("remove " + report));
-  return write_stdout("removed " + report + "\n");
+  return write_stdout("removed " + terminal_safe(report) + "\n");
 }
 
 }  // namespace vandu

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
 
 #include "app/output.h"
@@ -15,6 +16,7 @@
 #include "commands/text_arguments.h"
 #include "platform/std_streams.h"
 #include "util/terminal_text.h"
+#include "util/unicode_case.h"
 #include "vault/bundles.h"
 #include "vault/folders.h"
 #include "vault/vault_open.h"
@@ -87,27 +89,43 @@ Status write_file(const std::filesystem::path& path, std::string_view bytes, con
   return write_and_close(fd, bytes, shown);
 }
 
-// "name (n).ext" for the n-th use of `name`; the extension is what follows
-// the last dot that is not the first character.
+// "name (n).ext" for the n-th use of `name`, cut to fit as `name` was.
 std::string numbered_name(const std::string& name, int n) {
-  const std::size_t dot = name.rfind('.');
-  const std::size_t stem = dot == std::string::npos || dot == 0 ? name.size() : dot;
-  return name.substr(0, stem) + " (" + std::to_string(n) + ")" + name.substr(stem);
+  const std::size_t dot = extension_start(name);
+  return fitted_file_name(std::string_view(name).substr(0, dot), " (" + std::to_string(n) + ")",
+                          std::string_view(name).substr(dot));
 }
+
+// The names an export has written, as a file system that ignores letter
+// case compares them: two attachments whose names differ only in case
+// would be one file on such a system (Windows, macOS), so the second takes
+// a numbered form on every system.
+class WrittenNames {
+ public:
+  bool taken(const std::string& name) const { return folded_.contains(unicode_lower(name)); }
+  void add(const std::string& name) { folded_.insert(unicode_lower(name)); }
+
+ private:
+  std::set<std::string> folded_;
+};
 
 // Writes `bytes` to a new file in `folder` under `name`, or under its first
 // numbered form that is free: an existing file (one written by this export
-// or left from before) is never replaced. Returns the path written.
+// or left from before, a link, a folder) is never replaced or followed.
+// Returns the path written.
 Result<std::filesystem::path> write_new_file(const std::filesystem::path& folder, const std::string& name,
-                                             std::string_view bytes) {
+                                             std::string_view bytes, WrittenNames& written_names) {
   for (int n = 1; n <= kMaxNumberedNames; ++n) {
-    const std::filesystem::path target = folder / (n == 1 ? name : numbered_name(name, n));
+    const std::string candidate = n == 1 ? name : numbered_name(name, n);
+    if (written_names.taken(candidate)) continue;
+    const std::filesystem::path target = folder / candidate;
     errno = 0;
     const int fd = ::open(target.c_str(), kWriteFlags | O_EXCL, kFileMode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return system_error_now().context("writing " + display_path(target));
     if (Status written = write_and_close(fd, bytes, display_path(target)); !written)
       return std::move(written).take_error();
+    written_names.add(candidate);
     return target;
   }
   errno = EEXIST;
@@ -120,7 +138,7 @@ Status write_out(const std::string& out, std::string_view bytes, OutputMode mode
   if (out == kStdoutPath) return write_stdout(bytes);
   if (Status written = write_file(out, bytes, out); !written) return written;
   if (!prints_reports(mode)) return print_json(mode, nlohmann::json{{"bytes", bytes.size()}, {"path", out}});
-  return write_stdout("wrote " + std::to_string(bytes.size()) + " bytes to " + out + "\n");
+  return write_stdout("wrote " + std::to_string(bytes.size()) + " bytes to " + terminal_safe(out) + "\n");
 }
 
 Error manifest_mismatch() { return exit_error(EXIT_FAILURE, std::string(kBundleMismatchMessage)); }
@@ -131,18 +149,20 @@ Status export_all(const std::string& out, OutputMode mode, const std::vector<Att
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return Error(error.message()).context("creating " + out);
+  WrittenNames written_names;
   for (std::size_t i = 0; i < manifest.size(); ++i) {
     const auto bytes = attachment_bytes(manifest, i, blob);
     if (!bytes) return manifest_mismatch();
     // Stored names come from elsewhere: only their final plain component is
     // used, with characters that hide or reorder text replaced.
     const std::string name = hidden_replaced(export_file_name(manifest[i].name), kHiddenCharReplacement);
-    auto written = write_new_file(folder, name, *bytes);
+    auto written = write_new_file(folder, name, *bytes, written_names);
     if (!written) return std::move(written).take_error();
   }
   if (!prints_reports(mode))
     return print_json(mode, nlohmann::json{{"attachments", manifest.size()}, {"dir", out}});
-  return write_stdout("wrote " + std::to_string(manifest.size()) + " attachment(s) to " + out + "\n");
+  return write_stdout("wrote " + std::to_string(manifest.size()) + " attachment(s) to " + terminal_safe(out) +
+                      "\n");
 }
 
 Status export_bundle(const ExportArgs& args, OutputMode mode, const std::vector<Attachment>& manifest,

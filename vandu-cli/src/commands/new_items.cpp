@@ -4,6 +4,7 @@
 
 #include "app/output.h"
 #include "platform/std_streams.h"
+#include "util/terminal_text.h"
 #include "util/text.h"
 #include "util/unicode_space.h"
 #include "util/uuid7.h"
@@ -50,8 +51,10 @@ Vandu new_text_item(NewText text, int64_t now) {
   return item;
 }
 
+// The description names items, tags and paths that came from the vault or
+// the command line: it reaches a person, so it is made safe for a terminal.
 std::string dry_run_line(std::string_view description) {
-  return std::string(kDryRunPrefix) + std::string(description) + "\n";
+  return std::string(kDryRunPrefix) + terminal_safe(description) + "\n";
 }
 
 void write_dry_run_notice(OutputMode mode, std::string_view description) {

@@ -7,6 +7,7 @@
 #include "cli/skill_text.h"
 #include "commands/commands.h"
 #include "platform/std_streams.h"
+#include "util/terminal_text.h"
 #include "vault/folders.h"
 
 namespace vandu {
@@ -32,7 +33,11 @@ Status write_file(const std::filesystem::path& path, std::string_view bytes) {
 }  // namespace
 
 Status cmd_skill(SkillArgs args, const RunContext& ctx) {
-  if (!args.install) return write_stdout(skill_text());
+  if (!args.install) {
+    // Under --json the text is the member of one answer.
+    if (is_json_mode(ctx.mode)) return print_json(ctx.mode, nlohmann::json{{"skill", skill_text()}});
+    return write_stdout(skill_text());
+  }
 
   std::filesystem::path dir;
   if (args.dir) {
@@ -58,7 +63,7 @@ Status cmd_skill(SkillArgs args, const RunContext& ctx) {
     report["path"] = path_text;
     return print_json(ctx.mode, report);
   }
-  return write_stdout("Installed the vandu skill to " + path_text +
+  return write_stdout("Installed the vandu skill to " + terminal_safe(path_text) +
                       "\nStart a new agent session to pick it up.\n");
 }
 

@@ -4,6 +4,7 @@
 #include "app/output.h"
 #include "commands/commands.h"
 #include "platform/std_streams.h"
+#include "util/terminal_text.h"
 #include "vault/folders.h"
 #include "vault/vault_open.h"
 #include "vault/vault_reads.h"
@@ -36,15 +37,17 @@ Result<StatusFigures> read_figures() {
 Status print_unusable(OutputMode mode, const Error& problem) {
   const std::string message = problem.display();
   if (is_json_mode(mode)) return print_json(mode, nlohmann::json{{"installed", true}, {"problem", message}});
-  return write_stdout("Vandu app: installed, but its vault cannot be used: " + message + "\n");
+  return write_stdout("Vandu app: installed, but its vault cannot be used: " + terminal_safe(message) + "\n");
 }
 
 Status print_not_installed(const RunContext& ctx) {
   if (is_json_mode(ctx.mode)) return print_json(ctx.mode, nlohmann::json{{"installed", false}});
   if (Status s = write_stdout("Vandu app: not installed (no local vault found).\n"); !s) return s;
+  // Status answers whatever the state: a folder that cannot be resolved is
+  // part of the answer, not a failure.
   auto dir = app_dir();
-  if (!dir) return std::move(dir).take_error();
-  return write_stdout("Data dir checked: " + display_path(*dir) + "\n");
+  if (!dir) return write_stdout("Data dir checked: none (" + terminal_safe(dir.error().display()) + ")\n");
+  return write_stdout("Data dir checked: " + terminal_safe(display_path(*dir)) + "\n");
 }
 
 }  // namespace
@@ -99,7 +102,7 @@ Status cmd_where(const RunContext& ctx) {
   for (const auto& [label, getter] : lines) {
     auto path = getter();
     if (!path) return std::move(path).take_error();
-    if (Status s = write_stdout(label + display_path(*path) + "\n"); !s) return s;
+    if (Status s = write_stdout(label + terminal_safe(display_path(*path)) + "\n"); !s) return s;
   }
   return write_stdout(std::string("installed: ") + (installed ? "yes" : "no") + "\n");
 }

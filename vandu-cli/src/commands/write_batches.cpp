@@ -15,8 +15,11 @@ constexpr std::string_view kRollbackBatch = "ROLLBACK";
 
 // The changes of the first batch, which measures how long the end of a
 // batch takes for each: few enough to end well inside the hold when the
-// end costs many times what the changes themselves did.
-constexpr std::size_t kFirstBatchChanges = 32;
+// end costs many times what the changes themselves did (a full-text
+// rewrite costs about 100 us an item on a busy machine).
+constexpr std::size_t kFirstBatchChanges = 256;
+// The first batch also ends when its changes alone took this share of the hold.
+constexpr int kFirstBatchHoldShare = 4;
 
 // How long a BEGIN or COMMIT that failed busy waits before its next try.
 constexpr std::chrono::milliseconds kBusyRetryWait{100};
@@ -90,7 +93,7 @@ Status WriteBatches::add(const Change& change) {
   const auto elapsed = std::chrono::steady_clock::now() - started_;
   const bool full = end_per_change_
                         ? elapsed + *end_per_change_ * static_cast<long>(audit_.size()) >= kBatchHold
-                        : audit_.size() >= kFirstBatchChanges || elapsed * 2 >= kBatchHold;
+                        : audit_.size() >= kFirstBatchChanges || elapsed * kFirstBatchHoldShare >= kBatchHold;
   if (!full) return {};
   if (Status committed = commit(); !committed) return committed;
   pause();
@@ -151,8 +154,18 @@ void WriteBatches::pause() {
       break;
     }
   }
-  const auto least = spacing + kBatchPauseSlack;
-  std::this_thread::sleep_for(least + std::chrono::milliseconds(extra(pause_chance_)));
+  const auto start = std::chrono::steady_clock::now();
+  const auto least = start + kBatchPauseLeast;
+  const auto longest = start + spacing + kBatchPauseSlack + std::chrono::milliseconds(extra(pause_chance_));
+  // Without a version to compare (the read failed), the pause is whole.
+  const std::optional<uint32_t> ours = db_.data_version();
+  for (auto now = start; now < longest; now = std::chrono::steady_clock::now()) {
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(kBatchPausePoll, longest - now));
+    if (!ours || std::chrono::steady_clock::now() < least) continue;
+    const std::optional<uint32_t> seen = db_.data_version();
+    if (seen && *seen != *ours) return;
+  }
 }
 
 }  // namespace vandu

@@ -1,8 +1,10 @@
 #pragma once
 // How a command that changes many items writes them: in transactions
-// bounded by time, 80 ms each, with a pause after every commit. The vault's write lock is then free between
-// batches, long enough for the desktop application (which waits for it up to its busy timeout) to get its own
-// writes in, and one disk flush serves a whole batch instead of one item.
+// bounded by time (kBatchHold), with a pause after every commit. The
+// vault's write lock is then free between batches, long enough for the
+// desktop application (which waits for it up to its busy timeout) to get
+// its own writes in, and one disk flush serves a whole batch instead of
+// one item.
 //
 // Each change is whole inside its batch: an item's row, its index rows and
 // its queued push or tombstone are committed together or not at all. The
@@ -34,32 +36,45 @@ namespace vandu {
 
 // How the desktop application waits for the write lock: SQLite's busy
 // handler (its writer has a 1-second busy timeout) tries again after 1, 2,
-// 5, 10, 15, 20, 25, 25, 25, 50, 50 and then every 100 ms. So a writer that
-// started waiting at any moment of a batch that held the lock for a given
-// time tries again at most this long after the lock comes free:
+// 5, 10, 15, 20, 25, 25, 25, 50, 50 and then every 100 ms, and gives up
+// after the tries whose sleeps add up to the timeout, however long those
+// sleeps really took. So a writer that started waiting at any moment of a
+// batch that held the lock for a given time tries again at most this long
+// after the lock comes free:
 struct WriterRetrySpacing {
   std::chrono::milliseconds hold;     // the batch held the lock at most this long
   std::chrono::milliseconds spacing;  // the writer's tries are at most this far apart
 };
-// A batch held up past the first row was descheduled on a busy machine,
-// where the writer may oversleep as well: the pause then covers two of its
-// tries, not one.
 inline constexpr WriterRetrySpacing kWriterRetrySpacing[] = {
     {std::chrono::milliseconds{128}, std::chrono::milliseconds{25}},
-    {std::chrono::milliseconds{228}, std::chrono::milliseconds{2 * 50}},
+    {std::chrono::milliseconds{228}, std::chrono::milliseconds{50}},
+    {std::chrono::milliseconds{828}, std::chrono::milliseconds{100}},
 };
+// A batch held up past the last row (the machine descheduled it): a writer
+// that waited all along is at its last tries, which its oversleeping may
+// have pushed apart; the pause covers two of them.
 inline constexpr std::chrono::milliseconds kWriterLateSpacing{2 * 100};
 
 // How long one batch may hold the write lock, from taking it to the end of
-// its commit: well inside the first row above, so that the machine being
-// busy does not push a batch past it.
-inline constexpr std::chrono::milliseconds kBatchHold{80};
+// its commit. Every commit costs the same few disk flushes and a full-text
+// index segment of its own, and every pause leaves the lock unused, so the
+// batches are as long as leaves a waiting writer most of its timeout: it
+// tries again within 100 ms of the end of such a batch, and a batch that
+// the machine slowed to twice its hold still ends before the writer gives up.
+inline constexpr std::chrono::milliseconds kBatchHold{400};
 // The pause after a commit that leaves the lock free: the spacing of a
 // waiting writer's tries after a hold as long as the batch's, with room
 // for its sleeps to oversleep on a busy machine. The chance keeps the
 // pauses out of step with other writers' retries.
-inline constexpr std::chrono::milliseconds kBatchPauseSlack{15};
+inline constexpr std::chrono::milliseconds kBatchPauseSlack{25};
 inline constexpr std::chrono::milliseconds kBatchPauseSpread{5};
+// A writer that was waiting has had its turn once another connection has
+// committed during the pause: the pause then ends, though never before the
+// spacing of the tries of a writer that began waiting just now, so that a
+// second one waiting as well gets in too.
+inline constexpr std::chrono::milliseconds kBatchPauseLeast{25};
+// How often the pause looks for such a commit.
+inline constexpr std::chrono::milliseconds kBatchPausePoll{2};
 
 enum class BatchBegin {
   // The lock is taken at the first write: for batches that only write.

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "app/output.h"
+#include "cli/command_table.h"
 #include "commands/commands.h"
 #include "platform/process_heap.h"
 #include "platform/std_streams.h"
@@ -45,7 +47,7 @@ constexpr DispatchRow kDispatch[] = {
     {CommandId::Rm, [](Args a, Ctx ctx) { return cmd_rm(rm_args_from(a), ctx); }},
     {CommandId::TagRm, [](Args a, Ctx ctx) { return cmd_tag_rm(tag_rm_args_from(a), ctx); }},
     {CommandId::Purge, [](Args a, Ctx ctx) { return cmd_purge(purge_args_from(a), ctx); }},
-    {CommandId::Completions, [](Args a, Ctx) { return cmd_completions(shell_from(a)); }},
+    {CommandId::Completions, [](Args a, Ctx ctx) { return cmd_completions(shell_from(a), ctx); }},
 };
 
 constexpr bool rows_in_command_order() {
@@ -92,6 +94,14 @@ int app_main(int argc, char** argv) {
     const OutputMode asked = choose_output_mode(cli::requested_globals(words));
     if (!early->message.empty() && is_json_mode(asked)) {
       write_stderr(error_report(exit_error(early->status, early->message), asked)).ok();
+      return early->status;
+    }
+    // Help and the version are answers too: under --json, one JSON object.
+    if (early->to_stdout && is_json_mode(asked)) {
+      const nlohmann::json answer =
+          early->version ? nlohmann::json{{"name", cli::kProgramName}, {"version", cli::kProgramVersion}}
+                         : nlohmann::json{{"help", early->text}};
+      if (print_json(asked, answer)) flush_stdout().ok();
       return early->status;
     }
     (early->to_stdout ? write_stdout(early->text) : write_stderr(early->text)).ok();

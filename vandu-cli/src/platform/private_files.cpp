@@ -1,11 +1,16 @@
 #include "platform/private_files.h"
 
 #include <fcntl.h>
+#include <linux/aio_abi.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace vandu {
 namespace {
@@ -110,11 +115,58 @@ Status FlushGroup::write(const std::filesystem::path& path, std::string_view byt
   return {};
 }
 
+namespace {
+
+// The flush of each descriptor, all asked of the kernel at once (Linux's
+// asynchronous I/O), which lets the file system commit them together
+// instead of one journal commit per new file. One result per descriptor
+// (0 or an errno value), or none when the kernel offers no such flushes
+// (an old kernel, the process's limit of contexts reached): the caller then
+// flushes one by one.
+std::optional<std::vector<int>> flush_together(const std::vector<int>& fds) {
+  aio_context_t context = 0;
+  if (fds.empty() || ::syscall(SYS_io_setup, static_cast<long>(fds.size()), &context) != 0)
+    return std::nullopt;
+  std::vector<iocb> requests(fds.size());
+  std::vector<iocb*> submitted;
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    requests[i] = iocb{};
+    requests[i].aio_lio_opcode = IOCB_CMD_FDSYNC;
+    requests[i].aio_fildes = static_cast<uint32_t>(fds[i]);
+    requests[i].aio_data = i;
+    submitted.push_back(&requests[i]);
+  }
+  std::vector<int> results(fds.size(), -1);
+  long taken = ::syscall(SYS_io_submit, context, static_cast<long>(submitted.size()), submitted.data());
+  if (taken < 0) taken = 0;
+  std::vector<io_event> events(fds.size());
+  for (long done = 0; done < taken;) {
+    const long got =
+        ::syscall(SYS_io_getevents, context, 1L, static_cast<long>(events.size()), events.data(), nullptr);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    for (long k = 0; k < got; ++k)
+      results[events[k].data] = events[k].res < 0 ? static_cast<int>(-events[k].res) : 0;
+    done += got;
+  }
+  ::syscall(SYS_io_destroy, context);
+  // Flushes the kernel did not take (or whose outcome was lost) are done one by one.
+  for (std::size_t i = 0; i < fds.size(); ++i)
+    if (results[i] < 0) results[i] = ::fdatasync(fds[i]) == 0 ? 0 : errno;
+  return results;
+}
+
+}  // namespace
+
 Status FlushGroup::flush() {
+  std::vector<int> fds;
+  for (const Written& file : written_) fds.push_back(file.fd);
+  std::optional<std::vector<int>> results = flush_together(fds);
   Status outcome;
-  for (const Written& file : written_) {
-    if (outcome && ::fdatasync(file.fd) != 0)
-      outcome = system_error(errno).context("writing " + file.path.string());
+  for (std::size_t i = 0; i < written_.size(); ++i) {
+    const Written& file = written_[i];
+    const int flushed = results ? (*results)[i] : (::fdatasync(file.fd) == 0 ? 0 : errno);
+    if (outcome && flushed != 0) outcome = system_error(flushed).context("writing " + file.path.string());
     if (::close(file.fd) != 0 && outcome)
       outcome = system_error(errno).context("writing " + file.path.string());
   }

@@ -40,9 +40,10 @@ Status write_private_file(const std::filesystem::path& path, std::string_view by
                           FileSync sync = FileSync::None);
 
 // Files written one after the other and flushed together: each write sets
-// its data on its way to the disk at once, and flush() then waits for them
-// all, so that a thousand small files cost the time of a few flushes
-// instead of a thousand one after the other.
+// its data on its way to the disk at once, and flush() then asks for every
+// file's flush at once and waits for them all, so that a thousand small
+// files cost the time of a few flushes instead of a thousand one after the
+// other.
 class FlushGroup {
  public:
   FlushGroup() = default;

@@ -5,9 +5,12 @@
 // clipboard. Human output passes every stored text through here: each
 // control character (C0, kDel, C1) is shown as "\x" and two hexadecimal
 // digits instead of reaching the terminal, and each character that is
-// invisible or reorders the text around it (bidirectional controls,
-// zero-width and other format characters, the byte order mark) as "\u" and
-// four digits ("\U" and eight past U+FFFF). JSON output is left as it is; its
+// invisible or reorders the text around it (every format character and
+// every other default-ignorable code point: bidirectional controls,
+// zero-width characters, the byte order mark, tag characters, fillers) as
+// "\u" and four digits ("\U" and eight past U+FFFF). Joiners between emoji
+// or between letters of the scripts that need them, and a variation
+// selector after its character, are left as they are. JSON output is left as it is; its
 // own escaping already keeps C0 out, and its reader is a program.
 //
 //   line += terminal_safe(item.title);         // one-line fields

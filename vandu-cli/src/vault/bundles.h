@@ -79,7 +79,24 @@ std::optional<std::size_t> find_attachment(const std::vector<Attachment>& manife
 // chosen folder: only the final component ("/" and "\" both separate, a
 // drive prefix such as "C:" is dropped), and "file" when that component is
 // missing or names the current or parent folder. The result never leads
-// outside the folder.
+// outside the folder, and it names a plain file on every system the folder
+// may be copied to: characters that Windows refuses or reads as a stream
+// (< > : " | ? * and controls) and a trailing dot or blank (which Windows
+// drops) become "_", a device name (CON, NUL, COM1, ...) gets a "_" in
+// front, and a name longer than kMaxFileNameBytes is cut, keeping its
+// extension.
 std::string export_file_name(std::string_view stored_name);
+
+// The longest file name most file systems take, in bytes.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// `stem` + `suffix` + `extension`, the stem cut (at a character boundary)
+// so that the whole fits kMaxFileNameBytes; an extension too long to leave
+// room is cut as part of the stem.
+std::string fitted_file_name(std::string_view stem, std::string_view suffix, std::string_view extension);
+
+// Where the extension of `name` starts: its last dot unless that is the
+// first character; the size of `name` when it has none.
+std::size_t extension_start(std::string_view name);
 
 }  // namespace vandu

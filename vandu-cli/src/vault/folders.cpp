@@ -47,10 +47,20 @@ bool is_absence(const std::error_code& error) {
   return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
 }
 
+bool app_dir_is_not_a_folder() {
+  const auto dir = app_dir();
+  if (!dir) return false;
+  std::error_code error;
+  const auto state = std::filesystem::status(*dir, error);
+  return !error && std::filesystem::exists(state) && !std::filesystem::is_directory(state);
+}
+
 // A look-up that fails for another reason than absence (no access to a
-// folder on the way, a loop of links) counts as there, so that opening the
-// vault says why it cannot be read instead of calling the app missing.
+// folder on the way, a loop of links) counts as there, and so does an app
+// folder that is a file, so that opening the vault says why it cannot be
+// read instead of calling the app missing.
 bool db_exists() {
+  if (app_dir_is_not_a_folder()) return true;
   const auto path = db_path();
   if (!path) return false;
   std::error_code error;

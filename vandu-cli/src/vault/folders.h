@@ -27,6 +27,9 @@ Result<std::filesystem::path> blobs_dir();
 // Whether the vault database path exists (as anything); false when the app
 // data folder cannot be resolved.
 bool db_exists();
+// The app folder's path names something other than a folder (a file, a link
+// to one): a setting gone wrong, not an app that is missing.
+bool app_dir_is_not_a_folder();
 // Whether a failed file-system look-up means only that the path is not there.
 bool is_absence(const std::error_code& error);
 // The blob file of `blob_key`; absent (value nullopt) when the key is not a

@@ -52,10 +52,11 @@ std::optional<std::string> content_rows_after(VaultDb& db, std::string_view tabl
 
 }  // namespace
 
-Result<IndexRows> IndexRows::locate(VaultDb& db, const std::vector<std::string>& uids) {
+Result<IndexRows> IndexRows::locate(VaultDb& db, const std::vector<std::string>& uids,
+                                    std::span<const IndexTable> tables) {
   IndexRows located;
   located.uids_.insert(uids.begin(), uids.end());
-  for (IndexTable table : kIndexTables) {
+  for (IndexTable table : tables) {
     // A table that cannot be read this way is written by uid, as a single
     // change would; its failure, if any, comes from that write.
     Table& rows = located.tables_[static_cast<std::size_t>(table)];

@@ -42,8 +42,11 @@ inline constexpr std::array<IndexTable, kIndexTableCount> kIndexTables{IndexTabl
 
 class IndexRows {
  public:
-  // Reads the rowids of every row of `uids` in the three tables.
-  static Result<IndexRows> locate(VaultDb& db, const std::vector<std::string>& uids);
+  // Reads the rowids of every row of `uids` in `tables` (by default all
+  // three). A table left out is written by uid, like one that cannot be
+  // read by rowid.
+  static Result<IndexRows> locate(VaultDb& db, const std::vector<std::string>& uids,
+                                  std::span<const IndexTable> tables = kIndexTables);
 
   // Adds the rows written since the last read. Run it inside the
   // transaction that writes, so that no row can appear in between.

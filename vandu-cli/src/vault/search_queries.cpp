@@ -7,6 +7,7 @@
 #include "vault/fts_rank.h"
 #include "vault/search_terms.h"
 #include "vault/vault_reads.h"
+#include "vault/word_tokenizer.h"
 
 namespace vandu {
 namespace {
@@ -237,7 +238,7 @@ QueryWords split_query(std::string_view query) {
 
 std::vector<std::string> fts_terms(std::string_view lowered_text) { return search_terms(lowered_text).words; }
 
-SearchPlan plan_search(const SearchRequest& request) {
+SearchPlan plan_search(const SearchRequest& request, const WordSpans& word_spans) {
   const QueryWords words = split_query(request.query);
   const Filters filters = shared_filters(request, words.tags);
   SearchPlan plan;
@@ -246,7 +247,7 @@ SearchPlan plan_search(const SearchRequest& request) {
     return plan;
   }
   const std::string lowered = unicode_lower(words.text);
-  const SearchTerms terms = search_terms(lowered);
+  const SearchTerms terms = search_terms(lowered, word_spans);
   if (terms.words.empty() && terms.literals.empty()) {
     // Text made only of punctuation: the tags alone decide, and with no
     // tags there is nothing to search for.
@@ -318,7 +319,8 @@ Result<std::optional<std::vector<Vandu>>> ranked_search_page(VaultDb& db, const 
 
 Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& request,
                                         std::vector<SkippedRow>* skipped) {
-  const SearchPlan plan = plan_search(request);
+  const WordTokenizer words(db);
+  const SearchPlan plan = plan_search(request, [&words](std::string_view text) { return words.spans(text); });
   if (!plan.primary) return std::vector<Vandu>();
   if (plan.ranked) {
     auto page = ranked_search_page(db, request, *plan.ranked, skipped);

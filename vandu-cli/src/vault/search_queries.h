@@ -26,6 +26,7 @@
 
 #include "util/error.h"
 #include "util/run_context.h"
+#include "vault/search_terms.h"
 #include "vault/vandu_item.h"
 #include "vault/vault_db.h"
 #include "vault/vault_reads.h"
@@ -82,7 +83,8 @@ QueryWords split_query(std::string_view query);
 // FTS5 prefix phrases ("word"*) for already lower-cased text: the word
 // phrases of search_terms() (search_terms.h).
 std::vector<std::string> fts_terms(std::string_view lowered_text);
-SearchPlan plan_search(const SearchRequest& request);
+// `word_spans` says how the word index splits text (search_terms.h).
+SearchPlan plan_search(const SearchRequest& request, const WordSpans& word_spans = default_word_spans);
 // The page of a ranked search (SearchPlan::ranked): the full-text
 // statement's rows for `request` in its order, assembled from the index's
 // ranking. None when that would join too many rows; an error when the index

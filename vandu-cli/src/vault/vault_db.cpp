@@ -15,11 +15,9 @@ constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_O
 // such table) and whether one of them is `rich`.
 constexpr std::string_view kTableProbe =
     "SELECT COUNT(*), COALESCE(SUM(name = 'rich'), 0) FROM pragma_table_info('vandus')";
-constexpr std::string_view kBusyContext =
-    "the vault is busy: another program (such as the Vandu app) is writing to it; try again in a moment";
+constexpr std::string_view kBusyProblem =
+    " is busy: another program (such as the Vandu app) is writing to it; try again in a moment";
 
-// SQLite's message; a lock that another connection held past the busy
-// timeout also says what the user can do about it.
 // What SQLite calls a name that a statement of ours needs and the vault
 // lacks, and how the message names it.
 constexpr std::pair<std::string_view, std::string_view> kMissingNames[] = {
@@ -50,22 +48,44 @@ std::string file_of(sqlite3* db) {
   return name != nullptr && *name != '\0' ? display_path(name) : std::string();
 }
 
-// SQLite's message; a lock that another connection held past the busy
-// timeout also says what the user can do about it, and a write refused or
-// a statement that the vault's tables do not fit names the file and what is
-// wrong with it. Only our own statement texts are compiled (`compiling`), so
-// a missing name there is the vault's schema, never a search term.
+// What is wrong with the vault file, by the class of SQLite's error, in
+// front of SQLite's own message; every other failure names the file alone.
+struct FileProblem {
+  int code;
+  std::string_view what;  // follows the file's name
+};
+constexpr FileProblem kFileProblems[] = {
+    {SQLITE_READONLY, " is read-only"},
+    {SQLITE_CORRUPT, " is damaged"},
+    {SQLITE_NOTADB, " is not a Vandu vault"},
+    {SQLITE_CANTOPEN, " cannot be opened"},
+    {SQLITE_IOERR, " cannot be read or written"},
+    {SQLITE_FULL, " cannot grow: the disk is full"},
+    {SQLITE_PERM, " may not be accessed"},
+    {SQLITE_AUTH, " may not be accessed"},
+    {SQLITE_NOLFS, " is too large for this system"},
+    {SQLITE_PROTOCOL, " is locked in a way this program cannot follow"},
+};
+
+// SQLite's message, with the vault file named and what is wrong with it: a
+// lock that another connection held past the busy timeout also says what
+// the user can do about it, and a statement that the vault's tables do not
+// fit says what they lack. Only our own statement texts are compiled
+// (`compiling`), so a missing name there is the vault's schema, never a
+// search term.
 Error sqlite_error(sqlite3* db, bool compiling = false) {
   if (db == nullptr) return Error("out of memory");
   const std::string message = sqlite3_errmsg(db);
   const int code = sqlite3_extended_errcode(db) & 0xFF;
-  if (code == SQLITE_BUSY) return Error(message).context(std::string(kBusyContext));
   const std::string file = file_of(db);
-  if (file.empty()) return Error(message);
-  if (code == SQLITE_READONLY) return Error(message).context(file + " is read-only");
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+    return Error(message).context("the vault" + (file.empty() ? "" : " " + file) + std::string(kBusyProblem));
+  if (file.empty() || code == SQLITE_NOMEM || code == SQLITE_INTERRUPT) return Error(message);
+  for (const FileProblem& problem : kFileProblems)
+    if (problem.code == code) return Error(message).context(file + std::string(problem.what));
   if (compiling)
     if (auto lacks = missing_name(message)) return Error(*lacks).context(file + " has another schema");
-  return Error(message);
+  return Error(message).context(file);
 }
 
 std::string not_a_vault(const std::filesystem::path& path) {
@@ -182,17 +202,16 @@ Result<VaultDb> VaultDb::open_path(const std::filesystem::path& path) {
   sqlite3* handle = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &handle, kOpenFlags, nullptr);
   VaultDb db(handle);
-  if (rc != SQLITE_OK) return sqlite_error(handle).context("opening " + display_path(path));
+  if (rc != SQLITE_OK)
+    return Error(handle != nullptr ? sqlite3_errmsg(handle) : "out of memory")
+        .context("opening " + display_path(path));
   sqlite3_busy_timeout(handle, kBusyTimeoutMs);
   // A file that is no SQLite database fails here; an empty file opens as an
   // empty database, which has no item table.
+  // Its errors name the file and what is wrong with it (sqlite_error).
   auto probe = db.prepare(kTableProbe);
-  if (!probe && (sqlite3_extended_errcode(handle) & 0xFF) == SQLITE_NOTADB)
-    return std::move(probe).take_error().context(not_a_vault(path));
   if (!probe) return std::move(probe).take_error();
   auto row = probe->step();
-  if (!row && (sqlite3_extended_errcode(handle) & 0xFF) == SQLITE_NOTADB)
-    return std::move(row).take_error().context(not_a_vault(path));
   if (!row) return std::move(row).take_error();
   if (!*row || probe->column_int64(0) == 0) return Error("it has no table vandus").context(not_a_vault(path));
   db.has_rich_ = probe->column_int64(1) != 0;
@@ -229,6 +248,19 @@ Status VaultDb::execute(std::string_view sql) {
   const std::string text(sql);
   if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite_error(db_, true);
   return {};
+}
+
+std::string VaultDb::file_name() const { return file_of(db_); }
+
+std::optional<uint32_t> VaultDb::data_version() {
+  // Any read begins a read transaction, which is when SQLite looks at what
+  // other connections committed; the schema table is always there.
+  auto probe = prepare("SELECT 1 FROM sqlite_schema LIMIT 1");
+  if (!probe || !probe->step()) return std::nullopt;
+  unsigned int version = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+    return std::nullopt;
+  return version;
 }
 
 Error VaultDb::last_error() const { return sqlite_error(db_); }

@@ -88,7 +88,14 @@ class VaultDb {
   Status execute(std::string_view sql);
   // SQLite's message for the last failure on this connection.
   Error last_error() const;
+  // A number that changes whenever another connection has committed a
+  // change to the vault since it was last taken: a short read brings the
+  // connection up to date first. Outside a transaction only; none when the
+  // read fails (the vault busy past the busy timeout, say).
+  std::optional<uint32_t> data_version();
   sqlite3* handle() const { return db_; }
+  // The vault file as the user would name it.
+  std::string file_name() const;
 
  private:
   explicit VaultDb(sqlite3* db) : db_(db) {}

@@ -28,6 +28,9 @@ Result<VaultDb> open_vault_at(const std::filesystem::path& path) {
 Result<VaultDb> open_vault() {
   auto path = db_path();
   if (!path) return std::move(path).take_error();
+  if (app_dir_is_not_a_folder())
+    return Error("it is not a folder")
+        .context("cannot read the app folder " + display_path(path->parent_path()));
   std::error_code error;
   const auto state = std::filesystem::status(*path, error);
   // Only absence means the app is missing; a folder on the way that cannot
@@ -37,6 +40,8 @@ Result<VaultDb> open_vault() {
   if (!std::filesystem::exists(state)) {
     return exit_error(kExitAppMissing, std::string(kAppMissingMessage));
   }
+  if (std::filesystem::is_directory(state))
+    return Error("it is a folder, not the vault's file").context("opening " + display_path(*path));
   return open_vault_at(*path);
 }
 

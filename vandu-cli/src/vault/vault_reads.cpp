@@ -1,5 +1,7 @@
 #include "vault/vault_reads.h"
 
+#include <cmath>
+
 #include <functional>
 
 #include "util/text.h"
@@ -29,18 +31,19 @@ enum Column : int {
   ATTACHMENTS,
 };
 
-const char* storage_class_name(int type) {
+// What a stored value is, as a message says it.
+const char* stored_as(int type) {
   switch (type) {
     case SQLITE_INTEGER:
-      return "Integer";
+      return "an integer";
     case SQLITE_FLOAT:
-      return "Real";
+      return "a real number";
     case SQLITE_TEXT:
-      return "Text";
+      return "text";
     case SQLITE_BLOB:
-      return "Blob";
+      return "binary data";
     default:
-      return "Null";
+      return "NULL";
   }
 }
 
@@ -49,23 +52,38 @@ std::string column_name(const Statement& row, int column) {
   return name != nullptr ? name : std::to_string(column);
 }
 
-Error type_error(const Statement& row, int column) {
-  return Error("invalid column type " + std::string(storage_class_name(row.column_type(column))) +
-               " at index " + std::to_string(column) + ", name: " + column_name(row, column));
+// "its created_at is NULL, not an integer": the column as the vault names it.
+Error type_error(const Statement& row, int column, std::string_view wanted) {
+  return Error("its " + column_name(row, column) + " is " + stored_as(row.column_type(column)) + ", not " +
+               std::string(wanted));
 }
 
 Result<int64_t> required_integer(const Statement& row, int column) {
-  if (row.column_type(column) != SQLITE_INTEGER) return type_error(row, column);
+  if (row.column_type(column) != SQLITE_INTEGER) return type_error(row, column, "an integer");
   return row.column_int64(column);
+}
+
+// An integer column that the vault's schema lets be NULL: NULL reads as `absent`.
+Result<int64_t> nullable_integer(const Statement& row, int column, int64_t absent) {
+  if (row.column_type(column) == SQLITE_NULL) return absent;
+  return required_integer(row, column);
 }
 
 Result<std::optional<std::string>> optional_text(const Statement& row, int column) {
   const int type = row.column_type(column);
   if (type == SQLITE_NULL) return std::optional<std::string>();
-  if (type != SQLITE_TEXT) return type_error(row, column);
+  if (type != SQLITE_TEXT) return type_error(row, column, "text");
   std::string text = row.column_text(column);
-  if (!is_valid_utf8(text)) return Error("invalid UTF-8 text at index " + std::to_string(column));
+  if (!is_valid_utf8(text)) return Error("its " + column_name(row, column) + " is not valid UTF-8 text");
   return std::optional<std::string>(std::move(text));
+}
+
+// A total over a column: SUM gives a real number when some stored value
+// is not an integer (text, say); the total is then rounded.
+Result<int64_t> total(const Statement& row, int column) {
+  if (row.column_type(column) == SQLITE_FLOAT)
+    return static_cast<int64_t>(std::llround(sqlite3_column_double(row.raw(), column)));
+  return required_integer(row, column);
 }
 
 // A statement over columns that need no mapping: one integer result.
@@ -102,11 +120,7 @@ Result<Vandu> item_from_row(const Statement& row) {
   };
   // The schema lets a size be NULL; such an item is still shown, as size 0.
   const auto size = [&row, &item](int column) -> Status {
-    if (row.column_type(column) == SQLITE_NULL) {
-      item.byte_size = 0;
-      return {};
-    }
-    auto value = required_integer(row, column);
+    auto value = nullable_integer(row, column, 0);
     if (!value) return std::move(value).take_error();
     item.byte_size = *value;
     return {};
@@ -122,7 +136,7 @@ Result<Vandu> item_from_row(const Statement& row) {
   };
   std::optional<std::string> uid;
   const auto required_text = [&row, &uid](int column) -> Status {
-    if (row.column_type(column) != SQLITE_TEXT) return type_error(row, column);
+    if (row.column_type(column) != SQLITE_TEXT) return type_error(row, column, "text");
     auto value = optional_text(row, column);
     if (!value) return std::move(value).take_error();
     uid = std::move(*value);
@@ -181,7 +195,8 @@ Result<std::vector<Vandu>> query_items(VaultDb& db, std::string_view sql, const 
     } else if (skipped != nullptr) {
       skipped->push_back({stmt->column_text(0), item.error().display()});
     } else {
-      return std::move(item).take_error();
+      return std::move(item).take_error().context("vandu " + stmt->column_text(0) + " in " + db.file_name() +
+                                                  " cannot be read");
     }
   }
 }
@@ -207,7 +222,7 @@ Result<std::vector<std::string>> uid_prefix_matches(VaultDb& db, const std::stri
     if (!*row) return uids;
     auto uid = optional_text(*stmt, 0);
     if (!uid) return std::move(uid).take_error();
-    if (!*uid) return type_error(*stmt, 0);
+    if (!*uid) return type_error(*stmt, 0, "text");
     uids.push_back(std::move(**uid));
   }
 }
@@ -231,9 +246,9 @@ Result<VaultTotals> vault_totals(VaultDb& db) {
   auto row = stmt->step();
   if (!row) return std::move(row).take_error();
   if (!*row) return Error("query returned no rows");
-  auto bytes = required_integer(*stmt, 0);
+  auto bytes = total(*stmt, 0);
   if (!bytes) return std::move(bytes).take_error();
-  auto promoted = required_integer(*stmt, 1);
+  auto promoted = total(*stmt, 1);
   if (!promoted) return std::move(promoted).take_error();
   return VaultTotals{*bytes, *promoted};
 }

@@ -15,9 +15,9 @@
 
 namespace fenx::fuzz {
 
-// The fast paths (gates, scanners, narrowing) answer as the plain pattern
-// search does: every detector's answer through them, all on and each part
-// off alone, against the answer with all of them off.
+// The fast paths (gates, scanners, narrowing, literal index) answer as the
+// plain pattern search does: every detector's answer through them, all on
+// and each part off alone, against the answer with all of them off.
 inline std::string compare_fast_paths(std::string_view data) {
   const TextScan plain(data, PatternGates::skipped);
   const auto secrets = detect_secrets(plain);
@@ -34,8 +34,11 @@ inline std::string compare_fast_paths(std::string_view data) {
     }
     return true;
   };
-  const PatternGates variants[] = {
-      PatternGates::used, {false, true, true}, {true, false, true}, {true, true, false}};
+  const PatternGates variants[] = {PatternGates::used,
+                                   {false, true, true, true},
+                                   {true, false, true, true},
+                                   {true, true, false, true},
+                                   {true, true, true, false}};
   for (const PatternGates& parts : variants) {
     const TextScan fast(data, parts);
     if (detect_secrets(fast) != secrets) return "fast paths changed the secrets";
@@ -61,7 +64,8 @@ inline std::string run_stage_a(std::string_view data) {
   constexpr size_t kMaxVotes = 8;
   uint64_t previous_start = 0;
   for (const SecretMatch& m : detect_secrets(data)) {
-    if (m.start >= m.end || m.end > data.size()) return "secret span outside the text: " + m.name;
+    if (m.start >= m.end || m.end > data.size())
+      return std::string("secret span outside the text: ").append(m.name);
     if (m.start < previous_start) return "secrets not sorted by start";
     previous_start = m.start;
   }

@@ -1,6 +1,7 @@
 #include "pipeline/text_road.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "record/embedding_ref.h"
 #include "stage_a/personal_data.h"
@@ -38,16 +39,14 @@ bool is_deterministic(const std::vector<Signal>& votes) {
 // listed get their masked values made.
 constexpr size_t kMaxRecordEntities = 10'000;
 
-// The personal data and the secrets of a text, in one list by start (a
-// finding of personal data before a secret starting at the same byte), cut
-// down as above.
+// The personal data and the secrets of a text (both sorted by start), in
+// one list by start (a finding of personal data before a secret starting at
+// the same byte), cut down as above.
 std::vector<Entity> record_entities(std::string_view text, const PiiFindings& personal,
                                     const std::vector<SecretMatch>& secrets) {
-  std::vector<size_t> secret_order(secrets.size());
-  for (size_t i = 0; i < secret_order.size(); ++i) secret_order[i] = i;
-  std::stable_sort(secret_order.begin(), secret_order.end(),
-                   [&](size_t a, size_t b) { return secrets[a].start < secrets[b].start; });
+  constexpr std::string_view kSecretType = "SECRET";
   std::vector<Entity> kept;
+  kept.reserve(std::min(personal.size() + secrets.size(), kMaxRecordEntities));
   std::vector<std::string_view> types;
   auto seen = [&](std::string_view type) {
     if (std::find(types.begin(), types.end(), type) != types.end()) return true;
@@ -56,18 +55,18 @@ std::vector<Entity> record_entities(std::string_view text, const PiiFindings& pe
   };
   size_t p = 0;
   size_t s = 0;
-  while (p < personal.size() || s < secret_order.size()) {
-    const bool personal_next = s == secret_order.size() ||
-                               (p < personal.size() && personal.start(p) <= secrets[secret_order[s]].start);
-    const std::string_view type = personal_next ? personal.type(p) : std::string_view("SECRET");
+  while (p < personal.size() || s < secrets.size()) {
+    const bool personal_next =
+        s == secrets.size() || (p < personal.size() && personal.start(p) <= secrets[s].start);
+    const std::string_view type = personal_next ? personal.type(p) : kSecretType;
     // Past the first kMaxRecordEntities only a type not seen before is kept.
     if (!seen(type) || kept.size() < kMaxRecordEntities) {
       if (personal_next) {
         kept.push_back(personal.entity(p));
       } else {
-        const SecretMatch& m = secrets[secret_order[s]];
-        kept.push_back(
-            Entity{"SECRET", secret_mask(text.substr(m.start, m.end - m.start), m.name), m.start, m.end});
+        const SecretMatch& m = secrets[s];
+        kept.push_back(Entity{std::string(kSecretType),
+                              secret_mask(text.substr(m.start, m.end - m.start), m.name), m.start, m.end});
       }
     }
     if (personal_next) {
@@ -136,7 +135,12 @@ StageAOutcome run_stage_a(const std::vector<UserRule>& user_rules, std::string_v
   // The tags of personal data follow the types of the entities found, and
   // the record's list keeps at least one entity of every type.
   if (own_text) ctx.text_tags = text_tags(scan, found);
-  for (auto& e : found) ctx.entities.push_back(std::move(e));
+  if (ctx.entities.empty()) {
+    ctx.entities = std::move(found);
+  } else {
+    ctx.entities.insert(ctx.entities.end(), std::make_move_iterator(found.begin()),
+                        std::make_move_iterator(found.end()));
+  }
   ctx.secrets = std::move(matches);
 
   StageAOutcome outcome{is_deterministic(votes), is_single_value(scan)};

@@ -9,10 +9,13 @@
 // anchor's first byte. A match then starts within the run of lead bytes
 // right before the next anchor, so a search from the start of that run
 // finds what a search from the current position would find.
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
-#include "util/linear_regex.h"
+#include "stage_a/pattern_gates.h"
+
 #include "util/regex_engine.h"
 
 namespace fenx {
@@ -36,19 +39,20 @@ void for_each_from_anchor(const Regex& pattern, const RegexSubject& subject, std
 }
 
 // Successive matches of a pattern no match of which holds a line feed and
-// every match of which holds one of a set of literals (a gate's, found by
-// `literals`): only the lines holding one are searched, each run of such
-// lines that follow one another as one subject of its own, matches shifted
-// back into the text. The same matches come out as from a search of the
-// whole text: none crosses a line, a run's first character follows a line
-// feed or the text's start and its last precedes a line feed or the text's
-// end, which every assertion of such a pattern (\b, a lookahead that needs
-// a character) reads alike. Each line is found once, from its first
-// literal, and searched once; a run is one engine call, not one a line,
-// which on a text whose every line holds a literal was most of the cost.
+// every match of which holds one of a set of literals (a gate's, ending at
+// `literal_ends`, ascending): only the lines holding one are searched, each
+// run of such lines that follow one another as one subject of its own,
+// matches shifted back into the text. The same matches come out as from a
+// search of the whole text: none crosses a line, a run's first character
+// follows a line feed or the text's start and its last precedes a line feed
+// or the text's end, which every assertion of such a pattern (\b, a
+// lookahead that needs a character) reads alike. Each line is found once,
+// from its first literal, and searched once; a run is one engine call, not
+// one a line, which on a text whose every line holds a literal was most of
+// the cost.
 template <class Visit>
 void for_each_on_literal_lines(const Regex& pattern, const RegexSubject& subject,
-                               const LiteralPositions& literals, Visit&& visit) {
+                               const std::vector<size_t>& literal_ends, Visit&& visit) {
   std::string_view text = subject.text();
   constexpr size_t kNone = std::string_view::npos;
   size_t run_start = kNone;  // the run of lines gathered so far: [run_start, run_end)
@@ -61,7 +65,7 @@ void for_each_on_literal_lines(const Regex& pattern, const RegexSubject& subject
     });
     return go_on;
   };
-  for (size_t end : literals.ends(text)) {
+  for (size_t end : literal_ends) {
     if (end == 0) continue;
     const size_t at = end - 1;
     if (run_start != kNone && at <= run_end) continue;  // on a line of the run
@@ -80,23 +84,34 @@ void for_each_on_literal_lines(const Regex& pattern, const RegexSubject& subject
   if (run_start != kNone) search_run();
 }
 
-// Successive matches of a pattern every match of which starts with one of a
-// set of literals (found by `literals`): the pattern is tried at each place
-// where one starts, from left to right, and only a match starting right
-// there counts. The first place at or after the previous match's end that
-// starts a match is where a search from that end finds its match, and the
-// match found there is the same, so the same matches come out as from a
-// search of the whole text. The pattern must not match the empty text.
+// Successive matches of a pattern every match of which holds one of a set of
+// literals between `offset.min` and `offset.max` bytes after its start (both
+// 0: it starts with one), given the places where those literals start,
+// ascending: the pattern is tried at each place that puts one of them at
+// such a distance, from left to right, each place once, and only a match
+// starting right there counts. The first place at or after the previous
+// match's end that starts a match is where a search from that end finds its
+// match, and the match found there is the same, so the same matches come out
+// as from a search of the whole text. A place inside a character (a UTF-8
+// continuation byte) starts no match and is not tried. The pattern must not
+// match the empty text.
 template <class Visit>
-void for_each_from_literal_starts(const Regex& pattern, const RegexSubject& subject,
-                                  const LiteralPositions& literals, Visit&& visit) {
-  size_t from = 0;
-  for (size_t start : literals.starts(subject.text())) {
-    if (start < from) continue;
-    auto m = pattern.find_at(subject, start);
-    if (!m) continue;
-    if (!visit(*m)) return;
-    from = m->end();
+void for_each_from_starts(const Regex& pattern, const RegexSubject& subject,
+                          const std::vector<size_t>& literal_starts, GateSpec::Offset offset, Visit&& visit) {
+  std::string_view text = subject.text();
+  size_t untried = 0;  // places before this were tried, or lie inside a match
+  for (size_t literal : literal_starts) {
+    if (literal < offset.min) continue;
+    const size_t last = literal - offset.min;
+    for (size_t at = std::max(untried, literal >= offset.max ? literal - offset.max : 0); at <= last; ++at) {
+      if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+      auto m = pattern.find_at(subject, at);
+      if (!m) continue;
+      if (!visit(*m)) return;
+      untried = m->end();
+      at = std::max(at, m->end() - 1);
+    }
+    untried = std::max(untried, last + 1);
   }
 }
 

@@ -508,12 +508,35 @@ bool is_unix_path(std::string_view t) {
 // For the patterns whose matches start at a line's start and end inside
 // that line (the time stamps that start log lines, a list's bullets): the
 // successive matches are the lines whose start matches, one each.
+// Calls visit(start) for the start of each line, in order (the size of the
+// text after a final line feed), until it returns false. The line feeds are
+// found sixteen bytes at a time: most lines are short, and a search call per
+// line cost more than the line.
+template <class Visit>
+void for_each_line_start(std::string_view t, Visit&& visit) {
+  if (!visit(size_t{0})) return;
+  size_t i = 0;
+#ifdef __SSE2__
+  constexpr size_t kBlock = 16;
+  const __m128i feeds = _mm_set1_epi8('\n');
+  for (; i + kBlock <= t.size(); i += kBlock) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds))); bits != 0;
+         bits &= bits - 1) {
+      if (!visit(i + static_cast<size_t>(std::countr_zero(bits)) + 1)) return;
+    }
+  }
+#endif
+  for (; i < t.size(); ++i) {
+    if (t[i] == '\n' && !visit(i + 1)) return;
+  }
+}
+
 template <bool (*StampAt)(std::string_view, size_t)>
 size_t count_matching_lines(std::string_view t, size_t cap) {
   size_t n = 0;
-  for (size_t start = 0; start != kNotFound && n < cap; start = next_line_start(t, start)) {
-    if (StampAt(t, start)) ++n;
-  }
+  if (cap == 0) return n;
+  for_each_line_start(t, [&](size_t start) { return !(StampAt(t, start) && ++n == cap); });
   return n;
 }
 

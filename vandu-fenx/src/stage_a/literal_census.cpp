@@ -231,13 +231,13 @@ void LiteralCensus::record(uint32_t row, size_t last, std::string_view text, Sca
   scan.progress[index] = all_as_words ? kSettled : kWordsPending;
 }
 
-template <typename Step>
-void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan) const {
+template <typename Step, class Layout>
+void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan, Layout layout) const {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const uint8_t* classes = byte_class_.data();
   const uint8_t* progress = scan.progress.data();
-  const unsigned shift = row_shift_;
-  const unsigned grain = step_shift_;
+  const unsigned shift = layout.row_shift();
+  const unsigned grain = layout.step_shift();
   const size_t n = text.size();
   // Most steps into accepting states need no bookkeeping: the state is
   // settled, or only words are pending and a word byte follows. Those tests
@@ -299,12 +299,36 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan) c
   }
 }
 
+namespace {
+
+// The shifts of a table's layout, as the literals built in give them (the
+// walk then shifts by constants and indexes with a scaled address: a
+// third fewer instructions a step), or as any other set of literals gives
+// them.
+struct BuiltInLayout {
+  static constexpr unsigned kStepShift = 3;
+  static constexpr unsigned kRowShift = 4;
+  static constexpr unsigned step_shift() { return kStepShift; }
+  static constexpr unsigned row_shift() { return kRowShift; }
+};
+
+struct AnyLayout {
+  unsigned steps;
+  unsigned rows;
+  unsigned step_shift() const { return steps; }
+  unsigned row_shift() const { return rows; }
+};
+
+}  // namespace
+
 LiteralCensus::Occurrences LiteralCensus::found_in(std::string_view text) const {
   Scan scan{{}, initial_progress_};
-  if (!narrow_steps_.empty()) {
-    walk(narrow_steps_.data(), text, scan);
+  if (narrow_steps_.empty()) {
+    walk(wide_steps_.data(), text, scan, AnyLayout{step_shift_, row_shift_});
+  } else if (step_shift_ == BuiltInLayout::kStepShift && row_shift_ == BuiltInLayout::kRowShift) {
+    walk(narrow_steps_.data(), text, scan, BuiltInLayout{});
   } else {
-    walk(wide_steps_.data(), text, scan);
+    walk(narrow_steps_.data(), text, scan, AnyLayout{step_shift_, row_shift_});
   }
   return scan.found;
 }

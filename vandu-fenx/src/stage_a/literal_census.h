@@ -59,8 +59,8 @@ class LiteralCensus {
   // Records the literals ending at text[last] in the state whose row starts
   // at `row`.
   void record(uint32_t row, size_t last, std::string_view text, Scan& scan) const;
-  template <typename Step>
-  void walk(const Step* steps, std::string_view text, Scan& scan) const;
+  template <typename Step, class Layout>
+  void walk(const Step* steps, std::string_view text, Scan& scan, Layout layout) const;
   // A step's value divided by this power of two is an index of its own per
   // state (see build_automaton).
   size_t progress_index(uint32_t step) const { return step >> row_shift_; }

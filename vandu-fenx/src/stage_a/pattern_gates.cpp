@@ -1,9 +1,13 @@
 #include "stage_a/pattern_gates.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "stage_a/gated_patterns.h"
@@ -31,6 +35,38 @@ bool sets_caseless(std::string_view pattern) {
   return false;
 }
 
+constexpr size_t kShapeCount = static_cast<size_t>(Shape::address_userinfo) + 1;
+
+// The rows of every gate by what opens them, so that a census finds the rows
+// its text may open from the literals it saw, at a cost that grows with
+// those, not with the number of rows.
+struct RowIndex {
+  // Per literal id, the rows that want it anywhere (needs) and as a word
+  // (words): rows_[first_[id]] up to rows_[first_[id + 1]].
+  struct ByLiteral {
+    std::vector<uint32_t> first;
+    std::vector<uint16_t> rows;
+  };
+  ByLiteral anywhere;
+  ByLiteral as_word;
+  // Rows with no literal and no alternative shape (only shapes and length
+  // can close them), and those a subject's leading white space may open.
+  GatedRows unconditional;
+  GatedRows caseless;  // opened by a character that folds onto an ASCII letter
+  std::array<GatedRows, kShapeCount> requiring{};
+  std::array<GatedRows, kShapeCount> alternative{};
+  std::unordered_map<const GatedPattern*, size_t> place;  // row -> its place
+  // The cased literals of every row (see PatternGate::CasedLiteral), each
+  // spelling and word wish numbered once.
+  std::map<std::pair<std::string_view, bool>, size_t> spellings;
+
+  void mark(const ByLiteral& index, const LiteralCensus::Found& found, GatedRows& open) const {
+    for (size_t id = found._Find_first(); id < found.size(); id = found._Find_next(id)) {
+      for (uint32_t k = index.first[id]; k < index.first[id + 1]; ++k) open.set(index.rows[k]);
+    }
+  }
+};
+
 struct Gates {
   LiteralCensus census;
   // The literals that the context shapes start from.
@@ -38,6 +74,7 @@ struct Gates {
   LiteralCensus::Found password_words;
   LiteralCensus::Found code_words;
   LiteralCensus::Found separator;
+  RowIndex rows;
 };
 
 // Every gate literal; only the gates' words are looked for as words.
@@ -51,9 +88,58 @@ LiteralCensus census_of_every_gate() {
   return LiteralCensus(needs, words);
 }
 
+bool holds_ascii_letter(std::string_view literal);
+
+// Whether a gate compares `literal` with case, in the subject (see
+// PatternGate::cased).
+bool is_cased_literal(const GatedPattern& row, std::string_view literal) {
+  return !sets_caseless(row.text) && (holds_ascii_letter(literal) || row.gate.decides);
+}
+
+RowIndex index_rows(const LiteralCensus& census) {
+  const std::vector<const GatedPattern*> rows = every_gated_pattern();
+  if (rows.size() > kMaxGatedRows) {
+    std::fprintf(stderr, "internal error: more than %zu gated rows\n", kMaxGatedRows);
+    std::abort();
+  }
+  RowIndex index;
+  auto fill = [&](RowIndex::ByLiteral& by, auto literals_of) {
+    by.first.assign(census.size() + 1, 0);
+    for (const GatedPattern* row : rows) {
+      for (std::string_view literal : literals_of(*row)) ++by.first[census.id_of(literal) + 1];
+    }
+    for (size_t id = 0; id < census.size(); ++id) by.first[id + 1] += by.first[id];
+    by.rows.resize(by.first.back());
+    std::vector<uint32_t> at(by.first.begin(), by.first.end() - 1);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (std::string_view literal : literals_of(*rows[r]))
+        by.rows[at[census.id_of(literal)]++] = static_cast<uint16_t>(r);
+    }
+  };
+  fill(index.anywhere, [](const GatedPattern& row) { return row.gate.needs; });
+  fill(index.as_word, [](const GatedPattern& row) { return row.gate.words; });
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const GateSpec& spec = rows[r]->gate;
+    index.place.try_emplace(rows[r], r);
+    for (const auto& [literals, as_word] : {std::pair{spec.needs, false}, std::pair{spec.words, true}}) {
+      for (std::string_view literal : literals) {
+        if (is_cased_literal(*rows[r], literal))
+          index.spellings.try_emplace({literal, as_word}, index.spellings.size());
+      }
+    }
+    const bool literal = !spec.needs.empty() || !spec.words.empty() || spec.alternative != Shape::none;
+    if (!literal || spec.or_leading_space) index.unconditional.set(r);
+    if (sets_caseless(rows[r]->text)) index.caseless.set(r);
+    if (spec.required != Shape::none) index.requiring[static_cast<size_t>(spec.required)].set(r);
+    if (spec.alternative != Shape::none) index.alternative[static_cast<size_t>(spec.alternative)].set(r);
+  }
+  return index;
+}
+
 const Gates& gates() {
   static const Gates built = [] {
-    Gates g{census_of_every_gate(), {}, {}, {}, {}};
+    Gates g{census_of_every_gate(), {}, {}, {}, {}, {}};
+    g.rows = index_rows(g.census);
     for (std::string_view word : {"key", "secret", "token", "passwd", "password", "auth"})
       g.key_words.set(g.census.id_of(word));
     for (std::string_view word : {"pass", "pwd"}) g.password_words.set(g.census.id_of(word));
@@ -72,28 +158,36 @@ bool is_ascii_word_byte(char c) { return is_digit(c) || is_capital(c) || (c >= '
 bool is_dash_or_dot(char c) { return c == '-' || c == '.'; }
 bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
-// The offset of the first ASCII digit at or after `from`, or the size.
-// Most of a text is not digits; sixteen bytes are tested at a time.
-// The offset of the first ASCII digit at or after `from`, or the size.
-// Most of a text is not digits; sixteen bytes are tested at a time. The high
-// bits of the bytes passed over are gathered into `high`, so that the one
-// pass also tells whether the text is all ASCII (digits are ASCII anyway).
-size_t next_digit(std::string_view t, size_t from, unsigned& high) {
-  size_t i = from;
+// The ASCII digits among the kDigitBlock bytes from `at` (those left at
+// the end of the text) as bits, lowest first; the high bits of those bytes
+// are gathered into `high`, so that the one pass also tells whether the text
+// is all ASCII.
+constexpr size_t kDigitBlock = 64;
+
+uint64_t digit_bits(std::string_view t, size_t at, unsigned& high) {
+  const size_t left = std::min(t.size() - at, kDigitBlock);
+  uint64_t bits = 0;
 #ifdef __SSE2__
-  // Shifted by 0x80 - '0', the digits become the ten smallest signed bytes.
-  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
-  const __m128i above_nine = _mm_set1_epi8(static_cast<char>(0x80 + 10));
-  for (; i + 16 <= t.size(); i += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
-    high |= static_cast<unsigned>(_mm_movemask_epi8(bytes));
-    __m128i shifted = _mm_add_epi8(bytes, shift);
-    int digits = _mm_movemask_epi8(_mm_cmpgt_epi8(above_nine, shifted));
-    if (digits != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(digits)));
+  if (left == kDigitBlock) {
+    // Shifted by 0x80 - '0', the digits become the ten smallest signed bytes.
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+    const __m128i above_nine = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+    constexpr size_t kLanes = 16;
+    for (size_t k = 0; k < kDigitBlock; k += kLanes) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + at + k));
+      high |= static_cast<unsigned>(_mm_movemask_epi8(bytes));
+      const auto digits =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(above_nine, _mm_add_epi8(bytes, shift))));
+      bits |= uint64_t{digits} << k;
+    }
+    return bits;
   }
 #endif
-  for (; i < t.size() && !is_digit(t[i]); ++i) high |= static_cast<unsigned char>(t[i]) & 0x80u;
-  return i;
+  for (size_t k = 0; k < left; ++k) {
+    high |= static_cast<unsigned char>(t[at + k]) & 0x80u;
+    if (is_digit(t[at + k])) bits |= uint64_t{1} << k;
+  }
+  return bits;
 }
 
 bool all_ascii_from(std::string_view t, size_t from) {
@@ -197,13 +291,8 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
   size_t stretch_end = 0;                    // one past the phone-like stretch examined last
   size_t chain = 0;                          // digits of the chain the last run belongs to
   size_t last_end = std::string_view::npos;  // one past the last run
-  size_t i = 0;
-  unsigned high = 0;  // the high bits of every byte before i
-  while (!found.all()) {
-    i = next_digit(t, i, high);
-    if (i >= n) break;
-    const size_t start = i;
-    while (i < n && is_digit(t[i])) ++i;
+  // The checks of one run of digits from start up to i.
+  auto judge = [&](size_t start, size_t i) {
     const size_t run = i - start;
     // Runs joined by a single blank or hyphen form one chain.
     bool joined = last_end != std::string_view::npos && last_end + 1 == start &&
@@ -261,8 +350,33 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
         digit_at(i + 5) && digit_at(i + 6) && digit_at(i + 7) && digit_at(i + 8)) {
       found.phone_groups = true;
     }
+  };
+  // The runs are found from the digits of a block of bytes at a time: one
+  // load for the runs of many numbers, and a run's length by counting bits.
+  unsigned high = 0;  // the high bits of every block read
+  size_t block = 0;
+  size_t done = 0;  // the runs that start before this were judged
+  for (; block < n && !found.all(); block += kDigitBlock) {
+    uint64_t bits = digit_bits(t, block, high);
+    auto passed = [&](size_t end) {
+      // Drops the digits of the block before `end`.
+      bits = end - block >= kDigitBlock ? 0 : bits & (~uint64_t{0} << (end - block));
+    };
+    if (done > block) passed(done);
+    while (bits != 0 && !found.all()) {
+      const size_t from = static_cast<size_t>(__builtin_ctzll(bits));
+      const uint64_t stops = ~(bits >> from);
+      size_t end =
+          block + from + (stops == 0 ? kDigitBlock - from : static_cast<size_t>(__builtin_ctzll(stops)));
+      if (end == block + kDigitBlock) {
+        while (end < n && is_digit(t[end])) ++end;
+      }
+      judge(block + from, end);
+      done = end;
+      passed(end);
+    }
   }
-  ascii = high == 0 && all_ascii_from(t, i);
+  ascii = high == 0 && all_ascii_from(t, std::min(block, n));
   return found;
 }
 
@@ -386,20 +500,25 @@ size_t key_word_end(std::string_view t, size_t i) {
   return before;
 }
 
+// Most colons and equals signs follow no key word: the last letter, which
+// few key words share, is tested first.
 bool ends_with_any(std::string_view t, size_t end, std::span<const std::string_view> words) {
+  if (end == 0) return false;
+  const char last = lower_ascii(t[end - 1]);
   return std::any_of(words.begin(), words.end(),
-                     [&](std::string_view w) { return ends_with_caseless(t, end, w); });
+                     [&](std::string_view w) { return w.back() == last && ends_with_caseless(t, end, w); });
 }
 
 // A colon or equals sign at i with, before it, a key word end, and after it
 // white space, an optional quote and a value.
 bool key_assignment_at(std::string_view t, size_t i) {
+  if (!ends_with_any(t, key_word_end(t, i), kKeyWordEnds)) return false;
   size_t after = skip_spaces(t, i + 1);
   if (after < t.size() && (t[after] == '"' || t[after] == '\'')) ++after;
   size_t value = 0;
   while (value < kMinAssignedValue && after + value < t.size() && is_assigned_value_byte(t[after + value]))
     ++value;
-  return value >= kMinAssignedValue && ends_with_any(t, key_word_end(t, i), kKeyWordEnds);
+  return value >= kMinAssignedValue;
 }
 
 // A colon or equals sign (the first byte of "=>" too) at i after a password's
@@ -606,12 +725,95 @@ bool holds_exactly(std::string_view subject, std::string_view literal, bool as_w
   return any_position(subject, last, block, at, at);
 }
 
+// What a census keeps of a cased literal: not looked for yet, absent, or
+// where its first occurrence starts plus kAt.
+constexpr uint32_t kUnknown = 0;
+constexpr uint32_t kAbsent = 1;
+constexpr uint32_t kAt = 2;
+
+// Where the first occurrence of `literal` (as a word when asked) starts in
+// `t`, plus kAt, or kAbsent.
+uint32_t first_exactly(std::string_view t, std::string_view literal, bool as_word) {
+  uint32_t first = kAbsent;
+  const size_t last = literal.size() - 1;
+  // holds_exactly's search, stopping at the first place found.
+  auto at = [&](size_t i) {
+    if (t.compare(i, literal.size(), literal) != 0) return false;
+    const size_t end = i + literal.size();
+    if (as_word &&
+        !((i == 0 || !is_ascii_word_byte(t[i - 1])) && (end == t.size() || !is_ascii_word_byte(t[end]))))
+      return false;
+    first = static_cast<uint32_t>(i + kAt);
+    return true;
+  };
+#ifdef __SSE2__
+  auto block = [&](size_t i) {
+    const __m128i head = _mm_cmpeq_epi8(block_at(t, i), _mm_set1_epi8(literal[0]));
+    const __m128i end = _mm_cmpeq_epi8(block_at(t, i + last), _mm_set1_epi8(literal[last]));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(head, end)));
+  };
+#else
+  auto block = [](size_t) { return 0u; };
+#endif
+  any_position(t, last, block, at, at);
+  return first;
+}
+
+// holds_exactly(subject, literal), answered from the census's record of the
+// whole text where that tells: a literal absent from the text is absent
+// from every part of it, and an occurrence inside the subject (a word in the
+// text is one in any part that holds it) is found there.
+bool holds_cased(const GateCensus& census, const PatternGate::CasedLiteral& literal,
+                 std::string_view subject) {
+  const std::string_view t = census.text;
+  const uintptr_t subject_at = reinterpret_cast<uintptr_t>(subject.data());
+  const uintptr_t text_at = reinterpret_cast<uintptr_t>(t.data());
+  const size_t from = subject_at - text_at;
+  const bool inside = subject_at >= text_at && from <= t.size() && subject.size() <= t.size() - from;
+  if (literal.spelling == PatternGate::kNoSpelling || !inside || t.size() > UINT32_MAX - kAt)
+    return holds_exactly(subject, literal.text, literal.as_word);
+  // Made on the first ask, as kUnknown everywhere.
+  if (census.exact.empty()) census.exact.resize(2 * gates().rows.spellings.size());
+  uint32_t& anywhere = census.exact[2 * literal.spelling];
+  if (anywhere == kUnknown) anywhere = first_exactly(t, literal.text, false);
+  if (anywhere == kAbsent) return false;
+  uint32_t found = anywhere;
+  if (literal.as_word) {
+    uint32_t& word = census.exact[2 * literal.spelling + 1];
+    if (word == kUnknown) word = first_exactly(t, literal.text, true);
+    found = word;
+  }
+  if (found != kAbsent && found - kAt >= from && found - kAt + literal.text.size() <= from + subject.size())
+    return true;
+  if (subject.size() == t.size()) return false;
+  return holds_exactly(subject, literal.text, literal.as_word);
+}
+
 bool may_start_with_space(std::string_view subject) {
   if (subject.empty()) return false;
   unsigned char first = static_cast<unsigned char>(subject[0]);
   // Any byte above ASCII may begin a Unicode space character.
   return first >= 0x80 || first == ' ' || (first >= '\t' && first <= '\r') ||
          (first >= 0x1C && first <= 0x1F);
+}
+
+// What open_gate_by_census would answer for every row at once, but for the
+// parts that depend on the subject (its length, its first byte), which are
+// left open.
+GatedRows open_rows_of(const RowIndex& index, const GateCensus& census) {
+  GatedRows open = index.unconditional;
+  index.mark(index.anywhere, census.found, open);
+  index.mark(index.as_word, census.found_as_word, open);
+  if (census.caseless_hazard) open |= index.caseless;
+  GatedRows closed;
+  for (size_t s = 1; s < kShapeCount; ++s) {
+    if (census.holds(static_cast<Shape>(s))) {
+      open |= index.alternative[s];
+    } else {
+      closed |= index.requiring[s];
+    }
+  }
+  return open & ~closed;
 }
 
 }  // namespace
@@ -663,31 +865,63 @@ GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed) {
     census.code_digits = (found.anywhere & g.code_words).any() && has_code_digits(text);
     census.address_userinfo = (found.anywhere & g.separator).any() && has_address_userinfo(text);
   }
+  census.open_rows = open_rows_of(g.rows, census);
+  census.text = text;
   return census;
 }
 
-const LiteralPositions* LineLiterals::for_subject(size_t bytes) const {
-  if (bytes < kMinSubjectBytes) return nullptr;
-  std::call_once(once_, [this] { positions_ = LiteralPositions::compile(literals_); });
-  return positions_ ? &*positions_ : nullptr;
+namespace {
+
+bool keeps_within_line(const GateSpec& spec) { return spec.within_line && spec.alternative == Shape::none; }
+
+}  // namespace
+
+std::vector<std::string_view> start_search_literals(const GateSpec& spec) {
+  // Line starts as starts need the line search's literals, and are where
+  // matches start, not where their literals do.
+  const bool offset = spec.starts_offset.min != 0 || spec.starts_offset.max != 0;
+  if (spec.starts_or_line_start && (!keeps_within_line(spec) || offset)) return {};
+  return std::vector<std::string_view>(spec.starts.begin(), spec.starts.end());
+}
+
+std::vector<std::string_view> line_search_literals(const GateSpec& spec) {
+  if (!keeps_within_line(spec)) return {};
+  if (!start_search_literals(spec).empty() && !spec.starts_or_line_start) return {};
+  std::vector<std::string_view> literals(spec.needs.begin(), spec.needs.end());
+  literals.insert(literals.end(), spec.words.begin(), spec.words.end());
+  return literals;
 }
 
 PatternGate compile_gate(const GatedPattern& row) {
   const GateSpec& spec = row.gate;
   PatternGate gate;
   gate.caseless = sets_caseless(row.text);
+  const LiteralIndex& index = LiteralIndex::of_every_row();
+  if (const auto literals = line_search_literals(spec); !literals.empty())
+    gate.line_literals = std::make_shared<const LiteralIndex::Ids>(index.ids_of(literals));
+  const auto starts = start_search_literals(spec);
+  // Line starts as starts need the lines' literals.
+  if (!starts.empty() && (!spec.starts_or_line_start || gate.line_literals)) {
+    gate.start_literals = std::make_shared<const LiteralIndex::Ids>(index.ids_of(starts));
+    gate.starts_offset = spec.starts_offset;
+    gate.starts_or_line_start = spec.starts_or_line_start;
+  }
   gate.always_open = spec.needs.empty() && spec.words.empty() && spec.required == Shape::none &&
                      spec.alternative == Shape::none && spec.max_chars == 0;
   if (gate.always_open) return gate;
   const Gates& g = gates();
+  if (auto place = g.rows.place.find(&row); place != g.rows.place.end()) gate.row = place->second;
   gate.required = spec.required;
   gate.alternative = spec.alternative;
   gate.or_leading_space = spec.or_leading_space;
   gate.max_chars = spec.max_chars;
   auto add = [&](std::string_view literal, LiteralCensus::Found& ids, bool as_word) {
     const size_t id = g.census.id_of(literal);
-    if (!gate.caseless && (holds_ascii_letter(literal) || spec.decides)) {
-      gate.cased.push_back(PatternGate::CasedLiteral{id, literal, as_word});
+    if (is_cased_literal(row, literal)) {
+      const auto spelling = g.rows.spellings.find({literal, as_word});
+      gate.cased.push_back(PatternGate::CasedLiteral{
+          id, literal, as_word,
+          spelling != g.rows.spellings.end() ? spelling->second : PatternGate::kNoSpelling});
     } else {
       ids.set(id);
     }
@@ -701,14 +935,6 @@ PatternGate compile_gate(const GatedPattern& row) {
   gate.decides = spec.decides && !gate.cased.empty() && gate.needs.none() && gate.words.none() &&
                  gate.required == Shape::none && gate.alternative == Shape::none && gate.max_chars == 0 &&
                  !gate.or_leading_space;
-  if (spec.within_line && spec.alternative == Shape::none) {
-    std::vector<std::string_view> literals(spec.needs.begin(), spec.needs.end());
-    literals.insert(literals.end(), spec.words.begin(), spec.words.end());
-    gate.line_literals = std::make_shared<const LineLiterals>(std::move(literals));
-  }
-  if (!spec.starts.empty())
-    gate.start_literals = std::make_shared<const LineLiterals>(
-        std::vector<std::string_view>(spec.starts.begin(), spec.starts.end()));
   return gate;
 }
 
@@ -751,6 +977,7 @@ namespace {
 template <bool kLooksInSubject>
 bool open_gate(const PatternGate& gate, const GateCensus& census, std::string_view subject) {
   if (gate.always_open) return true;
+  if (gate.row != PatternGate::kNoRow && !census.open_rows.test(gate.row)) return false;
   if (gate.max_chars != 0) {
     // A character takes one byte in an all-ASCII text and up to four in others.
     const size_t max_bytes = census.ascii ? gate.max_chars : 4 * gate.max_chars;
@@ -763,7 +990,7 @@ bool open_gate(const PatternGate& gate, const GateCensus& census, std::string_vi
   for (const PatternGate::CasedLiteral& literal : gate.cased) {
     const bool found =
         literal.as_word ? census.found_as_word.test(literal.id) : census.found.test(literal.id);
-    if (found && (!kLooksInSubject || holds_exactly(subject, literal.text, literal.as_word))) return true;
+    if (found && (!kLooksInSubject || holds_cased(census, literal, subject))) return true;
   }
   if (gate.alternative != Shape::none && census.holds(gate.alternative)) return true;
   if (gate.caseless && census.caseless_hazard) return true;

@@ -6,7 +6,9 @@
 // not searched. The gates never change a result, they only skip searches
 // that would find nothing.
 #include <array>
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "stage_a/literal_census.h"
+#include "stage_a/literal_index.h"
 #include "util/linear_regex.h"
 #include "util/narrow_text.h"
 
@@ -98,32 +101,35 @@ struct GateSpec {
   // open text.
   bool within_line = false;
   // Every match starts with one of these literals (ASCII letters compared
-  // without case): the pattern is then tried only where one starts (see
-  // for_each_from_literal_starts), not at every position of an open text.
+  // without case), or holds one at a fixed distance from its start (see
+  // starts_offset): the pattern is then tried only at the places that
+  // gives (see for_each_from_starts), not at every position of an
+  // open text. Preferred to the line search when a row has both.
   GateLiterals starts;
+  // How far into a match one of `starts` begins: between `min` and `max`
+  // bytes after the match's start (both 0: the match starts with it). For
+  // a pattern whose literal follows a run of fixed length (`\b[0-9a-f]{32}-us`)
+  // or a character of a few bytes (`\s--token`).
+  struct Offset {
+    size_t min = 0;
+    size_t max = 0;
+  };
+  Offset starts_offset{};
+  // With `within_line` and `starts`: a match may also start at the start of
+  // a line that holds one of `needs` or `words` (a row whose first branch
+  // begins with `(?m)^`).
+  bool starts_or_line_start = false;
 };
 
 struct AsciiScanner;
 
-// Where the literals of a GateSpec::within_line gate (or its `starts`) occur. Their engine's
-// database costs more to compile than a short text costs to search whole,
-// so it is compiled on the first subject long enough to gain from it, and
-// never in a run that sees none.
-class LineLiterals {
- public:
-  // Subjects shorter than this are searched whole.
-  static constexpr size_t kMinSubjectBytes = 4096;
-
-  explicit LineLiterals(std::vector<std::string_view> literals) : literals_(std::move(literals)) {}
-  // The literal search for a subject of `bytes` bytes; null when it is too
-  // short to gain from one or the engine cannot take the literals.
-  const LiteralPositions* for_subject(size_t bytes) const;
-
- private:
-  std::vector<std::string_view> literals_;
-  mutable std::once_flag once_;
-  mutable std::optional<LiteralPositions> positions_;
-};
+// The literals a row's start search looks for (its `starts`, when what it
+// claims can be used) and those its line search looks for (its `needs` and
+// `words`, when it keeps within a line, has no alternative shape and its
+// start search, if any, takes line starts); each empty when the row has no
+// such search.
+std::vector<std::string_view> line_search_literals(const GateSpec& spec);
+std::vector<std::string_view> start_search_literals(const GateSpec& spec);
 
 // One stage-A pattern as its detector defines it, in one row: the source
 // text, what its gate asks, and the hand-written scanner that stands for it
@@ -134,9 +140,17 @@ struct GatedPattern {
   const AsciiScanner* scanner = nullptr;
 };
 
+// The most rows every_gated_pattern() (gated_patterns.h) may hold, and a set
+// of them by their place in it.
+inline constexpr size_t kMaxGatedRows = 512;
+using GatedRows = std::bitset<kMaxGatedRows>;
+
 // A compiled gate: the literals of its GateSpec as census ids.
 struct PatternGate {
+  static constexpr size_t kNoRow = kMaxGatedRows;
   bool always_open = true;
+  // Its row's place in every_gated_pattern(), or kNoRow for a row not there.
+  size_t row = kNoRow;
   LiteralCensus::Found needs;
   LiteralCensus::Found words;
   Shape required = Shape::none;
@@ -156,7 +170,11 @@ struct PatternGate {
     size_t id;
     std::string_view text;
     bool as_word;
+    // Its number among the cased literals of every row, under which a
+    // census keeps what it found of it; kNoSpelling for a row not there.
+    size_t spelling = kNoSpelling;
   };
+  static constexpr size_t kNoSpelling = SIZE_MAX;
   std::vector<CasedLiteral> cased;
   // See GateSpec::decides; false unless every literal is looked for byte for byte.
   bool decides = false;
@@ -165,10 +183,14 @@ struct PatternGate {
   bool any_needs = false;
   bool any_words = false;
   bool any_literal = false;  // needs, words, cased literals or an alternative shape
-  // For a GateSpec::within_line gate: where its literals occur, in any case.
-  std::shared_ptr<const LineLiterals> line_literals;
-  // For a GateSpec with `starts`: where they occur.
-  std::shared_ptr<const LineLiterals> start_literals;
+  // For a row with a line search: its literals in the literal index.
+  std::shared_ptr<const LiteralIndex::Ids> line_literals;
+  // For a row with a start search: its `starts` in the literal index, how
+  // far into a match they begin, and whether the line search's line starts
+  // are starts too.
+  std::shared_ptr<const LiteralIndex::Ids> start_literals;
+  GateSpec::Offset starts_offset{};
+  bool starts_or_line_start = false;
 };
 
 // What one text holds of the gate literals.
@@ -192,6 +214,17 @@ struct GateCensus {
   bool password_assignment = true;
   bool code_digits = true;
   bool address_userinfo = true;
+  // The rows whose gates the census leaves open, found from the literals and
+  // shapes it saw through an index of the rows by literal: a gate whose row
+  // is not among them is closed on every subject, and costs one look. All
+  // rows for a census not taken.
+  GatedRows open_rows = GatedRows{}.set();
+  // The text the census was taken of, and where the gates' cased literals
+  // occur in it byte for byte (two offsets per spelling: the first
+  // occurrence and the first as a word), each found on the first ask: many
+  // gates ask for the same literals, some twice per search.
+  std::string_view text;
+  mutable std::vector<uint32_t> exact;
 
   bool holds(Shape shape) const;
 };
@@ -205,6 +238,30 @@ GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed = nu
 // The gate of a row. The census that gates are judged by holds the literals
 // of every row of every_gated_pattern() (gated_patterns.h).
 PatternGate compile_gate(const GatedPattern& row);
+
+// Where the gates of a table of rows (each with a `gate`) lie among the rows
+// of every_gated_pattern(): when they are consecutive there, the table's
+// open rows are read off a census (TextScan::for_each_open_row) without a
+// look at each row.
+struct GatedRange {
+  size_t first = PatternGate::kNoRow;  // kNoRow: not consecutive
+  size_t count = 0;
+};
+
+template <class Rows>
+GatedRange gated_range(const Rows& rows) {
+  GatedRange range{rows.empty() ? PatternGate::kNoRow : rows.front().gate.row, rows.size()};
+  for (size_t k = 0; k < rows.size() && range.first != PatternGate::kNoRow; ++k) {
+    if (rows[k].gate.row != range.first + k) range.first = PatternGate::kNoRow;
+  }
+  return range;
+}
+
+// Whether the census's rows alone close the gate, on every subject: the
+// answer for most gates of most texts, asked without a call.
+inline bool gate_closed_by_rows(const PatternGate& gate, const GateCensus& census) {
+  return !gate.always_open && gate.row != PatternGate::kNoRow && !census.open_rows.test(gate.row);
+}
 
 // Whether the pattern may match `subject`, a part of the text the census was
 // taken of.

@@ -25,11 +25,9 @@ namespace {
 
 constexpr std::string_view kBullet = "•";
 
-// Card numbers have 13 to 19 digits; phone numbers 7 to 15 (E.164 at most).
+// Card numbers have 13 to 19 digits.
 constexpr size_t kCardMinDigits = 13;
 constexpr size_t kCardMaxDigits = 19;
-constexpr size_t kPhoneMinDigits = 7;
-constexpr size_t kPhoneMaxDigits = 15;
 constexpr size_t kCardVisibleDigits = 4;
 constexpr size_t kPhoneVisibleDigits = 2;
 constexpr size_t kSsnVisibleCharacters = 4;
@@ -64,14 +62,22 @@ const PiiPattern kIpv4Pattern{
 // Balkans; the phone pattern takes no slash, which dates and paths hold.
 const PiiPattern kSlashedPhonePattern{{R"((?<![\w/.])0\d{1,5}/\d+(?:[ -]\d+)*)", {.needs = {"/"}}}};
 const PiiPattern kPhonePattern{{R"(\+?\(?\d[\d\s().-]{6,17}\d)", {.required = Shape::phone_digits}}};
-// Same text as the stage-A whole-date pattern, kept as a pattern of its own.
-const SharedRegex kWholeDatePattern{R"(^(\d{4}[-/.]\d{1,2}[-/.]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{4})$)"};
+
+// A run of bullets copied in one piece: a text dense with personal data
+// masks hundreds of thousands of values.
+constexpr std::string_view kBulletRun = "••••••••••••••••";
+
+void append_bullets(std::string& out, size_t count) {
+  const size_t per_run = kBulletRun.size() / kBullet.size();
+  for (; count > 0; count -= std::min(count, per_run))
+    out.append(kBulletRun.substr(0, std::min(count, per_run) * kBullet.size()));
+}
 
 std::string bullets(size_t count) {
   std::string out;
   // Room for the digits most masks end with.
   out.reserve(count * kBullet.size() + kPhoneVisibleDigits);
-  for (size_t i = 0; i < count; ++i) out += kBullet;
+  append_bullets(out, count);
   return out;
 }
 
@@ -98,9 +104,40 @@ bool touches_digits(std::string_view text, Span span) {
 
 // What the tests of one pass over a text share: the reader of the words
 // before its numbers, which keeps what it read for the next number.
+// Where the run of characters other than a slash, a blank, a tab or a line
+// feed that ends at a place of the text begins, for places asked in
+// increasing order: each place is walked back from only as far as the one
+// asked before it, so each byte is read at most once however many places
+// are asked (walking back from each address to the start of its run cost a
+// line without blanks, a list of addresses joined by semicolons, the square
+// of its length), and most walks stop at the blank before an address.
+class UntilSlashOrBlank {
+ public:
+  explicit UntilSlashOrBlank(std::string_view text) : text_(text) {}
+  size_t run_start(size_t place) {
+    // A place before the last one is walked back from afresh.
+    if (place < asked_) asked_ = run_start_ = 0;
+    for (size_t at = place; at > asked_; --at) {
+      const char c = text_[at - 1];
+      if (c == '/' || c == ' ' || c == '\t' || c == '\n') {
+        run_start_ = at;
+        break;
+      }
+    }
+    asked_ = place;
+    return run_start_;
+  }
+
+ private:
+  std::string_view text_;
+  size_t asked_ = 0;      // the place asked last
+  size_t run_start_ = 0;  // where its run starts
+};
+
 struct PassContext {
-  explicit PassContext(std::string_view text) : numbers(text) {}
+  explicit PassContext(std::string_view text) : numbers(text), address_runs(text) {}
   NumberContextReader numbers;
+  UntilSlashOrBlank address_runs;
 };
 
 // Each detector first tests a match: it gets the whole text and the match
@@ -121,11 +158,23 @@ bool test_card(std::string_view text, Span& span, PassContext&) {
   return luhn_valid(number) && is_card_scheme_number(number);
 }
 
+// The last `count` ASCII digits of a match that holds at least that many,
+// appended in their order.
+void append_last_digits(std::string& out, std::string_view match, size_t count) {
+  const size_t at = out.size();
+  out.resize(at + count);
+  for (size_t i = match.size(); count > 0; --i) {
+    if (is_ascii_digit_at(match, i - 1)) out[at + --count] = match[i - 1];
+  }
+}
+
 std::string mask_card(std::string_view text, Span span) {
-  const std::string digits = digits_of(span.of(text));
+  constexpr std::string_view kHiddenGroups = "•••• •••• •••• ";
   std::string masked;
-  for (int group = 0; group < 3; ++group) masked += bullets(4) + " ";
-  return masked + digits.substr(digits.size() - kCardVisibleDigits);
+  masked.reserve(kHiddenGroups.size() + kCardVisibleDigits);
+  masked.append(kHiddenGroups);
+  append_last_digits(masked, span.of(text), kCardVisibleDigits);
+  return masked;
 }
 
 bool test_ssn(std::string_view text, Span& span, PassContext& pass) {
@@ -176,18 +225,17 @@ std::string mask_iban(std::string_view text, Span span) {
 // The user part of a web address ("https://anna@host", "https://anna:pw@host")
 // reads like an e-mail address but is none: back from the match, over the
 // user and password, stands "://".
-bool is_address_userinfo(std::string_view text, size_t start) {
+bool is_address_userinfo(std::string_view text, size_t start, UntilSlashOrBlank& runs) {
   constexpr std::string_view kSchemeEnd = "://";
-  size_t i = start;
-  while (i > 0 && text[i - 1] != '/' && text[i - 1] != ' ' && text[i - 1] != '\t' && text[i - 1] != '\n') --i;
+  const size_t i = runs.run_start(start);
   return i >= kSchemeEnd.size() && text.substr(i - kSchemeEnd.size(), kSchemeEnd.size()) == kSchemeEnd;
 }
 
 // The bytes of the e-mail pattern's local part (see anchored_search.h).
 bool is_address_local_byte(unsigned char c) { return is_email_local_byte(c) || c == '\''; }
 
-bool test_email(std::string_view text, Span& span, PassContext&) {
-  return !is_address_userinfo(text, span.start);
+bool test_email(std::string_view text, Span& span, PassContext& pass) {
+  return !is_address_userinfo(text, span.start, pass.address_runs);
 }
 
 std::string mask_email(std::string_view text, Span span) {
@@ -213,15 +261,6 @@ std::string mask_ipv4(std::string_view text, Span span) {
   return std::string(match.substr(0, second_dot)) + ".•••.•••";
 }
 
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool is_whole_date_text(std::string_view text) {
-  if (is_ascii(text)) return is_whole_date(trim_ascii_space(text));
-  return kWholeDatePattern->is_match(trim_unicode_space(text));
-}
-
 }  // namespace
 
 bool is_phone_number_at(std::string_view text, Span span) {
@@ -229,15 +268,8 @@ bool is_phone_number_at(std::string_view text, Span span) {
   return is_phone_number_at(text, span, numbers);
 }
 
-// The tests are independent, so the cheap ones come first.
 bool is_phone_number_at(std::string_view text, Span span, NumberContextReader& numbers) {
-  std::string_view match = span.of(text);
-  if (touches_digits(text, span)) return false;
-  size_t digits = 0;
-  for (char c : match) digits += c >= '0' && c <= '9';
-  if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return false;
-  if (is_whole_date_text(match)) return false;
-  return !is_phone_lookalike(text, span, numbers);
+  return !touches_digits(text, span) && is_phone_number(text, span, numbers);
 }
 
 namespace {
@@ -259,13 +291,8 @@ std::string mask_phone(std::string_view text, Span span) {
   const size_t hidden = digits - kPhoneVisibleDigits;
   std::string masked;
   masked.reserve(hidden * kBullet.size() + kPhoneVisibleDigits);
-  for (size_t i = 0; i < hidden; ++i) masked += kBullet;
-  const size_t visible_at = masked.size();
-  masked.resize(visible_at + kPhoneVisibleDigits);
-  size_t missing = kPhoneVisibleDigits;
-  for (size_t i = match.size(); missing > 0; --i) {
-    if (is_ascii_digit_at(match, i - 1)) masked[visible_at + --missing] = match[i - 1];
-  }
+  append_bullets(masked, hidden);
+  append_last_digits(masked, match, kPhoneVisibleDigits);
   return masked;
 }
 
@@ -301,8 +328,8 @@ constexpr int kPhoneDetector = 7;
 // blanks, is a digit, nine digits, hyphens or blanks and a digit: a phone
 // shape.
 const PiiDetector kDetectors[] = {
-    {"IBAN", kIbanPattern, test_iban, mask_iban, {}, nullptr, nullptr},
-    {"CREDIT_CARD", kCardPattern, test_card, mask_card, {}, nullptr, nullptr},
+    {"IBAN", kIbanPattern, test_iban, mask_iban, {}, next_iban_match, nullptr},
+    {"CREDIT_CARD", kCardPattern, test_card, mask_card, {}, next_card_match, nullptr},
     {"US_SSN", kSsnPattern, test_ssn, mask_ssn, {}, next_ssn_match, &kPhonePattern},
     {"US_SSN", kPhonePattern, test_spaced_ssn, mask_ssn, {}, next_phone_match, nullptr, kPhoneDetector},
     {"EMAIL", kEmailPattern, test_email, mask_email, "@", next_email_match, nullptr},

@@ -5,13 +5,17 @@
 #include <cctype>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "stage_a/personal_data_context.h"
 #include "stage_a/personal_data_phone_plan.h"
 #include "stage_a/personal_data_text.h"
+#include "stage_a/pii_scanners.h"
+#include "util/unicode_space.h"
 
 namespace fenx {
 
@@ -73,10 +77,12 @@ bool is_joiner(char32_t c) {
 template <class T, size_t N>
 class FixedList {
  public:
+  static_assert(std::is_trivially_destructible_v<T>);
+  FixedList() {}
   // False when the list is full: the item is dropped.
   bool push_back(const T& item) {
     if (size_ == N) return false;
-    items_[size_++] = item;
+    std::construct_at(&items_[size_++], item);
     return true;
   }
   size_t size() const { return size_; }
@@ -84,12 +90,16 @@ class FixedList {
   const T& operator[](size_t i) const { return items_[i]; }
   const T& front() const { return items_[0]; }
   const T& back() const { return items_[size_ - 1]; }
-  const T* begin() const { return items_.data(); }
-  const T* end() const { return items_.data() + size_; }
+  const T* begin() const { return items_; }
+  const T* end() const { return items_ + size_; }
 
  private:
-  // Left unset: only the first size_ are read.
-  std::array<T, N> items_;
+  // Left unset, even for items whose type sets itself up (views): only the
+  // first size_ are made and read, and clearing the lists of every
+  // candidate cost more than its checks.
+  union {
+    T items_[N];
+  };
   size_t size_ = 0;
 };
 
@@ -112,6 +122,7 @@ struct Groups {
   std::string_view digits;  // the digits of digit_list
   bool plus = false;
   bool dot = false;
+  bool ascii = true;
   // A tab, a line break or two blanks in a row: columns or lines, not the
   // single separators a phone number is written with.
   bool loose = false;
@@ -145,6 +156,7 @@ void groups_of(std::string_view match, Groups& g) {
       char32_t c = 0;
       length = decode_utf8_at(match, i, c);
       if (is_line_space(c)) kind = kBlankByte;
+      g.ascii = false;
     }
     if (kind == kDigitByte) {
       if (run == 0 && !g.runs.empty() && !g.gaps.push_back(match.substr(gap_start, i - gap_start)))
@@ -349,6 +361,9 @@ bool unit_follows(std::string_view text, size_t end) {
                      [&](std::string_view sign) { return word.starts_with(sign); });
 }
 
+// Phone numbers have 7 to 15 digits (E.164 at most).
+constexpr size_t kPhoneMinDigits = 7;
+constexpr size_t kPhoneMaxDigits = 15;
 constexpr size_t kUnixSecondsDigits = 10;  // 2001 to 2033 begin with 1
 constexpr size_t kBareRunMaxDigits = 12;   // longer runs without separators: codes, not phones
 constexpr size_t kColumnRunDigits = 6;     // two such runs side by side: table columns
@@ -572,14 +587,38 @@ bool is_phone_lookalike(std::string_view text, Span span) {
   return is_phone_lookalike(text, span, context);
 }
 
-bool is_phone_lookalike(std::string_view text, Span span, NumberContextReader& context_reader) {
-  Groups g;
-  groups_of(span.of(text), g);
-  if (g.overflow) return true;
+namespace {
+
+bool is_lookalike(const Groups& g, std::string_view text, Span span, NumberContextReader& context_reader) {
   if (has_other_shape(g, text, span)) return true;
   const NumberContext context = context_reader.at(span.start);
   if (context == NumberContext::phone) return false;
   return has_number_shape(g, text, span) || context != NumberContext::none;
+}
+
+// Same text as the stage-A whole-date pattern, kept as a pattern of its own.
+const SharedRegex kWholeDatePattern{R"(^(\d{4}[-/.]\d{1,2}[-/.]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{4})$)"};
+
+bool is_whole_date_text(std::string_view text, bool ascii) {
+  if (ascii) return is_whole_date(trim_ascii_space(text));
+  return kWholeDatePattern->is_match(trim_unicode_space(text));
+}
+
+}  // namespace
+
+bool is_phone_lookalike(std::string_view text, Span span, NumberContextReader& context_reader) {
+  Groups g;
+  groups_of(span.of(text), g);
+  return g.overflow || is_lookalike(g, text, span, context_reader);
+}
+
+// The tests are a conjunction, so the cheap ones come first.
+bool is_phone_number(std::string_view text, Span span, NumberContextReader& context) {
+  Groups g;
+  groups_of(span.of(text), g);
+  const size_t digits = g.digits.size();
+  if (g.overflow || digits < kPhoneMinDigits || digits > kPhoneMaxDigits || g.loose) return false;
+  return !is_whole_date_text(span.of(text), g.ascii) && !is_lookalike(g, text, span, context);
 }
 
 std::optional<Span> slashed_phone_within(std::string_view text, Span span, NumberContextReader& context) {

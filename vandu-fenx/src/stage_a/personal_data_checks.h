@@ -35,6 +35,11 @@ bool is_phone_lookalike(std::string_view text, Span span);
 // about the candidates in the order they stand.
 bool is_phone_lookalike(std::string_view text, Span span, NumberContextReader& context);
 
+// The phone detector's test of a candidate other than its neighbours: 7 to
+// 15 ASCII digits, not a date as a whole (the stage-A whole-date pattern)
+// and no look-alike. The candidate's characters are read once for all of it.
+bool is_phone_number(std::string_view text, Span span, NumberContextReader& context);
+
 // A number written with a slash after its area code (030/1234567,
 // 0711/123456-78, 011/123-4567), as matched from its trunk 0 to the end of
 // its digit groups: the part of it that is a phone number, or nothing when

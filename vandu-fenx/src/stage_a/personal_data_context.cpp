@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <bitset>
 #include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "stage_a/personal_data_text.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace fenx {
 
@@ -268,9 +274,52 @@ constexpr size_t kContextBytes = 48;
 // there an underscore starts a word.
 bool is_word_scalar(char32_t c) { return c != '_' && is_code_alnum(c); }
 
+// The lower-cased UTF-8 of a scalar into `out`; its length.
+size_t lower_scalar(char32_t c, std::array<unsigned char, 4>& out) {
+  utf8proc_uint8_t bytes[4];
+  const auto written = utf8proc_encode_char(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)), bytes);
+  const auto size = static_cast<size_t>(written);
+  for (size_t k = 0; k < size; ++k) out[k] = bytes[k];
+  return size;
+}
+
+// The scalars written in two bytes (U+0080 to U+07FF: Latin with accents,
+// Greek, Cyrillic, Hebrew, Arabic), whose lower-cased bytes are kept.
+constexpr char32_t kFirstTwoByteScalar = 0x80;
+constexpr char32_t kLastTwoByteScalar = 0x7FF;
+
+// The scalar of a valid two-byte sequence at `at`, or 0.
+inline char32_t two_byte_scalar_at(std::string_view text, size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0xC2 || lead > 0xDF || at + 1 >= text.size()) return 0;
+  const auto next = static_cast<unsigned char>(text[at + 1]);
+  if ((next & 0xC0) != 0x80) return 0;
+  return (char32_t{lead} & 0x1F) << 6 | (char32_t{next} & 0x3F);
+}
+
+// The scalar of a valid three-byte sequence at `at` that has no case (see
+// is_caseless_wide), or 0: its lower case is itself.
+inline char32_t caseless_three_byte_scalar_at(std::string_view text, size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if ((lead & 0xF0) != 0xE0 || at + 2 >= text.size()) return 0;
+  const auto second = static_cast<unsigned char>(text[at + 1]);
+  const auto third = static_cast<unsigned char>(text[at + 2]);
+  if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return 0;
+  const char32_t c =
+      (char32_t{lead} & 0x0F) << 12 | (char32_t{second} & 0x3F) << 6 | (char32_t{third} & 0x3F);
+  return is_caseless_wide(c) ? c : 0;
+}
+
+// What the walk before a number asks of each ASCII byte, in one look-up.
+enum : uint8_t { kWordByte = 1, kLineBreakByte = 2, kMayBeginByte = 4 };
+
 // The naming words in one trie of their lower-cased bytes: a walk from a
 // place of the text reads each byte once and meets every word that starts
-// there, so no word is compared on its own.
+// there, so no word is compared on its own. The children of a node stand
+// together, their bytes in one short row read in place. Most places where a
+// word starts begin no naming word beyond its first letter, so the trie also
+// knows which pairs of ASCII bytes some naming word begins with: a place
+// whose first two bytes are no such pair starts no walk.
 }  // namespace
 
 class NamingTrie {
@@ -278,50 +327,129 @@ class NamingTrie {
   static constexpr int32_t kNone = -1;
 
   NamingTrie() {
-    root_.fill(kNone);
-    for (size_t w = 0; w < std::size(kNamingWords); ++w) add(kNamingWords[w].word, static_cast<int32_t>(w));
+    // Built as a plain tree first, then laid out breadth first so that the
+    // children of each node stand together.
+    struct Draft {
+      std::vector<std::pair<unsigned char, int32_t>> children;
+      int32_t word = kNone;
+    };
+    std::vector<Draft> draft(1);
+    for (size_t w = 0; w < std::size(kNamingWords); ++w) {
+      const std::string_view text = kNamingWords[w].word;
+      int32_t node = 0;
+      for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        auto& children = draft[node].children;
+        auto child =
+            std::find_if(children.begin(), children.end(), [&](const auto& e) { return e.first == byte; });
+        if (child == children.end()) {
+          const auto added = static_cast<int32_t>(draft.size());
+          children.emplace_back(byte, added);
+          draft.emplace_back();
+          node = added;
+        } else {
+          node = child->second;
+        }
+      }
+      draft[node].word = static_cast<int32_t>(w);
+      if (text.size() == 1) {
+        one_byte_word_[static_cast<unsigned char>(text[0])] = true;
+      } else {
+        pairs_[pair_index(static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[1]))] = true;
+      }
+    }
+    std::vector<int32_t> order{0};  // draft nodes in their final order
+    nodes_.resize(draft.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      Draft& from = draft[order[i]];
+      Node& node = nodes_[i];
+      node.word = from.word;
+      node.first_child = static_cast<int32_t>(order.size());
+      node.child_bytes = static_cast<uint32_t>(child_bytes_.size());
+      node.child_count = static_cast<uint32_t>(from.children.size());
+      std::sort(from.children.begin(), from.children.end());
+      for (const auto& [byte, child] : from.children) {
+        child_bytes_.push_back(byte);
+        order.push_back(child);
+      }
+    }
+    for (int byte = 0; byte < 256; ++byte) root_[byte] = next(0, static_cast<unsigned char>(byte));
+    for (int byte = 0; byte < 128; ++byte) {
+      const auto c = static_cast<char32_t>(byte);
+      const bool digit = c >= '0' && c <= '9';
+      const char32_t lower = c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+      uint8_t kind = 0;
+      if (digit || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) kind |= kWordByte;
+      if (c == '\n' || c == '\r') kind |= kLineBreakByte;
+      // No naming word begins with a digit.
+      if (!digit && root_[lower] != kNone) kind |= kMayBeginByte;
+      ascii_kinds_[byte] = kind;
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if ((kind & kMayBeginByte) != 0 && !letter) other_first_bytes_.push_back(static_cast<char>(c));
+    }
+    for (char32_t c = kFirstTwoByteScalar; c <= kLastTwoByteScalar; ++c) {
+      Lowered& lowered = two_byte_[c - kFirstTwoByteScalar];
+      lowered.size = static_cast<uint8_t>(lower_scalar(c, lowered.bytes));
+      int32_t node = first(lowered.bytes[0]);
+      for (size_t k = 1; k < lowered.size && node != kNone; ++k) node = next(node, lowered.bytes[k]);
+      lowered.node = node;
+    }
   }
+  // A scalar of two bytes lower-cased: its bytes, and the node they lead to
+  // from the root.
+  struct Lowered {
+    std::array<unsigned char, 4> bytes;
+    uint8_t size;
+    int32_t node;
+  };
+  const Lowered& two_byte_lowered(char32_t c) const { return two_byte_[c - kFirstTwoByteScalar]; }
+  // The ASCII bytes other than letters that begin naming words ("#").
+  std::string_view other_first_bytes() const { return other_first_bytes_; }
+  // What the walk asks of an ASCII byte (kWordByte, kLineBreakByte,
+  // kMayBeginByte).
+  uint8_t ascii_kind(unsigned char byte) const { return ascii_kinds_[byte]; }
   // The node after `byte` from the root (kNone for none).
   int32_t first(unsigned char byte) const { return root_[byte]; }
   int32_t next(int32_t node, unsigned char byte) const {
-    for (int32_t child = nodes_[node].first_child; child != kNone; child = nodes_[child].next_sibling)
-      if (nodes_[child].byte == byte) return child;
+    const Node& n = nodes_[node];
+    const unsigned char* bytes = child_bytes_.data() + n.child_bytes;
+    for (uint32_t k = 0; k < n.child_count; ++k) {
+      if (bytes[k] == byte) return n.first_child + static_cast<int32_t>(k);
+    }
     return kNone;
   }
   // The word that ends at `node` (kNone for none).
   int32_t word(int32_t node) const { return nodes_[node].word; }
+  // Whether some naming word begins with these lower-cased bytes.
+  bool begins_with(std::string_view bytes) const {
+    int32_t node = first(static_cast<unsigned char>(bytes[0]));
+    for (size_t k = 1; k < bytes.size() && node != kNone; ++k)
+      node = next(node, static_cast<unsigned char>(bytes[k]));
+    return node != kNone;
+  }
+  // Whether a naming word may start with these lower-cased ASCII bytes: one
+  // is the first byte, or both begin the word.
+  bool may_begin(unsigned char first, unsigned char second) const {
+    return one_byte_word_[first] || pairs_[pair_index(first, second)];
+  }
 
  private:
   struct Node {
-    unsigned char byte = 0;
     int32_t first_child = kNone;
-    int32_t next_sibling = kNone;
     int32_t word = kNone;
+    uint32_t child_bytes = 0;  // where the bytes of its children start in child_bytes_
+    uint32_t child_count = 0;
   };
-
-  int32_t add_child(int32_t parent, unsigned char byte) {
-    nodes_.push_back(Node{byte, kNone, parent == kNone ? kNone : nodes_[parent].first_child, kNone});
-    const auto node = static_cast<int32_t>(nodes_.size() - 1);
-    if (parent == kNone) {
-      root_[byte] = node;
-    } else {
-      nodes_[parent].first_child = node;
-    }
-    return node;
-  }
-  void add(std::string_view word, int32_t index) {
-    int32_t node = kNone;
-    for (char c : word) {
-      const auto byte = static_cast<unsigned char>(c);
-      int32_t found = node == kNone ? root_[byte] : next(node, byte);
-      if (found == kNone) found = add_child(node, byte);
-      node = found;
-    }
-    nodes_[node].word = index;
-  }
+  static size_t pair_index(unsigned char first, unsigned char second) { return size_t{first} * 256 + second; }
 
   std::array<int32_t, 256> root_{};
-  std::vector<Node> nodes_;
+  std::vector<Node> nodes_;  // nodes_[0] is the root
+  std::vector<unsigned char> child_bytes_;
+  std::array<bool, 256> one_byte_word_{};
+  std::array<uint8_t, 128> ascii_kinds_{};
+  std::string other_first_bytes_;
+  std::array<Lowered, kLastTwoByteScalar - kFirstTwoByteScalar + 1> two_byte_{};
+  std::bitset<256 * 256> pairs_;
 };
 
 namespace {
@@ -344,10 +472,7 @@ size_t lower_wide_char_at(std::string_view text, size_t at, std::array<unsigned 
     out_size = 1;
     return length;
   }
-  utf8proc_uint8_t bytes[4];
-  const auto written = utf8proc_encode_char(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)), bytes);
-  out_size = static_cast<size_t>(written);
-  for (size_t k = 0; k < out_size; ++k) out[k] = bytes[k];
+  out_size = lower_scalar(c, out);
   return length;
 }
 
@@ -368,13 +493,24 @@ constexpr std::array<bool, 128> kAsciiWord = [] {
 
 bool is_word_char(char32_t c) { return c < 0x80 ? kAsciiWord[c] : is_word_scalar(c); }
 
-inline size_t lower_char_at(std::string_view text, size_t at, std::array<unsigned char, 4>& out,
-                            size_t& out_size) {
+inline size_t lower_char_at(const NamingTrie& trie, std::string_view text, size_t at,
+                            std::array<unsigned char, 4>& out, size_t& out_size) {
   const auto byte = static_cast<unsigned char>(text[at]);
   if (byte < 0x80) {
     out[0] = kLowerAscii[byte];
     out_size = 1;
     return 1;
+  }
+  if (const char32_t c = two_byte_scalar_at(text, at); c != 0) {
+    const NamingTrie::Lowered& lowered = trie.two_byte_lowered(c);
+    out = lowered.bytes;
+    out_size = lowered.size;
+    return 2;
+  }
+  if (caseless_three_byte_scalar_at(text, at) != 0) {
+    for (size_t k = 0; k < 3; ++k) out[k] = static_cast<unsigned char>(text[at + k]);
+    out_size = 3;
+    return 3;
   }
   return lower_wide_char_at(text, at, out, out_size);
 }
@@ -385,6 +521,44 @@ bool no_word_passes(char c) { return (c >= '0' && c <= '9') || c == '+' || c == 
 
 }  // namespace
 
+#ifdef __SSE2__
+constexpr size_t kAsciiBlock = 16;
+
+// The run of ASCII bytes (at most sixteen) at a place of the text as the
+// walk before a number sees it, a bit for each byte: word bytes, line
+// breaks, and bytes that may begin a naming word (the letters and the
+// other first bytes of naming words; a few of them begin none, which the
+// walk asks again).
+struct AsciiBlock {
+  size_t size = 0;
+  unsigned words = 0;
+  unsigned breaks = 0;
+  unsigned may_begin = 0;
+};
+
+// `at` holds an ASCII byte and sixteen bytes follow it.
+AsciiBlock ascii_block(std::string_view text, size_t at, const NamingTrie& trie) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+  AsciiBlock block;
+  const auto wide = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+  block.size = wide == 0 ? kAsciiBlock : static_cast<size_t>(std::countr_zero(wide));
+  const unsigned inside = (1U << block.size) - 1;
+  auto in_range = [&](char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  auto bits = [&](__m128i mask) { return static_cast<unsigned>(_mm_movemask_epi8(mask)) & inside; };
+  auto equal_to = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+  const __m128i letters = _mm_or_si128(in_range('a', 'z'), in_range('A', 'Z'));
+  block.words = bits(_mm_or_si128(letters, in_range('0', '9')));
+  block.breaks = bits(_mm_or_si128(equal_to('\n'), equal_to('\r')));
+  __m128i may_begin = letters;
+  for (char c : trie.other_first_bytes()) may_begin = _mm_or_si128(may_begin, equal_to(c));
+  block.may_begin = bits(may_begin);
+  return block;
+}
+#endif
+
 NumberContextReader::NumberContextReader(std::string_view text) : text_(text), trie_(&naming_trie()) {}
 
 template <class Add>
@@ -392,7 +566,7 @@ void NumberContextReader::walk_from(size_t at, size_t bound, Add&& add) const {
   const NamingTrie& trie = *trie_;
   std::array<unsigned char, 4> lower{};
   size_t lower_size = 0;
-  size_t next = at + lower_char_at(text_, at, lower, lower_size);
+  size_t next = at + lower_char_at(trie, text_, at, lower, lower_size);
   int32_t node = trie.first(lower[0]);
   for (size_t k = 1; k < lower_size && node != NamingTrie::kNone; ++k) node = trie.next(node, lower[k]);
   while (node != NamingTrie::kNone && next <= bound) {
@@ -405,7 +579,14 @@ void NumberContextReader::walk_from(size_t at, size_t bound, Add&& add) const {
         add(Hit{at, next, static_cast<uint32_t>(word), word_after});
     }
     if (next >= bound) break;
-    next += lower_char_at(text_, next, lower, lower_size);
+    // Most walks go over ASCII letters: read in place.
+    const auto byte = static_cast<unsigned char>(text_[next]);
+    if (byte < 0x80) {
+      node = trie.next(node, kLowerAscii[byte]);
+      ++next;
+      continue;
+    }
+    next += lower_char_at(trie, text_, next, lower, lower_size);
     for (size_t k = 0; k < lower_size && node != NamingTrie::kNone; ++k) node = trie.next(node, lower[k]);
   }
 }
@@ -437,27 +618,74 @@ NumberContext NumberContextReader::at(size_t start) {
   const NamingTrie& trie = *trie_;
   auto keep_hit = [this](const Hit& hit) { keep(hit); };
   // Only a word's first character can start a naming word, and of those
-  // only the ones some naming word starts with.
+  // only the ones some naming word starts with; of an ASCII first byte
+  // followed by another, only the pairs some naming word starts with.
+  bool before = before_walked_;
+  size_t line_start = line_start_;
+  // A walk from the ASCII byte at `at`, which starts a word, if a naming
+  // word may begin there.
+  auto try_ascii_word_start = [&](size_t at, unsigned char byte) {
+    const unsigned char first = kLowerAscii[byte];
+    const auto second = at + 1 < start ? static_cast<unsigned char>(text_[at + 1]) : 0;
+    const bool only_first = at + 1 >= start;
+    if (second >= 0x80 || trie.may_begin(first, only_first ? 0 : kLowerAscii[second]))
+      walk_from(at, start, keep_hit);
+  };
   for (size_t at = walked_; at < start;) {
     const auto byte = static_cast<unsigned char>(text_[at]);
-    if (byte < 0x80) {
-      const bool word = kAsciiWord[byte];
-      if (byte == '\n' || byte == '\r') {
-        line_start_ = at + 1;
-      } else if (!before_walked_ && trie.first(kLowerAscii[byte]) != NamingTrie::kNone &&
-                 !is_ascii_digit(byte)) {
-        walk_from(at, start, keep_hit);
+#ifdef __SSE2__
+    // A run of ASCII bytes up to sixteen at a time: their word starts are
+    // found at once, and only those are looked at.
+    if (byte < 0x80 && at + kAsciiBlock <= start) {
+      const AsciiBlock block = ascii_block(text_, at, trie);
+      const unsigned words_before = (block.words << 1) | (before ? 1U : 0U);
+      for (unsigned starts = block.may_begin & ~words_before; starts != 0; starts &= starts - 1) {
+        const size_t word_at = at + static_cast<size_t>(std::countr_zero(starts));
+        const auto first = static_cast<unsigned char>(text_[word_at]);
+        if ((trie.ascii_kind(first) & (kMayBeginByte | kLineBreakByte)) == kMayBeginByte)
+          try_ascii_word_start(word_at, first);
       }
-      before_walked_ = word;
+      if (block.breaks != 0) line_start = at + static_cast<size_t>(std::bit_width(block.breaks));
+      before = ((block.words >> (block.size - 1)) & 1U) != 0;
+      at += block.size;
+      continue;
+    }
+#endif
+    if (byte < 0x80) {
+      const uint8_t kind = trie.ascii_kind(byte);
+      if ((kind & kLineBreakByte) != 0) {
+        line_start = at + 1;
+      } else if (!before && (kind & kMayBeginByte) != 0) {
+        try_ascii_word_start(at, byte);
+      }
+      before = (kind & kWordByte) != 0;
       ++at;
+      continue;
+    }
+    // A scalar of two bytes whose lower case begins no naming word starts
+    // no walk.
+    if (const char32_t c = two_byte_scalar_at(text_, at); c != 0) {
+      if (!before && trie.two_byte_lowered(c).node != NamingTrie::kNone) walk_from(at, start, keep_hit);
+      before = is_word_scalar(c);
+      at += 2;
+      continue;
+    }
+    // Nor does a character without case (Chinese, Japanese, Korean) that
+    // begins none.
+    if (caseless_three_byte_scalar_at(text_, at) != 0) {
+      if (!before && trie.begins_with(text_.substr(at, 3))) walk_from(at, start, keep_hit);
+      before = false;  // no letter of a code
+      at += 3;
       continue;
     }
     size_t next = at;
     const char32_t c = char_at(text_, at, &next);
-    if (!before_walked_) walk_from(at, start, keep_hit);
-    before_walked_ = is_word_scalar(c);
+    if (!before) walk_from(at, start, keep_hit);
+    before = is_word_scalar(c);
     at = next;
   }
+  before_walked_ = before;
+  line_start_ = line_start;
   walked_ = std::max(walked_, start);
   if (!reusable) walked_ = text_.size() + 1;  // nothing is kept for the next number
   // Not before the line's start.

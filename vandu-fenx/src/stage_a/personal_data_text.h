@@ -23,6 +23,14 @@ inline bool is_code_letter(char32_t c) {
 
 inline bool is_code_alnum(char32_t c) { return is_ascii_digit(c) || is_code_letter(c); }
 
+// Scalars that have no case, so that lower-casing leaves them as they are:
+// the CJK radicals, symbols and ideographs, kana, Bopomofo, Hangul, Yi,
+// Lisu and Vai (U+2E80 to U+A63F), and the Hangul syllables (U+AC00 to
+// U+D7FF).
+inline bool is_caseless_wide(char32_t c) {
+  return (c >= 0x2E80 && c <= 0xA63F) || (c >= 0xAC00 && c <= 0xD7FF);
+}
+
 // A blank within a line: space, no-break space, narrow no-break space, thin
 // space, ideographic space.
 inline bool is_line_space(char32_t c) {

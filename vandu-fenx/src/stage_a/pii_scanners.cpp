@@ -102,6 +102,10 @@ unsigned phone_body_bits(std::string_view text, size_t at) {
   return bits_of(body);
 }
 
+unsigned capital_bits(std::string_view text, size_t at) {
+  return bits_of(in_range(load_block(text, at), 'A', 'Z'));
+}
+
 unsigned byte_bits(std::string_view text, size_t at, char byte) {
   return bits_of(equal_to(load_block(text, at), byte));
 }
@@ -160,6 +164,38 @@ size_t next_slash_before_digit(std::string_view text, size_t i) {
   return text.size();
 }
 
+// The first digit at or after `i`, or the size.
+size_t next_digit(std::string_view text, size_t i) {
+#ifdef __SSE2__
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    if (unsigned bits = digit_bits(text, i)) return i + static_cast<size_t>(std::countr_zero(bits));
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    if (is_digit(text[i])) return i;
+  }
+  return text.size();
+}
+
+// The first capital at or after `i` that another capital and two digits
+// follow, or the size.
+size_t next_capital_pair(std::string_view text, size_t i) {
+  constexpr size_t kPrefix = 4;
+#ifdef __SSE2__
+  for (; i + kPrefix - 1 + kBlock <= text.size(); i += kBlock) {
+    const unsigned bits =
+        capital_bits(text, i) & capital_bits(text, i + 1) & digit_bits(text, i + 2) & digit_bits(text, i + 3);
+    if (bits != 0) return i + static_cast<size_t>(std::countr_zero(bits));
+  }
+#endif
+  for (; i + kPrefix <= text.size(); ++i) {
+    if (text[i] >= 'A' && text[i] <= 'Z' && text[i + 1] >= 'A' && text[i + 1] <= 'Z' &&
+        is_digit(text[i + 2]) && is_digit(text[i + 3]))
+      return i;
+  }
+  return text.size();
+}
+
 bool all_digits(std::string_view text, size_t start, size_t count) {
   for (size_t i = start; i < start + count; ++i)
     if (!is_digit(text[i])) return false;
@@ -202,6 +238,90 @@ std::optional<Span> next_phone_match(std::string_view text, size_t from) {
     // A run too short for this digit is too short for every digit inside it.
     first = i <= earliest_last ? i : first + 1;
   }
+}
+
+// The card pattern repeats a digit and an optional separator, so a match is
+// a run of digits with single separators between them, taken from a digit
+// with no word character before it. The engine takes the most repetitions
+// first, the last with its separator first, and gives back one step at a
+// time until the word boundary at the end holds: after a separator it holds
+// before a word character, after a digit before anything else.
+std::optional<Span> next_card_match(std::string_view text, size_t from) {
+  constexpr size_t kMinDigits = 13, kMaxDigits = 19;
+  const size_t n = text.size();
+  auto is_separator = [&](size_t i) { return i < n && (text[i] == ' ' || text[i] == '-'); };
+  auto boundary_after = [&](size_t end, bool after_separator) {
+    const bool word_next = end < n && is_word(text[end]);
+    return after_separator ? word_next : !word_next;
+  };
+  for (size_t start = next_digit(text, from); start < n; start = next_digit(text, start + 1)) {
+    if (start > 0 && is_word(text[start - 1])) continue;
+    // Where each digit of the run ends.
+    std::array<size_t, kMaxDigits> ends{};
+    size_t count = 0;
+    for (size_t i = start; count < kMaxDigits;) {
+      ends[count++] = i + 1;
+      if (i + 1 < n && is_digit(text[i + 1])) {
+        i += 1;
+      } else if (is_separator(i + 1) && i + 2 < n && is_digit(text[i + 2])) {
+        i += 2;
+      } else {
+        break;
+      }
+    }
+    for (size_t digits = count; digits >= kMinDigits; --digits) {
+      const size_t end = ends[digits - 1];
+      if (is_separator(end) && boundary_after(end + 1, true)) return Span{start, end + 1};
+      if (boundary_after(end, false)) return Span{start, end};
+    }
+  }
+  return std::nullopt;
+}
+
+// The IBAN pattern's two branches begin differently (a capital or digit,
+// a blank), so at most one applies. In one piece, the run of capitals and
+// digits ends the match where a word boundary falls, which after a capital
+// or digit needs no word character next: a run longer than the most allowed,
+// or shorter than the least, gives no match. In groups, the engine takes the
+// most groups and then a shorter last group; giving back the last group
+// leaves its blank after the match, where a boundary always falls.
+std::optional<Span> next_iban_match(std::string_view text, size_t from) {
+  constexpr size_t kPrefix = 4, kMinRun = 10, kMaxRun = 30, kGroup = 4, kMinGroups = 2, kMaxGroups = 7;
+  constexpr size_t kMaxShortGroup = 3;
+  const size_t n = text.size();
+  auto is_capital = [&](size_t i) { return i < n && text[i] >= 'A' && text[i] <= 'Z'; };
+  auto is_alnum = [&](size_t i) { return i < n && (is_capital(i) || is_ascii_digit(text[i])); };
+  auto no_word_at = [&](size_t i) { return i >= n || !is_word(text[i]); };
+  auto run_of_alnum = [&](size_t i, size_t cap) {
+    size_t k = i;
+    while (k - i < cap && is_alnum(k)) ++k;
+    return k - i;
+  };
+  for (size_t start = next_capital_pair(text, from); start < n; start = next_capital_pair(text, start + 1)) {
+    if ((start > 0 && is_word(text[start - 1])) || start + kPrefix > n || !is_digit(text[start + 2]) ||
+        !is_digit(text[start + 3]))
+      continue;
+    const size_t body = start + kPrefix;
+    if (is_alnum(body)) {
+      const size_t run = run_of_alnum(body, kMaxRun + 1);
+      if (run >= kMinRun && run <= kMaxRun && no_word_at(body + run)) return Span{start, body + run};
+      continue;
+    }
+    size_t groups = 0;
+    while (groups < kMaxGroups && body + groups * (kGroup + 1) < n &&
+           text[body + groups * (kGroup + 1)] == ' ' &&
+           run_of_alnum(body + groups * (kGroup + 1) + 1, kGroup) == kGroup)
+      ++groups;
+    for (; groups >= kMinGroups; --groups) {
+      const size_t end = body + groups * (kGroup + 1);
+      if (end < n && text[end] == ' ') {
+        const size_t tail = run_of_alnum(end + 1, kMaxShortGroup);
+        if (tail > 0 && no_word_at(end + 1 + tail)) return Span{start, end + 1 + tail};
+      }
+      if (no_word_at(end)) return Span{start, end};
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<Span> next_ssn_match(std::string_view text, size_t from) {

@@ -27,6 +27,17 @@ std::optional<Span> next_phone_match(std::string_view narrow_text, size_t from);
 // blanks or hyphens, as far as they go (030/1234567, 011/123-4567).
 std::optional<Span> next_slashed_phone_match(std::string_view narrow_text, size_t from);
 
+// The card number pattern `\b(?:\d[ -]?){13,19}\b`: from a digit that
+// starts a word, 13 to 19 digits, each followed by at most one blank or
+// hyphen, ending where a word boundary falls.
+std::optional<Span> next_card_match(std::string_view narrow_text, size_t from);
+
+// The IBAN pattern `\b[A-Z]{2}\d{2}(?:[A-Z0-9]{10,30}|(?:[ ][A-Z0-9]{4}){2,7}(?:[ ][A-Z0-9]{1,3})?)\b`:
+// two capitals that start a word and two digits, then 10 to 30 capitals and
+// digits in one piece, or two to seven groups of four after blanks with an
+// optional shorter group last.
+std::optional<Span> next_iban_match(std::string_view narrow_text, size_t from);
+
 // The social security number pattern `\b\d{3}-\d{2}-\d{4}\b`.
 std::optional<Span> next_ssn_match(std::string_view narrow_text, size_t from);
 

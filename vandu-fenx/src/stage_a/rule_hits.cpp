@@ -46,7 +46,7 @@ std::optional<Signal> secret_vote(const std::vector<SecretMatch>& found) {
   for (const SecretMatch& m : found) {
     if (m.confidence >= best->confidence) best = &m;
   }
-  return make_signal(best->kind, best->confidence, Stage::a_text, "rule:" + best->name);
+  return make_signal(best->kind, best->confidence, Stage::a_text, std::string("rule:").append(best->name));
 }
 
 std::optional<Signal> tracking_vote(const TextScan& scan) {

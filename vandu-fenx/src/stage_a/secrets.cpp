@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
+#include <unordered_map>
 
 #include "stage_a/patterns.h"
 #include "stage_a/secrets_context.h"
@@ -92,6 +94,8 @@ constexpr SecretRow kDetectorRows[] = {
 constexpr std::string_view kPrivateKeyRow = "private_key_pem";
 constexpr std::string_view kPuttyKeyRow = "putty_private_key";
 constexpr std::string_view kPasswordAssignment = "password_assignment";
+constexpr std::string_view kAssignedSecret = "assigned_secret";
+constexpr std::string_view kHighEntropyToken = "high_entropy_token";
 constexpr std::string_view kJwtRow = "jwt";
 
 // A query string's next parameter ("&user=bob") ends an assigned value.
@@ -115,43 +119,93 @@ Span before_next_parameter(std::string_view text, Span value) {
 // answer in logarithmic time. A pass needs no check against its own
 // findings: its matches do not overlap and each value lies inside its match,
 // so no value starts inside an earlier one of the same pass.
-class FoundBefore {
+//
+// The index is kept for the whole search and takes in the findings made
+// since it last did when a pass first asks: most passes whose gates open
+// find nothing to ask about, and each pass's findings come in order of
+// position, so bringing it up to date is a merge of what it holds with the
+// few sorted runs added, not a sort of every finding for every pass.
+class FoundSpans {
  public:
-  explicit FoundBefore(const std::vector<SecretMatch>& found) {
-    spans_.reserve(found.size());
-    for (const SecretMatch& m : found) spans_.push_back(Span{m.start, m.end});
-    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
-    size_t reach = 0;
-    for (Span& span : spans_) span.end = reach = std::max(reach, span.end);
+  explicit FoundSpans(const std::vector<SecretMatch>& found) : found_(found) {}
+
+  // Takes in every finding made so far.
+  void catch_up() {
+    if (indexed_ == found_.size()) return;
+    std::vector<Span> added;
+    added.reserve(found_.size() - indexed_);
+    for (size_t i = indexed_; i < found_.size(); ++i) added.push_back(Span{found_[i].start, found_[i].end});
+    indexed_ = found_.size();
+    auto by_start = [](const Span& a, const Span& b) { return a.start < b.start; };
+    if (!std::is_sorted(added.begin(), added.end(), by_start))
+      std::sort(added.begin(), added.end(), by_start);
+    std::vector<Span> merged;
+    merged.reserve(spans_.size() + added.size());
+    std::merge(spans_.begin(), spans_.end(), added.begin(), added.end(), std::back_inserter(merged),
+               by_start);
+    spans_.swap(merged);
+    reach_.resize(spans_.size());
+    uint64_t reach = 0;
+    for (size_t i = 0; i < spans_.size(); ++i) reach_[i] = reach = std::max(reach, spans_[i].end);
   }
-  // Whether some span holds `at`: the spans starting at or before it reach past it.
+  // Whether some span taken in holds `at`: the spans starting at or before
+  // it reach past it.
   bool holds(uint64_t at) const {
     auto after = std::upper_bound(spans_.begin(), spans_.end(), at,
                                   [](uint64_t value, const Span& span) { return value < span.start; });
-    return after != spans_.begin() && std::prev(after)->end > at;
-  }
-
- private:
-  std::vector<Span> spans_;  // starts ascending; end is the largest end up to here
-};
-
-// A FoundBefore of the findings as they are when made, made when first
-// asked: most passes whose gates open find nothing to ask about, and
-// sorting every finding for each of them cost more than their searches on
-// texts of many short assignments. The findings asked about are those from
-// before the pass, as the pass adds its own only after its first question.
-class LazyFoundBefore {
- public:
-  explicit LazyFoundBefore(const std::vector<SecretMatch>& found) : found_(found) {}
-  bool holds(uint64_t at) {
-    if (!spans_) spans_.emplace(found_);
-    return spans_->holds(at);
+    return after != spans_.begin() && reach_[static_cast<size_t>(after - spans_.begin()) - 1] > at;
   }
 
  private:
   const std::vector<SecretMatch>& found_;
-  std::optional<FoundBefore> spans_;
+  size_t indexed_ = 0;
+  std::vector<Span> spans_;      // starts ascending
+  std::vector<uint64_t> reach_;  // the largest end of spans_ up to here
 };
+
+// One pass's questions: the findings asked about are those from before the
+// pass, taken in at its first question, before the pass adds its own.
+class FoundBefore {
+ public:
+  explicit FoundBefore(FoundSpans& spans) : spans_(spans) {}
+  bool holds(uint64_t at) {
+    if (!caught_up_) spans_.catch_up();
+    caught_up_ = true;
+    return spans_.holds(at);
+  }
+
+ private:
+  FoundSpans& spans_;
+  bool caught_up_ = false;
+};
+
+// Sorts findings by start, equal starts in the order found. Each pass finds
+// its own in order of position, so the list is a few sorted runs, merged
+// pairwise: one pass over the list per halving of their number, none for a
+// list of one run.
+void sort_by_start(std::vector<SecretMatch>& found) {
+  auto by_start = [](const SecretMatch& a, const SecretMatch& b) { return a.start < b.start; };
+  std::vector<size_t> bounds{0};
+  for (size_t i = 1; i < found.size(); ++i) {
+    if (by_start(found[i], found[i - 1])) bounds.push_back(i);
+  }
+  if (bounds.size() == 1) return;
+  bounds.push_back(found.size());
+  std::vector<SecretMatch> buffer(found.size());
+  while (bounds.size() > 2) {
+    std::vector<size_t> merged{0};
+    for (size_t r = 0; r + 1 < bounds.size(); r += 2) {
+      const size_t from = bounds[r], middle = bounds[r + 1];
+      const size_t to = r + 2 < bounds.size() ? bounds[r + 2] : middle;
+      const auto at = [&](size_t i) { return found.begin() + static_cast<std::ptrdiff_t>(i); };
+      std::merge(at(from), at(middle), at(middle), at(to), buffer.begin() + static_cast<std::ptrdiff_t>(from),
+                 by_start);
+      merged.push_back(to);
+    }
+    found.swap(buffer);
+    bounds.swap(merged);
+  }
+}
 
 // The core rows, then the provider rows.
 const std::vector<const SecretRow*>& secret_rows() {
@@ -220,22 +274,27 @@ std::vector<const GatedPattern*> secret_gated_patterns() {
   return rows;
 }
 
+namespace {
+
+// Each detector's name with the characters its masks may show, looked up by
+// name once per mask: a record of many findings masks thousands. The first
+// row of a name decides, as the tables are read in this order.
+std::unordered_map<std::string_view, size_t> public_characters_by_name() {
+  std::unordered_map<std::string_view, size_t> by_name;
+  for (const SecretRow* row : secret_rows()) by_name.emplace(row->name, row->public_characters);
+  for (std::string_view hidden : {kAssignedSecret, kHighEntropyToken}) by_name.emplace(hidden, 0);
+  for (const ContextSecretDetector& row : CONTEXT_SECRET_DETECTORS()) by_name.emplace(row.name, 0);
+  for (const ContextSecretDetector& row : GRAMMAR_SECRET_DETECTORS()) by_name.emplace(row.name, 0);
+  by_name.emplace(password_assignment_detector().name, 0);
+  return by_name;
+}
+
+}  // namespace
+
 size_t secret_public_characters(std::string_view detector_name) {
-  for (const SecretRow* row : secret_rows()) {
-    if (row->name == detector_name) return row->public_characters;
-  }
-  for (std::string_view hidden :
-       {std::string_view("assigned_secret"), std::string_view("high_entropy_token")}) {
-    if (hidden == detector_name) return 0;
-  }
-  for (const ContextSecretDetector& row : CONTEXT_SECRET_DETECTORS()) {
-    if (row.name == detector_name) return 0;
-  }
-  for (const ContextSecretDetector& row : GRAMMAR_SECRET_DETECTORS()) {
-    if (row.name == detector_name) return 0;
-  }
-  if (password_assignment_detector().name == detector_name) return 0;
-  return kUnknownDetectorPublicCharacters;
+  static const std::unordered_map<std::string_view, size_t> by_name = public_characters_by_name();
+  const auto found = by_name.find(detector_name);
+  return found == by_name.end() ? kUnknownDetectorPublicCharacters : found->second;
 }
 
 double byte_entropy(std::string_view bytes) {
@@ -279,35 +338,35 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
   std::string_view text = scan.text();
   std::vector<SecretMatch> found;
   const std::vector<SecretDetector>& rows = SECRET_DETECTORS();
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const SecretDetector& row = rows[i];
-    if (!scan.may_match(row.gate, scan.whole())) continue;
+  static const GatedRange detector_rows = gated_range(rows);
+  scan.for_each_open_row(rows, detector_rows, [&](const SecretDetector& row) {
+    if (!scan.may_match(row.gate, scan.whole())) return;
     const bool block = row.name == kPrivateKeyRow || row.name == kPuttyKeyRow;
     scan.for_each(row.pattern, row.gate, scan.whole(), [&](const RegexMatch& m) {
       std::string_view bytes = m.span().of(text);
       if (row.min_entropy > 0 && byte_entropy(bytes) < row.min_entropy) return true;
       if (!block && is_sample_token(bytes)) return true;
       const uint64_t end = block_end(row.name, text, m.end());
-      found.push_back(
-          SecretMatch{std::string(row.name), std::string(row.kind), m.start(), end, row.confidence});
+      found.push_back(SecretMatch{row.name, row.kind, m.start(), end, row.confidence});
       return true;
     });
-  }
+  });
 
+  FoundSpans spans(found);
   auto add_context_findings = [&](const ContextSecretDetector& row) {
     if (!scan.may_match(row.gate, scan.whole())) return;
-    LazyFoundBefore before(found);
+    FoundBefore before(spans);
     scan.for_each(row.pattern, row.gate, scan.whole(), [&](const RegexMatch& m) {
       Span value = before_next_parameter(text, context_value_span(m));
       if (value.empty() || !row.check(text, value) || before.holds(value.start)) return true;
-      found.push_back(
-          SecretMatch{std::string(row.name), std::string(row.kind), value.start, value.end, row.confidence});
+      found.push_back(SecretMatch{row.name, row.kind, value.start, value.end, row.confidence});
       return true;
     });
   };
-  for (const ContextSecretDetector& row : CONTEXT_SECRET_DETECTORS()) add_context_findings(row);
+  static const GatedRange context_rows = gated_range(CONTEXT_SECRET_DETECTORS());
+  scan.for_each_open_row(CONTEXT_SECRET_DETECTORS(), context_rows, add_context_findings);
 
-  LazyFoundBefore before_assignments(found);
+  FoundBefore before_assignments(spans);
   scan.for_each(PatternName::ASSIGNED_SECRET, scan.whole(), [&](const RegexMatch& m) {
     Span value = before_next_parameter(text, m.group(2).value_or(Span{}));
     std::string_view bytes = value.of(text);
@@ -317,21 +376,22 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
     if (before_assignments.holds(value.start)) return true;
     // A password is no API key: it takes the password's detector and kind.
     const bool password = names_a_password(m.group(1).value_or(Span{}).of(text));
-    found.push_back(SecretMatch{password ? std::string(kPasswordAssignment) : "assigned_secret",
-                                std::string(password ? kSecretOther : kApiKey), value.start, value.end,
+    found.push_back(SecretMatch{password ? kPasswordAssignment : kAssignedSecret,
+                                password ? kSecretOther : kApiKey, value.start, value.end,
                                 kAssignedConfidence});
     return true;
   });
 
   add_context_findings(password_assignment_detector());
-  for (const ContextSecretDetector& row : GRAMMAR_SECRET_DETECTORS()) add_context_findings(row);
+  static const GatedRange grammar_rows = gated_range(GRAMMAR_SECRET_DETECTORS());
+  scan.for_each_open_row(GRAMMAR_SECRET_DETECTORS(), grammar_rows, add_context_findings);
 
   if (found.empty() && whole_text_token) {
     std::string_view u = scan.trimmed();
     if (!u.empty() && is_whole_text_token(scan)) {
       uint64_t offset = static_cast<uint64_t>(u.data() - text.data());
-      found.push_back(SecretMatch{"high_entropy_token", std::string(kSecretOther), offset, offset + u.size(),
-                                  kTokenConfidence});
+      found.push_back(
+          SecretMatch{kHighEntropyToken, kSecretOther, offset, offset + u.size(), kTokenConfidence});
     }
   }
 
@@ -341,10 +401,7 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
 std::vector<SecretMatch> detect_secrets(const TextScan& scan) {
   std::vector<SecretMatch> found = find_secrets(scan, true);
   add_wrapped_secrets(scan, found);
-  if (found.size() > 1) {
-    std::stable_sort(found.begin(), found.end(),
-                     [](const SecretMatch& a, const SecretMatch& b) { return a.start < b.start; });
-  }
+  sort_by_start(found);
   return found;
 }
 

@@ -20,9 +20,12 @@ namespace fenx {
 class TextScan;
 
 // One finding. Spans are byte offsets into the analysed text, [start, end).
+// The name and kind are views of the detector tables' own texts, which live
+// as long as the process: a finding is copied as a few words, which on a
+// text of one assignment every dozen bytes is most of what finding it costs.
 struct SecretMatch {
-  std::string name;  // detector name, shown in masks and vote notes
-  std::string kind;  // "api_key" or "secret_other"
+  std::string_view name;  // detector name, shown in masks and vote notes
+  std::string_view kind;  // "api_key" or "secret_other"
   uint64_t start = 0;
   uint64_t end = 0;
   float confidence = 0.0f;

@@ -93,7 +93,7 @@ constexpr ContextRow kRows[] = {
     {"cli_password",
      kSecretOther,
      {R"((?i)\b(?:mysql|mysqldump|mysqladmin|mysqlimport|mysqlcheck|mysqlshow|mysqlpump|mysqlsh|mariadb|mariadb-dump|mariadb-admin)\b[^\n]{0,200}?[ \t](?-i:-p)["']?([^\s"']+)|--pass(?:word)?(?:=|[ \t]+)["']?([^\s"']+))",
-      {.needs = {"mysql", "mariadb", "--pass"}}},
+      {.needs = {"mysql", "mariadb", "--pass"}, .starts = {"mysql", "mariadb", "--pass"}}},
      check_cli_password,
      kPasswordConfidence},
 };

@@ -158,6 +158,13 @@ bool check_secret_value(std::string_view text, Span value) {
   "pass", "kennwort", "contrase", "senha", "wachtwoord", "senord", "adgangskode", "salasana", "heslo",   \
       "has\u0142o", "haslo", "HAS\u0141O", "parola", "ifre", "\u0130FRE", "jelsz", "kh\u1ea9u", "kata ", \
       "lozinka", "clave", "lapta\u017eodis", "pwd", "pw", "wifi key"
+// The literals every Latin-script key word above starts with (non-ASCII
+// letters written in both cases where the pattern compares without case).
+#define FENX_PASSWORD_STARTS_LATIN                                                                         \
+  "pass", "kennwort", "mot de passe", "contrase", "senha", "wachtwoord", "l\u00f6senord", "l\u00d6senord", \
+      "losenord", "adgangskode", "salasana", "heslo", "haslo", "has\u0142o", "HAS\u0141O", "parola",       \
+      "\u015fifre", "\u015eifre", "\u015e\u0130FRE", "sifre", "jelsz", "m\u1eadt kh\u1ea9u", "kata ",      \
+      "lozinka", "clave", "slapta\u017eodis", "pw", "wifi key"
 #define FENX_PASSWORD_WORDS_OTHER                                                                            \
   "(?:\\b(?:(?-i:[\u041f\u043f]\u0430\u0440\u043e\u043b[\u044c\u0430]|\u041f\u0410\u0420\u041e\u041b\u042c)" \
   "|"                                                                                                        \
@@ -171,6 +178,19 @@ bool check_secret_value(std::string_view text, Span value) {
   "\u092a\u093e\u0938\u0935\u0930\u094d\u0921)\\w{0,3}\\b|"                                                  \
   "\u30d1\u30b9\u30ef\u30fc\u30c9|\u5bc6\u7801|\u5bc6\u78bc|\ube44\ubc00\ubc88\ud638|\uc554\ud638|"          \
   "\ube44\ubc88|\u0e23\u0e2b\u0e31\u0e2a\u0e1c\u0e48\u0e32\u0e19)"
+// The literals every key word below starts with.
+#define FENX_PASSWORD_STARTS_OTHER                                                                          \
+  "\u041f\u0430\u0440\u043e\u043b", "\u043f\u0430\u0440\u043e\u043b",                                       \
+      "\u041f\u0410\u0420\u041e\u041b\u042c", "\u041b\u043e\u0437\u0438\u043d\u043a",                       \
+      "\u043b\u043e\u0437\u0438\u043d\u043a", "\u0643\u0644\u0645\u0629 ",                                  \
+      "\u0631\u0648\u0631\u0645\u0644\u0627 ", "\u0631\u0633\u0644\u0627 ", "\u0631\u0645\u0632 ",          \
+      "\u0631\u0648\u0628\u0639 ", "\u05e1\u05d9\u05e1\u05de\u05d4", "\u05d4\u05e1\u05d9\u05e1",            \
+      "\u05d4\u05de\u05e1\u05d9\u05e1", "\u05d5\u05e1\u05d9\u05e1", "\u05d1\u05e1\u05d9\u05e1",             \
+      "\u05dc\u05e1\u05d9\u05e1", "\u05de\u05e1\u05d9\u05e1", "\u05e9\u05e1\u05d9\u05e1",                   \
+      "\u039a\u03c9\u03b4\u03b9\u03ba", "\u03ba\u03c9\u03b4\u03b9\u03ba", "\u039a\u03a9\u0394\u0399\u039a", \
+      "\u092a\u093e\u0938\u0935\u0930\u094d\u0921", "\u30d1\u30b9\u30ef\u30fc\u30c9", "\u5bc6\u7801",       \
+      "\u5bc6\u78bc", "\ube44\ubc00\ubc88\ud638", "\uc554\ud638", "\ube44\ubc88",                           \
+      "\u0e23\u0e2b\u0e31\u0e2a\u0e1c\u0e48\u0e32\u0e19"
 #define FENX_PASSWORD_GATE_OTHER                                                                        \
   "\u0430\u0440\u043e\u043b\u044c", "\u0410\u0420\u041e\u041b\u042c", "\u0430\u0440\u043e\u043b\u0430", \
       "\u043e\u0437\u0438\u043d\u043a", "\u0643\u0644\u0645\u0629", "\u0629\u0645\u0644\u0643",         \
@@ -268,7 +288,7 @@ constexpr ContextRow kRows[] = {
     {"php_define_secret",
      kSecretOther,
      {R"re((?i)\bdefine\s*\(\s*['"][A-Z0-9_]*(?:PASSWORD|PASSWD|PASS|PWD|SECRET|KEY|SALT|TOKEN)['"]\s*,\s*(?:'([^'\n]{1,256})'|"([^"\n]{1,256})"))re",
-      {.needs = {"define"}}},
+      {.needs = {"define"}, .starts = {"define"}}},
      check_secret_value,
      kSyntaxConfidence},
     // PowerShell turns a literal into a credential.
@@ -283,14 +303,17 @@ constexpr ContextRow kRows[] = {
      kSecretOther,
      {R"re((?i)\bsshpass[^\S\n]+-p[^\S\n]*(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|\bcurl\b[^\n]{0,200}?[^\S\n](?:-u|--user)[ \t=]*['"]?[^\s:'"]+:([^\s'"]+)|(?<!\S)-(?:storepass|keypass|srcstorepass|deststorepass|srckeypass|destkeypass)[^\S\n]+['"]?([^\s'"]+)|(?<!\S)-pass(?:in|out)?[^\S\n]+pass:([^\s'"]+)|\bredis-cli\b[^\n]{0,200}?[^\S\n]-a[^\S\n]+['"]?([^\s'"]+)|\bsmbclient\b[^\n]{0,200}?[^\S\n](?:-U|--user)[ \t=]*[^\s%'"]+%([^\s'"]+)|\bldap\w*\b[^\n]{0,200}?[^\S\n]-w[^\S\n]+['"]?([^\s'"]+))re",
       {.needs = {"sshpass", "curl", "storepass", "keypass", "pass:", "redis-cli", "smbclient", "ldap"},
-       .within_line = true}},
+       .within_line = true,
+       .starts = {"sshpass", "curl", "-storepass", "-keypass", "-srcstorepass", "-deststorepass",
+                  "-srckeypass", "-destkeypass", "-pass", "redis-cli", "smbclient", "ldap"}}},
      check_password_value,
      kSyntaxConfidence},
     {"cli_password",
      kSecretOther,
      {R"re(\b(?:sqlcmd|bcp|osql)\b[^\n]{0,200}?[^\S\n]-P[^\S\n]*['"]?([^\s'"]+)|\b7z[ar]?\b[^\n]{0,200}?[^\S\n]-p([^\s'"]+)|\b(?:zip|unzip)\b[^\n]{0,200}?[^\S\n]-P[^\S\n]+['"]?([^\s'"]+)|(?i:\bnet user)[^\S\n]+\S+[^\S\n]+([^\s/*]\S*)|\bhtpasswd(?:[^\S\n]+-[A-Za-z]+)+[^\S\n]+\S+[^\S\n]+\S+[^\S\n]+([^\s-]\S*)|(?i:\bdocker[^\S\n]+login)\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+))re",
       {.needs = {"sqlcmd", "bcp", "osql", "7z", "zip", "net user", "htpasswd", "docker"},
-       .within_line = true}},
+       .within_line = true,
+       .starts = {"sqlcmd", "bcp", "osql", "7z", "zip", "unzip", "net user", "htpasswd", "docker"}}},
      check_password_value,
      kSyntaxConfidence},
     // Tokens and keys that command-line programs take as arguments.
@@ -299,7 +322,10 @@ constexpr ContextRow kRows[] = {
      {R"re((?i)(?:\s|^)--(?:token|api-key|apikey|access-token|auth-token|secret|client-secret|secret-key|access-key|secret-access-key|with-token)(?:=|[ \t]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|\baws\s+configure\s+set\s+(?:[\w-]+\.)?aws_(?:secret_access_key|session_token)\s+['"]?([^\s'"]+)|(?-i:\s-t[ ]+)([A-Za-z0-9_.-]{20,}))re",
       {.needs = {"--token", "--api-key", "--apikey", "--access-token", "--auth-token", "--secret",
                  "--client-secret", "--access-key", "--with-token", "aws_secret_access_key",
-                 "aws_session_token", "-t "}}},
+                 "aws_session_token", "-t "},
+       .starts = {"--token", "--api-key", "--apikey", "--access-token", "--auth-token", "--secret",
+                  "--client-secret", "--access-key", "--with-token", "aws", "-t "},
+       .starts_offset = {0, 3}}},
      check_secret_value,
      kSyntaxConfidence},
     // The MinIO client's "mc alias set NAME URL ACCESS_KEY SECRET_KEY".
@@ -337,7 +363,7 @@ constexpr ContextRow kRows[] = {
     {"config_password_line",
      kSecretOther,
      {R"re((?im)^[ \t]*(?:password|passwd|passphrase)[ \t]+(?:"([^"\n]{1,128})"|'([^'\n]{1,128})'|([^\s"'#=:][^\s"']*))[ \t]*$|\buser(?:name)?[ \t]+"[^"\n]+"[ \t]+(?:password|pass)[ \t]+"([^"\n]{1,128})")re",
-      {.needs = {"pass"}, .within_line = true}},
+      {.needs = {"pass"}, .within_line = true, .starts = {"user"}, .starts_or_line_start = true}},
      check_password_value,
      kSyntaxConfidence},
     // HTTP schemes other than Bearer that carry a key: "Token", "Bot",
@@ -394,7 +420,9 @@ constexpr ContextRow kRows[] = {
                  "api-key",    "_key",       "-key",       "privatekey",    "accesskey",
                  "accountkey", "signingkey", "masterkey",  "encryptionkey", "licensekey",
                  "salt",       "authkey",    "appkey",     "_pat",          ".key"},
-       .within_line = true}},
+       .within_line = true,
+       .starts = {"secret", "token", "credential", "api", "access", "account", "private", "app", "sdk",
+                  "client", "_pat", "signing", "encryption", "master", "auth", "license", "salt"}}},
      check_assigned_token,
      kSyntaxConfidence},
     // Password key words with typographic quotes around the name or the
@@ -415,13 +443,13 @@ constexpr ContextRow kRows[] = {
     {"password_in_prose",
      kSecretOther,
      {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_LATIN),
-      {.needs = {FENX_PASSWORD_GATE_LATIN}, .within_line = true}},
+      {.needs = {FENX_PASSWORD_GATE_LATIN}, .within_line = true, .starts = {FENX_PASSWORD_STARTS_LATIN}}},
      check_prose_password,
      kProseConfidence},
     {"password_in_prose",
      kSecretOther,
      {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_OTHER),
-      {.needs = {FENX_PASSWORD_GATE_OTHER}, .within_line = true}},
+      {.needs = {FENX_PASSWORD_GATE_OTHER}, .within_line = true, .starts = {FENX_PASSWORD_STARTS_OTHER}}},
      check_prose_password,
      kProseConfidence},
     // "Clé API : …", "API-Schlüssel: …", "APIキー: …", "Токен: …".
@@ -454,7 +482,10 @@ constexpr ContextRow kRows[] = {
                  "\u041e\u041a\u0415\u041d",
                  "access token",
                  "auth token"},
-       .within_line = true}},
+       .within_line = true,
+       .starts = {"cle", "cl\u00e9", "api", "clave", "chave", "klucz api", "chiave api",
+                  "\u0422\u043e\u043a\u0435\u043d", "\u0442\u043e\u043a\u0435\u043d",
+                  "\u0422\u041e\u041a\u0415\u041d", "access token", "auth token"}}},
      check_token_value,
      kProseConfidence},
 };
@@ -465,6 +496,8 @@ constexpr ContextRow kRows[] = {
 #undef FENX_PASSWORD_WORDS_OTHER
 #undef FENX_PASSWORD_GATE_LATIN
 #undef FENX_PASSWORD_GATE_OTHER
+#undef FENX_PASSWORD_STARTS_LATIN
+#undef FENX_PASSWORD_STARTS_OTHER
 #undef FENX_PROSE_PASSWORD
 #undef FENX_COPULA
 

@@ -6,6 +6,10 @@
 
 #include "stage_a/text_scan.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace fenx {
 
 namespace {
@@ -18,6 +22,8 @@ constexpr size_t kWrapShareTenths = 9;
 constexpr size_t kTenths = 10;
 // The token characters on both sides of a break: fewer are two words.
 constexpr size_t kMinWrappedRun = 16;
+// Bytes read at a time where SSE2 is there.
+[[maybe_unused]] constexpr size_t kBlock = 16;
 
 // Any byte but white space and control characters: a wrap cuts a quoted
 // value as well as a bare one.
@@ -37,21 +43,99 @@ struct Line {
   size_t end = 0;  // before "\r\n" or "\n"
 };
 
-std::vector<Line> lines_of(std::string_view text) {
+struct Lines {
   std::vector<Line> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t lf = text.find('\n', start);
-    size_t end = lf == std::string_view::npos ? text.size() : lf;
-    size_t content_end = end > start && text[end - 1] == '\r' ? end - 1 : end;
-    lines.push_back({start, content_end});
-    if (lf == std::string_view::npos) break;
-    start = lf + 1;
+  size_t longest = 0;
+};
+
+// The line feeds of a text, sixteen bytes at a time.
+size_t count_feeds(std::string_view text) {
+  size_t feeds = 0;
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    feeds += static_cast<size_t>(
+        __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))));
   }
-  return lines;
+#endif
+  for (; i < text.size(); ++i) feeds += text[i] == '\n' ? 1 : 0;
+  return feeds;
 }
 
-// Whether the break after lines[i] is a wrap.
+// The lines of a text and the length of the longest, in one pass that finds
+// the line feeds sixteen bytes at a time.
+Lines lines_of(std::string_view text) {
+  Lines out;
+  // Counted first: growing the list as the lines come copied it over and
+  // over.
+  out.lines.reserve(count_feeds(text) + 1);
+  size_t start = 0;
+  auto add = [&](size_t end) {
+    const size_t content_end = end > start && text[end - 1] == '\r' ? end - 1 : end;
+    out.lines.push_back({start, content_end});
+    out.longest = std::max(out.longest, content_end - start);
+    start = end + 1;
+  };
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i feeds = _mm_set1_epi8('\n');
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds))); bits != 0;
+         bits &= bits - 1)
+      add(i + static_cast<size_t>(__builtin_ctz(bits)));
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    if (text[i] == '\n') add(i);
+  }
+  add(text.size());
+  return out;
+}
+
+// Where the run of token characters from `from` ends, before `end` at the
+// latest, sixteen bytes at a time: a wrapped line is one run.
+size_t token_run_end(std::string_view text, size_t from, size_t end) {
+  size_t i = from;
+#ifdef __SSE2__
+  const __m128i blanks = _mm_set1_epi8(' ');
+  const __m128i deletes = _mm_set1_epi8(0x7F);
+  for (; i + kBlock <= end; i += kBlock) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // A byte no greater than a blank is its own minimum with one.
+    const __m128i stops =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, blanks), bytes), _mm_cmpeq_epi8(bytes, deletes));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (bits != 0) return i + static_cast<size_t>(__builtin_ctz(bits));
+  }
+#endif
+  while (i < end && is_token_char(text[i])) ++i;
+  return i;
+}
+
+bool is_sign(char c) { return c == ':' || c == '='; }
+
+// The first colon or equals sign from `from` on, before `end` at the latest.
+size_t next_sign(std::string_view text, size_t from, size_t end) {
+  size_t i = from;
+#ifdef __SSE2__
+  const __m128i colons = _mm_set1_epi8(':');
+  const __m128i equals = _mm_set1_epi8('=');
+  for (; i + kBlock <= end; i += kBlock) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const auto bits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, colons), _mm_cmpeq_epi8(bytes, equals))));
+    if (bits != 0) return i + static_cast<size_t>(__builtin_ctz(bits));
+  }
+#endif
+  while (i < end && !is_sign(text[i])) ++i;
+  return i;
+}
+
+// Whether the break after lines[i] is a wrap. The token characters before
+// the break are counted only as far as a wrap needs them.
 bool wraps_after(std::string_view text, const std::vector<Line>& lines, size_t i, size_t longest) {
   const Line& line = lines[i];
   const Line& next = lines[i + 1];
@@ -60,19 +144,17 @@ bool wraps_after(std::string_view text, const std::vector<Line>& lines, size_t i
   if (next.end == next.start || !is_token_char(text[line.end - 1]) || !is_token_char(text[next.start]) ||
       ends_statement(text[line.end - 1]))
     return false;
-  size_t before = line.end;
-  while (before > line.start && is_token_char(text[before - 1])) --before;
-  size_t after = next.start;
-  while (after < next.end && is_token_char(text[after])) ++after;
-  if ((line.end - before) + (after - next.start) < kMinWrappedRun) return false;
+  size_t before = 0;
+  while (before < kMinWrappedRun && before < length && is_token_char(text[line.end - 1 - before])) ++before;
+  const size_t after = token_run_end(text, next.start, next.end);
+  if (before + (after - next.start) < kMinWrappedRun) return false;
   // "name: value" or "name = value" on the next line starts a line of its
   // own.
-  size_t sign = next.start;
-  while (sign < after && text[sign] != ':' && text[sign] != '=') ++sign;
+  size_t sign = next_sign(text, next.start, after);
   if (sign < after && sign > next.start && sign + 1 < next.end && text[sign + 1] == ' ') return false;
   sign = after;
   while (sign < next.end && (text[sign] == ' ' || text[sign] == '\t')) ++sign;
-  return !(sign < next.end && (text[sign] == ':' || text[sign] == '='));
+  return !(sign < next.end && is_sign(text[sign]));
 }
 
 // Pieces of the original text that make up a joined text, in order.
@@ -106,9 +188,9 @@ size_t map_end(const std::vector<Piece>& pieces, size_t at) {
 void add_wrapped_secrets(const TextScan& scan, std::vector<SecretMatch>& found) {
   std::string_view text = scan.text();
   if (text.size() <= kMinWrapWidth || text.find('\n') == std::string_view::npos) return;
-  std::vector<Line> lines = lines_of(text);
-  size_t longest = 0;
-  for (const Line& line : lines) longest = std::max(longest, line.end - line.start);
+  const Lines split = lines_of(text);
+  const std::vector<Line>& lines = split.lines;
+  const size_t longest = split.longest;
   if (longest < kMinWrapWidth) return;
   const std::string_view trimmed = scan.trimmed();
 
@@ -119,7 +201,7 @@ void add_wrapped_secrets(const TextScan& scan, std::vector<SecretMatch>& found) 
       continue;
     }
     // Lines first..last joined, each break between them a wrap.
-    const size_t first = i;
+    const size_t first = i++;
     while (i + 1 < lines.size() && wraps_after(text, lines, i, longest)) ++i;
     const size_t last = i;
     std::string joined;

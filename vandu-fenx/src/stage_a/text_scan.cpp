@@ -1,5 +1,8 @@
 #include "stage_a/text_scan.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "stage_a/trim.h"
 
 namespace fenx {
@@ -23,14 +26,6 @@ TextScan::TextScan(std::string_view text, PatternGates gates, Trimming trimming)
       census_(parts_ != PatternGates::skipped ? gate_census_of(text, narrow_text_of(whole_)) : GateCensus{}),
       trimmed_(whole_.part(trimming == Trimming::trim ? trim_text(text) : text)) {}
 
-bool TextScan::may_match(const PatternGate& gate, const RegexSubject& subject) const {
-  return !parts_.gates || gate_open(gate, census_, subject.text());
-}
-
-bool TextScan::may_match_by_census(const PatternGate& gate, const RegexSubject& subject) const {
-  return !parts_.gates || gate_open_by_census(gate, census_, subject.text());
-}
-
 bool TextScan::matches(PatternName name, const RegexSubject& subject) const {
   return matches(named_pattern(name), named_pattern_gate(name), subject);
 }
@@ -41,6 +36,23 @@ bool TextScan::matches(const Regex& pattern, const PatternGate& gate, const Rege
 
 size_t TextScan::count(PatternName name, const RegexSubject& subject, size_t cap) const {
   return may_match(named_pattern_gate(name), subject) ? named_pattern(name).count_up_to(subject, cap) : 0;
+}
+
+const LiteralHits* TextScan::literal_hits(const RegexSubject& subject) const {
+  // Caseless patterns can match characters outside ASCII that fold onto
+  // ASCII letters, which no literal search sees.
+  if (!parts_.gates || !parts_.literal_index || census_.caseless_hazard ||
+      subject.text().data() != text().data() || subject.text().size() != text().size())
+    return nullptr;
+  if (!literal_hits_) literal_hits_.emplace(LiteralIndex::of_every_row(), text());
+  return literal_hits_->served() ? &*literal_hits_ : nullptr;
+}
+
+std::vector<size_t> TextScan::merged(const std::vector<size_t>& a, const std::vector<size_t>& b) {
+  std::vector<size_t> out;
+  out.reserve(a.size() + b.size());
+  std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
 }
 
 const std::vector<SecretMatch>& TextScan::secrets() const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "stage_a/anchored_search.h"
+#include "stage_a/literal_index.h"
 #include "stage_a/pattern_gates.h"
 #include "stage_a/patterns.h"
 #include "stage_a/secrets.h"
@@ -29,12 +30,15 @@ struct PatternGates {
   bool gates = true;      // literal census, gates and shapes
   bool scanners = true;   // hand-written scanners
   bool narrowing = true;  // narrowed form of texts outside ASCII
+  // Rows tried only where their literals are (literal_index.h); it needs
+  // the gates.
+  bool literal_index = true;
   static const PatternGates used;
   static const PatternGates skipped;
   bool operator==(const PatternGates&) const = default;
 };
-inline constexpr PatternGates PatternGates::used{true, true, true};
-inline constexpr PatternGates PatternGates::skipped{false, false, false};
+inline constexpr PatternGates PatternGates::used{true, true, true, true};
+inline constexpr PatternGates PatternGates::skipped{false, false, false, false};
 // `as_given` takes the text as already trimmed (for the functions whose
 // callers pass a trimmed text).
 enum class Trimming { trim, as_given };
@@ -60,9 +64,28 @@ class TextScan {
   bool fast_paths() const { return parts_.scanners; }
 
   // Whether a pattern with this gate may match the subject at all.
-  bool may_match(const PatternGate& gate, const RegexSubject& subject) const;
+  bool may_match(const PatternGate& gate, const RegexSubject& subject) const {
+    return !parts_.gates || (!gate_closed_by_rows(gate, census_) && gate_open(gate, census_, subject.text()));
+  }
   // A bound of may_match from the census alone (see gate_open_by_census).
-  bool may_match_by_census(const PatternGate& gate, const RegexSubject& subject) const;
+  bool may_match_by_census(const PatternGate& gate, const RegexSubject& subject) const {
+    return !parts_.gates ||
+           (!gate_closed_by_rows(gate, census_) && gate_open_by_census(gate, census_, subject.text()));
+  }
+  // Calls visit(row) for each row of a table, in order, that the census
+  // leaves open: the others cannot match. `range` is gated_range(rows).
+  template <class Rows, class Visit>
+  void for_each_open_row(const Rows& rows, const GatedRange& range, Visit&& visit) const {
+    if (!parts_.gates || range.first == PatternGate::kNoRow) {
+      for (const auto& row : rows) visit(row);
+      return;
+    }
+    const GatedRows& open = census_.open_rows;
+    const size_t end = range.first + range.count;
+    for (size_t r = range.first == 0 ? open._Find_first() : open._Find_next(range.first - 1); r < end;
+         r = open._Find_next(r))
+      visit(rows[r - range.first]);
+  }
   // Whether, once may_match said yes, the gate is the pattern's answer too.
   bool gate_decided(const PatternGate& gate, const RegexSubject& subject) const {
     return parts_.gates && gate_decides(gate, subject.ascii());
@@ -75,30 +98,27 @@ class TextScan {
                size_t cap = std::numeric_limits<size_t>::max()) const;
   template <class Visit>
   void for_each(PatternName name, const RegexSubject& subject, Visit&& visit) const {
-    if (may_match(named_pattern_gate(name), subject)) named_pattern(name).for_each(subject, visit);
+    for_each(named_pattern(name), named_pattern_gate(name), subject, visit);
   }
 
-  // Successive matches of a pattern through its gate; a gate that knows its
+  // Successive matches of a pattern through its gate; a gate that knows the
+  // literals its matches start with (or hold near their start) has the
+  // pattern tried only at the places they give, and a gate that knows its
   // pattern keeps within a line has only the lines holding its literals
-  // searched, and a gate that knows the literals its matches start with has
-  // the pattern tried only where one starts. Caseless patterns can match
-  // characters outside ASCII that fold onto ASCII letters (U+017F, U+212A),
-  // which no literal search sees: such a text is searched whole.
+  // searched. Caseless patterns can match characters outside ASCII that fold
+  // onto ASCII letters (U+017F, U+212A), which no literal search sees: such a
+  // text is searched whole.
   template <class Visit>
   void for_each(const Regex& pattern, const PatternGate& gate, const RegexSubject& subject,
                 Visit&& visit) const {
     if (!may_match(gate, subject)) return;
-    const bool by_literals = parts_.gates && !census_.caseless_hazard;
-    const size_t bytes = subject.text().size();
-    const LiteralPositions* lines =
-        gate.line_literals && by_literals ? gate.line_literals->for_subject(bytes) : nullptr;
-    const LiteralPositions* starts = lines == nullptr && gate.start_literals && by_literals
-                                         ? gate.start_literals->for_subject(bytes)
-                                         : nullptr;
-    if (lines != nullptr) {
-      for_each_on_literal_lines(pattern, subject, *lines, visit);
-    } else if (starts != nullptr) {
-      for_each_from_literal_starts(pattern, subject, *starts, visit);
+    const LiteralHits* hits = (gate.line_literals || gate.start_literals) ? literal_hits(subject) : nullptr;
+    if (hits != nullptr && gate.start_literals) {
+      std::vector<size_t> places = hits->starts(*gate.start_literals);
+      if (gate.starts_or_line_start) places = merged(places, hits->line_starts(*gate.line_literals));
+      for_each_from_starts(pattern, subject, places, gate.starts_offset, visit);
+    } else if (hits != nullptr && gate.line_literals) {
+      for_each_on_literal_lines(pattern, subject, hits->ends(*gate.line_literals), visit);
     } else {
       pattern.for_each(subject, visit);
     }
@@ -112,12 +132,19 @@ class TextScan {
   const std::vector<std::string>& value_kinds() const;        // of the text
 
  private:
+  // Where the literal index's literals occur in the text, found on first
+  // need; null where the subject is not the whole text, the index does not
+  // serve it or the search is plain.
+  const LiteralHits* literal_hits(const RegexSubject& subject) const;
+  static std::vector<size_t> merged(const std::vector<size_t>& a, const std::vector<size_t>& b);
+
   // In this order: the census takes what the narrowed form knows.
   PatternGates parts_;
   RegexSubject whole_;
   GateCensus census_;
   RegexSubject trimmed_;
 
+  mutable std::optional<LiteralHits> literal_hits_;
   mutable std::optional<std::vector<SecretMatch>> secrets_;
   mutable std::optional<std::optional<StructuredFormat>> structured_;
   mutable std::optional<unsigned> code_score_;

@@ -1,10 +1,10 @@
 #include "stage_a/validators.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "stage_a/patterns.h"
 #include "stage_a/trim.h"
 #include "util/unicode_space.h"
 
@@ -86,46 +86,72 @@ bool is_ipv6_address(std::string_view text) {
 constexpr size_t kIbanMaxLength = 34;
 constexpr size_t kIsbnMaxLength = 17;  // "ISBN" and thirteen digits
 
-// The text without Unicode white space (and without hyphens when asked), or
-// nothing as soon as more than max_kept bytes would remain: the checks below
-// reject such texts anyway, and long texts are common callers.
-std::optional<std::string> compact(std::string_view text, size_t max_kept, bool drop_hyphens) {
-  std::string kept;
+// The text without Unicode white space (and without hyphens when asked),
+// written into `kept`, or nothing as soon as more bytes would remain than it
+// holds: the checks below reject such texts anyway, and long texts are
+// common callers. Nothing is allocated: the card and IBAN detectors ask it
+// of every candidate.
+template <size_t N>
+std::optional<std::string_view> compact(std::string_view text, bool drop_hyphens, std::array<char, N>& kept) {
+  size_t size = 0;
   for (size_t i = 0; i < text.size();) {
+    // ASCII, which most texts are, needs no decoding: its white space is
+    // the tab to the carriage return and the blank.
+    if (const auto byte = static_cast<unsigned char>(text[i]); byte < 0x80) {
+      if (!(byte == ' ' || (byte >= '\t' && byte <= '\r')) && !(drop_hyphens && byte == '-')) {
+        if (size + 1 > N) return std::nullopt;
+        kept[size++] = static_cast<char>(byte);
+      }
+      ++i;
+      continue;
+    }
     char32_t c;
     size_t n = decode_utf8_at(text, i, c);
     if (!is_unicode_space(c) && !(drop_hyphens && c == '-')) {
-      if (kept.size() + n > max_kept) return std::nullopt;
-      kept.append(text.substr(i, n));
+      if (size + n > N) return std::nullopt;
+      for (size_t k = 0; k < n; ++k) kept[size++] = text[i + k];
     }
     i += n;
   }
-  return kept;
+  return std::string_view(kept.data(), size);
+}
+
+bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The IBAN shape (two capitals, two digits, 10 to 30 capitals or digits) in
+// ASCII. The shape's pattern also takes digits outside ASCII, whose values
+// the check below has none for, so such a text is no IBAN either way.
+bool has_iban_shape(std::string_view text) {
+  constexpr size_t kMinLength = 14;
+  if (text.size() < kMinLength || text.size() > kIbanMaxLength) return false;
+  if (!is_capital(text[0]) || !is_capital(text[1]) || !is_ascii_digit(text[2]) || !is_ascii_digit(text[3]))
+    return false;
+  for (size_t i = kIbanRotation; i < text.size(); ++i) {
+    if (!is_capital(text[i]) && !is_ascii_digit(text[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool iban_valid(std::string_view text) {
-  std::optional<std::string> letters = compact(text, kIbanMaxLength, false);
-  if (!letters || !named_pattern(PatternName::IBAN_SHAPE).is_match(*letters)) return false;
-  std::string rotated = letters->substr(kIbanRotation) + letters->substr(0, kIbanRotation);
+  std::array<char, kIbanMaxLength> buffer;
+  const std::optional<std::string_view> letters = compact(text, false, buffer);
+  if (!letters || !has_iban_shape(*letters)) return false;
+  // The first four characters moved to the end.
   unsigned remainder = 0;
-  for (char c : rotated) {
-    unsigned value;
-    if (is_ascii_digit(c)) {
-      value = static_cast<unsigned>(c - '0');
-    } else if (c >= 'A' && c <= 'Z') {
-      value = static_cast<unsigned>(c - 'A') + 10;
-    } else {
-      return false;
-    }
+  for (size_t k = 0; k < letters->size(); ++k) {
+    const char c = (*letters)[(k + kIbanRotation) % letters->size()];
+    const unsigned value =
+        is_ascii_digit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(c - 'A') + 10;
     remainder = (remainder * (value < 10 ? 10 : 100) + value) % kIbanModulus;
   }
   return remainder == 1;
 }
 
 bool isbn_valid(std::string_view text) {
-  std::optional<std::string> kept = compact(text, kIsbnMaxLength, true);
+  std::array<char, kIsbnMaxLength> buffer;
+  const std::optional<std::string_view> kept = compact(text, true, buffer);
   if (!kept || kept->size() < kIsbnPrefixLength) return false;
   std::string_view rest = *kept;
   std::string_view prefix = rest.substr(0, kIsbnPrefixLength);

@@ -140,7 +140,9 @@ std::optional<std::string_view> phone_or_ip(const TextScan& scan) {
 // values; a line of code or prose that happens to hold commas is not one:
 // a list or tuple literal (it opens with a bracket), a call or an
 // assignment, a stray quote of a string literal, a label ("Pros: cheap"),
-// or a sentence.
+// or a sentence. Reading stops at the first sign that the line is no record
+// (the other fields are then partial): a long line of code is not read to
+// its end.
 struct CsvLine {
   size_t separators = 0;
   bool record = true;
@@ -163,6 +165,7 @@ CsvLine csv_line(std::string_view line) {
   std::string_view trimmed = trim_text(line);
   if (!trimmed.empty() && (trimmed.front() == '[' || trimmed.front() == '{' || trimmed.front() == '(')) {
     out.record = false;
+    return out;
   }
   bool quoted = false;
   bool field_start = true;  // only blanks since the last separator
@@ -184,6 +187,7 @@ CsvLine csv_line(std::string_view line) {
         quoted = true;
       } else {
         out.record = false;
+        return out;
       }
       field_start = false;
       continue;
@@ -208,7 +212,10 @@ CsvLine csv_line(std::string_view line) {
     // Words set apart by a run of blanks inside a field: columns aligned
     // for the eye (a receipt, a pasted table), where a comma is a decimal
     // comma, not a separator.
-    if (gap_in_field && blanks >= kAlignedColumnBlanks) out.record = false;
+    if (gap_in_field && blanks >= kAlignedColumnBlanks) {
+      out.record = false;
+      return out;
+    }
     blanks = 0;
     if (field_start && !((c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80))
       out.capitalized = false;
@@ -219,7 +226,10 @@ CsvLine csv_line(std::string_view line) {
     const bool statement =
         (c == '=' && i > 0 && line[i - 1] == ' ' && (next == ' ' || next == '=' || next == '>')) ||
         (c == ';' && next == '\0');
-    if (call || label || statement) out.record = false;
+    if (call || label || statement) {
+      out.record = false;
+      return out;
+    }
     if (!in_word) ++words;
     in_word = true;
     field_start = false;
@@ -257,14 +267,15 @@ bool is_csv(std::string_view t) {
   std::vector<std::string_view> lines = text_lines(t, kCsvLinesExamined);
   if (lines.size() < 2) return false;
   const CsvLine first = csv_line(lines[0]);
-  if (first.separators == 0 || !first.record) return false;
+  if (!first.record || first.separators == 0) return false;
   const bool smallest_table = first.separators == 1 && lines.size() < kCsvLinesOfTwoFieldsWithWords;
+  if (smallest_table && !first.single_words) return false;
   // Every comma followed by a blank, and no digit anywhere, or a phrase of
   // words on every line.
-  bool spaced = true;
-  bool digits = false;
-  bool phrases = true;
-  const bool table = std::all_of(lines.begin(), lines.end(), [&](std::string_view line) {
+  bool spaced = first.spaced;
+  bool digits = first.digits;
+  bool phrases = !first.single_words;
+  const bool table = std::all_of(lines.begin() + 1, lines.end(), [&](std::string_view line) {
     const CsvLine read = csv_line(line);
     spaced = spaced && read.spaced;
     digits = digits || read.digits;

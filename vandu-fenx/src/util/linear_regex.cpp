@@ -3,10 +3,13 @@
 #include <hs/hs.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "util/regex_profile.h"
 
 namespace fenx {
 
@@ -18,19 +21,6 @@ namespace {
 constexpr unsigned kCommonFlags = HS_FLAG_SINGLEMATCH | HS_FLAG_ALLOWEMPTY;
 constexpr unsigned kUnicodeFlags = HS_FLAG_UTF8 | HS_FLAG_UCP;
 
-// Per-thread scratch space, grown to fit every database the thread scans with.
-class Scratch {
- public:
-  ~Scratch() { hs_free_scratch(scratch_); }
-  hs_scratch_t* fit(const hs_database_t* database) {
-    if (hs_alloc_scratch(database, &scratch_) != HS_SUCCESS) return nullptr;
-    return scratch_;
-  }
-
- private:
-  hs_scratch_t* scratch_ = nullptr;
-};
-
 int stop_at_first(unsigned, unsigned long long, unsigned long long, unsigned, void* found) {
   *static_cast<bool*>(found) = true;
   return 1;  // non-zero ends the scan
@@ -40,8 +30,56 @@ int stop_at_first(unsigned, unsigned long long, unsigned long long, unsigned, vo
 
 struct LinearRegex::Database {
   hs_database_t* database = nullptr;
+  std::string label;  // for the profile: the pattern, or the literals
+  // Tells databases apart for the scratch space, also one made where a freed
+  // one was.
+  uint64_t serial = next_serial();
   ~Database() { hs_free_database(database); }
+
+  static uint64_t next_serial() {
+    static std::atomic<uint64_t> made{0};
+    return made.fetch_add(1, std::memory_order_relaxed);
+  }
 };
+
+namespace {
+
+// Per-thread scratch space, grown to fit every database the thread scans
+// with, each once: hs_alloc_scratch checks its database on every call, which
+// cost several times the scan of a text of a few kilobytes. A scratch grown
+// for one database still serves the ones it was grown for before.
+class Scratch {
+ public:
+  ~Scratch() { hs_free_scratch(scratch_); }
+  hs_scratch_t* fit(const LinearRegex::Database& database) {
+    if (std::find(fitted_.begin(), fitted_.end(), database.serial) != fitted_.end()) return scratch_;
+    if (hs_alloc_scratch(database.database, &scratch_) != HS_SUCCESS) return nullptr;
+    fitted_.push_back(database.serial);
+    return scratch_;
+  }
+
+ private:
+  hs_scratch_t* scratch_ = nullptr;
+  std::vector<uint64_t> fitted_;
+};
+
+// One scan of text, every match reported to on_match, timed into the
+// thread's profile when one is set.
+void scan(const LinearRegex::Database& database, std::string_view text, match_event_handler on_match,
+          void* context) {
+  thread_local Scratch scratch;
+  hs_scratch_t* space = scratch.fit(database);
+  // Only a scratch allocation can fail here, and only from lack of memory;
+  // that ends the process as any failed allocation does.
+  if (space == nullptr) std::abort();
+  static constexpr char kEmpty[] = "";
+  const char* data = text.data() != nullptr ? text.data() : kEmpty;
+  const ProfiledSearch timing;
+  hs_scan(database.database, data, static_cast<unsigned>(text.size()), 0, space, on_match, context);
+  timing.done(&database, database.label, text.size());
+}
+
+}  // namespace
 
 std::optional<LinearRegex> LinearRegex::compile(std::string_view pattern, LinearMode mode) {
   // The engine reads a NUL-terminated expression; an embedded NUL cannot be
@@ -57,19 +95,13 @@ std::optional<LinearRegex> LinearRegex::compile(std::string_view pattern, Linear
   }
   auto held = std::make_shared<Database>();
   held->database = database;
+  held->label = expression;
   return LinearRegex(std::move(held));
 }
 
 bool LinearRegex::matches(std::string_view text) const {
-  thread_local Scratch scratch;
-  hs_scratch_t* space = scratch.fit(database_->database);
   bool found = false;
-  static constexpr char kEmpty[] = "";
-  const char* data = text.data() != nullptr ? text.data() : kEmpty;
-  // Only a scratch allocation can fail here, and only from lack of memory;
-  // that ends the process as any failed allocation does.
-  if (space == nullptr) std::abort();
-  hs_scan(database_->database, data, static_cast<unsigned>(text.size()), 0, space, stop_at_first, &found);
+  scan(*database_, text, stop_at_first, &found);
   return found;
 }
 
@@ -106,17 +138,11 @@ std::optional<LiteralPositions> LiteralPositions::compile(const std::vector<std:
   }
   auto held = std::make_shared<LinearRegex::Database>();
   held->database = database;
+  held->label = "literals: ";
+  for (std::string_view literal : literals) held->label.append(literal).append("|");
+  held->label.pop_back();
   return LiteralPositions(std::move(held), std::move(lengths));
 }
-
-namespace {
-
-int record_end(unsigned, unsigned long long, unsigned long long to, unsigned, void* ends) {
-  static_cast<std::vector<size_t>*>(ends)->push_back(static_cast<size_t>(to));
-  return 0;
-}
-
-}  // namespace
 
 namespace {
 
@@ -134,13 +160,8 @@ int record_start(unsigned id, unsigned long long, unsigned long long to, unsigne
 }  // namespace
 
 std::vector<size_t> LiteralPositions::starts(std::string_view text) const {
-  thread_local Scratch scratch;
-  hs_scratch_t* space = scratch.fit(database_->database);
-  if (space == nullptr) std::abort();
   StartsFound found{&lengths_, {}};
-  static constexpr char kEmpty[] = "";
-  const char* data = text.data() != nullptr ? text.data() : kEmpty;
-  hs_scan(database_->database, data, static_cast<unsigned>(text.size()), 0, space, record_start, &found);
+  scan(*database_, text, record_start, &found);
   // The engine reports by end; starts of literals of one length come out in order.
   if (!std::is_sorted(found.starts.begin(), found.starts.end()))
     std::sort(found.starts.begin(), found.starts.end());
@@ -148,15 +169,19 @@ std::vector<size_t> LiteralPositions::starts(std::string_view text) const {
   return std::move(found.starts);
 }
 
-std::vector<size_t> LiteralPositions::ends(std::string_view text) const {
-  thread_local Scratch scratch;
-  hs_scratch_t* space = scratch.fit(database_->database);
-  if (space == nullptr) std::abort();
-  std::vector<size_t> found;
-  static constexpr char kEmpty[] = "";
-  const char* data = text.data() != nullptr ? text.data() : kEmpty;
-  hs_scan(database_->database, data, static_cast<unsigned>(text.size()), 0, space, record_end, &found);
-  if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
+namespace {
+
+int record_hit(unsigned id, unsigned long long, unsigned long long to, unsigned, void* hits) {
+  static_cast<std::vector<LiteralPositions::Hit>*>(hits)->push_back(
+      LiteralPositions::Hit{static_cast<uint32_t>(to), static_cast<uint32_t>(id)});
+  return 0;
+}
+
+}  // namespace
+
+std::vector<LiteralPositions::Hit> LiteralPositions::hits(std::string_view text) const {
+  std::vector<Hit> found;
+  scan(*database_, text, record_hit, &found);
   return found;
 }
 

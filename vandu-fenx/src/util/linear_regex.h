@@ -20,6 +20,7 @@
 //
 // A LinearRegex is cheap to copy and may be used from any thread at once.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -55,10 +56,16 @@ class LiteralPositions {
   // empty.
   static std::optional<LiteralPositions> compile(const std::vector<std::string_view>& literals);
 
-  // The offsets right after each occurrence of a literal, ascending.
-  std::vector<size_t> ends(std::string_view text) const;
   // The offsets where an occurrence of a literal starts, ascending, each once.
   std::vector<size_t> starts(std::string_view text) const;
+  // Every occurrence of a literal: where it ends and which literal it is (its
+  // index in the list compiled), in the order of their ends.
+  struct Hit {
+    uint32_t end;
+    uint32_t literal;
+  };
+  std::vector<Hit> hits(std::string_view text) const;
+  size_t length(uint32_t literal) const { return lengths_[literal]; }
 
  private:
   LiteralPositions(std::shared_ptr<const LinearRegex::Database> database, std::vector<size_t> lengths)

@@ -3,9 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace fenx {
 
+// ASCII stretches, which texts of Latin script are nearly all, are passed
+// thirty-two bytes at a time.
 size_t next_wide_byte(std::string_view text, size_t i) {
+#ifdef __SSE2__
+  constexpr size_t kBlock = 16;
+  for (; i + 2 * kBlock <= text.size(); i += 2 * kBlock) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + kBlock));
+    if (_mm_movemask_epi8(_mm_or_si128(first, second)) != 0) break;
+  }
+#endif
   constexpr uint64_t kHighBits = 0x8080808080808080ull;
   for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
     uint64_t word;

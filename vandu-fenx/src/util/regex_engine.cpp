@@ -12,6 +12,8 @@
 #include <limits>
 #include <utility>
 
+#include "util/regex_profile.h"
+
 namespace fenx {
 
 namespace {
@@ -633,7 +635,14 @@ pcre2_code* Regex::Code::compile_form(bool byte_mode, bool anchored) const {
   pcre2_set_bsr(context.get(), PCRE2_BSR_UNICODE);
   if (max_nesting != 0) pcre2_set_parens_nest_limit(context.get(), max_nesting);
   if (byte_mode) pcre2_set_character_tables(context.get(), byte_mode_tables());
-  const uint32_t flags = (byte_mode ? kAsciiCompileFlags : kCompileFlags) | (anchored ? PCRE2_ANCHORED : 0);
+  // An anchored form is tried at one place: the engine's start-up checks
+  // would look through the rest of the subject for a code unit the match
+  // needs (up to thousands of bytes on every try), which made a text of
+  // many places cost the square of its length. They change no match of a
+  // pattern without verbs or callouts, which no built-in pattern has and a
+  // user pattern may not have.
+  const uint32_t anchoring = anchored ? PCRE2_ANCHORED | PCRE2_NO_START_OPTIMIZE : 0;
+  const uint32_t flags = (byte_mode ? kAsciiCompileFlags : kCompileFlags) | anchoring;
   int error = 0;
   PCRE2_SIZE offset = 0;
   pcre2_code* made = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
@@ -657,7 +666,19 @@ uint32_t Regex::capture_count() const { return code_->groups(); }
 
 bool Regex::search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups) const {
   // Negative: no match, or a limit was reached, which counts as no match.
-  return engine_search(subject, from, out, with_groups) > 0;
+  return counted_search(subject, from, out, with_groups) > 0;
+}
+
+int Regex::counted_search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups,
+                          bool anchored) const {
+  const ProfiledSearch timing;
+  const int rc = engine_search(subject, from, out, with_groups, anchored);
+  if (timing.on()) {
+    const size_t size = subject.text().size();
+    const size_t stop = rc > 0 ? out.end() : anchored ? from : size;
+    timing.done(code_.get(), code_->pattern, stop > from ? stop - from : 0);
+  }
+  return rc;
 }
 
 int Regex::engine_search(const RegexSubject& subject_text, size_t from, RegexMatch& out, bool with_groups,
@@ -751,7 +772,7 @@ SearchOutcome Regex::search_within(std::string_view text, uint32_t match_limit) 
   pcre2_match_context* context = thread_scratch().context();
   pcre2_set_match_limit(context, match_limit);
   RegexMatch m;
-  const int rc = engine_search(RegexSubject::of(text), 0, m, false);
+  const int rc = counted_search(RegexSubject::of(text), 0, m, false);
   pcre2_set_match_limit(context, kMatchLimit);
   if (rc > 0) return SearchOutcome::match;
   return rc == PCRE2_ERROR_NOMATCH ? SearchOutcome::no_match : SearchOutcome::gave_up;
@@ -769,7 +790,7 @@ std::optional<RegexMatch> Regex::find(const RegexSubject& subject, size_t from) 
 
 std::optional<RegexMatch> Regex::find_at(const RegexSubject& subject, size_t at) const {
   RegexMatch m;
-  if (engine_search(subject, at, m, true, true) <= 0) return std::nullopt;
+  if (counted_search(subject, at, m, true, true) <= 0) return std::nullopt;
   return m;
 }
 

@@ -223,6 +223,10 @@ class Regex {
   // `anchored`: only a match that starts at `from`.
   int engine_search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups,
                     bool anchored = false) const;
+  // engine_search, counted into the thread's profile when one is set (see
+  // regex_profile.h).
+  int counted_search(const RegexSubject& subject, size_t from, RegexMatch& out, bool with_groups,
+                     bool anchored = false) const;
   // The search on the narrowed form of a subject, spans mapped back.
   int narrow_search(const RegexSubject::NarrowPart& narrow, size_t from, RegexMatch& out, bool with_groups,
                     bool anchored) const;

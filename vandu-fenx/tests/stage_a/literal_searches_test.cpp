@@ -1,7 +1,8 @@
 // The rows whose gates say where their matches lie (within a line holding a
-// literal, or starting with a literal) are searched only there. Each such
-// claim is checked on the corpus against the plain search, and the matches
-// of the shortened search must be the plain search's, spans and groups.
+// literal, starting with a literal or holding one a fixed distance in, or at
+// the start of such a line) are searched only there. Each such claim is
+// checked on the corpus against the plain search, and the matches of the
+// shortened search must be the plain search's, spans and groups.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +65,31 @@ const std::vector<std::string>& edge_texts() {
       "password = \u2019Lp9oKi8uJy\u2019\nDB_PASS: \u201cLp9oKi8uJy\u201d",
       "\u041f\u0430\u0440\u043e\u043b\u044c \u043e\u0442 \u043f\u043e\u0447\u0442\u044b: Zk4mQ8wLp2",
       "api key: Zk4mQ8wLp2Xc9Rt5y\n\u0422\u043e\u043a\u0435\u043d: Zk4mQ8wLp2Xc9Rt5y",
+      "x --token Zk4mQ8wLp2Xc9Rt5yQ\u00a0--api-key=Zk4mQ8wLp2Xc9Rt5yQ\u3000-t Zk4mQ8wLp2Xc9Rt5yQw8eRt\n"
+      "--with-token 'Zk4mQ8wLp2' aws configure set aws_secret_access_key Zk4mQ8wLp2Xc9Rt5y",
+      "--secret-access-key=Zk4mQ8wLp2Xc9Rt5y and\t-t Zk4mQ8wLp2Xc9Rt5yQw8eRt",
+      "bot 123456789:AAHk3mQ9zLp2Xc9Rt5yQw8eRtZk4mQ8wLp2Xc and "
+      "1234567890:AAHk3mQ9zLp2Xc9Rt5yQw8eRtZk4mQ8wLp2Xc",
+      "AbCdEfGhIjKlMn.atlasv1.ZZk4mQ8wLp2Xc9Rt5yQw8eRtZk4mQ8wLp2Xc9Rt5yQw8eRtZk4mQ8wLp2Xc9Rt5yQw8eRt",
+      "Abc1Q~Zk4mQ8wLp2Xc9Rt5yQw8eRt.Zk4mQ8w AAAAZk4mQ8w:APA91b" + std::string(100, 'x'),
+      "EAA" + std::string(100, 'Z') +
+          " define('DB_PASSWORD', 'Zk4mQ8wLp2');\nDEFINE ( \"AUTH_KEY\" , \"k\" )",
+      "mysql -u root -pZk4mQ8wLp2 db\nmariadb-dump -h x -p'Zk4mQ8wLp2'\nprog --password Zk4mQ8wLp2",
+      "client_secret = Zk4mQ8wLp2Xc9Rt5y; TOKEN: \"Zk4mQ8wLp2Xc9Rt5y\" my_api_key=Zk4mQ8wLp2Xc9Rt5y",
+      "tracking number: 1234567890123 TRACK #9876543210",
+      "stripe.api.key=Zk4mQ8wLp2Xc9Rt5y\nSECRET_KEY_BASE: Zk4mQ8wLp2Xc9Rt5y\nsalt => 'Zk4mQ8wLp2Xc9Rt5y'",
+      "\tpassword Hk3mQ9zLp2\nusername \"bob\" pass \"Hk3mQ9zLp2\"\nx password Hk3mQ9zLp2",
+      "Le mot de passe du routeur est : Hk3mQ9zLp2. La contrase\u00f1a es Hk3mQ9zLp2 y el "
+      "L\u00d6SENORD \u00e4r Hk3mQ9zLp2, jelsz\u00f3: Hk3mQ9zLp2, wifi password BlueOcean42!",
+      "\u015eifre: Hk3mQ9zLp2 \u015e\u0130FRE: Hk3mQ9zLp2 M\u1eadt kh\u1ea9u: Hk3mQ9zLp2 kata sandi: "
+      "Hk3mQ9zLp2",
+      "\u05d4\u05e1\u05d9\u05e1\u05de\u05d4: Hk3mQ9zLp2 \u05d4\u05de\u05e1\u05d9\u05e1 Hk3mQ9zLp2 "
+      "\u039a\u03c9\u03b4\u03b9\u03ba\u03cc\u03c2: Hk3mQ9zLp2 \u30d1\u30b9\u30ef\u30fc\u30c9\u306f "
+      "Hk3mQ9zLp2",
+      "\u0643\u0644\u0645\u0629 \u0627\u0644\u0645\u0631\u0648\u0631: Hk3mQ9zLp2 "
+      "\u043f\u0430\u0440\u043e\u043b\u044c: Hk3mQ9zLp2 \u041b\u043e\u0437\u0438\u043d\u043a\u0430: "
+      "Hk3mQ9zLp2",
+      "Cl\u00e9 API : Zk4mQ8wLp2Xc9Rt5y, clave de la api: Zk4mQ8wLp2Xc9Rt5y, AUTH TOKEN=Zk4mQ8wLp2Xc9Rt5y",
   };
   return texts;
 }
@@ -83,15 +109,38 @@ std::vector<const fenx::GatedPattern*> placed_rows() {
   return rows;
 }
 
+// Whether one of `literals` occurs on the line that starts at `line`.
+bool line_holds(std::string_view text, size_t line, const std::vector<std::string_view>& literals) {
+  const size_t feed = text.find('\n', line);
+  const std::string_view on =
+      text.substr(line, feed == std::string_view::npos ? std::string_view::npos : feed - line);
+  return std::any_of(literals.begin(), literals.end(),
+                     [&](std::string_view literal) { return holds_caseless(on, literal); });
+}
+
+// Whether a match starting at `start` lies where the row's `starts` say.
+bool placed_by_starts(const fenx::GateSpec& spec, std::string_view text, size_t start,
+                      const std::vector<std::string_view>& line_literals) {
+  for (size_t d = spec.starts_offset.min; d <= spec.starts_offset.max; ++d) {
+    if (std::any_of(spec.starts.begin(), spec.starts.end(),
+                    [&](std::string_view literal) { return starts_with_caseless(text, start + d, literal); }))
+      return true;
+  }
+  return spec.starts_or_line_start && (start == 0 || text[start - 1] == '\n') &&
+         line_holds(text, start, line_literals);
+}
+
 TEST(LiteralSearches, EveryRowsClaimHoldsForThePlainSearch) {
   const std::vector<std::string> all = texts();
   size_t starting = 0;
+  size_t offset = 0;
   for (const fenx::GatedPattern* row : placed_rows()) {
     const fenx::Regex pattern = fenx::Regex::compile_builtin(row->text);
     const fenx::GateSpec& spec = row->gate;
     std::vector<std::string_view> literals(spec.needs.begin(), spec.needs.end());
     literals.insert(literals.end(), spec.words.begin(), spec.words.end());
     if (!spec.starts.empty()) ++starting;
+    if (spec.starts_offset.max != 0) ++offset;
     size_t matches = 0;
     for (const std::string& text : all) {
       // Two characters outside ASCII fold onto ASCII letters, which no
@@ -107,10 +156,7 @@ TEST(LiteralSearches, EveryRowsClaimHoldsForThePlainSearch) {
               << row->text << " on " << text;
         }
         if (!spec.starts.empty()) {
-          EXPECT_TRUE(std::any_of(
-              spec.starts.begin(), spec.starts.end(),
-              [&](std::string_view literal) { return starts_with_caseless(text, m.start(), literal); }))
-              << row->text << " on " << text;
+          EXPECT_TRUE(placed_by_starts(spec, text, m.start(), literals)) << row->text << " on " << text;
         }
         return true;
       });
@@ -118,7 +164,8 @@ TEST(LiteralSearches, EveryRowsClaimHoldsForThePlainSearch) {
     // A claim no match tested proves nothing.
     EXPECT_GT(matches, 0u) << row->text;
   }
-  EXPECT_GE(starting, 5u);
+  EXPECT_GE(starting, 20u);
+  EXPECT_GE(offset, 5u);
 }
 
 struct Found {
@@ -139,22 +186,41 @@ std::vector<Found> collect(Search&& search) {
   return found;
 }
 
+// The literal searches run on subjects long enough to pay for them: each text
+// is also searched with line feeds before or after it that take it past that
+// length, on which the plain search gives the expected matches too.
 TEST(LiteralSearches, FindTheMatchesOfTheWholeTextsSearch) {
   std::vector<std::string> all = texts();
   // Narrowed subjects too: the same texts with a character outside ASCII.
   for (const std::string& text : edge_texts()) all.push_back("\u00e9" + text + "\u00a0\u65e5");
+  const std::string padding(fenx::LiteralIndex::kMinSubjectBytes, '\n');
+  for (const std::string& text : edge_texts()) {
+    all.push_back(text + padding);
+    all.push_back(padding + "\u00e9" + text);
+  }
+  struct Row {
+    const fenx::GatedPattern* row;
+    fenx::Regex pattern;
+    fenx::PatternGate gate;
+  };
+  std::vector<Row> rows;
   for (const fenx::GatedPattern* row : placed_rows()) {
-    const fenx::Regex pattern = fenx::Regex::compile_builtin(row->text);
-    const fenx::PatternGate gate = fenx::compile_gate(*row);
-    ASSERT_TRUE(gate.line_literals || gate.start_literals) << row->text;
-    for (const std::string& text : all) {
-      const fenx::TextScan scan(text);
-      const fenx::RegexSubject plain = fenx::RegexSubject::of(text);
-      const auto expected = collect([&](auto visit) { pattern.for_each(plain, visit); });
-      const auto got = collect([&](auto visit) { scan.for_each(pattern, gate, scan.whole(), visit); });
-      ASSERT_EQ(got, expected) << row->text << " on " << text;
+    rows.push_back(Row{row, fenx::Regex::compile_builtin(row->text), fenx::compile_gate(*row)});
+    ASSERT_TRUE(rows.back().gate.line_literals || rows.back().gate.start_literals) << row->text;
+  }
+  size_t long_matches = 0;
+  for (const std::string& text : all) {
+    const fenx::TextScan scan(text);
+    const fenx::RegexSubject plain = fenx::RegexSubject::of(text);
+    for (const Row& row : rows) {
+      const auto expected = collect([&](auto visit) { row.pattern.for_each(plain, visit); });
+      const auto got =
+          collect([&](auto visit) { scan.for_each(row.pattern, row.gate, scan.whole(), visit); });
+      ASSERT_EQ(got, expected) << row.row->text << " on " << text;
+      if (text.size() >= fenx::LiteralIndex::kMinSubjectBytes) long_matches += got.size();
     }
   }
+  EXPECT_GT(long_matches, 50u);
 }
 
 TEST(LiteralSearches, FindAtTakesOnlyAMatchStartingThere) {

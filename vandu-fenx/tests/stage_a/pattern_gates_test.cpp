@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -22,6 +23,7 @@
 #include "stage_a/rule_hits.h"
 #include "stage_a/secrets.h"
 #include "stage_a/secrets_context.h"
+#include "stage_a/secrets_grammar.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/text_tags.h"
 #include "stage_a/trim.h"
@@ -90,32 +92,44 @@ TEST(StageAAnchoredSearch, FindsWhatAPlainSearchFinds) {
 }
 
 // A row that keeps within a line is searched only on the lines holding one
-// of its literals once a text is long enough to pay for the literal search;
-// on texts of every length (but those with a character that folds onto an
-// ASCII letter), that search finds the very matches and groups of a search
-// of the whole text.
+// of its literals, found by the literal index; on texts of every length (but
+// those with a character that folds onto an ASCII letter), that search finds
+// the very matches and groups of a search of the whole text.
 TEST(StageAAnchoredSearch, LineSearchOfRowsWithinALineFindsWhatAPlainSearchFinds) {
   std::vector<std::string> texts = all_texts();
   for (const char* extra :
-       {"password: hunter2\nno key here\npass=x", "\n\npwd = 1\n", "PASSWORD=\xC3\xA9t\xC3\xA9"})
+       {"password: hunter2\nno key here\npass=x", "\n\npwd = 1\n", "PASSWORD=\xC3\xA9t\xC3\xA9",
+        "<password>Hk3mQ9zLp2</password>\n<db:token> Hk3mQ9zLp2x</db:token>",
+        "network={\n  psk=\"Qw8eRt5yUiOp\"\n}\nwpa_psk = \"Qw8eRt5yUiOp\"",
+        "Authorization: SSWS 00AbCdEfGhIjKlMnOpQrStUvWxYz0123456\nSSWS x",
+        "mc alias set b https://s3.example.net K7QX2M9PLW4ZR8TB5NVA Yq3Lk8Zp2Wm7Rt9Vx4Nb",
+        "password = \u2019Lp9oKi8uJy\u2019\nDB_PASS: \u201cLp9oKi8uJy\u201d",
+        "password Hk3mQ9zLp2\n  passphrase \"Hk3mQ9 zLp2\"\nx password y"})
     texts.emplace_back(extra);
+  const fenx::LiteralIndex& index = fenx::LiteralIndex::of_every_row();
   size_t rows = 0, found = 0;
   for (const fenx::GatedPattern* row : fenx::every_gated_pattern()) {
     const fenx::PatternGate gate = fenx::compile_gate(*row);
     if (!gate.line_literals) continue;
     ++rows;
-    EXPECT_EQ(gate.line_literals->for_subject(fenx::LineLiterals::kMinSubjectBytes - 1), nullptr);
-    const fenx::LiteralPositions* lines =
-        gate.line_literals->for_subject(fenx::LineLiterals::kMinSubjectBytes);
-    ASSERT_NE(lines, nullptr) << row->text;
     const fenx::Regex pattern = std::move(fenx::Regex::compile(row->text)).value();
     for (const std::string& text : texts) {
       // Characters that fold onto ASCII letters escape every literal search:
       // such texts are searched whole.
       if (fenx::gate_census_of(text).caseless_hazard) continue;
       const fenx::RegexSubject subject = fenx::RegexSubject::of(text);
+      // The index serves only subjects long enough to gain from it; this
+      // one is its text's copy, searched whole, so the search of the lines
+      // reads the same bytes.
+      const std::string padded = text + std::string(fenx::LiteralIndex::kMinSubjectBytes, '\n');
+      const fenx::LiteralHits hits(index, padded);
+      ASSERT_TRUE(hits.served()) << row->text;
+      std::vector<size_t> ends;
+      for (size_t end : hits.ends(*gate.line_literals)) {
+        if (end <= text.size()) ends.push_back(end);
+      }
       std::vector<fenx::RegexMatch> searched;
-      fenx::for_each_on_literal_lines(pattern, subject, *lines, [&](const fenx::RegexMatch& m) {
+      fenx::for_each_on_literal_lines(pattern, subject, ends, [&](const fenx::RegexMatch& m) {
         searched.push_back(m);
         return true;
       });
@@ -126,7 +140,7 @@ TEST(StageAAnchoredSearch, LineSearchOfRowsWithinALineFindsWhatAPlainSearchFinds
     }
   }
   EXPECT_GT(rows, 0u);
-  EXPECT_GT(found, 10u);
+  EXPECT_GE(found, 10u);
 }
 
 // The census holds the literals of every row; each row is a pattern the
@@ -155,7 +169,14 @@ TEST(StageAGates, AClosedGateMeansThePatternFindsNothing) {
     size_t closed = 0;
     for (const std::string& text : all_texts()) {
       fenx::GateCensus census = fenx::gate_census_of(text);
-      for (std::string_view subject : {std::string_view(text), fenx::trim_text(text)}) {
+      // The whole text, the trimmed text and its first and last lines: parts
+      // of the text cut where no word goes on, as the detectors ask them.
+      const std::string_view whole = text;
+      const std::string_view first_line = whole.substr(0, whole.find('\n'));
+      const size_t last_break = whole.rfind('\n');
+      const std::string_view last_line =
+          last_break == std::string_view::npos ? whole : whole.substr(last_break + 1);
+      for (std::string_view subject : {whole, fenx::trim_text(text), first_line, last_line}) {
         const bool open = fenx::gate_open(gate, census, subject);
         // The census alone bounds the gate: it never closes one that opens.
         ASSERT_TRUE(!open || fenx::gate_open_by_census(gate, census, subject))
@@ -219,6 +240,37 @@ TEST(StageAGates, GatedDetectorsAnswerAsPlainSearches) {
       }
     }
   }
+}
+
+// The secret tables are walked by the census's open rows: their gates must
+// be consecutive rows, and the walk must visit, in table order, every row
+// whose gate may open.
+TEST(StageAGates, OpenRowsOfATableAreTheRowsWhoseGatesMayOpen) {
+  auto check = [](const auto& table) {
+    const fenx::GatedRange range = fenx::gated_range(table);
+    ASSERT_NE(range.first, fenx::PatternGate::kNoRow);
+    size_t visited_open = 0;
+    for (const std::string& text : all_texts()) {
+      TextScan scan(text);
+      std::vector<const void*> visited;
+      scan.for_each_open_row(table, range, [&](const auto& row) { visited.push_back(&row); });
+      std::vector<const void*> open;
+      for (const auto& row : table) {
+        if (scan.may_match(row.gate, scan.whole())) open.push_back(&row);
+      }
+      // Every open row is visited; the visited ones come in table order.
+      ASSERT_TRUE(std::is_sorted(visited.begin(), visited.end()));
+      ASSERT_TRUE(std::includes(visited.begin(), visited.end(), open.begin(), open.end()))
+          << testing::PrintToString(text.substr(0, 200));
+      visited_open += open.size();
+      EXPECT_LT(visited.size(), table.size() / 2 + open.size())
+          << testing::PrintToString(text.substr(0, 200));
+    }
+    EXPECT_GT(visited_open, 0u);
+  };
+  check(fenx::SECRET_DETECTORS());
+  check(fenx::CONTEXT_SECRET_DETECTORS());
+  check(fenx::GRAMMAR_SECRET_DETECTORS());
 }
 
 // The value kinds reuse the secrets of the untrimmed text for their

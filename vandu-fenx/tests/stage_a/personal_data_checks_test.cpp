@@ -1,6 +1,7 @@
 #include "stage_a/personal_data_checks.h"
 
 #include <gtest/gtest.h>
+#include <utf8proc.h>
 
 #include <algorithm>
 #include <random>
@@ -12,6 +13,7 @@
 #include "stage_a/personal_data.h"
 #include "stage_a/personal_data_context.h"
 #include "stage_a/personal_data_phone_plan.h"
+#include "stage_a/personal_data_text.h"
 
 namespace {
 
@@ -376,6 +378,19 @@ TEST(NumberContextReader, AnswersAsAFreshLookAtEachNumber) {
   EXPECT_GT(named, 10000u);
 }
 
+// The reader reads the characters of the scripts without case as their own
+// lower case, without asking the Unicode tables; the tables must agree.
+TEST(NumberContextReader, ScalarsTakenAsCaselessAreTheirOwnLowerCase) {
+  size_t caseless = 0;
+  for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+    if (!fenx::is_caseless_wide(c)) continue;
+    ++caseless;
+    ASSERT_EQ(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)), static_cast<utf8proc_int32_t>(c))
+        << std::hex << static_cast<uint32_t>(c);
+  }
+  EXPECT_GT(caseless, 40000u);
+}
+
 TEST(NumberContextReader, TheNearestWordOnTheLineWithinTheWindowDecides) {
   using fenx::NumberContext;
   struct Case {
@@ -390,6 +405,17 @@ TEST(NumberContextReader, TheNearestWordOnTheLineWithinTheWindowDecides) {
       {"Tel.-Nr. 030", NumberContext::phone},
       {"SSN 078-05-1121", NumberContext::ssn},
       {"ТЕЛ. 8 495", NumberContext::phone},
+      // Naming words begun by capitals outside ASCII, by characters that
+      // lower-case to ASCII letters and by characters without case.
+      {"ΤΗΛ. 210 1234567", NumberContext::phone},
+      {"İnvoice 2024-117", NumberContext::identifier},
+      {"\u212Aonto 12345678", NumberContext::identifier},
+      {"ΑΡΙΘΜΟΣ 12345678", NumberContext::identifier},
+      {"電話 03 1234 5678", NumberContext::phone},
+      {"携帯：090 1234 5678", NumberContext::phone},
+      {"東京 03 1234 5678", NumberContext::none},
+      {"전화 02 123 4567", NumberContext::phone},
+      {"서울 02 123 4567", NumberContext::none},
       {"hotel 030", NumberContext::none},  // "tel" inside a word names nothing
       {"pos 030", NumberContext::none},    // "po" must stand whole
       {"Tel\n030 1234567", NumberContext::none},

@@ -82,6 +82,29 @@ TEST(DetectPii, AddressesWithAnApostropheInTheLocalPart) {
   for (const auto& c : cases) EXPECT_EQ(found_in(c.text), c.expected) << c.text;
 }
 
+// The user part of a web address is no e-mail address, wherever the
+// address stands among others: a list joined without blanks is read in one
+// walk, not from each address back to the start of its line.
+TEST(DetectPii, UserPartsOfWebAddressesAmongAddresses) {
+  struct Case {
+    const char* text;
+    std::vector<Found> expected;
+  } cases[] = {
+      {"https://anna@git.example.org/x", {}},
+      {"https://anna:Rv8kWq2LpZ7m@git.example.org/x", {}},
+      {"a@b.co;https://u:p@h.example.org/;c@d.co",
+       {{"EMAIL", 0, 6, "a•••@•••.co"}, {"EMAIL", 34, 40, "c•••@•••.co"}}},
+      {"x@example.com;y@example.com;ftp://z@files.example.net",
+       {{"EMAIL", 0, 13, "x•••@•••.com"}, {"EMAIL", 14, 27, "y•••@•••.com"}}},
+      {"see https://host/a@b.co and tel:+1;q@r.io",
+       {{"EMAIL", 17, 23, "a•••@•••.co"}, {"EMAIL", 35, 41, "q•••@•••.io"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(found_in(c.text), c.expected) << c.text;
+  std::string joined;
+  for (int i = 0; i < 2000; ++i) joined += "user" + std::to_string(i) + "@example.com;";
+  EXPECT_EQ(fenx::detect_pii(joined).size(), 2000u);
+}
+
 TEST(DetectPii, LowerCaseIbanIsNotAnIban) {
   for (const auto& e : fenx::detect_pii("gb82west12345698765432")) EXPECT_NE(e.type, "IBAN");
   ASSERT_EQ(fenx::detect_pii("x GB82WEST12345698765432").size(), 1u);

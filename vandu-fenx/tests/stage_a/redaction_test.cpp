@@ -6,9 +6,9 @@
 
 namespace {
 
-fenx::SecretMatch secret_at(size_t start, size_t end, std::string name) {
+fenx::SecretMatch secret_at(size_t start, size_t end, std::string_view name) {
   fenx::SecretMatch match;
-  match.name = std::move(name);
+  match.name = name;
   match.kind = "api_key";
   match.start = start;
   match.end = end;

@@ -28,7 +28,7 @@ const std::string kGithub = join({"gh", "p_", kAlnum36});
 
 std::vector<std::string> names_in(const std::vector<SecretMatch>& found) {
   std::vector<std::string> names;
-  for (const auto& m : found) names.push_back(m.name);
+  for (const auto& m : found) names.emplace_back(m.name);
   return names;
 }
 

@@ -108,13 +108,19 @@ bool has_make_syntax(std::string_view t) {
   return t.find(".PHONY") != std::string_view::npos;
 }
 
+// Whether a line after the first begins with a tab. Tabs are rarer than
+// line feeds: only they are looked for.
+bool has_line_with_tab(std::string_view t) {
+  for (size_t at = t.find('\t', 1); at != std::string_view::npos; at = t.find('\t', at + 1))
+    if (t[at - 1] == '\n') return true;
+  return false;
+}
+
 // A makefile: a rule ("target: prerequisites") whose recipe lines begin
 // with a tab, in a text that writes make's own syntax.
 bool is_makefile(std::string_view t) {
   // Recipes begin with a tab: a text without one is looked at no further.
-  if (t.find('\t') == std::string_view::npos || t.find("\n\t") == std::string_view::npos ||
-      !has_make_syntax(t))
-    return false;
+  if (!has_line_with_tab(t) || !has_make_syntax(t)) return false;
   bool after_rule = false;
   for (size_t start = 0; start < t.size();) {
     const size_t feed = std::min(t.find('\n', start), t.size());
@@ -144,7 +150,10 @@ bool is_style_sheet(std::string_view t) {
   for (size_t open = t.find('{'); open != std::string_view::npos; open = t.find('{', open + 1)) {
     const size_t close = t.find('}', open);
     if (close == std::string_view::npos) return false;
-    for (size_t colon = t.find(':', open); colon < close; colon = t.find(':', colon + 1)) {
+    // Colons are looked for only up to the rule set's end.
+    const std::string_view to_close = t.substr(0, close);
+    for (size_t colon = to_close.find(':', open); colon != std::string_view::npos;
+         colon = to_close.find(':', colon + 1)) {
       // The property before the colon: letters and hyphens, right after a
       // blank, a brace or a semicolon.
       size_t start = colon;

@@ -427,18 +427,17 @@ LogLines log_lines(std::string_view t, bool clocks) {
   // The lines that may hold a frame, or a kernel ring's stamp without a
   // clock near their start (a line with one is read below).
   out.lines = for_each_marked_line(t, [&](size_t start) {
-    const std::string_view line = line_at(t, start);
-    if (line.empty()) return;
-    if (line[0] == '[') {
+    if (t[start] == '[') {
+      const std::string_view line = line_at(t, start);
       if (clocks && has_clock_near_start(line)) return;
       if (std::optional<size_t> end = boot_clock_end(line)) count_stamp(line, *end);
       return;
     }
     // A frame's first byte after the indent is one of those the frames
-    // begin with.
-    size_t indent = 0;
-    while (indent < line.size() && (line[indent] == ' ' || line[indent] == '\t')) ++indent;
-    if (indent < line.size() && may_begin_frame(line[indent]) && is_frame_line(line)) ++frames;
+    // begin with; the line's end is found only then.
+    size_t first = start;
+    while (first < t.size() && (t[first] == ' ' || t[first] == '\t')) ++first;
+    if (first < t.size() && may_begin_frame(t[first]) && is_frame_line(line_at(t, start))) ++frames;
   });
   // The lines with a clock's colon among their first bytes: each colon of
   // the text is looked at once, each such line read once.

@@ -23,29 +23,41 @@ bool is_alnum(char c) { return is_upper(c) || is_digit(c) || (c >= 'a' && c <= '
 bool word_starts(std::string_view t, size_t i) { return i == 0 || !is_alnum(t[i - 1]); }
 bool word_ends(std::string_view t, size_t i) { return i >= t.size() || !is_alnum(t[i]); }
 
-// Calls visit(i) at each place where two capitals in a row start, until it
-// returns true; whether one did. Sixteen bytes at a time where the machine
-// allows: capitals are rare in most texts.
+// Calls visit(i) at each place where two capitals in a row start with a
+// digit or a blank after them, as a postal item number's letters do, until
+// it returns true; whether one did. Sixteen bytes at a time where the
+// machine allows: such places are rare in most texts, even in capitals.
 template <class Visit>
-bool any_capital_pair(std::string_view t, Visit&& visit) {
+bool any_capital_pair_before_digit(std::string_view t, Visit&& visit) {
   size_t i = 0;
 #ifdef __SSE2__
   constexpr size_t kBlock = 16;
   const __m128i below_a = _mm_set1_epi8('A' - 1);
   const __m128i above_z = _mm_set1_epi8('Z' + 1);
+  const __m128i below_0 = _mm_set1_epi8('0' - 1);
+  const __m128i above_9 = _mm_set1_epi8('9' + 1);
+  const __m128i blank = _mm_set1_epi8(' ');
+  auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + at)); };
   auto capitals = [&](size_t at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + at));
+    const __m128i bytes = load(at);
     return _mm_and_si128(_mm_cmpgt_epi8(bytes, below_a), _mm_cmplt_epi8(bytes, above_z));
   };
-  for (; i + kBlock + 1 <= t.size(); i += kBlock) {
-    for (auto pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(capitals(i), capitals(i + 1))));
-         pairs != 0; pairs &= pairs - 1) {
-      if (visit(i + static_cast<size_t>(__builtin_ctz(pairs)))) return true;
+  auto digits_or_blanks = [&](size_t at) {
+    const __m128i bytes = load(at);
+    return _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(bytes, below_0), _mm_cmplt_epi8(bytes, above_9)),
+                        _mm_cmpeq_epi8(bytes, blank));
+  };
+  for (; i + kBlock + 2 <= t.size(); i += kBlock) {
+    const __m128i places =
+        _mm_and_si128(_mm_and_si128(capitals(i), capitals(i + 1)), digits_or_blanks(i + 2));
+    for (auto found = static_cast<unsigned>(_mm_movemask_epi8(places)); found != 0; found &= found - 1) {
+      if (visit(i + static_cast<size_t>(__builtin_ctz(found)))) return true;
     }
   }
 #endif
-  for (; i + 1 < t.size(); ++i)
-    if (is_upper(t[i]) && is_upper(t[i + 1]) && visit(i)) return true;
+  for (; i + 2 < t.size(); ++i)
+    if (is_upper(t[i]) && is_upper(t[i + 1]) && (is_digit(t[i + 2]) || t[i + 2] == ' ') && visit(i))
+      return true;
   return false;
 }
 
@@ -254,8 +266,8 @@ ParcelNumbers find_parcel_numbers(std::string_view t, bool digit_stretches) {
     // its two capitals: both are rare in most texts, digits are not.
     for (size_t z = t.find('Z', 1); z != std::string_view::npos && !found.grouped_ups; z = t.find('Z', z + 1))
       found.grouped_ups = t[z - 1] == '1' && word_starts(t, z - 1) && grouped_ups_number_at(t, z - 1);
-    found.postal_item =
-        any_capital_pair(t, [&](size_t i) { return word_starts(t, i) && postal_item_number_at(t, i); });
+    found.postal_item = any_capital_pair_before_digit(
+        t, [&](size_t i) { return word_starts(t, i) && postal_item_number_at(t, i); });
   }
   if (t.size() > kMaxNoticeBytes) return found;
   // A named number holds a run of three digits or more; each run is looked

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "stage_a/patterns.h"
+#include "stage_a/rule_hits_code.h"
+#include "stage_a/rule_hits_logs.h"
 #include "stage_a/scanned_search.h"
 #include "stage_a/secrets.h"
 #include "stage_a/text_scan.h"
@@ -18,6 +21,9 @@ constexpr float kUrlScore = 0.97f;
 constexpr float kUrlMinWeight = 0.5f;
 constexpr float kUpsScore = 0.97f;
 constexpr float kUspsScore = 0.95f;
+// The international postal number carries a check digit, as the USPS
+// number's shape does: it weighs as much.
+constexpr float kPostalItemScore = 0.95f;
 constexpr float kTrackingContextScore = 0.9f;
 constexpr float kOtpContextScore = 0.9f;
 constexpr float kOtpBareScore = 0.65f;
@@ -27,6 +33,7 @@ constexpr float kTimestampLinesScore = 0.5f;
 constexpr float kDenseCodeScore = 0.6f;
 constexpr float kLightCodeScore = 0.5f;
 constexpr float kHtmlCodeScore = 0.6f;
+constexpr float kSyntaxCodeScore = 0.6f;
 constexpr float kMarkdownScore = 0.45f;
 constexpr unsigned kDenseCode = 3;
 constexpr unsigned kLightCode = 2;
@@ -43,26 +50,30 @@ std::optional<Signal> secret_vote(const std::vector<SecretMatch>& found) {
 }
 
 std::optional<Signal> tracking_vote(const TextScan& scan) {
-  const RegexSubject& t = scan.trimmed_subject();
-  if (scan.matches(PatternName::UPS_TRACKING, t)) {
-    return make_signal("tracking_number", kUpsScore, Stage::a_text, "rule:ups_tracking");
-  }
-  if (scan.matches(PatternName::USPS_TRACKING, t)) {
-    return make_signal("tracking_number", kUspsScore, Stage::a_text, "rule:usps_tracking");
-  }
-  if (scan.matches(PatternName::TRACKING_CONTEXT, t)) {
-    return make_signal("tracking_number", kTrackingContextScore, Stage::a_text, "rule:tracking_context");
+  switch (parcel_evidence(scan)) {
+    case ParcelEvidence::ups:
+      return make_signal("tracking_number", kUpsScore, Stage::a_text, "rule:ups_tracking");
+    case ParcelEvidence::usps:
+      return make_signal("tracking_number", kUspsScore, Stage::a_text, "rule:usps_tracking");
+    case ParcelEvidence::postal_item:
+      return make_signal("tracking_number", kPostalItemScore, Stage::a_text, "rule:postal_item_tracking");
+    case ParcelEvidence::named:
+      return make_signal("tracking_number", kTrackingContextScore, Stage::a_text, "rule:tracking_context");
+    case ParcelEvidence::none:
+      break;
   }
   return std::nullopt;
 }
 
 std::optional<Signal> otp_vote(const TextScan& scan, float w) {
-  const RegexSubject& t = scan.trimmed_subject();
-  if (scan.matches(PatternName::OTP_CONTEXT, t)) {
-    return make_signal("otp_code", kOtpContextScore, Stage::a_text, "rule:otp_context");
+  switch (code_evidence(scan)) {
+    case CodeEvidence::named:
+      return make_signal("otp_code", kOtpContextScore, Stage::a_text, "rule:otp_context");
+    case CodeEvidence::bare:
+      return make_signal("otp_code", kOtpBareScore * w, Stage::a_text, "rule:otp_bare");
+    case CodeEvidence::none:
+      break;
   }
-  if (scan.matches(PatternName::OTP_BARE, t))
-    return make_signal("otp_code", kOtpBareScore * w, Stage::a_text, "rule:otp_bare");
   return std::nullopt;
 }
 
@@ -83,25 +94,38 @@ std::optional<Signal> log_vote(const TextScan& scan, float w) {
       stamped_lines += scanned_count(scan, PatternName::SYSLOG_TIMESTAMP_LINE, t, enough - stamped_lines);
     stamped = 2 * stamped_lines >= lines;
   }
-  if (stamped && scan.matches(PatternName::LOG_LEVEL, t)) {
+  // The level word is looked for only in a stamped text.
+  auto level = [&] { return scan.matches(PatternName::LOG_LEVEL, t); };
+  if (stamped && level())
     return make_signal("log_line", kLogLevelScore * w, Stage::a_text, "format:log_timestamps");
-  }
-  if (scan.matches(PatternName::STACK_TRACE, t)) {
+  // The other forms of a log: records in JSON, and lines whose stamps and
+  // levels are written otherwise ("[15/Jan/2024:10:23:45 +0000]",
+  // "01-15 10:23:45.123 ... E Tag:", "level=error").
+  static const PatternGate clock_gate = compile_gate(GatedPattern{"", {.required = Shape::clock_time}});
+  const LogLines other = log_lines(t.text(), scan.may_match(clock_gate, t));
+  const bool stamped_otherwise = 2 * other.stamped >= other.lines;
+  if (is_json_log(t.text()) || (stamped_otherwise && (other.leveled || level())))
+    return make_signal("log_line", kLogLevelScore * w, Stage::a_text, "format:log_timestamps");
+  if (scan.matches(PatternName::STACK_TRACE, t) || other.stack_trace) {
     return make_signal("log_line", kStackTraceScore * w, Stage::a_text, "format:stack_trace");
   }
-  if (stamped && stamped_lines >= kMinStampedLines) {
+  if ((stamped && stamped_lines >= kMinStampedLines) ||
+      (stamped_otherwise && other.stamped >= kMinStampedLines)) {
     return make_signal("log_line", kTimestampLinesScore * w, Stage::a_text, "format:timestamp_lines");
   }
   return std::nullopt;
 }
 
 std::optional<Signal> code_vote(unsigned score, float w, const std::optional<StructuredFormat>& format,
-                                bool html) {
+                                std::string_view t) {
   if (score >= kDenseCode)
     return make_signal("code", kDenseCodeScore * w, Stage::a_text, "format:code_density");
   // A piece of a web page is code to whoever copied it, however little of
   // it reads as a program.
-  if (html) return make_signal("code", kHtmlCodeScore * w, Stage::a_text, "format:html");
+  if (is_page_markup(t)) return make_signal("code", kHtmlCodeScore * w, Stage::a_text, "format:html");
+  // So are the languages whose syntax the code score does not count.
+  if (is_code_by_syntax(t))
+    return make_signal("code", kSyntaxCodeScore * w, Stage::a_text, "format:code_syntax");
   // A JSON document is punctuated like code; it already has its own vote.
   if (score == kLightCode && (!format || format->name != "json")) {
     return make_signal("code", kLightCodeScore * w, Stage::a_text, "format:code_density");
@@ -123,18 +147,26 @@ std::vector<Signal> rule_hits(const TextScan& scan, float weight) {
   };
 
   add(secret_vote(scan.secrets()));
-  const bool link = scan.matches(PatternName::URL_WHOLE, scan.trimmed_subject());
+  // The url, tracking and otp kinds are those of the link, parcel and code
+  // tests: where a kind is missing its test need not run again.
+  const std::vector<std::string>& kinds = scan.value_kinds();
+  auto has_kind = [&](std::string_view kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  };
+  const bool link = has_kind("url");
   if (link) add(make_signal("url", kUrlScore * std::max(weight, kUrlMinWeight), Stage::a_text, "rule:url"));
   // A link is a link: a parcel number or a code in its path or query does
   // not make it a parcel number or a code.
   if (!link) {
-    add(tracking_vote(scan));
-    add(otp_vote(scan, weight));
+    if (has_kind("tracking")) add(tracking_vote(scan));
+    if (has_kind("otp")) add(otp_vote(scan, weight));
   }
   const std::optional<StructuredFormat>& format = scan.structured();
-  if (format) add(make_signal("structured_data", format->score * weight, Stage::a_text, format->reason));
+  // Log records written as JSON are the log's, not data.
+  if (format && !(format->name == "json" && is_json_log(scan.trimmed())))
+    add(make_signal("structured_data", format->score * weight, Stage::a_text, format->reason));
   add(log_vote(scan, weight));
-  add(code_vote(scan.code_score(), weight, format, is_html_markup(scan.trimmed())));
+  add(code_vote(scan.code_score(), weight, format, scan.trimmed()));
   if (scan.markdown())
     add(make_signal("note_prose", kMarkdownScore * weight, Stage::a_text, "format:markdown"));
   return votes;

@@ -14,11 +14,15 @@
 #include "stage_a/patterns.h"
 #include "stage_a/personal_data.h"
 #include "stage_a/personal_data_checks.h"
+#include "stage_a/rule_hits_logs.h"
 #include "stage_a/scanned_search.h"
 #include "stage_a/secrets.h"
 #include "stage_a/text_scan.h"
 #include "stage_a/trim.h"
 #include "stage_a/validators.h"
+#include "stage_a/value_kinds_codes.h"
+#include "stage_a/value_kinds_links.h"
+#include "stage_a/value_kinds_parcels.h"
 
 namespace fenx {
 
@@ -143,6 +147,10 @@ struct CsvLine {
   size_t separators = 0;
   bool record = true;
   bool single_words = true;  // no field holds a blank between two words
+  bool spaced = true;        // a blank follows every separator, as in writing
+  bool tight = true;         // no blank follows a separator, as a program writes
+  bool digits = false;       // some ASCII digit outside quotes
+  bool capitalized = true;   // every field begins with a capital (or a letter outside ASCII)
 };
 
 bool is_word_byte(char c) {
@@ -150,6 +158,7 @@ bool is_word_byte(char c) {
 }
 
 constexpr size_t kSentenceMinWords = 4;
+constexpr size_t kAlignedColumnBlanks = 2;
 
 CsvLine csv_line(std::string_view line) {
   CsvLine out;
@@ -163,6 +172,7 @@ CsvLine csv_line(std::string_view line) {
   size_t words = 0;
   bool in_word = false;
   bool gap_in_field = false;
+  size_t blanks = 0;  // blanks right before this byte, inside the field
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     const char next = i + 1 < line.size() ? line[i + 1] : '\0';
@@ -185,16 +195,31 @@ CsvLine csv_line(std::string_view line) {
     if (quoted) continue;
     if (c == ',') {
       ++out.separators;
+      if (next != ' ') out.spaced = false;
+      if (next == ' ') out.tight = false;
       field_start = true;
       in_word = false;
       gap_in_field = false;
+      blanks = 0;
       continue;
     }
     if (c == ' ' || c == '\t') {
-      if (in_word) gap_in_field = true;
+      if (in_word || blanks > 0) gap_in_field = true;
       in_word = false;
+      ++blanks;
       continue;
     }
+    // Words set apart by a run of blanks inside a field: columns aligned
+    // for the eye (a receipt, a pasted table), where a comma is a decimal
+    // comma, not a separator.
+    if (gap_in_field && blanks >= kAlignedColumnBlanks) {
+      out.record = false;
+      return out;
+    }
+    blanks = 0;
+    if (field_start && !((c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80))
+      out.capitalized = false;
+    if (c >= '0' && c <= '9') out.digits = true;
     if (gap_in_field) out.single_words = false;
     const bool call = c == '(' && i > 0 && is_word_byte(line[i - 1]);
     const bool label = c == ':' && (next == ' ' || next == '\0');
@@ -214,6 +239,27 @@ CsvLine csv_line(std::string_view line) {
   return out;
 }
 
+// A table as a program writes it when it leaves trailing empty fields out:
+// a header of names (no field holds a blank), two separators or more, and
+// records of at least two and at most as many separators as the header,
+// none followed by a blank, with numbers in them.
+bool is_ragged_table(const std::vector<std::string_view>& lines, const CsvLine& header) {
+  constexpr size_t kMinSeparators = 2;
+  constexpr size_t kMinLines = 3;
+  if (lines.size() < kMinLines || header.separators < kMinSeparators || !header.tight ||
+      !header.single_words || header.digits)
+    return false;
+  bool digits = false;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const CsvLine read = csv_line(lines[i]);
+    if (!read.record || !read.tight || read.separators < kMinSeparators ||
+        read.separators > header.separators)
+      return false;
+    digits = digits || read.digits;
+  }
+  return digits;
+}
+
 // A table of at least two records with the same number of separators. Two
 // lines of two fields are as often two short sentences ("ok, see you then"):
 // there every field must be a single word or number.
@@ -224,10 +270,25 @@ bool is_csv(std::string_view t) {
   if (!first.record || first.separators == 0) return false;
   const bool smallest_table = first.separators == 1 && lines.size() < kCsvLinesOfTwoFieldsWithWords;
   if (smallest_table && !first.single_words) return false;
-  return std::all_of(lines.begin() + 1, lines.end(), [&](std::string_view line) {
+  // Every comma followed by a blank, and no digit anywhere, or a phrase of
+  // words on every line.
+  bool spaced = first.spaced;
+  bool digits = first.digits;
+  bool phrases = !first.single_words;
+  const bool table = std::all_of(lines.begin() + 1, lines.end(), [&](std::string_view line) {
     const CsvLine read = csv_line(line);
+    spaced = spaced && read.spaced;
+    digits = digits || read.digits;
+    phrases = phrases && !read.single_words;
     return read.record && read.separators == first.separators && (!smallest_table || read.single_words);
   });
+  if (!table) return is_ragged_table(lines, first);
+  // Lines with a comma and a blank after each, and no number in any or a
+  // phrase on each, are written lists, verse and dates ("apples, pears,
+  // bananas", "Mon, 15 Jan"), unless a header of single words names the
+  // columns ("Name, Vorname").
+  const bool written = spaced && (!digits || phrases);
+  return !written || (first.capitalized && first.single_words && !phrases);
 }
 
 // YAML indents with blanks only, and its lines do not end as statements and
@@ -241,6 +302,49 @@ bool has_non_yaml_line(std::string_view t) {
   }
   return false;
 }
+
+// A key ("name:", "runs-on:", "/orders:") ends at a colon followed by a
+// blank or by the line's end.
+bool is_yaml_key_start(std::string_view rest) {
+  const size_t colon = rest.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return false;
+  if (colon + 1 < rest.size() && rest[colon + 1] != ' ') return false;
+  return rest.substr(0, colon).find_first_of(" \t\"'") == std::string_view::npos;
+}
+
+// A key whose value is a block of text ("description: >", "run: |-"):
+// the lines indented below it are that text.
+bool opens_block_scalar(std::string_view rest) {
+  while (!rest.empty() && (rest.back() == '-' || rest.back() == '+')) rest.remove_suffix(1);
+  return rest.ends_with(": |") || rest.ends_with(": >");
+}
+
+}  // namespace
+
+bool reads_as_yaml_throughout(std::string_view t) {
+  constexpr size_t kNoBlock = std::numeric_limits<size_t>::max();
+  size_t block_indent = kNoBlock;
+  // Line by line, to the first that is no YAML.
+  for (size_t start = 0; start <= t.size();) {
+    const size_t feed = std::min(t.find('\n', start), t.size());
+    const std::string_view line = t.substr(start, feed - start);
+    start = feed + 1;
+    const size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string_view::npos) continue;
+    std::string_view rest = trim_text(line.substr(indent));
+    if (rest.empty() || (block_indent != kNoBlock && indent > block_indent)) continue;
+    block_indent = kNoBlock;
+    if (rest.front() == '#' || rest == "---" || rest == "..." || rest == "-") continue;
+    // A list item holds a scalar or the first key of a mapping.
+    const bool item = rest.substr(0, 2) == "- ";
+    if (item) rest.remove_prefix(2);
+    if (!item && !is_yaml_key_start(rest)) return false;
+    if (opens_block_scalar(rest)) block_indent = indent;
+  }
+  return true;
+}
+
+namespace {
 
 // Lines of "Label: value" at the left margin, every label capitalized
 // (Name: Jane Doe, Monday: gym, Pasta: 500 g): a form, a note or mail
@@ -320,6 +424,18 @@ bool closes_non_void_element_early(std::string_view t) {
 }
 
 }  // namespace
+
+bool is_page_markup(std::string_view t) { return is_html_markup(t) || is_server_page(t); }
+
+bool is_server_page(std::string_view t) {
+  // "<?php", "<?=", "<%": a processing instruction that is not the XML
+  // declaration, or a server template's tag, opens a page's code.
+  if (!is_markup(t)) return false;
+  if (t.substr(0, 2) == "<%") return true;
+  if (t.substr(0, 2) != "<?") return false;
+  const std::string name = lower_element_name(t, 2);
+  return name != "xml";
+}
 
 bool is_html_markup(std::string_view t) {
   if (!is_markup(t)) return false;
@@ -414,9 +530,9 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
   std::string_view t = scan.trimmed();
   const RegexSubject& subject = scan.trimmed_subject();
   if (t.empty()) return std::nullopt;
-  if (is_json_text(t)) return kJson;
+  if (is_json_text(t) || is_json_lines(t)) return kJson;
 
-  if (is_markup(t) && !is_html_markup(t)) return kXml;
+  if (is_markup(t) && !is_page_markup(t)) return kXml;
 
   // The key-line count is the costly part of the INI and YAML tests, so
   // each test first settles what it can without it (or with only as many
@@ -433,7 +549,7 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
     }
   }
 
-  if (scan.code_score() <= kYamlMaxCodeScore) {
+  if (scan.code_score() <= kYamlMaxCodeScore || reads_as_yaml_throughout(t)) {
     size_t key_lines = scanned_count(scan, PatternName::YAML_KEY_LINE, subject);
     if (key_lines >= kYamlMinKeyLines && 2 * key_lines >= line_count(t) &&
         2 * scan.count(PatternName::YAML_PROSE_LINE, subject) < key_lines && !is_yaml_ruled_out(t)) {
@@ -528,6 +644,53 @@ std::optional<std::string_view> code_language(const TextScan& scan, bool judged_
   return std::nullopt;
 }
 
+bool is_link(const TextScan& scan) {
+  return scanned_matches(scan, PatternName::URL_WHOLE, scan.trimmed_subject()) ||
+         is_link_text(scan.trimmed());
+}
+
+ParcelEvidence parcel_evidence(const TextScan& scan) {
+  const RegexSubject& t = scan.trimmed_subject();
+  if (scan.matches(PatternName::UPS_TRACKING, t)) return ParcelEvidence::ups;
+  static const PatternGate digit_stretch_gate =
+      compile_gate(GatedPattern{"", {.required = Shape::phone_digits}});
+  const ParcelNumbers numbers = find_parcel_numbers(t.text(), scan.may_match(digit_stretch_gate, t));
+  if (numbers.grouped_ups) return ParcelEvidence::ups;
+  if (scan.matches(PatternName::USPS_TRACKING, t)) return ParcelEvidence::usps;
+  if (numbers.postal_item) return ParcelEvidence::postal_item;
+  if (numbers.named || scan.matches(PatternName::TRACKING_CONTEXT, t)) return ParcelEvidence::named;
+  return ParcelEvidence::none;
+}
+
+namespace {
+
+// A match of the English code pattern that names a one-time code: one
+// that starts with the word "code" (or "otp", "passcode") names another
+// thing's code when a word before or after qualifies it ("ZIP code: 94103").
+bool names_one_time_code_in_english(const TextScan& scan) {
+  const RegexSubject& t = scan.trimmed_subject();
+  const std::string_view text = t.text();
+  bool found = false;
+  scan.for_each(PatternName::OTP_CONTEXT, t, [&](const RegexMatch& m) {
+    size_t word_end = m.start();
+    while (word_end < m.end() && ((text[word_end] >= 'A' && text[word_end] <= 'Z') ||
+                                  (text[word_end] >= 'a' && text[word_end] <= 'z')))
+      ++word_end;
+    found = !names_other_code(text, m.start(), word_end);
+    return !found;
+  });
+  return found;
+}
+
+}  // namespace
+
+CodeEvidence code_evidence(const TextScan& scan) {
+  const RegexSubject& t = scan.trimmed_subject();
+  if (names_one_time_code_in_english(scan) || is_one_time_code_message(t.text())) return CodeEvidence::named;
+  if (scan.matches(PatternName::OTP_BARE, t)) return CodeEvidence::bare;
+  return CodeEvidence::none;
+}
+
 std::vector<std::string> value_kinds(std::string_view text) { return TextScan(text).value_kinds(); }
 
 std::vector<std::string> value_kinds(const TextScan& scan) {
@@ -538,7 +701,7 @@ std::vector<std::string> value_kinds(const TextScan& scan) {
   auto add = [&](std::string_view kind) { kinds.emplace_back(kind); };
   auto matches = [&](PatternName name) { return scanned_matches(scan, name, subject); };
 
-  bool url = matches(PatternName::URL_WHOLE);
+  bool url = is_link(scan);
   if (url) add("url");
   if (matches(PatternName::EMAIL_WHOLE)) add("email");
   if (auto kind = phone_or_ip(scan)) add(*kind);
@@ -562,11 +725,8 @@ std::vector<std::string> value_kinds(const TextScan& scan) {
   if (is_geo_pair(scan)) add("geo");
   if (matches(PatternName::ETH_ADDRESS) || matches(PatternName::BTC_ADDRESS)) add("crypto");
   if (iban_valid(t)) add("iban");
-  if (matches(PatternName::UPS_TRACKING) || matches(PatternName::USPS_TRACKING) ||
-      matches(PatternName::TRACKING_CONTEXT)) {
-    add("tracking");
-  }
-  if (matches(PatternName::OTP_BARE) || matches(PatternName::OTP_CONTEXT)) add("otp");
+  if (parcel_evidence(scan) != ParcelEvidence::none) add("tracking");
+  if (code_evidence(scan) != CodeEvidence::none) add("otp");
   if (matches(PatternName::MAC_ADDRESS)) add("mac-address");
   if (matches(PatternName::VIN) && has_ascii_letter(t) && ascii_digit_count(t) > 0) add("vin");
   if (is_credit_card(scan)) add("credit-card");

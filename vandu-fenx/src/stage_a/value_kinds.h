@@ -40,6 +40,15 @@ bool is_markdown(std::string_view text);
 // ends with ">" and closes an element) whose first element, after comments
 // and a document type, is an element of HTML. Such markup is no XML data.
 bool is_html_markup(std::string_view trimmed);
+// Whether a trimmed text is a server page: markup that opens with a
+// processing instruction other than the XML declaration ("<?php", "<?=")
+// or a template tag ("<%"). Such markup is code, no XML data.
+bool is_server_page(std::string_view trimmed);
+// HTML or a server page.
+bool is_page_markup(std::string_view trimmed);
+// Every line of the text reads as YAML: a key, a list item, a comment, a
+// document marker, or the text of a block below its key.
+bool reads_as_yaml_throughout(std::string_view trimmed);
 // The CSV step of structured_format: at least two lines read as records
 // (commas outside double quotes, no code, labels or sentences) with the
 // same number of separators.
@@ -60,6 +69,19 @@ std::optional<StructuredFormat> structured_format(const TextScan& scan);
 unsigned code_score(const TextScan& scan);
 bool is_markdown(const TextScan& scan);
 std::optional<std::string_view> code_language(const TextScan& scan, bool judged_code);
+
+// The shared tests behind the url, tracking and otp kinds and the rule hits
+// of those categories, on a prepared text.
+// The whole text is one link (see value_kinds_links.h).
+bool is_link(const TextScan& scan);
+// What makes a text hold a parcel number, by the strongest evidence.
+enum class ParcelEvidence { none, ups, usps, postal_item, named };
+ParcelEvidence parcel_evidence(const TextScan& scan);
+// What makes a text give a one-time code: a code named as one (in any of
+// many languages, never another thing's code such as a ZIP code), or a
+// text of nothing but the code.
+enum class CodeEvidence { none, named, bare };
+CodeEvidence code_evidence(const TextScan& scan);
 
 // The lines of a text: split at line feeds, a final line feed starting no
 // further line, a carriage return before a line feed dropped.

@@ -1,5 +1,6 @@
 // `fenx eval --no-ml` on the labelled everyday clipboard items of
-// tests/data/clipboard_eval: every category the rules vote for is named
+// tests/data/clipboard_eval, each set of them on its own (the second was
+// written apart from the first): every category the rules vote for is named
 // precisely, and a byte-order mark, CRLF line ends and trailing white space
 // change no item's category.
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 using testing::FenxHome;
 using testsupport::ProgramResult;
 
-const fs::path kItems = fs::path(FENX_TEST_DATA_DIR) / "clipboard_eval" / "items.txt";
+const fs::path kItemsFolder = fs::path(FENX_TEST_DATA_DIR) / "clipboard_eval";
 
 // The categories that stage-A rules vote for by name.
 const std::set<std::string> kRuleCategories = {"api_key",         "secret_other", "url",
@@ -50,9 +51,9 @@ std::string read_text(const fs::path& path) {
 
 // "%%% GOLD KIND NAME" opens an item; its text runs to the next such line.
 // Lines before the first item are comments.
-std::vector<Item> read_items() {
+std::vector<Item> read_items(const std::string& file) {
   std::vector<Item> items;
-  std::istringstream in(read_text(kItems));
+  std::istringstream in(read_text(kItemsFolder / file));
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind(kItemMarker, 0) == 0) {
@@ -109,8 +110,10 @@ JsonValue run_eval(const FenxHome& home, const fs::path& manifest) {
   return report;
 }
 
-TEST(ClipboardEval, CorpusHoldsWhatItClaims) {
-  const std::vector<Item> items = read_items();
+class ClipboardEval : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ClipboardEval, CorpusHoldsWhatItClaims) {
+  const std::vector<Item> items = read_items(GetParam());
   EXPECT_GE(items.size(), kMinItems);
   std::set<std::string> scripts;
   std::map<std::string, size_t> per_gold;
@@ -138,9 +141,9 @@ TEST(ClipboardEval, CorpusHoldsWhatItClaims) {
     EXPECT_GE(per_gold[category], 20u) << category;
 }
 
-TEST(ClipboardEval, RuleCategoriesArePrecise) {
+TEST_P(ClipboardEval, RuleCategoriesArePrecise) {
   FenxHome home;
-  const std::vector<Item> items = read_items();
+  const std::vector<Item> items = read_items(GetParam());
   const JsonValue report = run_eval(home, write_corpus(home.root() / "plain", items, as_written));
   const JsonValue* per_category = report.find("per_category");
   ASSERT_NE(per_category, nullptr);
@@ -166,9 +169,9 @@ TEST(ClipboardEval, RuleCategoriesArePrecise) {
   EXPECT_GE(rule_items, items.size() / 2);
 }
 
-TEST(ClipboardEval, ByteOrderMarkLineEndsAndTrailingBlanksChangeNoCategory) {
+TEST_P(ClipboardEval, ByteOrderMarkLineEndsAndTrailingBlanksChangeNoCategory) {
   FenxHome home;
-  const std::vector<Item> items = read_items();
+  const std::vector<Item> items = read_items(GetParam());
   const JsonValue plain = run_eval(home, write_corpus(home.root() / "plain", items, as_written));
   const JsonValue dressed = run_eval(home, write_corpus(home.root() / "windows", items, as_saved_on_windows));
   const JsonValue::Array& plain_rows = plain.find("rows")->as_array();
@@ -181,6 +184,12 @@ TEST(ClipboardEval, ByteOrderMarkLineEndsAndTrailingBlanksChangeNoCategory) {
         << items[i].text;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, ClipboardEval, ::testing::Values("items.txt", "more-items.txt"),
+                         [](const ::testing::TestParamInfo<std::string>& param_info) {
+                           return param_info.param == "items.txt" ? std::string("First")
+                                                                  : std::string("Second");
+                         });
 
 }  // namespace
 }  // namespace fenx

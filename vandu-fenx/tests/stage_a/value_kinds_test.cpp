@@ -12,6 +12,7 @@
 #include "json/json_reader.h"
 #include "stage_a/json_text.h"
 #include "stage_a/patterns.h"
+#include "stage_a/rule_hits_logs.h"
 #include "stage_a/trim.h"
 #include "util/regex_engine.h"
 
@@ -241,17 +242,17 @@ std::optional<std::string_view> plain_structured_format(std::string_view t) {
   auto count = [&](fenx::PatternName name) { return fenx::named_pattern(name).count(t); };
   auto holds = [&](std::string_view part) { return t.find(part) != std::string_view::npos; };
   if (t.empty()) return std::nullopt;
-  if (fenx::is_json_text(t)) return "json";
+  if (fenx::is_json_text(t) || fenx::is_json_lines(t)) return "json";
   size_t k = count(fenx::PatternName::YAML_KEY_LINE);
   size_t lines = fenx::line_count(t);
   std::string_view right_trimmed = fenx::trim_text(t);
   if (t.front() == '<' && !right_trimmed.empty() && right_trimmed.back() == '>' && holds("</"))
-    return fenx::is_html_markup(t) ? std::nullopt : std::optional<std::string_view>("xml");
+    return fenx::is_page_markup(t) ? std::nullopt : std::optional<std::string_view>("xml");
   if (fenx::named_pattern(fenx::PatternName::INI_SECTION).is_match(t) &&
       k + static_cast<size_t>(std::count(t.begin(), t.end(), '=')) >= 2) {
     return holds("= \"") || holds("[dependencies]") || holds("[package]") ? "toml" : "ini";
   }
-  if (k >= 3 && 2 * k >= lines && fenx::code_score(t) <= 1 &&
+  if (k >= 3 && 2 * k >= lines && (fenx::code_score(t) <= 1 || fenx::reads_as_yaml_throughout(t)) &&
       2 * count(fenx::PatternName::YAML_PROSE_LINE) < k && !fenx::is_yaml_ruled_out(t))
     return "yaml";
   if (fenx::is_csv_table(t)) return "csv";
@@ -263,7 +264,9 @@ TEST(StructuredFormat, AgreesWithItsStepsTakenInFull) {
   for (const char* extra :
        {"[core]\nbare = true", "[core]\nbare: true", "[core]\na: 1\nb: 2", "[s]\na=1\nb=2",
         "[s]\nk: v\nx = \"y\"", "a: 1\nb: 2\nc: 3", "a: 1\nb: 2\nc: 3\nx\ny\nz\nw", "a: 1;\nb: 2;\nc: 3 == 4",
-        "name: the quick brown fox\nb: 2\nc: 3", "a,b\n1,2"}) {
+        "name: the quick brown fox\nb: 2\nc: 3", "a,b\n1,2", "{\"a\": 1}\n{\"a\": 2}",
+        "<?php echo $x; ?>\n<p>x</p>", "on:\n    push: {}\nenv:\n    X: ${{ y }}\n# for the build\nz: 1",
+        "id,name,a,b\n1,x,2\n2,y,3,4\n3,z,5"}) {
     texts.emplace_back(extra);
   }
   std::map<std::string, size_t> seen;

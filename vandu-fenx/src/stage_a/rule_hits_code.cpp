@@ -1,0 +1,181 @@
+#include "stage_a/rule_hits_code.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "stage_a/value_kinds.h"
+#include "stage_a/value_kinds_words.h"
+
+namespace fenx {
+
+namespace {
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_word_byte(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
+
+// Whether the folded text holds the word as a whole word.
+bool has_word(std::string_view folded, std::string_view word) {
+  for (size_t at = folded.find(word); at != std::string_view::npos; at = folded.find(word, at + 1)) {
+    const size_t end = at + word.size();
+    if ((at == 0 || !is_word_byte(folded[at - 1])) && (end >= folded.size() || !is_word_byte(folded[end])))
+      return true;
+  }
+  return false;
+}
+
+// A statement's first word and the words of which one must follow it.
+struct SqlStatement {
+  std::string_view verb;
+  std::string_view partners[8];
+};
+constexpr SqlStatement kSqlStatements[] = {
+    {"select", {"from"}},
+    {"insert", {"into"}},
+    {"update", {"set"}},
+    {"delete", {"from"}},
+    {"create", {"table", "index", "view", "function", "procedure", "trigger", "schema", "database"}},
+    {"alter", {"table", "index", "view", "database", "user"}},
+    {"drop", {"table", "index", "view", "database", "function", "schema"}},
+    {"with", {"select"}},
+    {"merge", {"into"}},
+    {"truncate", {"table"}},
+};
+
+// A SQL statement: it begins with a statement's verb and a blank, holds one
+// of the verb's partners as a word, and is written as SQL is written: the
+// verb in capitals or the statement ended with a semicolon (prose begins
+// "Select a seat from ..." too, but neither so).
+bool is_sql_statement(std::string_view t) {
+  size_t verb_end = 0;
+  while (verb_end < t.size() && is_letter(t[verb_end])) ++verb_end;
+  if (verb_end == 0 || verb_end >= t.size() || (t[verb_end] != ' ' && t[verb_end] != '\n')) return false;
+  const std::string_view verb = t.substr(0, verb_end);
+  const bool capitals = std::all_of(verb.begin(), verb.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  if (!capitals && t.back() != ';') return false;
+  const std::string folded_verb = fold_case(verb);
+  const SqlStatement* statement = nullptr;
+  for (const SqlStatement& row : kSqlStatements)
+    if (folded_verb == row.verb) statement = &row;
+  if (statement == nullptr) return false;
+  const std::string folded = fold_case(t.substr(verb_end));
+  return std::any_of(std::begin(statement->partners), std::end(statement->partners),
+                     [&](std::string_view partner) { return !partner.empty() && has_word(folded, partner); });
+}
+
+constexpr std::string_view kDockerInstructions[] = {
+    "RUN ",  "COPY ",   "ADD ", "CMD ",   "ENTRYPOINT ",  "WORKDIR ", "ENV ",        "EXPOSE ", "LABEL ",
+    "USER ", "VOLUME ", "ARG ", "SHELL ", "HEALTHCHECK ", "ONBUILD ", "STOPSIGNAL ", "FROM "};
+
+// A Dockerfile: its first instruction (comments and build arguments
+// aside) is FROM, and two more lines begin with instructions.
+bool is_dockerfile(std::string_view t) {
+  constexpr size_t kMinInstructions = 3;
+  size_t instructions = 0;
+  bool from_seen = false;
+  for (size_t start = 0; start < t.size();) {
+    const size_t feed = std::min(t.find('\n', start), t.size());
+    const std::string_view line = t.substr(start, feed - start);
+    start = feed + 1;
+    if (line.empty() || line.front() == '#') continue;
+    if (!from_seen) {
+      // Before FROM only build arguments.
+      if (line.starts_with("FROM ")) {
+        from_seen = true;
+      } else if (!line.starts_with("ARG ")) {
+        return false;
+      }
+    }
+    const bool instruction = std::any_of(std::begin(kDockerInstructions), std::end(kDockerInstructions),
+                                         [&](std::string_view word) { return line.starts_with(word); });
+    if (instruction && ++instructions >= kMinInstructions && from_seen) return true;
+  }
+  return false;
+}
+
+// Make's own syntax: an automatic or referenced variable, a make
+// assignment or .PHONY.
+bool has_make_syntax(std::string_view t) {
+  // Dollar and equals signs are rare outside code: each is looked at.
+  for (size_t at = t.find('$'); at != std::string_view::npos && at + 1 < t.size(); at = t.find('$', at + 1)) {
+    const char next = t[at + 1];
+    if (next == '(' || next == '@' || next == '<' || next == '^') return true;
+  }
+  for (size_t at = t.find('=', 1); at != std::string_view::npos; at = t.find('=', at + 1)) {
+    const char before = t[at - 1];
+    if (before == ':' || before == '?' || before == '+') return true;
+  }
+  return t.find(".PHONY") != std::string_view::npos;
+}
+
+// Whether a line after the first begins with a tab. Tabs are rarer than
+// line feeds: only they are looked for.
+bool has_line_with_tab(std::string_view t) {
+  for (size_t at = t.find('\t', 1); at != std::string_view::npos; at = t.find('\t', at + 1))
+    if (t[at - 1] == '\n') return true;
+  return false;
+}
+
+// A makefile: a rule ("target: prerequisites") whose recipe lines begin
+// with a tab, in a text that writes make's own syntax.
+bool is_makefile(std::string_view t) {
+  // Recipes begin with a tab: a text without one is looked at no further.
+  if (!has_line_with_tab(t) || !has_make_syntax(t)) return false;
+  bool after_rule = false;
+  for (size_t start = 0; start < t.size();) {
+    const size_t feed = std::min(t.find('\n', start), t.size());
+    const std::string_view line = t.substr(start, feed - start);
+    start = feed + 1;
+    if (!line.empty() && line.front() == '\t') {
+      if (after_rule) return true;
+      continue;
+    }
+    // Targets are files and names of tasks, not labels in capitals.
+    const size_t colon = line.find(':');
+    after_rule = colon != std::string_view::npos && colon > 0 && line[colon - 1] != ' ' &&
+                 !(line.front() >= 'A' && line.front() <= 'Z') &&
+                 (colon + 1 >= line.size() || (line[colon + 1] != '=' && line[colon + 1] != ':')) &&
+                 line.front() != ' ' && line.front() != '#';
+  }
+  return false;
+}
+
+// A style sheet: rule sets in braces holding two declarations or more
+// ("color: red;", "--accent: #0a84ff;"), every brace that opens one closed.
+// Only the colons inside rule sets are looked at.
+bool is_style_sheet(std::string_view t) {
+  constexpr size_t kMinDeclarations = 2;
+  constexpr size_t kMaxValueBytes = 256;
+  size_t declarations = 0;
+  for (size_t open = t.find('{'); open != std::string_view::npos; open = t.find('{', open + 1)) {
+    const size_t close = t.find('}', open);
+    if (close == std::string_view::npos) return false;
+    // Colons are looked for only up to the rule set's end.
+    const std::string_view to_close = t.substr(0, close);
+    for (size_t colon = to_close.find(':', open); colon != std::string_view::npos;
+         colon = to_close.find(':', colon + 1)) {
+      // The property before the colon: letters and hyphens, right after a
+      // blank, a brace or a semicolon.
+      size_t start = colon;
+      while (start > 0 && (is_letter(t[start - 1]) || t[start - 1] == '-')) --start;
+      if (start == colon) continue;
+      const char before = start > 0 ? t[start - 1] : '{';
+      if (before != ' ' && before != '\t' && before != '\n' && before != '{' && before != ';') continue;
+      // The value up to its semicolon, on the same line, no brace in it.
+      const size_t end = t.substr(colon + 1, kMaxValueBytes).find_first_of(";{}\n");
+      if (end != std::string_view::npos && end > 0 && t[colon + 1 + end] == ';') ++declarations;
+    }
+    if (declarations >= kMinDeclarations) return true;
+    open = std::max(open, close - 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool is_code_by_syntax(std::string_view t) {
+  if (t.empty()) return false;
+  return is_sql_statement(t) || is_dockerfile(t) || is_makefile(t) || is_style_sheet(t);
+}
+
+}  // namespace fenx

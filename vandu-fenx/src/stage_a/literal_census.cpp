@@ -19,11 +19,8 @@ constexpr uint32_t kNoEdge = UINT32_MAX;
 constexpr uint8_t kSettled = 0;
 constexpr uint8_t kWordsPending = 1;
 constexpr uint8_t kUnseen = 2;
-
-// A text is walked in this many parts side by side once each part would be
-// at least kMinPartBytes long (and longer than every literal).
-constexpr size_t kParts = 4;
-constexpr size_t kMinPartBytes = 64;
+// A placed literal ends there: every occurrence is recorded.
+constexpr uint8_t kPlaced = 3;
 
 unsigned char fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 
@@ -47,11 +44,19 @@ bool is_ascii_word_byte(char c) {
 LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) : LiteralCensus({}, literals) {}
 
 LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals,
-                             const std::vector<std::string_view>& words) {
+                             const std::vector<std::string_view>& words)
+    : LiteralCensus(literals, words, {}) {}
+
+LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals,
+                             const std::vector<std::string_view>& words,
+                             const std::vector<std::string_view>& placed) {
   Found wanted_as_word;
-  ids_.reserve(literals.size() + words.size());
-  for (const auto* list : {&literals, &words}) {
-    for (std::string_view literal : *list) {
+  std::vector<uint16_t> place_of;  // per id
+  ids_.reserve(literals.size() + words.size() + placed.size());
+  if (placed.size() >= kNoPlace) fail("too many placed literals");
+  for (const auto* list : {&literals, &words, &placed}) {
+    for (size_t k = 0; k < list->size(); ++k) {
+      const std::string_view literal = (*list)[k];
       if (literal.empty()) fail("empty literal");
       if (literal.size() > UINT16_MAX) fail("literal too long");
       auto [at, added] = ids_.try_emplace(folded(literal), static_cast<uint16_t>(literals_.size()));
@@ -61,10 +66,17 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals,
         literals_.push_back(at->first);
       }
       if (list == &words) wanted_as_word.set(at->second);
+      if (list == &placed) {
+        place_of.resize(literals_.size(), kNoPlace);
+        // Placed literals equal but for case would need two places per id.
+        if (place_of[at->second] != kNoPlace) fail("placed literal given twice");
+        place_of[at->second] = static_cast<uint16_t>(k);
+      }
     }
   }
+  place_of.resize(literals_.size(), kNoPlace);
   for (const std::string& l : literals_) overlap_ = std::max(overlap_, l.size() - 1);
-  build_automaton(wanted_as_word);
+  build_automaton(wanted_as_word, place_of);
 }
 
 size_t LiteralCensus::count_states() const {
@@ -82,7 +94,7 @@ size_t LiteralCensus::count_states() const {
   return states;
 }
 
-void LiteralCensus::build_automaton(const Found& wanted_as_word) {
+void LiteralCensus::build_automaton(const Found& wanted_as_word, const std::vector<uint16_t>& place_of) {
   // Bytes that occur in no literal all share class 0; a text byte is folded
   // before its class is looked up.
   for (const std::string& l : literals_) {
@@ -187,12 +199,14 @@ void LiteralCensus::build_automaton(const Found& wanted_as_word) {
   const size_t indices = ((states - 1) * grains >> row_shift_) + 1;
   endings_.assign(indices, Ending{});
   initial_progress_.assign(indices, kSettled);
+  placing_progress_.assign(indices, kSettled);
   for (const uint32_t state : order) {
     const size_t index = size_t{state} * grains >> row_shift_;
     Ending& ending = endings_[index];
     ending.begin = static_cast<uint32_t>(outputs_.size());
     if (own[state] != kNoEdge) {
-      outputs_.push_back(Output{static_cast<uint16_t>(own[state]), wanted_as_word.test(own[state])});
+      outputs_.push_back(
+          Output{static_cast<uint16_t>(own[state]), wanted_as_word.test(own[state]), place_of[own[state]]});
     }
     if (state != kRoot) {
       const Ending inherited = endings_[suffix[state] >> row_shift_];
@@ -200,6 +214,10 @@ void LiteralCensus::build_automaton(const Found& wanted_as_word) {
     }
     ending.end = static_cast<uint32_t>(outputs_.size());
     if (ending.end != ending.begin) initial_progress_[index] = kUnseen;
+    placing_progress_[index] = initial_progress_[index];
+    for (uint32_t k = ending.begin; k < ending.end; ++k) {
+      if (outputs_[k].place != kNoPlace) placing_progress_[index] = kPlaced;
+    }
   }
   lengths_.resize(literals_.size());
   for (size_t id = 0; id < literals_.size(); ++id) lengths_[id] = static_cast<uint16_t>(literals_[id].size());
@@ -211,13 +229,21 @@ size_t LiteralCensus::id_of(std::string_view literal) const {
   return found->second;
 }
 
-void LiteralCensus::record(uint32_t row, size_t last, std::string_view text, Scan& scan) const {
+void LiteralCensus::record(uint32_t row, size_t last, std::string_view text, Scan& scan, size_t part) const {
   const size_t index = progress_index(row);
   const Ending& ending = endings_[index];
   bool all_as_words = true;
+  bool placed = false;
   for (uint32_t k = ending.begin; k < ending.end; ++k) {
     const Output& out = outputs_[k];
     scan.found.anywhere.set(out.id);
+    if (out.place != kNoPlace && scan.places != nullptr) {
+      placed = true;
+      if (last >= scan.lists_from[part] && last < scan.lists_to[part]) {
+        std::vector<Placed>& list = part == 0 ? *scan.places : scan.later_parts[part];
+        list.push_back(Placed{static_cast<uint32_t>(last + 1), out.place});
+      }
+    }
     if (!out.as_word || scan.found.as_word.test(out.id)) continue;
     size_t start = last + 1 - lengths_[out.id];
     bool bounded_before = start == 0 || !is_ascii_word_byte(text[start - 1]);
@@ -228,7 +254,7 @@ void LiteralCensus::record(uint32_t row, size_t last, std::string_view text, Sca
       all_as_words = false;
     }
   }
-  scan.progress[index] = all_as_words ? kSettled : kWordsPending;
+  scan.progress[index] = placed ? kPlaced : all_as_words ? kSettled : kWordsPending;
 }
 
 template <typename Step, class Layout>
@@ -242,16 +268,23 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan, L
   // Most steps into accepting states need no bookkeeping: the state is
   // settled, or only words are pending and a word byte follows. Those tests
   // stay in the loop.
-  auto note = [&](uint32_t row, size_t last) {
+  auto note = [&](uint32_t row, size_t last, size_t lane) {
     const uint8_t left = progress[row >> shift];
     if (left == kSettled) return;
     if (left == kWordsPending && last + 1 < n && is_ascii_word_byte(static_cast<char>(bytes[last + 1])))
       return;
-    record(row, last, text, scan);
+    record(row, last, text, scan, lane);
   };
   size_t done = 0;
   const size_t part = n / kParts;
+  scan.lists_to[0] = n;
   if (part >= kMinPartBytes && part > overlap_) {
+    // Part k lists the ends from k * part on, up to the next part's: each
+    // occurrence ending there lies wholly inside it.
+    for (size_t k = 0; k < kParts; ++k) {
+      scan.lists_from[k] = k * part;
+      scan.lists_to[k] = k + 1 < kParts ? (k + 1) * part : n;
+    }
     // Each step waits for the previous one's table load, so a long text is
     // cut into four parts that are walked side by side, their loads
     // overlapping. A part starts early by the longest literal but one byte:
@@ -279,23 +312,27 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan, L
           break;
       }
       if (i == steps_each) break;
-      note(r0, i);
-      note(r1, b1 + i);
-      note(r2, b2 + i);
-      note(r3, b3 + i);
+      note(r0, i, 0);
+      note(r1, b1 + i, 1);
+      note(r2, b2 + i, 2);
+      note(r3, b3 + i, 3);
       ++i;
     }
     // The last part runs on to the end of the text from where it stopped.
     for (size_t last = b3 + steps_each; last < n; ++last) {
       r3 = steps[(r3 << grain) + classes[bytes[last]]];
-      note(r3, last);
+      note(r3, last, 3);
     }
     done = n;
+    if (scan.places != nullptr) {
+      for (size_t k = 1; k < kParts; ++k)
+        scan.places->insert(scan.places->end(), scan.later_parts[k].begin(), scan.later_parts[k].end());
+    }
   }
   uint32_t row = 0;
   for (size_t i = done; i < n; ++i) {
     row = steps[(row << grain) + classes[bytes[i]]];
-    note(row, i);
+    note(row, i, 0);
   }
 }
 
@@ -321,8 +358,9 @@ struct AnyLayout {
 
 }  // namespace
 
-LiteralCensus::Occurrences LiteralCensus::found_in(std::string_view text) const {
-  Scan scan{{}, initial_progress_};
+LiteralCensus::Occurrences LiteralCensus::found_in(std::string_view text, std::vector<Placed>* places) const {
+  Scan scan{{}, places != nullptr ? placing_progress_ : initial_progress_};
+  scan.places = places;
   if (narrow_steps_.empty()) {
     walk(wide_steps_.data(), text, scan, AnyLayout{step_shift_, row_shift_});
   } else if (step_shift_ == BuiltInLayout::kStepShift && row_shift_ == BuiltInLayout::kRowShift) {

@@ -32,6 +32,11 @@ class LiteralCensus {
   // occurrence: a colon between digits, say, is then passed over at once
   // instead of being judged as a word again at every clock time.
   LiteralCensus(const std::vector<std::string_view>& literals, const std::vector<std::string_view>& words);
+  // Also the literals of `placed`, whose every occurrence a census that asks
+  // for them lists (see found_in); a literal there has the id it has in the
+  // other lists, if it is in one.
+  LiteralCensus(const std::vector<std::string_view>& literals, const std::vector<std::string_view>& words,
+                const std::vector<std::string_view>& placed);
 
   // The id of a literal given to the constructor.
   size_t id_of(std::string_view literal) const;
@@ -46,19 +51,40 @@ class LiteralCensus {
     Found as_word;
   };
 
-  // The ids of the literals that occur in text.
-  Occurrences found_in(std::string_view text) const;
+  // An occurrence of a placed literal: where it ends and which it is (its
+  // place in the `placed` list).
+  struct Placed {
+    uint32_t end;
+    uint32_t literal;
+  };
+
+  // The ids of the literals that occur in text; with `places`, also every
+  // occurrence of a placed literal, in the order of their ends, appended to
+  // it. The walk is the same: a placed literal's states are never settled,
+  // so each of its occurrences costs one stop of the walk.
+  Occurrences found_in(std::string_view text, std::vector<Placed>* places = nullptr) const;
 
  private:
+  // A text is walked in this many parts side by side once each part would be
+  // at least kMinPartBytes long (and longer than every literal).
+  static constexpr size_t kParts = 4;
+  static constexpr size_t kMinPartBytes = 64;
   struct Scan {
     Occurrences found;
     // Per state (by its progress index): how much of what ends there is
     // found.
     std::vector<uint8_t> progress;
+    // Where the placed literals' occurrences go, per part of the text walked
+    // side by side, and the ends each part lists: the parts overlap, and an
+    // occurrence is listed by one part only.
+    std::vector<Placed>* places = nullptr;
+    std::array<std::vector<Placed>, kParts> later_parts;
+    std::array<size_t, kParts> lists_from{};
+    std::array<size_t, kParts> lists_to{};
   };
   // Records the literals ending at text[last] in the state whose row starts
-  // at `row`.
-  void record(uint32_t row, size_t last, std::string_view text, Scan& scan) const;
+  // at `row`, found by the walk of part `part`.
+  void record(uint32_t row, size_t last, std::string_view text, Scan& scan, size_t part) const;
   template <typename Step, class Layout>
   void walk(const Step* steps, std::string_view text, Scan& scan, Layout layout) const;
   // A step's value divided by this power of two is an index of its own per
@@ -67,7 +93,7 @@ class LiteralCensus {
   // The states of the literals' trie: one per distinct prefix, the empty one
   // included.
   size_t count_states() const;
-  void build_automaton(const Found& wanted_as_word);
+  void build_automaton(const Found& wanted_as_word, const std::vector<uint16_t>& place_of);
 
   std::vector<std::string> literals_;              // folded, one per id
   std::unordered_map<std::string, uint16_t> ids_;  // folded literal -> id
@@ -86,6 +112,8 @@ class LiteralCensus {
   // end, settled elsewhere), and the stretch of `outputs_` that lists the
   // literals ending in that state, each with whether it is wanted as a word.
   std::vector<uint8_t> initial_progress_;
+  // The same for a scan that lists the placed literals.
+  std::vector<uint8_t> placing_progress_;
   struct Ending {
     uint32_t begin = 0;
     uint32_t end = 0;
@@ -94,7 +122,9 @@ class LiteralCensus {
   struct Output {
     uint16_t id;
     bool as_word;
+    uint16_t place;  // in the placed list, or kNoPlace
   };
+  static constexpr uint16_t kNoPlace = UINT16_MAX;
   std::vector<Output> outputs_;
   std::vector<uint16_t> lengths_;  // per id
 };

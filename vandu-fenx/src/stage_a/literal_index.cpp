@@ -51,39 +51,12 @@ LiteralIndex::Ids LiteralIndex::ids_of(const std::vector<std::string_view>& lite
   return ids;
 }
 
-const LiteralPositions* LiteralIndex::for_subject(size_t bytes) const {
-  if (!compiled_.load(std::memory_order_acquire)) {
-    const size_t asked = asked_bytes_.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-    if (bytes < kMinSubjectBytes && asked < kCompileAfterBytes) return nullptr;
-    std::call_once(once_, [this] {
-      std::vector<std::string_view> views(literals_.begin(), literals_.end());
-      if (!views.empty()) positions_ = LiteralPositions::compile(views);
-      compiled_.store(true, std::memory_order_release);
-    });
-  }
-  if (bytes < kMinIndexedBytes) return nullptr;
-  return positions_ ? &*positions_ : nullptr;
-}
-
-const std::vector<LiteralPositions::Hit>* LiteralHits::hits() const {
-  if (!hits_) {
-    hits_.emplace();
-    if (const LiteralPositions* positions = index_->for_subject(text_.size())) {
-      std::vector<LiteralPositions::Hit> found = positions->hits(text_);
-      auto by_end = [](const LiteralPositions::Hit& a, const LiteralPositions::Hit& b) {
-        return a.end < b.end;
-      };
-      if (!std::is_sorted(found.begin(), found.end(), by_end))
-        std::stable_sort(found.begin(), found.end(), by_end);
-      hits_->emplace(std::move(found));
-    }
-  }
-  return *hits_ ? &**hits_ : nullptr;
-}
+LiteralHits::LiteralHits(const LiteralIndex& index, const GateCensus& census)
+    : index_(&index), text_(census.text), hits_(census.placed_listed ? &census.placed : nullptr) {}
 
 std::vector<size_t> LiteralHits::starts(const LiteralIndex::Ids& ids) const {
   std::vector<size_t> found;
-  for (const LiteralPositions::Hit& hit : *hits()) {
+  for (const LiteralCensus::Placed& hit : *hits_) {
     if (ids.test(hit.literal)) found.push_back(hit.end - index_->length(hit.literal));
   }
   // By end, literals of one length come out by start too.
@@ -94,7 +67,7 @@ std::vector<size_t> LiteralHits::starts(const LiteralIndex::Ids& ids) const {
 
 std::vector<size_t> LiteralHits::ends(const LiteralIndex::Ids& ids) const {
   std::vector<size_t> found;
-  for (const LiteralPositions::Hit& hit : *hits()) {
+  for (const LiteralCensus::Placed& hit : *hits_) {
     if (ids.test(hit.literal)) found.push_back(hit.end);
   }
   return found;

@@ -85,7 +85,7 @@ LiteralCensus census_of_every_gate() {
     needs.insert(needs.end(), row->gate.needs.begin(), row->gate.needs.end());
     words.insert(words.end(), row->gate.words.begin(), row->gate.words.end());
   }
-  return LiteralCensus(needs, words);
+  return LiteralCensus(needs, words, LiteralIndex::of_every_row().literals());
 }
 
 bool holds_ascii_letter(std::string_view literal);
@@ -820,8 +820,9 @@ GatedRows open_rows_of(const RowIndex& index, const GateCensus& census) {
 
 GateCensus gate_census_of(std::string_view text, const NarrowText* narrowed) {
   const Gates& g = gates();
-  LiteralCensus::Occurrences found = g.census.found_in(text);
   GateCensus census;
+  census.placed_listed = text.size() >= LiteralIndex::kMinIndexedBytes;
+  LiteralCensus::Occurrences found = g.census.found_in(text, census.placed_listed ? &census.placed : nullptr);
   census.found = found.anywhere;
   census.found_as_word = found.as_word;
   bool ascii = false;

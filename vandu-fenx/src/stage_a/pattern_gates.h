@@ -225,6 +225,11 @@ struct GateCensus {
   // gates ask for the same literals, some twice per search.
   std::string_view text;
   mutable std::vector<uint32_t> exact;
+  // Every occurrence of the literal index's literals in the text, by end,
+  // listed by the census walk for texts of LiteralIndex::kMinIndexedBytes
+  // or more (placed_listed).
+  std::vector<LiteralCensus::Placed> placed;
+  bool placed_listed = false;
 
   bool holds(Shape shape) const;
 };

@@ -63,16 +63,24 @@ struct Lines {
   size_t longest = 0;
 };
 
-// The line feeds of a text, sixteen bytes at a time.
+// The line feeds of a text, sixteen bytes at a time: each block adds one to
+// a byte's counter per line feed in its place (a match compares as -1), and
+// the counters are summed before any can pass 255. No bit count is needed,
+// which the baseline instruction set makes a call per block.
 size_t count_feeds(std::string_view text) {
   size_t feeds = 0;
   size_t i = 0;
 #ifdef __SSE2__
+  constexpr size_t kMostBlocks = 255;
   const __m128i lf = _mm_set1_epi8('\n');
-  for (; i + kBlock <= text.size(); i += kBlock) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    feeds += static_cast<size_t>(
-        __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))));
+  while (i + kBlock <= text.size()) {
+    __m128i counts = _mm_setzero_si128();
+    for (size_t blocks = 0; blocks < kMostBlocks && i + kBlock <= text.size(); ++blocks, i += kBlock) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    feeds += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
 #endif
   for (; i < text.size(); ++i) feeds += text[i] == '\n' ? 1 : 0;

@@ -44,7 +44,7 @@ const LiteralHits* TextScan::literal_hits(const RegexSubject& subject) const {
   if (!parts_.gates || !parts_.literal_index || census_.caseless_hazard ||
       subject.text().data() != text().data() || subject.text().size() != text().size())
     return nullptr;
-  if (!literal_hits_) literal_hits_.emplace(LiteralIndex::of_every_row(), text());
+  if (!literal_hits_) literal_hits_.emplace(LiteralIndex::of_every_row(), census_);
   return literal_hits_->served() ? &*literal_hits_ : nullptr;
 }
 

@@ -427,6 +427,77 @@ TEST(LiteralCensusDifferential, FindsLiteralsAcrossThePartsOfALongText) {
   EXPECT_EQ(wrong, 0u);
 }
 
+// The placed literals' occurrences a census lists, against a plain search
+// for each of them (ASCII letters without case): the same ends and
+// literals, in the order of their ends; and what the census answers of its
+// other literals is what it answers without listing.
+size_t placed_disagreements(const fenx::LiteralCensus& census, const std::vector<std::string_view>& placed,
+                            const std::string& text) {
+  std::vector<fenx::LiteralCensus::Placed> listed;
+  const fenx::LiteralCensus::Occurrences with = census.found_in(text, &listed);
+  const fenx::LiteralCensus::Occurrences without = census.found_in(text);
+  size_t wrong = with.anywhere != without.anywhere || with.as_word != without.as_word ? 1 : 0;
+  std::vector<std::pair<uint32_t, uint32_t>> expected;
+  const std::string haystack = folded(text);
+  for (uint32_t k = 0; k < placed.size(); ++k) {
+    const std::string needle = folded(placed[k]);
+    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+      expected.emplace_back(static_cast<uint32_t>(at + needle.size()), k);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::pair<uint32_t, uint32_t>> got;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    if (i > 0 && listed[i].end < listed[i - 1].end) ++wrong;
+    got.emplace_back(listed[i].end, listed[i].literal);
+  }
+  std::sort(got.begin(), got.end());
+  if (got != expected) {
+    ADD_FAILURE() << got.size() << " listed, " << expected.size() << " expected in "
+                  << testing::PrintToString(text.substr(0, 200));
+    ++wrong;
+  }
+  return wrong;
+}
+
+// Placed literals, some of them also gate literals, overlapping each other
+// and themselves, listed over the corpus and with every literal's last byte
+// on every place around the edges of the parts a long text is walked in.
+TEST(LiteralCensusDifferential, ListsEveryOccurrenceOfThePlacedLiterals) {
+  const std::vector<std::string_view>& literals = gate_like_literals();
+  const std::vector<std::string_view> placed = {"pass",
+                                                "password",
+                                                "sword",
+                                                "ss",
+                                                "-us",
+                                                "KEY",
+                                                "://",
+                                                "define",
+                                                "\xC5\xBF",
+                                                "a",
+                                                "Traceback (most recent call last)"};
+  const fenx::LiteralCensus census(literals, {"key", "pass"}, placed);
+  size_t wrong = 0;
+  for (const std::string& text : fenx::testing::all_texts()) {
+    wrong += placed_disagreements(census, placed, text);
+    if (wrong > 20) break;
+  }
+  for (size_t n : {255u, 256u, 257u, 263u, 300u, 1001u, 4099u}) {
+    const size_t part = n / 4;
+    for (size_t k = 1; k <= 4 && wrong <= 20; ++k) {
+      for (int d = -40; d <= 40; ++d) {
+        for (std::string_view literal : placed) {
+          const long end = static_cast<long>(k * part) + d;
+          if (end + 1 < static_cast<long>(literal.size()) || end >= static_cast<long>(n)) continue;
+          std::string text(n, 'q');
+          text.replace(static_cast<size_t>(end) + 1 - literal.size(), literal.size(), literal);
+          wrong += placed_disagreements(census, placed, text);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
 // The disagreements of a census of `storage` over texts made of its
 // literals, their pieces and noise.
 size_t wrong_with_long_literals(const std::vector<std::string>& storage, const std::string& alphabet,

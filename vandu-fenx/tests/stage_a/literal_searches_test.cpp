@@ -229,7 +229,7 @@ TEST(LiteralSearches, FindTheMatchesOfTheWholeTextsSearch) {
   std::vector<std::string> all = texts();
   // Narrowed subjects too: the same texts with a character outside ASCII.
   for (const std::string& text : edge_texts()) all.push_back("\u00e9" + text + "\u00a0\u65e5");
-  const std::string padding(fenx::LiteralIndex::kMinSubjectBytes, '\n');
+  const std::string padding(fenx::LiteralIndex::kMinIndexedBytes, '\n');
   for (const std::string& text : edge_texts()) {
     all.push_back(text + padding);
     all.push_back(padding + "\u00e9" + text);
@@ -253,7 +253,7 @@ TEST(LiteralSearches, FindTheMatchesOfTheWholeTextsSearch) {
       const auto got =
           collect([&](auto visit) { scan.for_each(row.pattern, row.gate, scan.whole(), visit); });
       ASSERT_EQ(got, expected) << row.row->text << " on " << text;
-      if (text.size() >= fenx::LiteralIndex::kMinSubjectBytes) long_matches += got.size();
+      if (text.size() >= fenx::LiteralIndex::kMinIndexedBytes) long_matches += got.size();
     }
   }
   EXPECT_GT(long_matches, 50u);

@@ -121,8 +121,9 @@ TEST(StageAAnchoredSearch, LineSearchOfRowsWithinALineFindsWhatAPlainSearchFinds
       // The index serves only subjects long enough to gain from it; this
       // one is its text's copy, searched whole, so the search of the lines
       // reads the same bytes.
-      const std::string padded = text + std::string(fenx::LiteralIndex::kMinSubjectBytes, '\n');
-      const fenx::LiteralHits hits(index, padded);
+      const std::string padded = text + std::string(fenx::LiteralIndex::kMinIndexedBytes, '\n');
+      const fenx::GateCensus census = fenx::gate_census_of(padded);
+      const fenx::LiteralHits hits(index, census);
       ASSERT_TRUE(hits.served()) << row->text;
       std::vector<size_t> ends;
       for (size_t end : hits.ends(*gate.line_literals)) {

@@ -9,11 +9,27 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace testsupport {
 namespace {
 
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// This process's environment with the run's settings applied: a name with
+// a value is set (replacing an earlier entry), a name without one removed.
+template <typename Settings>
+std::vector<std::string> environment_with(const Settings& settings) {
+  std::vector<std::string> entries;
+  for (char** e = environ; *e != nullptr; ++e) entries.emplace_back(*e);
+  for (const auto& [name, value] : settings) {
+    const std::string prefix = name + "=";
+    std::erase_if(entries, [&](const std::string& entry) { return entry.starts_with(prefix); });
+    if (value) entries.push_back(prefix + *value);
+  }
+  return entries;
+}
 
 }  // namespace
 
@@ -22,9 +38,19 @@ ProgramResult run_program(const ProgramRun& run) {
   if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
     throw std::runtime_error("pipe failed");
 
+  // Everything the child needs is built before the fork: a child of a
+  // process with other threads may only make system calls, since an
+  // allocator lock another thread held at the fork stays held in it.
   std::vector<std::string> argv_store;
   argv_store.push_back(run.executable);
   argv_store.insert(argv_store.end(), run.args.begin(), run.args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_store) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_store = environment_with(run.env);
+  std::vector<char*> envp;
+  for (auto& e : env_store) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -33,17 +59,8 @@ ProgramResult run_program(const ProgramRun& run) {
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     if (!run.feed_stdin) close(0);
-    for (const auto& [name, value] : run.env) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
     if (!run.working_dir.empty() && chdir(run.working_dir.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    for (auto& a : argv_store) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(run.executable.c_str(), argv.data());
+    execve(run.executable.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(in_pipe[0]);

@@ -415,15 +415,20 @@ bool looks_like_token_value(std::string_view value) {
 }
 
 size_t token_run_end(std::string_view text, size_t end) {
+  // A widened format adds a short suffix; the walk goes no further than
+  // that, so a text that is one long run of token-like pieces costs each
+  // match a constant instead of the rest of the run.
+  constexpr size_t kMaxTail = 256;
+  const size_t limit = std::min(text.size(), end + kMaxTail);
   auto is_alnum = [](char c) { return is_ascii_letter(c) || is_ascii_digit(c); };
-  while (end + 1 < text.size() && (text[end] == '.' || text[end] == '-' || text[end] == '_') &&
+  while (end + 1 < limit && (text[end] == '.' || text[end] == '-' || text[end] == '_') &&
          is_alnum(text[end + 1])) {
     ++end;
-    while (end < text.size() && (is_alnum(text[end]) || text[end] == '_')) ++end;
+    while (end < limit && (is_alnum(text[end]) || text[end] == '_')) ++end;
   }
   // Base64url bodies may end in "-" or "_", which a shape's closing word
   // boundary leaves out.
-  while (end < text.size() && (text[end] == '-' || text[end] == '_')) ++end;
+  while (end < limit && (text[end] == '-' || text[end] == '_')) ++end;
   return end;
 }
 

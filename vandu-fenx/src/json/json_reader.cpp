@@ -6,6 +6,10 @@
 #include <cstring>
 #include <system_error>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "util/unicode_space.h"
 
 namespace fenx {
@@ -24,6 +28,37 @@ bool holds_string_stop(uint64_t word) {
   auto has_zero = [&](uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
   const bool control = ((word - kOnes * 0x20) & ~word & kHighs) != 0;
   return control || has_zero(word ^ (kOnes * '"')) || has_zero(word ^ (kOnes * '\\'));
+}
+
+// Where the run of plain string bytes from `from` ends: at the first quote,
+// backslash or control character, or at the end of the text. Long texts are
+// mostly plain bytes, passed sixteen (or eight) at a time.
+size_t string_stop_from(std::string_view text, size_t from) {
+  size_t i = from;
+#ifdef __SSE2__
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i last_control = _mm_set1_epi8(0x1F);
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // A byte is a control character where its unsigned maximum with 0x1F is 0x1F.
+    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(block, last_control), last_control);
+    const __m128i stops =
+        _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)));
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops)); mask != 0)
+      return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (holds_string_stop(word)) break;
+  }
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\' || c < 0x20) break;
+    ++i;
+  }
+  return i;
 }
 
 int hex_value(char c) {
@@ -188,16 +223,7 @@ Status JsonReader::parse_string(std::string& out) {
   ++pos_;
   while (true) {
     const size_t run_start = pos_;
-    // Long texts are mostly plain bytes: passed eight at a time.
-    for (uint64_t word; pos_ + sizeof word <= text_.size(); pos_ += sizeof word) {
-      std::memcpy(&word, text_.data() + pos_, sizeof word);
-      if (holds_string_stop(word)) break;
-    }
-    while (pos_ < text_.size()) {
-      const auto c = static_cast<unsigned char>(text_[pos_]);
-      if (c == '"' || c == '\\' || c < 0x20) break;
-      ++pos_;
-    }
+    pos_ = string_stop_from(text_, pos_);
     const std::string_view run = text_.substr(run_start, pos_ - run_start);
     // Runs end at ASCII bytes, so a valid text never splits a character here
     // (and holds no invalid run).

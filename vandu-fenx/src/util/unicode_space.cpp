@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace fenx {
 
 namespace {
@@ -41,7 +45,14 @@ bool is_valid_utf8(std::string_view text) {
   while (i < n) {
     const uint8_t lead = p[i];
     if (lead < 0x80) {
-      // Runs of ASCII, which most texts are made of, are passed eight bytes at a time.
+      // Runs of ASCII, which most texts are made of, are passed sixteen (or
+      // eight) bytes at a time.
+#ifdef __SSE2__
+      for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(block) != 0) break;
+      }
+#endif
       for (uint64_t word; i + sizeof word <= n; i += sizeof word) {
         std::memcpy(&word, p + i, sizeof word);
         if ((word & kHighBits) != 0) break;

@@ -133,10 +133,15 @@ TEST(JsonReader, EveryByteThatEndsARunIsSeenWhereverItStands) {
       {"\t", "", false},
       {"\"", "", true},
   };
-  const std::string fillers[] = {"abcdefghijklmnopqrstuvwxyz", "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\x89\x7F !~"};
+  // Runs are passed in blocks of sixteen and words of eight bytes: the stop
+  // is put at every place of the first two blocks and of the tail after them.
+  const std::string fillers[] = {
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
+      "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\x89\x7F !~\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\x89\x7F "
+      "!~\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\x89\x7F !~"};
   for (const std::string& filler : fillers) {
     for (const Stop& stop : stops) {
-      for (size_t at = 0; at <= 17; ++at) {
+      for (size_t at = 0; at <= 45; ++at) {
         // Cut the filler at a character boundary.
         size_t cut = std::min(at, filler.size());
         while (cut > 0 && (static_cast<unsigned char>(filler[cut]) & 0xC0) == 0x80) --cut;

@@ -72,7 +72,9 @@ TEST(UnicodeText, ValidUtf8AroundAsciiRuns) {
       {"\xF0\x9F\x98", false},                         // four bytes cut short
   };
   for (const auto& c : cases) {
-    for (size_t shift = 0; shift < 8; ++shift) {
+    // ASCII runs are passed in blocks of sixteen bytes and words of eight:
+    // each case is tried at every place within a block.
+    for (size_t shift = 0; shift < 16; ++shift) {
       const std::string text = std::string(shift, ' ') + c.text;
       EXPECT_EQ(fenx::is_valid_utf8(text), c.valid) << testing::PrintToString(text);
     }

@@ -122,11 +122,13 @@ Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::
       if (!stored) return std::move(stored).take_error();
       if (!*stored) return BatchChange{};
       Vandu& item = **stored;
-      // Both lists lose the tag; `|` so that neither removal is skipped.
-      if (!(erase_tag(item.tags, tag) | erase_tag(item.user_tags, tag))) return BatchChange{};
+      // Both lists lose the tag; only a list that held it is written.
+      const auto changed =
+          static_cast<ListColumns>((erase_tag(item.tags, tag) ? kListTags : kListNone) |
+                                   (erase_tag(item.user_tags, tag) ? kListUserTags : kListNone));
+      if (changed == kListNone) return BatchChange{};
       item.updated_at = now_epoch_seconds();
-      if (Status saved = writes.change(db, item, kListAttachments); !saved)
-        return std::move(saved).take_error();
+      if (Status saved = writes.change_lists(db, item, changed); !saved) return std::move(saved).take_error();
       return BatchChange(AuditEntry{uid});
     });
     if (!written) return std::move(written).take_error();

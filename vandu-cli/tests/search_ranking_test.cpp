@@ -285,7 +285,7 @@ TEST_P(SearchBothForms, EitherFormFindsBothAndRanksAsTheStatement) {
   const auto texts = [&words](std::string_view text) { return words.words(text); };
   for (const char* word : kWords) {
     for (const std::string& typed : {std::string(word), unicode_decomposed(word)}) {
-      const SearchRequest request{.query = typed, .limit = 1000};
+      const SearchRequest request{.query = "note " + typed, .limit = 1000};
       const SearchPlan plan = plan_search(request, spans, texts);
       ASSERT_TRUE(plan.primary && plan.ranked) << typed;
       auto statement = query_items(db, plan.primary->sql, plan.primary->values);
@@ -295,17 +295,20 @@ TEST_P(SearchBothForms, EitherFormFindsBothAndRanksAsTheStatement) {
       std::sort(found.begin(), found.end());
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(found, expected) << GetParam().name << ": " << typed;
-      auto page = search_items(db, request);
-      ASSERT_TRUE(page.ok()) << page.error().display();
-      EXPECT_EQ(uids(*page), uids(*statement)) << typed;
+      // Ranked inside the index, not left to the statement.
+      auto ranked = ranked_search_page(db, request, *plan.ranked);
+      ASSERT_TRUE(ranked.ok()) << ranked.error().display();
+      ASSERT_TRUE(ranked->has_value()) << typed;
+      EXPECT_EQ(uids(**ranked), uids(*statement)) << typed;
       // The forms the index holds alike are one phrase, as typed.
       const std::string lowered = unicode_lower(typed);
       const bool alike = words.words(unicode_composed(lowered)) == words.words(unicode_decomposed(lowered));
-      EXPECT_EQ(plan.ranked->terms.size(), alike ? 1U : 2U) << typed;
+      ASSERT_EQ(plan.ranked->terms.size(), alike ? 2U : 3U) << typed;
       const std::map<int64_t, double> both = sqlite_bm25_scores(db, plan.ranked->match);
       std::map<int64_t, double> alone;
-      for (const std::string& phrase : plan.ranked->terms) {
-        for (const auto& [rowid, score] : sqlite_bm25_scores(db, phrase)) {
+      for (std::size_t form = 1; form < plan.ranked->terms.size(); ++form) {
+        for (const auto& [rowid, score] :
+             sqlite_bm25_scores(db, plan.ranked->terms[0] + " " + plan.ranked->terms[form])) {
           EXPECT_EQ(alone.count(rowid), 0U) << "a row holds both forms: " << typed;
           alone[rowid] = score;
         }

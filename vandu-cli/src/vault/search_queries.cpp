@@ -269,9 +269,10 @@ SearchPlan plan_search(const SearchRequest& request, const WordSpans& word_spans
     // Nothing for the word index to rank: the substring matches, newest first.
     plan.primary = filter_only_query(request, searched);
   } else {
-    plan.primary = full_text_query(request, searched, joined(terms.words, " "));
+    const std::string match = words_match(terms.words);
+    plan.primary = full_text_query(request, searched, match);
     if (request.sort == SortOrder::Relevance && searched.clauses.empty())
-      plan.ranked = RankedSearch{joined(terms.words, " "), terms.phrases};
+      plan.ranked = RankedSearch{match, terms.phrases};
   }
   plan.fallback = like_scan_query(request, filters, lowered);
   return plan;

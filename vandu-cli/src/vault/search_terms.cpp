@@ -178,6 +178,17 @@ SearchTerms search_terms(std::string_view lowered_text, const WordSpans& word_sp
   return terms;
 }
 
+std::string words_match(const std::vector<std::string>& words) {
+  const bool grouped =
+      std::any_of(words.begin(), words.end(), [](const std::string& word) { return word.starts_with('('); });
+  std::string expression;
+  for (const std::string& word : words) {
+    if (!expression.empty()) expression += grouped ? " AND " : " ";
+    expression += word;
+  }
+  return expression;
+}
+
 std::string trigram_phrase(std::string_view literal) {
   std::string expression;
   for (const std::string& form : canonical_forms(literal)) {

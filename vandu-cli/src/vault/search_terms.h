@@ -74,6 +74,12 @@ inline std::optional<std::vector<std::string>> unknown_word_texts(std::string_vi
 SearchTerms search_terms(std::string_view lowered_text, const WordSpans& word_spans = default_word_spans,
                          const WordTexts& word_texts = unknown_word_texts);
 
+// The word index's match expression for `words` (SearchTerms::words): the
+// words side by side, FTS5's implicit AND, or joined by an explicit AND
+// when one of them is a group in parentheses, which FTS5 does not join
+// implicitly.
+std::string words_match(const std::vector<std::string>& words);
+
 // A literal as a trigram-index expression: each of its canonical forms
 // quoted, with quotes doubled, joined by OR. The trigram index finds no run
 // shorter than three characters: see kMinTrigramChars.

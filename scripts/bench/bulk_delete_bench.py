@@ -17,7 +17,8 @@ the longest time one waited for the lock.
     /usr/bin/python3 scripts/bench/bulk_delete_bench.py build/vandu-cli/vandu [--wal | --both] [--dir=/dev/shm] [--turns=N] [--cpu=N]
 
 --dir puts the vaults elsewhere (a RAM disk shows the processor-bound figure).
---turns runs each command N times, each on a fresh copy of the vault, and
+--turns runs each command N times, each on a fresh copy of the vault (and
+with a fresh home, so that every backup is a new file), and
 prints every turn and the medians: on a shared machine one turn says little.
 --both measures the rollback journal and WAL one after the other and ends
 with a table of the medians. --cpu=N pins vandu to core N (the writer runs
@@ -74,8 +75,14 @@ def run_turns(vandu, env, base, root, label, args, turns):
     for turn in range(turns):
         app = os.path.join(root, f"turn{turn}")
         shutil.copytree(base, app)
-        result = run_beside_writer(vandu, env, app, args)
+        # A home of its own: the backups of `rm` are new files, as when it
+        # is used, not the earlier turn's files of the same uids truncated
+        # in place (which costs the file system far more).
+        home = os.path.join(root, f"home{turn}")
+        os.makedirs(home)
+        result = run_beside_writer(vandu, dict(env, HOME=home), app, args)
         shutil.rmtree(app)
+        shutil.rmtree(home)
         report(f"{label}" + (f" (turn {turn + 1})" if turns > 1 else ""), *result)
         results.append(result)
     failed = sum(len(r[4].failures) for r in results)
@@ -91,13 +98,11 @@ def run_turns(vandu, env, base, root, label, args, turns):
 def measure(vandu, wal, base, turns):
     """The medians of both commands in one journal mode."""
     with tempfile.TemporaryDirectory(dir=base) as root:
-        home = os.path.join(root, "home")
-        os.makedirs(home)
         vault = os.path.join(root, "vault")
         os.makedirs(vault)
         vault_bench.build_plain_vault(os.path.join(vault, "vandus.db"), EXISTING_ITEMS, wal, tag="bench",
                                       tagged=TAGGED_ITEMS, vectors=True)
-        env = dict(os.environ, HOME=home, VANDU_ALLOW_DELETE="1")
+        env = dict(os.environ, VANDU_ALLOW_DELETE="1")
         env.pop("XDG_CONFIG_HOME", None)
         env.pop("XDG_STATE_HOME", None)
 

@@ -146,6 +146,33 @@ TEST_F(TagRmTest, RemovesTheExactTagFromBothListsCountingEachItemOnce) {
   EXPECT_EQ(lines[0]["dry_run"], false);
 }
 
+// Only the tag lists, the time and the app's rendering of a changed item
+// are written: a stored list that did not hold the tag and that no reader
+// could use, a NULL size and the other columns stay as they were stored.
+TEST_F(TagRmTest, AChangedItemKeepsEveryColumnItDidNotChange) {
+  constexpr const char* kUidE = "0190f3c2-eeee-7000-8000-000000000005";
+  vault_.insert({.uid = kUidE,
+                 .updated_at = int64_t{100},
+                 .byte_size = testing::Null{},
+                 .content_hash = int64_t{7},
+                 .tags = std::string("not a list"),
+                 .user_tags = std::string(R"(["Ops","keep"])"),
+                 .content = std::string("text"),
+                 .rich = std::string("<b>text</b>")});
+  const auto result = run_({"tag-rm", "Ops"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "removed #Ops from 3 vandu(s)\n");
+  const std::string where = std::string(" FROM vandus WHERE uid = '") + kUidE + "'";
+  EXPECT_EQ(
+      vault_.rows("SELECT tags, user_tags, quote(byte_size), content_hash, quote(rich), content" + where),
+      (Rows{{"not a list", R"(["keep"])", "NULL", "7", "NULL", "text"}}));
+  EXPECT_GT(*vault_.integer("SELECT updated_at" + where), 100);
+  // The index rows are those of the item as read.
+  EXPECT_EQ(*vault_.text(std::string("SELECT tags FROM vandus_fts WHERE uid = '") + kUidE + "'"), "keep");
+  EXPECT_EQ(*vault_.text(std::string("SELECT body FROM vandus_tri WHERE uid = '") + kUidE + "'"),
+            "text keep");
+}
+
 TEST_F(TagRmTest, DryRunCountsAndSavesNothing) {
   const auto result = run_({"--dry-run", "--json", "tag-rm", "Ops"});
   ASSERT_EQ(result.status, 0) << result.err;

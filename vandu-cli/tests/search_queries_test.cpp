@@ -121,6 +121,32 @@ TEST(SearchTerms, WordsTheIndexCannotSplitAreLiterals) {
   EXPECT_EQ(trigram_phrase("a\"b"), "\"a\"\"b\"");
 }
 
+// A word goes to the index in its other form too only when the index holds
+// that form as other words; the form typed comes first.
+TEST(SearchTerms, TheOtherFormOfAWordIsAskedForWhenTheIndexHoldsItApart) {
+  const WordTexts as_typed = [](std::string_view text) {
+    return std::optional<std::vector<std::string>>({std::string(text)});
+  };
+  const WordTexts composing = [](std::string_view text) {
+    return std::optional<std::vector<std::string>>({unicode_composed(text)});
+  };
+  const std::string composed = "caf\xC3\xA9", decomposed = "cafe\xCC\x81";
+  const auto phrase = [](const std::string& form) { return "\"" + form + "\"*"; };
+  const SearchTerms apart = search_terms(composed + " menu", default_word_spans, as_typed);
+  EXPECT_EQ(apart.words, (std::vector<std::string>{"(" + phrase(composed) + " OR " + phrase(decomposed) + ")",
+                                                   phrase("menu")}));
+  EXPECT_EQ(apart.phrases, (std::vector<std::string>{phrase(composed), phrase(decomposed), phrase("menu")}));
+  const SearchTerms typed_decomposed = search_terms(decomposed, default_word_spans, as_typed);
+  EXPECT_EQ(typed_decomposed.words,
+            (std::vector<std::string>{"(" + phrase(decomposed) + " OR " + phrase(composed) + ")"}));
+  // Held alike, or not known: the phrase as typed alone.
+  for (const WordTexts& texts : {composing, WordTexts(unknown_word_texts)}) {
+    const SearchTerms one = search_terms(decomposed, default_word_spans, texts);
+    EXPECT_EQ(one.words, (std::vector<std::string>{phrase(decomposed)}));
+    EXPECT_EQ(one.phrases, one.words);
+  }
+}
+
 TEST(DeclaredTokenizer, ReadsTheTokenizeOptionAsFts5Does) {
   const std::pair<std::string, std::vector<std::string>> cases[] = {
       {"CREATE VIRTUAL TABLE vandus_fts USING fts5(uid UNINDEXED, body, tags)", {"unicode61"}},

@@ -11,10 +11,12 @@
 #include <random>
 
 #include "temp_dir.h"
+#include "util/unicode_case.h"
 #include "vault/fts_rank.h"
 #include "vault/search_queries.h"
 #include "vault/vault_open.h"
 #include "vault/vault_reads.h"
+#include "vault/word_tokenizer.h"
 #include "vault_fixture.h"
 
 namespace vandu {
@@ -37,6 +39,12 @@ std::string first_characters(const std::string& text, std::size_t bytes) {
   std::size_t cut = std::min(bytes, text.size());
   while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return text.substr(0, cut);
+}
+
+std::vector<std::string> uids(const std::vector<Vandu>& items) {
+  std::vector<std::string> out;
+  for (const Vandu& item : items) out.push_back(item.uid);
+  return out;
 }
 
 class SearchRanking : public ::testing::Test {
@@ -73,12 +81,6 @@ class SearchRanking : public ::testing::Test {
     auto db = open_vault_at(fixture_.db_path());
     if (!db) throw std::runtime_error(db.error().display());
     return std::move(*db);
-  }
-
-  static std::vector<std::string> uids(const std::vector<Vandu>& items) {
-    std::vector<std::string> out;
-    for (const Vandu& item : items) out.push_back(item.uid);
-    return out;
   }
 
   testsupport::TempDir temp_;
@@ -220,6 +222,111 @@ TEST_F(SearchRanking, WithoutRowSizesTheStatementAnswers) {
   EXPECT_EQ(items->size(), 10u);
   EXPECT_EQ(uids(*items), uids(*statement));
 }
+
+// A word with marks, stored composed in some items and decomposed in others
+// (as macOS names files), under tokenizers that fold the two forms into one
+// word for some letters and not for others.
+struct FormsCase {
+  const char* name;
+  const char* tokenize;  // the word index's tokenize option
+};
+
+class SearchBothForms : public ::testing::TestWithParam<FormsCase> {
+ protected:
+  // Composed forms; every third item holds one of them decomposed instead.
+  static constexpr const char* kWords[] = {"caf\u00E9",
+                                           "\u1F04\u03BB\u03C6\u03B1",  // ἄλφα
+                                           "\u0439\u043E\u0434",        // йод
+                                           "ti\u1EBFng",                // tiếng
+                                           "Z\u00FCrich"};
+  static constexpr int kItems = 90;
+
+  SearchBothForms() : fixture_(temp_.path() / "app", testing::FixtureSchema{.fts = false}) {
+    fixture_.exec(
+        std::string("CREATE VIRTUAL TABLE vandus_fts USING fts5(uid UNINDEXED, body, tags, tokenize='") +
+        GetParam().tokenize + "')");
+    fixture_.exec("BEGIN");
+    std::mt19937 random(20261217);
+    for (int i = 0; i < kItems; ++i) {
+      const std::string word = kWords[i % std::size(kWords)];
+      const bool decomposed = i % 3 == 0;
+      const std::string form = decomposed ? unicode_decomposed(word) : word;
+      std::string content = "note " + form;
+      // Texts of several lengths, some holding the word twice, so that the
+      // ranks differ.
+      for (unsigned extra = random() % 6; extra > 0; --extra)
+        content += " filler" + std::to_string(random() % 9);
+      if (random() % 4 == 0) content += " " + form;
+      const std::string uid =
+          "01a279cb-" + std::to_string(1000 + i) + "-7000-8000-0000000000" + std::to_string(10 + i % 90);
+      fixture_.insert({.uid = uid, .created_at = int64_t{1700000000 + i}, .content = content}, false);
+      fixture_.exec("INSERT INTO vandus_fts (uid, body, tags) VALUES ('" + uid + "', '" + content + "', '')");
+      holders_[word].push_back(uid);
+    }
+    fixture_.exec("COMMIT");
+  }
+
+  testsupport::TempDir temp_;
+  testing::VaultFixture fixture_;
+  std::map<std::string, std::vector<std::string>>
+      holders_;  // composed word -> items holding it in either form
+};
+
+// Typed in either form, a word finds every item that holds it in either
+// form; the page is the full-text statement's rows in its order; and a row
+// holding one form scores exactly as for that form's phrase alone, so bm25
+// never counts the two forms twice.
+TEST_P(SearchBothForms, EitherFormFindsBothAndRanksAsTheStatement) {
+  auto opened = open_vault_at(fixture_.db_path());
+  ASSERT_TRUE(opened.ok()) << opened.error().display();
+  VaultDb& db = *opened;
+  const WordTokenizer words(db);
+  const auto spans = [&words](std::string_view text) { return words.spans(text); };
+  const auto texts = [&words](std::string_view text) { return words.words(text); };
+  for (const char* word : kWords) {
+    for (const std::string& typed : {std::string(word), unicode_decomposed(word)}) {
+      const SearchRequest request{.query = "note " + typed, .limit = 1000};
+      const SearchPlan plan = plan_search(request, spans, texts);
+      ASSERT_TRUE(plan.primary && plan.ranked) << typed;
+      auto statement = query_items(db, plan.primary->sql, plan.primary->values);
+      ASSERT_TRUE(statement.ok()) << statement.error().display();
+      std::vector<std::string> found = uids(*statement);
+      std::vector<std::string> expected = holders_[word];
+      std::sort(found.begin(), found.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(found, expected) << GetParam().name << ": " << typed;
+      // Ranked inside the index, not left to the statement.
+      auto ranked = ranked_search_page(db, request, *plan.ranked);
+      ASSERT_TRUE(ranked.ok()) << ranked.error().display();
+      ASSERT_TRUE(ranked->has_value()) << typed;
+      EXPECT_EQ(uids(**ranked), uids(*statement)) << typed;
+      // The forms the index holds alike are one phrase, as typed.
+      const std::string lowered = unicode_lower(typed);
+      const bool alike = words.words(unicode_composed(lowered)) == words.words(unicode_decomposed(lowered));
+      ASSERT_EQ(plan.ranked->terms.size(), alike ? 2U : 3U) << typed;
+      const std::map<int64_t, double> both = sqlite_bm25_scores(db, plan.ranked->match);
+      std::map<int64_t, double> alone;
+      for (std::size_t form = 1; form < plan.ranked->terms.size(); ++form) {
+        for (const auto& [rowid, score] :
+             sqlite_bm25_scores(db, plan.ranked->terms[0] + " " + plan.ranked->terms[form])) {
+          EXPECT_EQ(alone.count(rowid), 0U) << "a row holds both forms: " << typed;
+          alone[rowid] = score;
+        }
+      }
+      EXPECT_EQ(both, alone) << typed;
+    }
+  }
+}
+
+const FormsCase kFormsCases[] = {{"unicode61", "unicode61"},
+                                 {"marks kept", "unicode61 remove_diacritics 0"},
+                                 {"marks of all letters taken off", "unicode61 remove_diacritics 2"}};
+
+INSTANTIATE_TEST_SUITE_P(Tokenizers, SearchBothForms, ::testing::ValuesIn(kFormsCases), [](const auto& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
+});
 
 }  // namespace
 }  // namespace vandu

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/audit_log.h"
@@ -73,11 +74,11 @@ Status print_rm_report(const RunContext& ctx, const std::vector<std::string>& re
 // (by its uid and a prefix, say) appears once, where it was first named.
 Result<std::vector<Vandu>> fetch_distinct_items(VaultDb& db, const std::vector<std::string>& uid_args) {
   std::vector<Vandu> items;
+  std::unordered_set<std::string> seen;
   for (const std::string& uid_arg : uid_args) {
     auto item = fetch_item(db, uid_arg);
     if (!item) return std::move(item).take_error();
-    const auto same_uid = [&](const Vandu& kept) { return kept.uid == item->uid; };
-    if (std::none_of(items.begin(), items.end(), same_uid)) items.push_back(std::move(*item));
+    if (seen.insert(item->uid).second) items.push_back(std::move(*item));
   }
   return items;
 }
@@ -122,11 +123,13 @@ Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::
       if (!stored) return std::move(stored).take_error();
       if (!*stored) return BatchChange{};
       Vandu& item = **stored;
-      // Both lists lose the tag; `|` so that neither removal is skipped.
-      if (!(erase_tag(item.tags, tag) | erase_tag(item.user_tags, tag))) return BatchChange{};
+      // Both lists lose the tag; only a list that held it is written.
+      const auto changed =
+          static_cast<ListColumns>((erase_tag(item.tags, tag) ? kListTags : kListNone) |
+                                   (erase_tag(item.user_tags, tag) ? kListUserTags : kListNone));
+      if (changed == kListNone) return BatchChange{};
       item.updated_at = now_epoch_seconds();
-      if (Status saved = writes.change(db, item, kListAttachments); !saved)
-        return std::move(saved).take_error();
+      if (Status saved = writes.change_lists(db, item, changed); !saved) return std::move(saved).take_error();
       return BatchChange(AuditEntry{uid});
     });
     if (!written) return std::move(written).take_error();

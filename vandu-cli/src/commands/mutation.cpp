@@ -14,6 +14,11 @@
 namespace vandu {
 
 Result<Vandu> fetch_item(VaultDb& db, const std::string& uid_arg) {
+  // A whole uid, as agents and scripts pass them, is read once: the
+  // resolution's own exact lookup would read the same row.
+  auto exact = get_item(db, uid_arg);
+  if (!exact) return std::move(exact).take_error();
+  if (exact->has_value()) return std::move(**exact);
   auto uid = resolve_uid(db, uid_arg);
   if (!uid) return std::move(uid).take_error();
   auto item = get_item(db, *uid);

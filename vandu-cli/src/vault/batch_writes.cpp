@@ -90,8 +90,8 @@ Result<std::string> uids_json(const std::vector<Queued>& queued) {
 
 }  // namespace
 
-Status BatchWrites::change(VaultDb& db, const Vandu& item, ListColumns keep_stored) {
-  if (Status row = write_item_row(db, item, item.have_blob, keep_stored); !row) return row;
+Status BatchWrites::change_lists(VaultDb& db, const Vandu& item, ListColumns changed) {
+  if (Status row = write_item_lists(db, item, changed); !row) return row;
   IndexTexts texts = index_texts(item);
   rewrites_[0].push_back(Rewrite{item.uid, {std::move(texts.body), std::move(texts.tags)}});
   rewrites_[1].push_back(Rewrite{item.uid, {std::move(texts.second_body)}});

@@ -14,7 +14,7 @@
 //   auto rows = IndexRows::locate(db, uids);
 //   BatchWrites writes(*rows);
 //   ... BEGIN ...
-//   writes.change(db, item, kListAttachments);   // the item's row now, the rest later
+//   writes.change_lists(db, item, kListUserTags); // the item's row now, the rest later
 //   writes.remove(uid, now);                     // all later
 //   writes.flush(db);                            // then COMMIT
 #include <array>
@@ -36,10 +36,11 @@ class BatchWrites {
   // `rows` must have located every uid that the batch changes or deletes.
   explicit BatchWrites(IndexRows& rows) : rows_(rows) {}
 
-  // The whole of save_item for an existing item, have_blob the record's
-  // own: its row is written now, its index rows and its queued push (with
+  // The whole of save_item for an existing item read in this batch whose
+  // tag lists `changed` lost entries: its row is written now
+  // (write_item_lists), its index rows and its queued push (with
   // queued_at = item.updated_at) at flush().
-  Status change(VaultDb& db, const Vandu& item, ListColumns keep_stored);
+  Status change_lists(VaultDb& db, const Vandu& item, ListColumns changed);
 
   // The whole of delete_item for `uid`, at flush().
   void remove(const std::string& uid, int64_t queued_at);

@@ -246,7 +246,8 @@ QueryWords split_query(std::string_view query) {
 
 std::vector<std::string> fts_terms(std::string_view lowered_text) { return search_terms(lowered_text).words; }
 
-SearchPlan plan_search(const SearchRequest& request, const WordSpans& word_spans) {
+SearchPlan plan_search(const SearchRequest& request, const WordSpans& word_spans,
+                       const WordTexts& word_texts) {
   const QueryWords words = split_query(request.query);
   const Filters filters = shared_filters(request, words.tags);
   SearchPlan plan;
@@ -255,7 +256,7 @@ SearchPlan plan_search(const SearchRequest& request, const WordSpans& word_spans
     return plan;
   }
   const std::string lowered = unicode_lower(words.text);
-  const SearchTerms terms = search_terms(lowered, word_spans);
+  const SearchTerms terms = search_terms(lowered, word_spans, word_texts);
   if (terms.words.empty() && terms.literals.empty()) {
     // Text made only of punctuation: the tags alone decide, and with no
     // tags there is nothing to search for.
@@ -268,9 +269,10 @@ SearchPlan plan_search(const SearchRequest& request, const WordSpans& word_spans
     // Nothing for the word index to rank: the substring matches, newest first.
     plan.primary = filter_only_query(request, searched);
   } else {
-    plan.primary = full_text_query(request, searched, joined(terms.words, " "));
+    const std::string match = words_match(terms.words);
+    plan.primary = full_text_query(request, searched, match);
     if (request.sort == SortOrder::Relevance && searched.clauses.empty())
-      plan.ranked = RankedSearch{joined(terms.words, " "), terms.words};
+      plan.ranked = RankedSearch{match, terms.phrases};
   }
   plan.fallback = like_scan_query(request, filters, lowered);
   return plan;
@@ -328,7 +330,9 @@ Result<std::optional<std::vector<Vandu>>> ranked_search_page(VaultDb& db, const 
 Result<std::vector<Vandu>> search_items(VaultDb& db, const SearchRequest& request,
                                         std::vector<SkippedRow>* skipped) {
   const WordTokenizer words(db);
-  const SearchPlan plan = plan_search(request, [&words](std::string_view text) { return words.spans(text); });
+  const SearchPlan plan = plan_search(
+      request, [&words](std::string_view text) { return words.spans(text); },
+      [&words](std::string_view text) { return words.words(text); });
   if (!plan.primary) return std::vector<Vandu>();
   if (plan.ranked) {
     auto page = ranked_search_page(db, request, *plan.ranked, skipped);

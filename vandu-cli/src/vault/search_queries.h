@@ -50,7 +50,7 @@ struct SqlQuery {
 };
 
 // A relevance search without filters, which can be ranked inside the index
-// (fts_rank.h): the match expression and its terms.
+// (fts_rank.h): the match expression and its phrases.
 struct RankedSearch {
   std::string match;
   std::vector<std::string> terms;
@@ -83,8 +83,10 @@ QueryWords split_query(std::string_view query);
 // FTS5 prefix phrases ("word"*) for already lower-cased text: the word
 // phrases of search_terms() (search_terms.h).
 std::vector<std::string> fts_terms(std::string_view lowered_text);
-// `word_spans` says how the word index splits text (search_terms.h).
-SearchPlan plan_search(const SearchRequest& request, const WordSpans& word_spans = default_word_spans);
+// `word_spans` says how the word index splits text, `word_texts` what it
+// holds of it (search_terms.h).
+SearchPlan plan_search(const SearchRequest& request, const WordSpans& word_spans = default_word_spans,
+                       const WordTexts& word_texts = unknown_word_texts);
 // The page of a ranked search (SearchPlan::ranked): the full-text
 // statement's rows for `request` in its order, assembled from the index's
 // ranking. None when that would join too many rows; an error when the index

@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+
 #include "util/code_ranges.h"
 #include "util/text.h"
 #include "util/unicode_case.h"
@@ -142,7 +144,8 @@ std::vector<std::string> canonical_forms(std::string_view piece) {
   return forms;
 }
 
-SearchTerms search_terms(std::string_view lowered_text, const WordSpans& word_spans) {
+SearchTerms search_terms(std::string_view lowered_text, const WordSpans& word_spans,
+                         const WordTexts& word_texts) {
   SearchTerms terms;
   for (std::string_view piece : split_unicode_space(lowered_text)) {
     const PieceRoles roles = roles_of(piece, word_spans);
@@ -150,11 +153,40 @@ SearchTerms search_terms(std::string_view lowered_text, const WordSpans& word_sp
       terms.literals.emplace_back(piece);
     } else if (roles.word) {
       // The index tokenizes the phrase as it tokenized the stored text; the
-      // star makes its last word a prefix.
-      terms.words.push_back(quoted(piece) + "*");
+      // star makes its last word a prefix. The form typed comes first; a
+      // form is added only when the index holds it as other words.
+      std::vector<std::string> forms{std::string(piece)};
+      std::vector<std::vector<std::string>> held;
+      if (auto typed = word_texts(piece)) {
+        held.push_back(std::move(*typed));
+        for (std::string& form : canonical_forms(piece)) {
+          auto words = word_texts(form);
+          if (!words || std::find(held.begin(), held.end(), *words) != held.end()) continue;
+          held.push_back(std::move(*words));
+          forms.push_back(std::move(form));
+        }
+      }
+      std::string expression;
+      for (const std::string& form : forms) {
+        if (!expression.empty()) expression += " OR ";
+        terms.phrases.push_back(quoted(std::string_view(form)) + "*");
+        expression += terms.phrases.back();
+      }
+      terms.words.push_back(forms.size() > 1 ? "(" + expression + ")" : expression);
     }
   }
   return terms;
+}
+
+std::string words_match(const std::vector<std::string>& words) {
+  const bool grouped =
+      std::any_of(words.begin(), words.end(), [](const std::string& word) { return word.starts_with('('); });
+  std::string expression;
+  for (const std::string& word : words) {
+    if (!expression.empty()) expression += grouped ? " AND " : " ";
+    expression += word;
+  }
+  return expression;
 }
 
 std::string trigram_phrase(std::string_view literal) {

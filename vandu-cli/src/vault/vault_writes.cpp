@@ -30,6 +30,12 @@ constexpr std::string_view kUpsertItem =
 // item must not keep a stale rendering.
 constexpr std::string_view kClearRich = ", rich=NULL";
 
+// The tag lists and the time of a changed row; a NULL list is left as stored.
+// ?1: uid, ?2: updated_at, ?3: tags or NULL, ?4: user_tags or NULL.
+constexpr std::string_view kUpdateLists =
+    "UPDATE vandus SET updated_at=?2, tags=coalesce(?3, tags), user_tags=coalesce(?4, user_tags)";
+constexpr std::string_view kWhereUid = " WHERE uid=?1";
+
 constexpr std::string_view kDeleteFts = "DELETE FROM vandus_fts WHERE uid = ?1";
 constexpr std::string_view kInsertFts = "INSERT INTO vandus_fts (uid, body, tags) VALUES (?1,?2,?3)";
 constexpr std::string_view kDeleteTri = "DELETE FROM vandus_tri WHERE uid = ?1";
@@ -157,6 +163,13 @@ const std::string& upsert_text(bool has_rich) {
   return has_rich ? with_rich : plain;
 }
 
+const std::string& update_lists_text(bool has_rich) {
+  static const std::string plain = std::string(kUpdateLists) + std::string(kWhereUid);
+  static const std::string with_rich =
+      std::string(kUpdateLists) + std::string(kClearRich) + std::string(kWhereUid);
+  return has_rich ? with_rich : plain;
+}
+
 void append_word(std::string& text, bool& first, const std::string& word) {
   if (!first) text += ' ';
   text += word;
@@ -267,10 +280,14 @@ Status write_new_item(VaultDb& db, const Vandu& item, bool have_blob) {
   return write_item(db, item, have_blob, StoredLists{}, IndexWrite{.new_uid = true});
 }
 
-Status write_item_row(VaultDb& db, const Vandu& item, bool have_blob, ListColumns keep_stored) {
-  auto kept = unreadable_stored_lists(db, item.uid, keep_stored);
-  if (!kept) return std::move(kept).take_error();
-  return upsert_row(db, item, have_blob, *kept);
+Status write_item_lists(VaultDb& db, const Vandu& item, ListColumns changed) {
+  const auto list_value = [&](ListColumns column, const std::vector<std::string>& tags) -> SqlValue {
+    if (!(changed & column)) return std::monostate{};
+    return tags_json(tags);
+  };
+  return run_statement(db, update_lists_text(db.has_rich()),
+                       {item.uid, item.updated_at, list_value(kListTags, item.tags),
+                        list_value(kListUserTags, item.user_tags)});
 }
 
 Status delete_item(VaultDb& db, const std::string& uid, int64_t queued_at) {

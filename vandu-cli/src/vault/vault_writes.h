@@ -55,11 +55,16 @@ Status save_item(VaultDb& db, const Vandu& item, bool have_blob, const SaveOptio
 // queued push.
 Status write_new_item(VaultDb& db, const Vandu& item, bool have_blob);
 
-// save_item's upsert of the item's row alone, inside a transaction the
-// caller has begun: its index rows and its queued push are written by the
-// caller, for many items at once (vault/batch_writes.h). The unreadable
-// stored lists of `keep_stored` are written back as save_item does.
-Status write_item_row(VaultDb& db, const Vandu& item, bool have_blob, ListColumns keep_stored);
+// The item row of a change that took entries out of its tag lists, inside
+// a transaction the caller has begun and in which it read `item`; its index
+// rows and its queued push are written by the caller, for many items at
+// once (vault/batch_writes.h). Sets `updated_at`, the lists named in
+// `changed` (written as the upsert writes them) and, where the table has
+// it, `rich` to NULL. Every other column is left as stored, as is a list
+// that the change did not touch: the row was read in the same transaction,
+// so the upsert would only write back what it read, or normalise what it
+// could not read (a NULL size, text that is no list).
+Status write_item_lists(VaultDb& db, const Vandu& item, ListColumns changed);
 
 // Queues a push for `uid` (one row per uid and op; queuing again moves
 // queued_at) and clears its push rejections. Runs inside the caller's open

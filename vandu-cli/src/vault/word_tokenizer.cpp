@@ -150,6 +150,12 @@ int collect_span(void* context, int /*flags*/, const char* /*token*/, int /*leng
   return SQLITE_OK;
 }
 
+int collect_word(void* context, int /*flags*/, const char* token, int length, int /*start*/, int /*end*/) {
+  if (token != nullptr && length > 0)
+    static_cast<std::vector<std::string>*>(context)->emplace_back(token, static_cast<std::size_t>(length));
+  return SQLITE_OK;
+}
+
 bool is_default_word_character(utf8proc_int32_t code) {
   switch (utf8proc_category(code)) {
     case UTF8PROC_CATEGORY_LU:
@@ -236,6 +242,15 @@ std::vector<TokenSpan> WordTokenizer::spans(std::string_view text) const {
                          collect_span) != SQLITE_OK)
     return default_word_spans(text);
   return spans;
+}
+
+std::optional<std::vector<std::string>> WordTokenizer::words(std::string_view text) const {
+  if (tokenizer_ == nullptr) return std::nullopt;
+  std::vector<std::string> words;
+  if (methods_.xTokenize(tokenizer_, &words, FTS5_TOKENIZE_QUERY, text.data(), static_cast<int>(text.size()),
+                         collect_word) != SQLITE_OK)
+    return std::nullopt;
+  return words;
 }
 
 }  // namespace vandu

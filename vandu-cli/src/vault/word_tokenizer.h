@@ -9,6 +9,7 @@
 //
 //   WordTokenizer words(db);                  // once per search
 //   auto spans = words.spans("print(x)");     // {0, 5}, {6, 7}
+//   auto held = words.words("Café");          // {"cafe"} by unicode61
 //
 // When the tokenizer cannot be had (no FTS5, no such table, a tokenizer of
 // the app's own that this process does not know), the spans follow
@@ -17,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,9 @@ class WordTokenizer {
 
   // The words of `text` as the index reads a query.
   std::vector<TokenSpan> spans(std::string_view text) const;
+  // The words of `text` as the index holds them (folded as its tokenizer
+  // folds them); none when the tokenizer cannot be had.
+  std::optional<std::vector<std::string>> words(std::string_view text) const;
 
  private:
   fts5_tokenizer methods_{};

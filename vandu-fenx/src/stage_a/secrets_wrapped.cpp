@@ -161,8 +161,10 @@ size_t next_sign(std::string_view text, size_t from, size_t end) {
 // sentence's punctuation after them. Capitals alone are as likely a
 // token's piece.
 bool reads_as_word(std::string_view run) {
-  constexpr std::string_view kPunctuation = ".,;:!?";
-  while (!run.empty() && kPunctuation.find(run.back()) != std::string_view::npos) run.remove_suffix(1);
+  auto is_punctuation = [](char c) {
+    return c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?';
+  };
+  while (!run.empty() && is_punctuation(run.back())) run.remove_suffix(1);
   if (run.empty()) return true;
   const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
   const bool capital = run[0] >= 'A' && run[0] <= 'Z';
@@ -234,8 +236,8 @@ bool has_generated_part(std::string_view run) {
   constexpr size_t kMinPart = 3;
   size_t start = 0;
   while (start < run.size()) {
-    size_t end = run.find_first_of("-_.", start);
-    if (end == std::string_view::npos) end = run.size();
+    size_t end = start;
+    while (end < run.size() && run[end] != '-' && run[end] != '_' && run[end] != '.') ++end;
     const std::string_view part = run.substr(start, end - start);
     const bool upper = std::any_of(part.begin(), part.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     const bool lower = std::any_of(part.begin(), part.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -292,18 +294,20 @@ bool cuts_a_token(std::string_view text, const std::vector<Line>& lines, const s
   // which settles the break without reading back.
   size_t after = next.start;
   bool generated = false;
+  bool slash = false;
+  size_t sign = std::string_view::npos;
   while (after < next.end && is_token_alphabet(text[after])) {
     const char c = text[after];
     generated = generated || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+    slash = slash || c == '/';
+    if (c == '=' && sign == std::string_view::npos) sign = after - next.start;
     ++after;
   }
   const std::string_view head = text.substr(next.start, after - next.start);
-  if (head.size() < kMinHead || !generated || head.find('/') != std::string_view::npos ||
-      !has_generated_part(head))
-    return false;
+  if (head.size() < kMinHead || !generated || slash || !has_generated_part(head)) return false;
   // "name=value" or "name: value" starts a line of its own; a token holds
-  // "=" only as its padding or between random parts.
-  const size_t sign = head.find_first_of(":=");
+  // "=" only as its padding or between random parts. (No colon is in the
+  // token alphabet, so the run's first sign is its first "=".)
   if (sign != std::string_view::npos && head.find_first_not_of('=', sign) != std::string_view::npos &&
       names_a_variable(head.substr(0, sign)))
     return false;

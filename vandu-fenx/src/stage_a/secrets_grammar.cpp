@@ -282,11 +282,14 @@ bool check_secret_value(std::string_view text, Span value) {
 // close a right-to-left run of the key word with U+202C instead of a
 // blank, and give the other script's words in visual order). One search tries
 // both; the check tells them apart. The bare form's runs are possessive: a
-// word is taken whole or not at all.
+// word is taken whole or not at all. Every join begins with a blank, a sign
+// or a particle's first character, so the lazy run before it tries the
+// joins only where one of those stands (a look-ahead that changes no match).
 #define FENX_PROSE_PASSWORD(words)                                                                \
   "(?i)(?<![:/@])" words                                                                          \
   "(?![@/])"                                                                                      \
   "(?:(?:[^\\n:\uff1a=.!?+%*#@$&^~|]{0,40}?)"                                                     \
+  "(?=[ \\t:=\uff1a\u662f\u306f\ub294\uc740\u4e3a\u70ba\u0e04])"                                  \
   "(?:[ \\t]+" FENX_COPULA                                                                        \
   "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a][ \\t]*|[ "                                      \
   "\\t]*(?:\u662f|\u306f|\ub294|\uc740|\u4e3a|\u70ba|\u0e04\u0e37\u0e2d)[ \\t]*)" FENX_OPEN_QUOTE \

@@ -8,8 +8,9 @@ folder holding one file per size.
 The shapes are those where a search that retries from every position, or a
 list of findings compared with every earlier one, shows: assignments to
 every key word the detectors know, dotted numbers, runs of separators, at
-signs, digits, long tokens, scheme marks and text outside ASCII; and natural
-prose, the yardstick the others are set against."""
+signs, digits, long tokens, scheme marks, text outside ASCII and assignments
+wrapped inside their values; and natural prose, the yardstick the others are
+set against."""
 import os
 import random
 import sys
@@ -78,8 +79,16 @@ def shapes(rng):
         "password words, many languages": "password passwort mot de passe contraseña пароль パスワード 密码 heslo\n",
         "user lines": 'user "bob" pass "x"\n',
         "with clauses": "WITH x AS (SELECT 1) ",
+        # Assignments hard-wrapped at 80 columns, every break inside one:
+        # the wrapped-line pass joins the whole text and finds each again.
+        "wrapped assignments": wrapped("pwd=Ab12cd34 " * 80, 80),
     }
     return table
+
+
+def wrapped(text, width):
+    """The text cut into lines of `width` characters, as a terminal wraps it."""
+    return "\n".join(text[i:i + width] for i in range(0, len(text), width)) + "\n"
 
 
 def fill(unit, size):

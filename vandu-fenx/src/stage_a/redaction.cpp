@@ -16,11 +16,12 @@ std::string secret_mask(std::string_view matched_text, std::string_view detector
   // Only a published prefix may stay readable: the first characters of a
   // password or an assigned key are secret bytes themselves.
   const size_t visible = std::min(kMaskVisibleCharacters, secret_public_characters(detector_name));
-  std::string mask(first_scalars(matched_text, visible));
-  mask += kMaskBullets;
-  mask += " [";
-  mask += detector_name;
-  mask += "]";
+  const std::string_view prefix = first_scalars(matched_text, visible);
+  // Made in one allocation: a record of a text dense with secrets masks
+  // thousands of them.
+  std::string mask;
+  mask.reserve(prefix.size() + kMaskBullets.size() + detector_name.size() + 3);
+  mask.append(prefix).append(kMaskBullets).append(" [").append(detector_name).push_back(']');
   return mask;
 }
 

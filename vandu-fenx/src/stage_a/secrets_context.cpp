@@ -68,8 +68,8 @@ bool check_cli_password(std::string_view text, Span value) {
 // Capitalised words joined by hyphens without a digit ("Read-Host",
 // "Get-Credential") are commands that ask for the password.
 bool is_command_name(std::string_view v) {
-  return is_wordy(v) && std::none_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-         v.find('-') != std::string_view::npos && v.front() >= 'A' && v.front() <= 'Z';
+  return !v.empty() && v.front() >= 'A' && v.front() <= 'Z' && v.find('-') != std::string_view::npos &&
+         std::none_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) && is_wordy(v);
 }
 
 bool check_password(std::string_view text, Span value) {

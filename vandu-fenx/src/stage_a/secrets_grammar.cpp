@@ -208,12 +208,12 @@ bool check_secret_value(std::string_view text, Span value) {
       "m\u1eadt m\u00e3"
 // The literals every Latin-script key word above starts with (non-ASCII
 // letters written in both cases where the pattern compares without case).
-#define FENX_PASSWORD_STARTS_LATIN                                                                          \
-  "pass", "kennwort", "mot de passe", "contrase", "senha", "wachtwoord", "l\u00f6senord", "l\u00d6senord",  \
-      "losenord", "adgangskode", "salasana", "heslo", "haslo", "has\u0142o", "HAS\u0141O", "parola",        \
-      "\u015fifre", "\u015eifre", "\u015e\u0130FRE", "sifre", "jelsz", "m\u1eadt kh\u1ea9u", "kata ",       \
-      "lozinka", "clave", "slapta\u017eodis", "pw", "wifi key", "sandi", "mdp", "contrasinal", "pasahitza", \
-      "wagwoord", "geslo", "parool", "lykilor", "nenosiri", "fjal", "cyfrinair", "m\u1eadt m\u00e3"
+#define FENX_PASSWORD_STARTS_LATIN                                                                           \
+  "passw", "passord", "passcode", "kennwort", "mot de passe", "contras", "senha", "wachtwoord",              \
+      "l\u00f6senord", "l\u00d6senord", "losenord", "adgangskode", "salasana", "heslo", "haslo",             \
+      "has\u0142o", "HAS\u0141O", "parola", "\u015fifre", "\u015eifre", "\u015e\u0130FRE", "sifre", "jelsz", \
+      "m\u1eadt ", "kata ", "lozinka", "clave", "slapta\u017eodis", "pw", "wifi key", "sandi", "mdp",        \
+      "pasahitza", "wagwoord", "geslo", "parool", "lykilor", "nenosiri", "fjal", "cyfrinair"
 #define FENX_PASSWORD_WORDS_OTHER                                                                            \
   "(?:\\b(?:(?-i:[\u041f\u043f]\u0430\u0440\u043e\u043b[\u044c\u0430]|\u041f\u0410\u0420\u041e\u041b\u042c)" \
   "|"                                                                                                        \
@@ -282,11 +282,14 @@ bool check_secret_value(std::string_view text, Span value) {
 // close a right-to-left run of the key word with U+202C instead of a
 // blank, and give the other script's words in visual order). One search tries
 // both; the check tells them apart. The bare form's runs are possessive: a
-// word is taken whole or not at all.
+// word is taken whole or not at all. Every join begins with a blank, a sign
+// or a particle's first character, so the lazy run before it tries the
+// joins only where one of those stands (a look-ahead that changes no match).
 #define FENX_PROSE_PASSWORD(words)                                                                \
   "(?i)(?<![:/@])" words                                                                          \
   "(?![@/])"                                                                                      \
   "(?:(?:[^\\n:\uff1a=.!?+%*#@$&^~|]{0,40}?)"                                                     \
+  "(?=[ \\t:=\uff1a\u662f\u306f\ub294\uc740\u4e3a\u70ba\u0e04])"                                  \
   "(?:[ \\t]+" FENX_COPULA                                                                        \
   "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a][ \\t]*|[ "                                      \
   "\\t]*(?:\u662f|\u306f|\ub294|\uc740|\u4e3a|\u70ba|\u0e04\u0e37\u0e2d)[ \\t]*)" FENX_OPEN_QUOTE \
@@ -447,7 +450,8 @@ constexpr ContextRow kRows[] = {
     {"config_password_line",
      kSecretOther,
      {R"re((?im)^[ \t]*(?:password|passwd|passphrase|bindpw|rootpw|requirepass|masterauth)[ \t]+(?:"([^"\n]{1,128})"|'([^'\n]{1,128})'|([^\s"'#=:][^\s"']*))[ \t]*$|\buser(?:name)?[ \t]+"[^"\n]+"[ \t]+(?:password|pass)[ \t]+"([^"\n]{1,128})"|^[ \t]*olc(?:Db)?RootPW[ \t]*:[ \t]*(\S+)[ \t]*$)re",
-      {.needs = {"pass", "bindpw", "rootpw", "masterauth"},
+      // Each key word, and "pass" before the blank that follows it.
+      {.needs = {"password", "passwd", "passphrase", "pass ", "pass\t", "bindpw", "rootpw", "masterauth"},
        .within_line = true,
        .starts = {"user"},
        .starts_or_line_start = true}},
@@ -536,7 +540,9 @@ constexpr ContextRow kRows[] = {
       "(?:\u201c|\u201d|\u201e)([^\u201c\u201d\\n]{1,256})(?:\u201d|\u201c)|\u00ab[ "
       "\u00a0]?([^\u00bb\\n]{1,256}?)[ "
       "\u00a0]?\u00bb)",
-      {.needs = {"pass", "pwd"}, .within_line = true}},
+      // Every match holds an opening quote of these, far rarer than the
+      // key words.
+      {.needs = {"\u2018", "\u2019", "\u201a", "\u201c", "\u201d", "\u201e", "\u00ab"}, .within_line = true}},
      check_password_value,
      kSyntaxConfidence},
     // "the wifi password is BlueOcean42!", "Le mot de passe du routeur est :

@@ -18,16 +18,6 @@ bool is_identifier_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c)
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool contains_caseless(std::string_view text, std::string_view word) {
-  if (word.size() > text.size()) return false;
-  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
-    size_t k = 0;
-    while (k < word.size() && lower(text[i + k]) == word[k]) ++k;
-    if (k == word.size()) return true;
-  }
-  return false;
-}
-
 bool is_identifier(std::string_view text) {
   return !text.empty() && !is_ascii_digit(text[0]) &&
          std::all_of(text.begin(), text.end(), is_identifier_char);
@@ -37,8 +27,37 @@ bool is_identifier(std::string_view text) {
 constexpr auto kPlaceholderWords = std::to_array<std::string_view>(
     {"your_", "your-", "yourpass", "yourtoken", "yourkey", "yoursecret", "changeme", "change_me",
      "placeholder", "redacted", "replace_me", "replaceme", "dummy", "insert_"});
+// Service documentation marks its sample credentials so
+// (AKIAIOSFODNN7EXAMPLE).
+constexpr std::string_view kExampleWord = "example";
 
-// Where code reads a secret from its environment rather than holding it.
+// Whether some word of `words` (lower case) starts at `at` of the text, in
+// any letter case.
+template <size_t N>
+bool word_at_caseless(std::string_view text, size_t at, const std::array<std::string_view, N>& words) {
+  for (std::string_view word : words) {
+    if (word.size() > text.size() - at) continue;
+    size_t k = 0;
+    while (k < word.size() && lower(text[at + k]) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
+// The bytes that begin a placeholder word, in either case: a value is read
+// once, and only where one of them stands are the words compared.
+constexpr std::array<bool, 256> placeholder_first_bytes() {
+  std::array<bool, 256> first{};
+  for (std::string_view word : kPlaceholderWords) {
+    first[static_cast<unsigned char>(word[0])] = true;
+    first[static_cast<unsigned char>(word[0] - 'a' + 'A')] = true;
+  }
+  return first;
+}
+constexpr std::array<bool, 256> kPlaceholderFirstBytes = placeholder_first_bytes();
+
+// Where code reads a secret from its environment rather than holding it;
+// each holds ".", "[", "$" or "g".
 constexpr auto kLookupMarkers = std::to_array<std::string_view>(
     {"os.environ", "process.env", "getenv", "ENV[", "System.getenv", "$env:"});
 
@@ -46,7 +65,7 @@ constexpr auto kLookupMarkers = std::to_array<std::string_view>(
 bool is_mask_char(char c) {
   return c == 'x' || c == 'X' || c == '*' || c == '#' || c == '.' || c == '-' || c == '_' || c == '?';
 }
-constexpr std::string_view kBullet = "•";
+constexpr std::string_view kBulletPair = "••";
 // This many mask characters in a row make a value a placeholder; a random
 // secret holds such a run by chance almost never.
 constexpr size_t kMaskRun = 4;
@@ -59,14 +78,25 @@ bool has_mask_run(std::string_view value) {
     run = !masking ? 0 : (i > 0 && value[i - 1] == c ? run + 1 : 1);
     if (run >= kMaskRun) return true;
   }
-  return value.find(std::string(kBullet) + std::string(kBullet)) != std::string_view::npos;
+  return value.find(kBulletPair) != std::string_view::npos;
 }
 
 // `$NAME` with a name in one letter case, `${...}`, `$(...)`, `%NAME%` and
 // template braces: the value is looked up when the text is used.
 bool is_lookup(std::string_view value) {
-  if (value.find("${") != std::string_view::npos || value.find("{{") != std::string_view::npos ||
-      value.find("$(") != std::string_view::npos)
+  // Every look-up holds one of these bytes, most values none: the value is
+  // read once for them before any look-up is searched for.
+  bool dollar = false;
+  bool brace = false;
+  bool marker_byte = false;
+  for (char c : value) {
+    dollar = dollar || c == '$';
+    brace = brace || c == '{';
+    marker_byte = marker_byte || c == '.' || c == '[' || c == 'g';
+  }
+  if ((dollar &&
+       (value.find("${") != std::string_view::npos || value.find("$(") != std::string_view::npos)) ||
+      (brace && value.find("{{") != std::string_view::npos))
     return true;
   if (value.size() >= 3 && value.front() == '%' && value.back() == '%' &&
       is_identifier(value.substr(1, value.size() - 2)))
@@ -78,6 +108,7 @@ bool is_lookup(std::string_view value) {
     bool lower_case = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     return !(upper && lower_case);  // a mixed-case run after "$" is more likely a password
   }
+  if (!dollar && !marker_byte) return false;
   for (std::string_view marker : kLookupMarkers) {
     if (value.find(marker) != std::string_view::npos) return true;
   }
@@ -139,12 +170,22 @@ bool is_command_option(std::string_view value) {
                      [](char c) { return (c >= 'a' && c <= 'z') || c == '-' || c == '='; });
 }
 
-bool is_documented_example(std::string_view value) { return contains_caseless(value, "example"); }
+bool is_documented_example(std::string_view value) {
+  constexpr std::array<std::string_view, 1> kWord = {kExampleWord};
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (lower(value[i]) == kExampleWord[0] && word_at_caseless(value, i, kWord)) return true;
+  }
+  return false;
+}
 
 namespace {
 bool has_placeholder_word(std::string_view value) {
-  return std::any_of(kPlaceholderWords.begin(), kPlaceholderWords.end(),
-                     [&](std::string_view word) { return contains_caseless(value, word); });
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (kPlaceholderFirstBytes[static_cast<unsigned char>(value[i])] &&
+        word_at_caseless(value, i, kPlaceholderWords))
+      return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -169,7 +210,7 @@ bool is_placeholder_value(std::string_view value) {
   // Config keeps encrypted ("{cipher}AQA…"): no secret in clear.
   if ((value.front() == '{' && value.back() == '}') || value.starts_with("{cipher}")) return true;
   if (is_yaml_tag(value) || value.starts_with("%env(")) return true;
-  if (std::all_of(value.begin(), value.end(), is_mask_char)) return true;
+  if (std::all_of(value.begin(), value.end(), [](char c) { return is_mask_char(c); })) return true;
   if (has_mask_run(value) || is_lookup(value) || is_dotted_name(value) || is_documented_example(value))
     return true;
   return has_placeholder_word(value);
@@ -234,12 +275,14 @@ bool is_version_part(std::string_view part) {
 }  // namespace
 
 bool is_wordy(std::string_view text) {
-  constexpr std::string_view kJoiners = "-_./+=:~";
+  auto is_joiner = [](char c) {
+    return c == '-' || c == '_' || c == '.' || c == '/' || c == '+' || c == '=' || c == ':' || c == '~';
+  };
   size_t parts = 0;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = start;
-    while (end < text.size() && kJoiners.find(text[end]) == std::string_view::npos) ++end;
+    while (end < text.size() && !is_joiner(text[end])) ++end;
     std::string_view part = text.substr(start, end - start);
     if (!is_word_part(part) && !is_version_part(part)) return false;
     if (!part.empty()) ++parts;

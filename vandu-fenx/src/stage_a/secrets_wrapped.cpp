@@ -1,6 +1,8 @@
 #include "stage_a/secrets_wrapped.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -161,8 +163,10 @@ size_t next_sign(std::string_view text, size_t from, size_t end) {
 // sentence's punctuation after them. Capitals alone are as likely a
 // token's piece.
 bool reads_as_word(std::string_view run) {
-  constexpr std::string_view kPunctuation = ".,;:!?";
-  while (!run.empty() && kPunctuation.find(run.back()) != std::string_view::npos) run.remove_suffix(1);
+  auto is_punctuation = [](char c) {
+    return c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?';
+  };
+  while (!run.empty() && is_punctuation(run.back())) run.remove_suffix(1);
   if (run.empty()) return true;
   const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
   const bool capital = run[0] >= 'A' && run[0] <= 'Z';
@@ -234,8 +238,8 @@ bool has_generated_part(std::string_view run) {
   constexpr size_t kMinPart = 3;
   size_t start = 0;
   while (start < run.size()) {
-    size_t end = run.find_first_of("-_.", start);
-    if (end == std::string_view::npos) end = run.size();
+    size_t end = start;
+    while (end < run.size() && run[end] != '-' && run[end] != '_' && run[end] != '.') ++end;
     const std::string_view part = run.substr(start, end - start);
     const bool upper = std::any_of(part.begin(), part.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     const bool lower = std::any_of(part.begin(), part.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -249,11 +253,33 @@ bool has_generated_part(std::string_view run) {
 // The characters read back from a break for the run that ends its line.
 constexpr size_t kMaxTailRead = 64;
 
-// Characters of the runs that make up tokens and assigned values.
-bool is_token_alphabet(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-         c == '.' || c == '+' || c == '/' || c == '=' || c == '~';
+// What a byte is to the runs that make up tokens and assigned values: of
+// their alphabet, and which of the marks a line's first run is judged by.
+enum ByteKind : uint8_t {
+  kAlphabet = 1,   // letters, digits and - _ . + / = ~
+  kGenerated = 2,  // a digit or a capital
+  kSlash = 4,
+  kEquals = 8,
+};
+
+constexpr std::array<uint8_t, 256> byte_kinds() {
+  std::array<uint8_t, 256> kinds{};
+  for (int c = 0; c < 256; ++c) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool upper = c >= 'A' && c <= 'Z';
+    const bool alphabet = digit || upper || (c >= 'a' && c <= 'z') || c == '_' || c == '-' || c == '.' ||
+                          c == '+' || c == '/' || c == '=' || c == '~';
+    kinds[static_cast<size_t>(c)] =
+        static_cast<uint8_t>((alphabet ? kAlphabet : 0) | (digit || upper ? kGenerated : 0) |
+                             (c == '/' ? kSlash : 0) | (c == '=' ? kEquals : 0));
+  }
+  return kinds;
 }
+constexpr std::array<uint8_t, 256> kByteKinds = byte_kinds();
+
+uint8_t kind_of(char c) { return kByteKinds[static_cast<unsigned char>(c)]; }
+
+bool is_token_alphabet(char c) { return (kind_of(c) & kAlphabet) != 0; }
 
 // Where the run of token characters that ends lines[i] starts, read back no
 // further than cuts_a_token reads: over the lines before it too, while each
@@ -291,22 +317,20 @@ bool cuts_a_token(std::string_view text, const std::vector<Line>& lines, const s
   // The next line's run first: most lines go on with a word or a name,
   // which settles the break without reading back.
   size_t after = next.start;
-  bool generated = false;
-  while (after < next.end && is_token_alphabet(text[after])) {
-    const char c = text[after];
-    generated = generated || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
-    ++after;
-  }
+  uint8_t kinds = 0;
+  for (uint8_t kind; after < next.end && ((kind = kind_of(text[after])) & kAlphabet) != 0; ++after)
+    kinds |= kind;
   const std::string_view head = text.substr(next.start, after - next.start);
-  if (head.size() < kMinHead || !generated || head.find('/') != std::string_view::npos ||
-      !has_generated_part(head))
-    return false;
+  if (head.size() < kMinHead || (kinds & kGenerated) == 0 || (kinds & kSlash) != 0) return false;
   // "name=value" or "name: value" starts a line of its own; a token holds
-  // "=" only as its padding or between random parts.
-  const size_t sign = head.find_first_of(":=");
-  if (sign != std::string_view::npos && head.find_first_not_of('=', sign) != std::string_view::npos &&
-      names_a_variable(head.substr(0, sign)))
-    return false;
+  // "=" only as its padding or between random parts. The token alphabet
+  // holds no colon, so the run's first sign is its first "=".
+  if ((kinds & kEquals) != 0) {
+    const size_t sign = head.find('=');
+    if (head.find_first_not_of('=', sign) != std::string_view::npos && names_a_variable(head.substr(0, sign)))
+      return false;
+  }
+  if (!has_generated_part(head)) return false;
   const size_t tail_start = tail_run_start(text, lines, breaks, i);
   bool upper = false;
   bool lower = false;
@@ -360,16 +384,73 @@ size_t map_end(const std::vector<Piece>& pieces, size_t at) {
 constexpr std::string_view kPrivateKeyRow = "private_key_pem";
 constexpr std::string_view kPuttyKeyRow = "putty_private_key";
 
-// Puts a finding of a joined text back into the text's findings: one that
-// lies inside an earlier finding adds nothing, one that holds earlier
-// findings takes their place.
-void place(SecretMatch mapped, std::vector<SecretMatch>& found) {
-  const bool inside_another = std::any_of(found.begin(), found.end(), [&](const SecretMatch& f) {
-    return f.start <= mapped.start && mapped.end <= f.end;
+// Puts the findings of the joined texts back into the text's findings, each
+// in turn: one that lies inside an earlier finding adds nothing, one that
+// holds earlier findings takes their place. The findings that remain keep
+// their order, and the placed ones follow in the order placed.
+//
+// Comparing each placed finding with every finding would cost the product
+// of their numbers, which a text of wrapped lines dense with assignments
+// makes quadratic. Both questions are asked of the findings sorted by
+// start instead: whether one starting at or before a finding reaches its
+// end (the largest end of those, kept in a tree of prefix maxima; a
+// finding once taken in counts even after it is dropped, since whatever
+// dropped it holds all it held), and which of those starting inside it end
+// inside it (a walk over the starts it covers).
+void place_all(const std::vector<SecretMatch>& mapped, std::vector<SecretMatch>& found) {
+  if (mapped.empty()) return;
+  const size_t originals = found.size();
+  const size_t n = originals + mapped.size();
+  auto at = [&](size_t id) -> const SecretMatch& {
+    return id < originals ? found[id] : mapped[id - originals];
+  };
+  std::vector<size_t> by_start(n);
+  for (size_t id = 0; id < n; ++id) by_start[id] = id;
+  std::sort(by_start.begin(), by_start.end(), [&](size_t a, size_t b) {
+    return at(a).start != at(b).start ? at(a).start < at(b).start : a < b;
   });
-  if (inside_another) return;
-  std::erase_if(found, [&](const SecretMatch& f) { return mapped.start <= f.start && f.end <= mapped.end; });
-  found.push_back(std::move(mapped));
+  std::vector<size_t> place_of(n);
+  for (size_t p = 0; p < n; ++p) place_of[by_start[p]] = p;
+  // Ends plus one, so that no finding (0) is told from one ending at 0.
+  std::vector<uint64_t> reach(n + 1, 0);
+  auto take_in = [&](size_t id) {
+    for (size_t p = place_of[id] + 1; p <= n; p += p & (~p + 1))
+      reach[p] = std::max(reach[p], at(id).end + 1);
+  };
+  auto reach_before = [&](size_t count) {
+    uint64_t most = 0;
+    for (size_t p = count; p > 0; p -= p & (~p + 1)) most = std::max(most, reach[p]);
+    return most;
+  };
+  enum : uint8_t { kAbsent, kKept, kDropped };
+  std::vector<uint8_t> state(n, kAbsent);
+  for (size_t id = 0; id < originals; ++id) {
+    state[id] = kKept;
+    take_in(id);
+  }
+  auto first_starting_after = [&](uint64_t position) {
+    return static_cast<size_t>(
+        std::upper_bound(by_start.begin(), by_start.end(), position,
+                         [&](uint64_t value, size_t id) { return value < at(id).start; }) -
+        by_start.begin());
+  };
+  for (size_t id = originals; id < n; ++id) {
+    const SecretMatch& m = at(id);
+    if (reach_before(first_starting_after(m.start)) >= m.end + 1) continue;
+    const auto from = std::lower_bound(by_start.begin(), by_start.end(), m.start,
+                                       [&](size_t other, uint64_t value) { return at(other).start < value; });
+    for (auto p = from; p != by_start.end() && at(*p).start <= m.end; ++p) {
+      if (state[*p] == kKept && at(*p).end <= m.end) state[*p] = kDropped;
+    }
+    state[id] = kKept;
+    take_in(id);
+  }
+  std::vector<SecretMatch> placed;
+  placed.reserve(n);
+  for (size_t id = 0; id < n; ++id) {
+    if (state[id] == kKept) placed.push_back(at(id));
+  }
+  found.swap(placed);
 }
 
 // Whether the break after lines[i] cuts a token: by the lines' widths, or
@@ -389,6 +470,9 @@ void add_joined_runs(const TextScan& scan, const std::vector<Line>& lines, const
                      std::vector<SecretMatch>& found) {
   std::string_view text = scan.text();
   const std::string_view trimmed = scan.trimmed();
+  // The runs lie apart, so no finding of one can lie inside or hold one of
+  // another: placing them all after the last run places each as in its turn.
+  std::vector<SecretMatch> mapped_all;
   size_t i = 0;
   while (i + 1 < lines.size()) {
     if (!breaks[i]) {
@@ -414,10 +498,11 @@ void add_joined_runs(const TextScan& scan, const std::vector<Line>& lines, const
       SecretMatch mapped = m;
       mapped.start = map_start(pieces, m.start);
       mapped.end = map_end(pieces, m.end);
-      place(std::move(mapped), found);
+      mapped_all.push_back(mapped);
     }
     ++i;
   }
+  place_all(mapped_all, found);
 }
 
 // A finding that ends where its line is cut goes on over the lines that

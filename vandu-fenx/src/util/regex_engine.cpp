@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "util/regex_profile.h"
@@ -322,6 +323,108 @@ bool may_be_caseless(std::string_view p) {
   return false;
 }
 
+// The code point of the UTF-8 sequence at p[i] (valid UTF-8), and its length.
+char32_t code_point_at(std::string_view p, size_t i, size_t& length) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(p[i + k]); };
+  const unsigned char lead = byte(0);
+  length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  char32_t c = lead & (0x7F >> length);
+  for (size_t k = 1; k < length && i + k < p.size(); ++k) c = (c << 6) | (byte(k) & 0x3F);
+  return c;
+}
+
+// The two characters outside ASCII that match ASCII letters when case is
+// ignored: U+017F onto s, U+212A onto k.
+bool folds_onto_ascii(char32_t c) { return c == 0x17F || c == 0x212A; }
+
+// For a pattern with characters outside ASCII, a pattern in byte mode that
+// finds on an all-ASCII subject exactly what it finds there: each character
+// outside ASCII becomes the byte 0x80, which no such subject holds, as no
+// character outside ASCII matches an ASCII character. A quantifier then
+// repeats that byte as it repeated the character (zero times, on such a
+// subject), a class keeps its ASCII members and the ASCII part of a range
+// from an ASCII character up, and a negated class still takes every ASCII
+// byte it took. None where that does not hold or cannot be told by this
+// reading: a character or a class range that holds one folding onto an
+// ASCII letter, quoted text (\Q...\E, where "\x80" would be four
+// characters), extended mode (which skips blanks outside ASCII), comments,
+// POSIX classes and verbs. A character written by a number above 0xFF does
+// not compile in byte mode, which leaves the pattern without the form.
+std::optional<std::string> ascii_subject_form(std::string_view p) {
+  for (std::string_view unread : {"\\Q", "(?#", "(*"}) {
+    if (p.find(unread) != std::string_view::npos) return std::nullopt;
+  }
+  // A POSIX class, "[:alpha:]"; "[:=]" is a class of two signs.
+  for (size_t at = p.find("[:"); at != std::string_view::npos; at = p.find("[:", at + 1)) {
+    size_t k = at + 2;
+    while (k < p.size() && ((p[k] >= 'a' && p[k] <= 'z') || p[k] == '^')) ++k;
+    if (k > at + 2 && p.substr(k, 2) == ":]") return std::nullopt;
+  }
+  for (size_t at = p.find("(?"); at != std::string_view::npos; at = p.find("(?", at + 2)) {
+    for (size_t i = at + 2; i < p.size() && p[i] != ')' && p[i] != ':'; ++i) {
+      if (p[i] == 'x') return std::nullopt;
+    }
+  }
+  std::string out;
+  out.reserve(p.size());
+  size_t class_open = std::string::npos;  // where in `out` the open class's members begin
+  char32_t last_member = 0;               // the class's last member, the start of a range
+  bool range = false;                     // a '-' after a member
+  auto covers_a_fold = [](char32_t from, char32_t to) {
+    return (from <= 0x17F && to >= 0x17F) || (from <= 0x212A && to >= 0x212A);
+  };
+  for (size_t i = 0; i < p.size();) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    // An escaped character outside ASCII is that character.
+    const bool escaped_wide = c == '\\' && i + 1 < p.size() && static_cast<unsigned char>(p[i + 1]) >= 0x80;
+    if (c >= 0x80 || escaped_wide) {
+      if (escaped_wide) ++i;
+      size_t length = 0;
+      const char32_t point = code_point_at(p, i, length);
+      if (folds_onto_ascii(point)) return std::nullopt;
+      if (class_open != std::string::npos && range && covers_a_fold(last_member, point)) return std::nullopt;
+      out += "\\x80";
+      last_member = point;
+      range = false;
+      i += length;
+      continue;
+    }
+    if (c == '\\' && i + 1 < p.size()) {
+      out.append(p.substr(i, 2));
+      // An escape that starts or ends a range is ASCII, or a number that
+      // byte mode takes only up to 0xFF.
+      last_member = 0x7F;
+      range = false;
+      i += 2;
+      continue;
+    }
+    if (class_open == std::string::npos) {
+      if (c == '[') {
+        class_open = out.size() + 1;
+        if (i + 1 < p.size() && p[i + 1] == '^') {
+          out += "[^";
+          class_open = out.size();
+          i += 2;
+          continue;
+        }
+      }
+    } else if (c == ']' && out.size() > class_open) {
+      class_open = std::string::npos;
+    } else if (c == '-' && out.size() > class_open) {
+      range = true;
+      out.push_back('-');
+      ++i;
+      continue;
+    } else {
+      last_member = c;
+    }
+    range = false;
+    out.push_back(static_cast<char>(c));
+    ++i;
+  }
+  return out;
+}
+
 // The classes of the characters outside ASCII, asked of the engine's own
 // Unicode mode one block of 256 code points at a time, on first need.
 constexpr char32_t kLastCodePoint = 0x10FFFF;
@@ -378,6 +481,9 @@ struct Regex::Code {
   // (see narrow_text.h), and whether the pattern may compare letters without
   // case.
   bool has_twin = false;
+  // For a pattern with characters outside ASCII, the text its twin is
+  // compiled from (see ascii_subject_form); empty for an all-ASCII one.
+  std::string twin_pattern;
   bool narrow_ok = false;
   bool caseless = false;
   // Set by whichever form is compiled first; both have the same groups.
@@ -643,10 +749,11 @@ pcre2_code* Regex::Code::compile_form(bool byte_mode, bool anchored) const {
   // user pattern may not have.
   const uint32_t anchoring = anchored ? PCRE2_ANCHORED | PCRE2_NO_START_OPTIMIZE : 0;
   const uint32_t flags = (byte_mode ? kAsciiCompileFlags : kCompileFlags) | anchoring;
+  const std::string& text = byte_mode && !twin_pattern.empty() ? twin_pattern : pattern;
   int error = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* made = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
-                                   &error, &offset, context.get());
+  pcre2_code* made = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), flags, &error,
+                                   &offset, context.get());
   // Whichever form is compiled first tells the groups; all forms have the same.
   if (made != nullptr) {
     uint32_t groups = 0;
@@ -832,6 +939,11 @@ Regex Regex::compile_builtin(const char* pattern) {
     code->has_twin = true;
     code->narrow_ok = asks_only_classes(code->pattern);
     code->caseless = may_be_caseless(code->pattern);
+  } else if (std::optional<std::string> form = ascii_subject_form(code->pattern)) {
+    // Its characters outside ASCII are gone from the twin, so it serves
+    // all-ASCII subjects only, never narrowed ones.
+    code->has_twin = true;
+    code->twin_pattern = std::move(*form);
   }
   return Regex(std::move(code));
 }

@@ -545,6 +545,22 @@ TEST(Secrets, TokensCutByLineBreaksAreMaskedWhole) {
   ASSERT_EQ(names_in(found), std::vector<std::string>{"private_key_pem"});
   EXPECT_EQ(found[0].end, cut.find("\nmore"));
 
+  // Assignments hard-wrapped at 80 columns, the breaks inside their names
+  // and values: each is one finding, whole, however the break cuts it, and
+  // none lies inside another.
+  std::string flowing;
+  for (int i = 0; i < 40; ++i) flowing += "pwd=Ab12cd34 ";
+  std::string wrapped;
+  for (size_t i = 0; i < flowing.size(); i += 80) wrapped += flowing.substr(i, 80) + "\n";
+  found = detect_secrets(wrapped);
+  ASSERT_EQ(found.size(), 40u);
+  for (size_t i = 0; i < found.size(); ++i) {
+    std::string value = wrapped.substr(found[i].start, found[i].end - found[i].start);
+    std::erase(value, '\n');
+    EXPECT_EQ(value, "Ab12cd34") << i;
+    if (i > 0) EXPECT_LE(found[i - 1].end, found[i].start) << i;
+  }
+
   // Lines that each start with their own name are not one token.
   const std::string names = "API_TIMEOUT=30s\nAZURE_REGION=westeurope2\nSESSION_TTL=8h30mAbc9\n";
   for (const SecretMatch& m : detect_secrets(names))

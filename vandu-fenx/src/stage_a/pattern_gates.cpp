@@ -225,10 +225,17 @@ bool is_phone_byte(char c) {
 
 bool is_iban_body_byte(char c) { return is_digit(c) || is_capital(c) || c == ' '; }
 
-// The signs after a run of digits that some digit shape goes on with.
+// The signs after a run of digits that some digit shape goes on with, and
+// the bytes before a run that some shape starts from (an IBAN's capitals, a
+// phone number's plus sign or parenthesis).
 constexpr std::array<bool, 256> kSignAfterRun = [] {
   std::array<bool, 256> set{};
   for (char c : std::string_view(".:-/")) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}();
+constexpr std::array<bool, 256> kLeadBeforeRun = [] {
+  std::array<bool, 256> set{};
+  for (char c : std::string_view("+(ABCDEFGHIJKLMNOPQRSTUVWXYZ")) set[static_cast<unsigned char>(c)] = true;
   return set;
 }();
 
@@ -314,9 +321,11 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
     last_end = i;
     if (chain >= kChainDigits) found.digit_run_13 = true;
     // Two capitals and two digits, then at least ten capitals, digits or
-    // blanks (both IBAN patterns need that many more).
-    if (!found.iban_start && run >= 2 && is_capital(before) && start >= 2 && is_capital(t[start - 2]) &&
-        start + 12 <= n &&
+    // blanks (both IBAN patterns need that many more). Like the marked phone
+    // numbers below, only behind one test of the byte before the run.
+    const bool lead_before = kLeadBeforeRun[static_cast<unsigned char>(before)];
+    if (lead_before && !found.iban_start && run >= 2 && is_capital(before) && start >= 2 &&
+        is_capital(t[start - 2]) && start + 12 <= n &&
         std::all_of(t.begin() + static_cast<std::ptrdiff_t>(start + 2),
                     t.begin() + static_cast<std::ptrdiff_t>(start + 12), is_iban_body_byte)) {
       found.iban_start = true;
@@ -361,8 +370,9 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
         found.phone_groups = true;
       }
     }
-    if (!found.phone_marked && ((before == '+' && start > 0 && plus_phone_at(t, start)) ||
-                                (before == '(' && start > 0 && run == 3 && paren_phone_at(t, i)))) {
+    if (lead_before && !found.phone_marked &&
+        ((before == '+' && start > 0 && plus_phone_at(t, start)) ||
+         (before == '(' && start > 0 && run == 3 && paren_phone_at(t, i)))) {
       found.phone_marked = true;
     }
   };

@@ -225,6 +225,20 @@ bool is_phone_byte(char c) {
 
 bool is_iban_body_byte(char c) { return is_digit(c) || is_capital(c) || c == ' '; }
 
+// The signs after a run of digits that some digit shape goes on with, and
+// the bytes before a run that some shape starts from (an IBAN's capitals, a
+// phone number's plus sign or parenthesis).
+constexpr std::array<bool, 256> kSignAfterRun = [] {
+  std::array<bool, 256> set{};
+  for (char c : std::string_view(".:-/")) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}();
+constexpr std::array<bool, 256> kLeadBeforeRun = [] {
+  std::array<bool, 256> set{};
+  for (char c : std::string_view("+(ABCDEFGHIJKLMNOPQRSTUVWXYZ")) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}();
+
 // One to three digits from `at`; their count, or 0.
 size_t short_group_at(std::string_view t, size_t at) {
   size_t k = 0;
@@ -291,64 +305,75 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
   size_t stretch_end = 0;                    // one past the phone-like stretch examined last
   size_t chain = 0;                          // digits of the chain the last run belongs to
   size_t last_end = std::string_view::npos;  // one past the last run
-  // The checks of one run of digits from start up to i.
+  // The checks of one run of digits from start up to i. Most runs stand
+  // between letters, blanks and the like: the checks that need a sign
+  // right after the run (a dot, a colon, a hyphen or a slash) or right
+  // before it (a plus sign or a parenthesis) are made only behind one test
+  // of that byte.
   auto judge = [&](size_t start, size_t i) {
     const size_t run = i - start;
+    const char before = start > 0 ? t[start - 1] : '\0';
+    const char after = i < n ? t[i] : '\0';
     // Runs joined by a single blank or hyphen form one chain.
-    bool joined = last_end != std::string_view::npos && last_end + 1 == start &&
-                  (t[last_end] == ' ' || t[last_end] == '-');
+    const bool joined =
+        last_end != std::string_view::npos && last_end + 1 == start && (before == ' ' || before == '-');
     chain = joined ? chain + run : run;
     last_end = i;
     if (chain >= kChainDigits) found.digit_run_13 = true;
     // Two capitals and two digits, then at least ten capitals, digits or
-    // blanks (both IBAN patterns need that many more).
-    if (!found.iban_start && run >= 2 && start >= 2 && is_capital(t[start - 2]) && is_capital(t[start - 1]) &&
-        start + 12 <= n &&
+    // blanks (both IBAN patterns need that many more). Like the marked phone
+    // numbers below, only behind one test of the byte before the run.
+    const bool lead_before = kLeadBeforeRun[static_cast<unsigned char>(before)];
+    if (lead_before && !found.iban_start && run >= 2 && is_capital(before) && start >= 2 &&
+        is_capital(t[start - 2]) && start + 12 <= n &&
         std::all_of(t.begin() + static_cast<std::ptrdiff_t>(start + 2),
                     t.begin() + static_cast<std::ptrdiff_t>(start + 12), is_iban_body_byte)) {
       found.iban_start = true;
     }
     // A digit, at least six phone bytes and a digit: the stretch of phone
     // bytes from this run on, up to its last digit, holds eight bytes or more.
-    // Each shape is looked for only until it is found.
+    // The run's own digits are phone bytes; the stretch is read on from its
+    // end. Each shape is looked for only until it is found.
     if (!found.phone_digits && start >= stretch_end) {
-      size_t j = start;
-      size_t last_digit = start;
+      size_t j = i;
+      size_t last_digit = i - 1;
       for (; j < n && is_phone_byte(t[j]); ++j) {
         if (is_digit(t[j])) last_digit = j;
       }
       stretch_end = j;
       if (last_digit - start + 1 >= kPhoneBytes) found.phone_digits = true;
     }
-    // Most runs end in neither a dot nor a colon.
-    const char after = i < n ? t[i] : '\0';
-    if (!found.dotted_quad && after == '.' && run <= 3 && (start == 0 || !is_ascii_word_byte(t[start - 1]))) {
-      if (dotted_quad_at(t, start)) found.dotted_quad = true;
+    if (kSignAfterRun[static_cast<unsigned char>(after)]) {
+      const bool word_before = start > 0 && is_ascii_word_byte(before);
+      if (!found.dotted_quad && after == '.' && run <= 3 && !word_before) {
+        if (dotted_quad_at(t, start)) found.dotted_quad = true;
+      }
+      if (after == ':' && run >= 2 && i + 2 < n && digit_at(i + 1) && digit_at(i + 2))
+        found.clock_time = true;
+      // Two digits after a blank after a digit, then :dd:dd and a blank.
+      if (!found.syslog_clock && run == 2 && start >= 2 && before == ' ' && is_digit(t[start - 2]) &&
+          after == ':' && digits_at(t, i, {1, 2}) && byte_at_is(t, i + 3, ":") && digits_at(t, i, {4, 5}) &&
+          byte_at_is(t, i + 6, " ")) {
+        found.syslog_clock = true;
+      }
+      // Four digits, then -dd-dd (or with slashes), a blank or T, and hh:mm.
+      if (!found.iso_stamp && run == 4 && byte_at_is(t, i, "-/") && digits_at(t, i, {1, 2}) &&
+          byte_at_is(t, i + 3, "-/") && digits_at(t, i, {4, 5}) && byte_at_is(t, i + 6, " T") &&
+          digits_at(t, i, {7, 8}) && byte_at_is(t, i + 9, ":") && digits_at(t, i, {10, 11})) {
+        found.iso_stamp = true;
+      }
+      // Three digits after a word boundary, then 3 and 4 digits, each after a
+      // hyphen or dot.
+      if (run == 3 && !word_before && i + 8 < n && is_dash_or_dot(after) && digit_at(i + 1) &&
+          digit_at(i + 2) && digit_at(i + 3) && is_dash_or_dot(t[i + 4]) && digit_at(i + 5) &&
+          digit_at(i + 6) && digit_at(i + 7) && digit_at(i + 8)) {
+        found.phone_groups = true;
+      }
     }
-    if (after == ':' && run >= 2 && i + 2 < n && digit_at(i + 1) && digit_at(i + 2)) found.clock_time = true;
-    if (!found.phone_marked && start > 0 &&
-        ((t[start - 1] == '+' && plus_phone_at(t, start)) ||
-         (t[start - 1] == '(' && run == 3 && paren_phone_at(t, i)))) {
+    if (lead_before && !found.phone_marked &&
+        ((before == '+' && start > 0 && plus_phone_at(t, start)) ||
+         (before == '(' && start > 0 && run == 3 && paren_phone_at(t, i)))) {
       found.phone_marked = true;
-    }
-    // Two digits after a blank after a digit, then :dd:dd and a blank.
-    if (!found.syslog_clock && run == 2 && start >= 2 && t[start - 1] == ' ' && is_digit(t[start - 2]) &&
-        after == ':' && digits_at(t, i, {1, 2}) && byte_at_is(t, i + 3, ":") && digits_at(t, i, {4, 5}) &&
-        byte_at_is(t, i + 6, " ")) {
-      found.syslog_clock = true;
-    }
-    // Four digits, then -dd-dd (or with slashes), a blank or T, and hh:mm.
-    if (!found.iso_stamp && run == 4 && byte_at_is(t, i, "-/") && digits_at(t, i, {1, 2}) &&
-        byte_at_is(t, i + 3, "-/") && digits_at(t, i, {4, 5}) && byte_at_is(t, i + 6, " T") &&
-        digits_at(t, i, {7, 8}) && byte_at_is(t, i + 9, ":") && digits_at(t, i, {10, 11})) {
-      found.iso_stamp = true;
-    }
-    // Three digits after a word boundary, then 3 and 4 digits, each after a
-    // hyphen or dot.
-    if (run == 3 && (start == 0 || !is_ascii_word_byte(t[start - 1])) && i + 8 < n && is_dash_or_dot(t[i]) &&
-        digit_at(i + 1) && digit_at(i + 2) && digit_at(i + 3) && is_dash_or_dot(t[i + 4]) &&
-        digit_at(i + 5) && digit_at(i + 6) && digit_at(i + 7) && digit_at(i + 8)) {
-      found.phone_groups = true;
     }
   };
   // The runs are found from the digits of a block of bytes at a time: one
@@ -363,7 +388,8 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
       bits = end - block >= kDigitBlock ? 0 : bits & (~uint64_t{0} << (end - block));
     };
     if (done > block) passed(done);
-    while (bits != 0 && !found.all()) {
+    // The shapes found stay found: the block's runs are judged to its end.
+    while (bits != 0) {
       const size_t from = static_cast<size_t>(__builtin_ctzll(bits));
       const uint64_t stops = ~(bits >> from);
       size_t end =

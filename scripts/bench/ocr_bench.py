@@ -7,7 +7,11 @@ class: up to 1280 px on the long side, up to 2880 px, 4K and above, and tall
 captures (at least three times as high as wide).
 
 usage: ocr_bench.py path/to/fenx [--threads N] [--runs N] [--set small|captures|held-out|varied]
-                    [--clock cpu|wall] [--without-fallback] [--only NAME...]
+                    [--clock cpu|wall] [--without-fallback] [--baseline OTHER_FENX] [--only NAME...]
+
+`--baseline` times another build of fenx on PP-OCR in the same turns
+("PP-OCR base"), so that a change is measured against the build before it
+under the same load.
 
 Times are processor seconds (user and system) of each engine's process by
 default: on a shared machine they change far less with the other load than
@@ -131,6 +135,7 @@ def main():
     parser.add_argument("--clock", choices=["cpu", "wall"], default="cpu")
     parser.add_argument("--only", nargs="*", default=[], help="image names (without extension) to time")
     parser.add_argument("--without-fallback", action="store_true", help="time PP-OCR and the CLI only")
+    parser.add_argument("--baseline", help="another fenx to time on PP-OCR in the same turns")
     args = parser.parse_args()
     global CLOCK
     CLOCK = args.clock
@@ -147,6 +152,9 @@ def main():
     ]
     if args.without_fallback:
         engines = [engine for engine in engines if engine[0] != "fallback"]
+    if args.baseline:
+        engines.insert(1, ("PP-OCR base", lambda image: run_fenx(args.baseline, ppocr_home, image, args.threads),
+                           PPOCR_IDS))
 
     print(f"threads {args.threads}, median of {args.runs} runs; {args.clock} time in seconds")
     header = f"{'image':<20}" + "".join(f" {name + ' s':>11} {name + ' CER':>13}" for name, _, _ in engines)
@@ -183,8 +191,9 @@ def main():
         row += f" {totals[name][0] / len(images):>11.2f} {totals[name][1] / len(images):>13.3f}"
     print(row)
     print()
+    base = " PP-OCR/base" if args.baseline else ""
     print(f"{'size class':<20} {'images':>6}" + "".join(f" {name + ' s':>11} {name + ' CER':>13}" for name, _, _ in engines)
-          + f" {'PP-OCR/CLI':>11}")
+          + f" {'PP-OCR/CLI':>11}" + base)
     for c in SIZE_CLASSES:
         group = classes[c]
         count = group["CLI"][2]
@@ -194,6 +203,8 @@ def main():
         for name, _, _ in engines:
             row += f" {group[name][0]:>11.2f} {group[name][1] / count:>13.3f}"
         row += f" {group['PP-OCR'][0] / max(group['CLI'][0], 1e-9):>10.2f}x"
+        if args.baseline:
+            row += f" {group['PP-OCR'][0] / max(group['PP-OCR base'][0], 1e-9):>10.2f}x"
         print(row)
     ppocr, cli = totals["PP-OCR"][0], totals["CLI"][0]
     line = f"time against the CLI: PP-OCR {ppocr / cli:.2f}x (goal 1.5x)"

@@ -84,21 +84,34 @@ class LoadedOcrEngine : public OcrEngine {
 
  private:
   Result<OcrResult> read_with_ppocr(const DecodedImage& rgb, size_t& regions) {
-    auto read = recognize_image(*ppocr_, rgb, &regions);
+    // Tesseract reads PP-OCR's lines of small text a second time, to mend
+    // the letters the recogniser runs together there.
+    const LineReader second_reader = [this](const DecodedImage& line) -> std::optional<std::string> {
+      if (!tesseract_loaded()) return std::nullopt;
+      auto read = run_tesseract(*tesseract_, line);
+      if (!read.ok()) return std::nullopt;
+      return std::move(read->text);
+    };
+    auto read = recognize_image(*ppocr_, rgb, &regions, second_reader);
     if (!read.ok()) return read;
     return keep_enough_text(std::move(*read));
   }
 
-  Result<OcrResult> read_with_tesseract(const DecodedImage& rgb) {
-    if (!tesseract_) {
-      if (tesseract_error_) return make_error(*tesseract_error_);
-      auto loaded = load_tesseract_(models_folder_);
-      if (!loaded.ok()) {
-        tesseract_error_ = loaded.error();
-        return make_error(*tesseract_error_);
-      }
-      tesseract_.emplace(std::move(*loaded));
+  // Loads Tesseract the first time it is needed; false when it cannot be.
+  bool tesseract_loaded() {
+    if (tesseract_) return true;
+    if (tesseract_error_) return false;
+    auto loaded = load_tesseract_(models_folder_);
+    if (!loaded.ok()) {
+      tesseract_error_ = loaded.error();
+      return false;
     }
+    tesseract_.emplace(std::move(*loaded));
+    return true;
+  }
+
+  Result<OcrResult> read_with_tesseract(const DecodedImage& rgb) {
+    if (!tesseract_loaded()) return make_error(*tesseract_error_);
     auto read = run_tesseract(*tesseract_, rgb);
     if (!read.ok()) return read;
     return keep_enough_text(std::move(*read));

@@ -35,7 +35,9 @@ std::string ppocr_fallback_notice(const std::string& error);
 //
 // When PP-OCR finds no text in an image that looks drawn on a screen or a
 // page (or in which its detector found text it could not read), Tesseract,
-// loaded the first time it is needed, reads the image too.
+// loaded the first time it is needed, reads the image too; it also reads
+// PP-OCR's Latin lines of small text again, to restore the letters PP-OCR
+// ran together there (recognize_image).
 Result<std::unique_ptr<OcrEngine>> load_ocr(const std::filesystem::path& models_folder,
                                             std::vector<std::string>& warnings);
 Result<std::unique_ptr<OcrEngine>> load_ocr(const std::filesystem::path& models_folder,

@@ -14,6 +14,7 @@
 #include "models/registry.h"
 #include "models/speed.h"
 #include "platform/files.h"
+#include "stage_b/ocr/collapsed_words.h"
 #include "stage_b/ocr/detector_tiles.h"
 #include "stage_b/ocr/latin_line.h"
 #include "stage_b/ocr/line_crop.h"
@@ -47,6 +48,10 @@ constexpr uint32_t kMinPaddedAspect = 4;
 constexpr int64_t kRgbPlanes = 3;
 // The detector's input sides are multiples of this.
 constexpr uint32_t kDetectorStep = 32;
+// Line crops at most this high (in source pixels) hold text of about 17 px
+// and less, where the recogniser has few time steps a glyph and runs
+// narrow and doubled letters together; they are read a second time.
+constexpr uint32_t kSmallTextCropHeight = 30;
 // Fewer OCR threads than this build the two sessions one after the other.
 constexpr uint64_t kThreadsToBuildTogether = 2;
 
@@ -250,7 +255,8 @@ Result<PpOcrEngine> start_ppocr(const std::filesystem::path& models_folder) {
   return assemble(models_folder, RecogniserWait::go_on);
 }
 
-Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image, size_t* regions) {
+Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image, size_t* regions,
+                                  const LineReader& second_reader) {
   DecodedImage converted;
   // Transparent text is laid over a background it shows against.
   if (image.layout != PixelLayout::rgb8) converted = flatten_alpha(image);
@@ -277,7 +283,12 @@ Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image
     if (!line.ok()) return std::move(line).take_error();
     if (!line_kept(*line)) continue;
     covered += static_cast<double>(region.rect.width) * region.rect.height;
-    lines.push_back({region, tidy_latin_line(line->text)});
+    std::string text = tidy_latin_line(line->text);
+    if (second_reader && line_image.height <= kSmallTextCropHeight && is_latin_line(text) &&
+        may_hold_run_together(text))
+      if (const std::optional<std::string> other = second_reader(line_image))
+        text = restore_collapsed_words(text, *other);
+    lines.push_back({region, std::move(text)});
   }
 
   sort_reading_order(lines);

@@ -2,6 +2,8 @@
 // The preferred OCR engine: a PP-OCR text detector and line recogniser run
 // through ONNX Runtime, with their pre- and post-processing.
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +36,16 @@ Result<PpOcrEngine> start_ppocr(const std::filesystem::path& models_folder);
 // process's speed (speed.h) as its intra-op threads.
 Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path);
 
+// A second reader of one line image (8-bit RGB, in source pixels): its
+// text, or nothing when it cannot read it.
+using LineReader = std::function<std::optional<std::string>(const DecodedImage& line)>;
+
 // The lines read in one image, in reading order; nothing is kept between
 // calls. `regions`, when given, is set to the number of text regions the
-// detector found, read or not.
-Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image, size_t* regions = nullptr);
+// detector found, read or not. `second_reader`, when given, reads each
+// Latin line of small text again, and the letters the recogniser ran
+// together there are restored from its reading (collapsed_words.h).
+Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image, size_t* regions = nullptr,
+                                  const LineReader& second_reader = {});
 
 }  // namespace fenx

@@ -36,12 +36,6 @@ namespace {
 
 constexpr const char* kRenderer = "render_capture_set.py";
 const std::set<std::string> kImageExtensions = {".png", ".jpg", ".gif", ".webp", ".bmp"};
-// A class the CLI reads all but perfectly (mean below this) leaves no half
-// to beat: there PP-OCR's mean is held to the CLI's.
-constexpr double kAllButPerfect = 0.01;
-// Where the CLI reads an image (almost) perfectly, PP-OCR may trail it by
-// this much: a dropped full stop or a lost word space on a long page.
-constexpr double kCloseEnough = 0.015;
 // The tesseract programs that read the set while PP-OCR does.
 constexpr size_t kCliReaders = 2;
 // An error rate at which an image counts as not read.
@@ -113,7 +107,7 @@ class CaptureSetCer : public ::testing::TestWithParam<SizeClass> {
     for (std::thread& reader : cli_readers) reader.join();
 
     double pp_total = 0.0, cli_total = 0.0;
-    std::vector<std::string> unread, behind;
+    std::vector<std::string> unread;
     for (size_t i = 0; i < images.size(); ++i) {
       if (!pp_read[i]) continue;
       const auto& path = images[i];
@@ -127,20 +121,16 @@ class CaptureSetCer : public ::testing::TestWithParam<SizeClass> {
       if (pp >= kUnread && cli >= kUnread) {
         unread.push_back(name);
       } else {
-        EXPECT_LE(pp, std::max(cli, kCloseEnough)) << name << "\n" << pp_texts[i];
-        if (pp > cli) behind.push_back(name);
+        EXPECT_LE(pp, cli) << name << "\n" << pp_texts[i];
       }
       pp_total += pp;
       cli_total += cli;
     }
     const double n = static_cast<double>(std::max<size_t>(images.size(), 1));
     std::printf("mean                                 PP-OCR %.4f  CLI %.4f\n", pp_total / n, cli_total / n);
-    const double cli_mean = cli_total / n;
-    EXPECT_LE(pp_total / n, cli_mean < kAllButPerfect ? cli_mean : 0.5 * cli_mean);
-    // What PP-OCR reads a little worse than the CLI, and what neither reads,
-    // is named, not hidden in the mean.
-    std::printf("behind the CLI: %s\nread by neither: %s\n", ::testing::PrintToString(behind).c_str(),
-                ::testing::PrintToString(unread).c_str());
+    EXPECT_LE(pp_total / n, 0.5 * cli_total / n);
+    // What neither engine reads is named, not hidden in the mean.
+    std::printf("read by neither: %s\n", ::testing::PrintToString(unread).c_str());
     return images.size();
   }
 

@@ -78,6 +78,32 @@ TEST_F(PpOcrEngineTest, ImagesWithoutTextGiveNothing) {
   }
 }
 
+TEST_F(PpOcrEngineTest, SmallTextLinesAreReadASecondTimeAndTheirRunTogetherLettersRestored) {
+  auto engine = load_ppocr(models.path());
+  ASSERT_TRUE(engine.ok()) << engine.error();
+  // The second reader writes a word no page holds, whose letters run
+  // together into the page's word: only where it is asked is it taken.
+  struct Case {
+    int font_pt;  // at 100 dpi: 10 pt is 14 px, 24 pt is 33 px
+    bool read_twice;
+  };
+  for (const Case c : {Case{10, true}, Case{24, false}}) {
+    std::vector<uint32_t> heights;
+    const LineReader second = [&](const DecodedImage& line) -> std::optional<std::string> {
+      heights.push_back(line.height);
+      return "Morning journal cofffee";
+    };
+    TempDir page_dir;
+    const DecodedImage image = testing::render_text_image(
+        page_dir, testing::TextPage{{"Morning journal coffee"}, 400, 100, c.font_pt});
+    auto read = recognize_image(*engine, image, nullptr, second);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(heights.size(), c.read_twice ? 1u : 0u) << c.font_pt;
+    EXPECT_EQ(read->text.find("cofffee") != std::string::npos, c.read_twice) << read->text;
+    EXPECT_NE(read->text.find("journal"), std::string::npos) << read->text;
+  }
+}
+
 TEST_F(PpOcrEngineTest, LoadErrorsNameTheFile) {
   struct Case {
     const char* file;

@@ -1,6 +1,6 @@
 // Stage-A throughput on one core.
 //   stage_a_bench generate DIR [COUNT]   writes the clipboard corpus
-//   stage_a_bench run DIR [--min-seconds S] [--findings FILE] [--plain 1]
+//   stage_a_bench run DIR [--min-seconds S | --passes N] [--findings FILE] [--plain 1]
 // `run` analyses every file as the text road's deterministic part does
 // (rule hits, secrets, personal data, text tags, the single-value test, the
 // entities), repeating whole passes for at least S seconds, and prints one
@@ -11,6 +11,10 @@
 // --plain 1 searches every pattern plainly (no gates, no scanners), which
 // measures what the fast paths gain; --without PART[,PART] turns off some
 // of them (gates, scanners, narrowing, index) to measure what each part gains.
+// --passes N makes exactly N passes after the first (which compiles the
+// patterns) instead of timing them; with callgrind's
+// --toggle-collect='*measured_pass*' the instructions counted are those of
+// the N passes alone, pattern compilation and file reading left out.
 // --profile FILE writes, per pattern (or Vectorscan database), its engine
 // calls, the bytes they were given and their time, per pass over the corpus,
 // as a tab-separated table sorted by time; detector rows carry their name.
@@ -89,6 +93,14 @@ size_t analyse(const std::string& text, fenx::PatternGates gates) {
   return ctx.signals.size() + ctx.entities.size() + ctx.text_tags.size() + (outcome.single ? 1 : 0);
 }
 
+// One pass over the corpus, kept out of line so that an instruction counter
+// can count the measured passes alone (see --passes).
+[[gnu::noinline]] size_t measured_pass(const std::vector<File>& files, fenx::PatternGates gates) {
+  size_t sink = 0;
+  for (const File& f : files) sink += analyse(f.text, gates);
+  return sink;
+}
+
 std::string json_escape(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -138,8 +150,8 @@ void write_profile(const std::string& path, const fenx::RegexProfile& profile, s
   }
 }
 
-int run(const std::filesystem::path& dir, double min_seconds, const std::string& findings_path,
-        const std::string& profile_path, fenx::PatternGates gates) {
+int run(const std::filesystem::path& dir, double min_seconds, size_t fixed_passes,
+        const std::string& findings_path, const std::string& profile_path, fenx::PatternGates gates) {
   std::vector<File> files = load(dir);
   if (files.empty()) {
     std::fprintf(stderr, "no corpus files in %s\n", dir.c_str());
@@ -159,10 +171,10 @@ int run(const std::filesystem::path& dir, double min_seconds, const std::string&
   size_t passes = 0;
   double seconds = 0;
   do {
-    for (const File& f : files) sink += analyse(f.text, gates);
+    sink += measured_pass(files, gates);
     ++passes;
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  } while (seconds < min_seconds);
+  } while (fixed_passes != 0 ? passes < fixed_passes : seconds < min_seconds);
   const double cpu_seconds = process_cpu_seconds() - cpu_start;
   fenx::set_thread_regex_profile(nullptr);
   if (!profile_path.empty()) write_profile(profile_path, profile, passes, cpu_seconds);
@@ -205,11 +217,13 @@ int main(int argc, char** argv) {
   }
   if (args.size() >= 2 && args[0] == "run") {
     double min_seconds = kDefaultMinSeconds;
+    size_t passes = 0;
     std::string findings;
     std::string profile;
     fenx::PatternGates gates = fenx::PatternGates::used;
     for (size_t i = 2; i + 1 < args.size(); i += 2) {
       if (args[i] == "--min-seconds") min_seconds = std::stod(args[i + 1]);
+      if (args[i] == "--passes") passes = std::stoul(args[i + 1]);
       if (args[i] == "--findings") findings = args[i + 1];
       if (args[i] == "--profile") profile = args[i + 1];
       if (args[i] == "--plain" && args[i + 1] == "1") gates = fenx::PatternGates::skipped;
@@ -221,11 +235,11 @@ int main(int argc, char** argv) {
         if (parts.find("index") != std::string::npos) gates.literal_index = false;
       }
     }
-    return run(args[1], min_seconds, findings, profile, gates);
+    return run(args[1], min_seconds, passes, findings, profile, gates);
   }
   std::fprintf(stderr,
                "usage: stage_a_bench generate DIR [COUNT]\n"
-               "       stage_a_bench run DIR [--min-seconds S] [--findings FILE] [--plain 1]\n"
+               "       stage_a_bench run DIR [--min-seconds S | --passes N] [--findings FILE] [--plain 1]\n"
                "                             [--without gates,scanners,narrowing,index] [--profile FILE]\n");
   return 2;
 }

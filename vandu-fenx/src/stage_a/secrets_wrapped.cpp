@@ -90,17 +90,19 @@ size_t count_feeds(std::string_view text) {
 }
 
 // The lines of a text and the length of the longest, in one pass that finds
-// the line feeds sixteen bytes at a time.
+// the line feeds sixteen bytes at a time. The list is counted first and
+// filled in place: growing it as the lines came, a call per line, cost
+// more than finding them.
 Lines lines_of(std::string_view text) {
   Lines out;
-  // Counted first: growing the list as the lines come copied it over and
-  // over.
-  out.lines.reserve(count_feeds(text) + 1);
+  out.lines.resize(count_feeds(text) + 1);
+  Line* line = out.lines.data();
   size_t start = 0;
-  auto add = [&](size_t end) {
+  size_t longest = 0;
+  const auto close_at = [&](size_t end) __attribute__((always_inline)) {
     const size_t content_end = end > start && text[end - 1] == '\r' ? end - 1 : end;
-    out.lines.push_back({start, content_end});
-    out.longest = std::max(out.longest, content_end - start);
+    *line++ = Line{start, content_end};
+    longest = std::max(longest, content_end - start);
     start = end + 1;
   };
   size_t i = 0;
@@ -110,13 +112,14 @@ Lines lines_of(std::string_view text) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
     for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds))); bits != 0;
          bits &= bits - 1)
-      add(i + static_cast<size_t>(__builtin_ctz(bits)));
+      close_at(i + static_cast<size_t>(__builtin_ctz(bits)));
   }
 #endif
   for (; i < text.size(); ++i) {
-    if (text[i] == '\n') add(i);
+    if (text[i] == '\n') close_at(i);
   }
-  add(text.size());
+  close_at(text.size());
+  out.longest = longest;
   return out;
 }
 
@@ -458,6 +461,14 @@ void place_all(const std::vector<SecretMatch>& mapped, std::vector<SecretMatch>&
 std::vector<bool> token_breaks(std::string_view text, const std::vector<Line>& lines, size_t longest) {
   std::vector<bool> breaks(lines.size(), false);
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    // Both tests need a token character on each side of the break and no
+    // separator before it (a cut token's last characters are of its
+    // alphabet); most breaks of code and prose fail that at one look.
+    const Line& line = lines[i];
+    const Line& next = lines[i + 1];
+    if (line.end == line.start || next.end == next.start || !is_token_char(text[line.end - 1]) ||
+        !is_token_char(text[next.start]) || ends_statement(text[line.end - 1]))
+      continue;
     breaks[i] = (longest >= kMinWrapWidth && wraps_after(text, lines, i, longest)) ||
                 cuts_a_token(text, lines, breaks, i);
   }

@@ -256,7 +256,7 @@ void LiteralCensus::record(uint32_t row, size_t last, std::string_view text, Sca
         list.push_back(Placed{static_cast<uint32_t>(last + 1), out.place});
       }
     }
-    if (!out.as_word || scan.found.as_word.test(out.id)) continue;
+    if (!out.as_word || scan.found.as_word[out.id]) continue;
     size_t start = last + 1 - lengths_[out.id];
     bool bounded_before = start == 0 || !is_ascii_word_byte(text[start - 1]);
     bool bounded_after = last + 1 == text.size() || !is_ascii_word_byte(text[last + 1]);
@@ -286,6 +286,19 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan, L
     if (left == kWordsPending && last + 1 < n && is_ascii_word_byte(static_cast<char>(bytes[last + 1])))
       return;
     record(row, last, text, scan, lane);
+  };
+  // One walk from `row` at byte `from` to the end, as lane `lane`: like the
+  // side-by-side walk, its inner loop makes no call and stops only at a
+  // step with something to record (short texts are walked so whole).
+  auto run_on = [&](uint32_t row, size_t from, size_t lane) {
+    for (size_t i = from; i < n; ++i) {
+      for (; i < n; ++i) {
+        row = steps[(row << grain) + classes[bytes[i]]];
+        if (progress[row >> shift] != kSettled) break;
+      }
+      if (i == n) break;
+      note(row, i, lane);
+    }
   };
   size_t done = 0;
   const size_t part = n / kParts;
@@ -331,21 +344,14 @@ void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan, L
       ++i;
     }
     // The last part runs on to the end of the text from where it stopped.
-    for (size_t last = b3 + steps_each; last < n; ++last) {
-      r3 = steps[(r3 << grain) + classes[bytes[last]]];
-      note(r3, last, 3);
-    }
+    run_on(r3, b3 + steps_each, 3);
     done = n;
     if (scan.places != nullptr) {
       for (size_t k = 1; k < kParts; ++k)
         scan.places->insert(scan.places->end(), scan.later_parts[k].begin(), scan.later_parts[k].end());
     }
   }
-  uint32_t row = 0;
-  for (size_t i = done; i < n; ++i) {
-    row = steps[(row << grain) + classes[bytes[i]]];
-    note(row, i, 0);
-  }
+  if (done < n) run_on(0, done, 0);
 }
 
 namespace {

@@ -1004,7 +1004,7 @@ namespace {
 template <bool kLooksInSubject>
 bool open_gate(const PatternGate& gate, const GateCensus& census, std::string_view subject) {
   if (gate.always_open) return true;
-  if (gate.row != PatternGate::kNoRow && !census.open_rows.test(gate.row)) return false;
+  if (gate.row != PatternGate::kNoRow && !census.open_rows[gate.row]) return false;
   if (gate.max_chars != 0) {
     // A character takes one byte in an all-ASCII text and up to four in others.
     const size_t max_bytes = census.ascii ? gate.max_chars : 4 * gate.max_chars;
@@ -1015,8 +1015,7 @@ bool open_gate(const PatternGate& gate, const GateCensus& census, std::string_vi
   if (gate.any_needs && (gate.needs & census.found).any()) return true;
   if (gate.any_words && (gate.words & census.found_as_word).any()) return true;
   for (const PatternGate::CasedLiteral& literal : gate.cased) {
-    const bool found =
-        literal.as_word ? census.found_as_word.test(literal.id) : census.found.test(literal.id);
+    const bool found = literal.as_word ? census.found_as_word[literal.id] : census.found[literal.id];
     if (found && (!kLooksInSubject || holds_cased(census, literal, subject))) return true;
   }
   if (gate.alternative != Shape::none && census.holds(gate.alternative)) return true;

@@ -265,7 +265,7 @@ GatedRange gated_range(const Rows& rows) {
 // Whether the census's rows alone close the gate, on every subject: the
 // answer for most gates of most texts, asked without a call.
 inline bool gate_closed_by_rows(const PatternGate& gate, const GateCensus& census) {
-  return !gate.always_open && gate.row != PatternGate::kNoRow && !census.open_rows.test(gate.row);
+  return !gate.always_open && gate.row != PatternGate::kNoRow && !census.open_rows[gate.row];
 }
 
 // Whether the pattern may match `subject`, a part of the text the census was

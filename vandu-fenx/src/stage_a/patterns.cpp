@@ -204,15 +204,21 @@ struct NamedSlot {
   PatternGate gate;
 };
 
+using NamedSlots = std::array<std::unique_ptr<NamedSlot>, kNamedPatternCount>;
+
+// Out of line, so that a look-up (hundreds per text) is a test and a load
+// rather than a call that saves the registers the making needs.
+[[gnu::noinline]] NamedSlots make_named_slots() {
+  NamedSlots made;
+  for (size_t i = 0; i < kNamedPatternCount; ++i)
+    made[i] = std::make_unique<NamedSlot>(kNamedPatterns[i].pattern);
+  return made;
+}
+
 NamedSlot& named_slot(PatternName name) {
   // One slot per row, made on first use of any; SharedRegex makes the first
   // compilation of each race-free.
-  static const auto slots = [] {
-    std::array<std::unique_ptr<NamedSlot>, kNamedPatternCount> made;
-    for (size_t i = 0; i < kNamedPatternCount; ++i)
-      made[i] = std::make_unique<NamedSlot>(kNamedPatterns[i].pattern);
-    return made;
-  }();
+  static const NamedSlots slots = make_named_slots();
   return *slots[static_cast<size_t>(name)];
 }
 

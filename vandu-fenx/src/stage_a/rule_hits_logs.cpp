@@ -369,19 +369,29 @@ size_t for_each_marked_line(std::string_view t, Visit&& visit) {
   size_t i = 0;
 #ifdef __SSE2__
   constexpr size_t kBlock = 16;
+  // The line feeds are counted per byte place (a match compares as -1) and
+  // summed before a counter can pass 255: the baseline instruction set has
+  // no bit count, which a call per block made up for.
+  constexpr size_t kMostBlocks = 255;
   const __m128i feed = _mm_set1_epi8('\n');
   const __m128i marks[] = {_mm_set1_epi8(' '), _mm_set1_epi8('\t'), _mm_set1_epi8('#'), _mm_set1_epi8('g'),
                            _mm_set1_epi8('[')};
-  for (; i + kBlock + 1 <= t.size(); i += kBlock) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
-    auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
-    if (feeds == 0) continue;
-    lines += static_cast<size_t>(__builtin_popcount(feeds));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i + 1));
-    __m128i marked = _mm_setzero_si128();
-    for (const __m128i& mark : marks) marked = _mm_or_si128(marked, _mm_cmpeq_epi8(next, mark));
-    for (feeds &= static_cast<unsigned>(_mm_movemask_epi8(marked)); feeds != 0; feeds &= feeds - 1)
-      visit(i + static_cast<size_t>(__builtin_ctz(feeds)) + 1);
+  while (i + kBlock + 1 <= t.size()) {
+    __m128i counts = _mm_setzero_si128();
+    for (size_t blocks = 0; blocks < kMostBlocks && i + kBlock + 1 <= t.size(); ++blocks, i += kBlock) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+      const __m128i at_feed = _mm_cmpeq_epi8(bytes, feed);
+      counts = _mm_sub_epi8(counts, at_feed);
+      auto feeds = static_cast<unsigned>(_mm_movemask_epi8(at_feed));
+      if (feeds == 0) continue;
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i + 1));
+      __m128i marked = _mm_setzero_si128();
+      for (const __m128i& mark : marks) marked = _mm_or_si128(marked, _mm_cmpeq_epi8(next, mark));
+      for (feeds &= static_cast<unsigned>(_mm_movemask_epi8(marked)); feeds != 0; feeds &= feeds - 1)
+        visit(i + static_cast<size_t>(__builtin_ctz(feeds)) + 1);
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    lines += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
 #endif
   for (; i < t.size(); ++i) {
@@ -390,6 +400,24 @@ size_t for_each_marked_line(std::string_view t, Visit&& visit) {
     if (i + 1 < t.size() && marks_line(t[i + 1])) visit(i + 1);
   }
   return lines;
+}
+
+// Where the blanks and tabs from `from` end: sixteen bytes at a time, as
+// code indented by many levels has every line begin with a long run.
+size_t indent_end(std::string_view t, size_t from) {
+#ifdef __SSE2__
+  constexpr size_t kBlock = 16;
+  const __m128i blanks = _mm_set1_epi8(' ');
+  const __m128i tabs = _mm_set1_epi8('\t');
+  for (; from + kBlock <= t.size(); from += kBlock) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + from));
+    const auto indent = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, blanks), _mm_cmpeq_epi8(bytes, tabs))));
+    if (indent != 0xFFFFu) return from + static_cast<size_t>(__builtin_ctz(~indent));
+  }
+#endif
+  while (from < t.size() && (t[from] == ' ' || t[from] == '\t')) ++from;
+  return from;
 }
 
 // Whether a clock's colon stands among the line's first bytes (its digits
@@ -435,8 +463,7 @@ LogLines log_lines(std::string_view t, bool clocks) {
     }
     // A frame's first byte after the indent is one of those the frames
     // begin with; the line's end is found only then.
-    size_t first = start;
-    while (first < t.size() && (t[first] == ' ' || t[first] == '\t')) ++first;
+    const size_t first = indent_end(t, start);
     if (first < t.size() && may_begin_frame(t[first]) && is_frame_line(line_at(t, start))) ++frames;
   });
   // The lines with a clock's colon among their first bytes: each colon of

@@ -949,7 +949,11 @@ Regex Regex::compile_builtin(const char* pattern) {
 }
 
 const Regex& SharedRegex::get() const {
-  std::call_once(once_, [this] { regex_.emplace(Regex::compile_builtin(pattern_)); });
+  if (made_.load(std::memory_order_acquire)) return *regex_;
+  std::call_once(once_, [this] {
+    regex_.emplace(Regex::compile_builtin(pattern_));
+    made_.store(true, std::memory_order_release);
+  });
   return *regex_;
 }
 

@@ -28,6 +28,7 @@
 // limit (groups and classes) and compiled programs larger than the limit. The
 // error text is the one to show after "ignored: ".
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -251,6 +252,10 @@ class SharedRegex {
 
  private:
   const char* pattern_;
+  // Set once the pattern is made: the detectors ask for their patterns
+  // hundreds of times per text, and a call_once costs a call into the
+  // thread library each time.
+  mutable std::atomic<bool> made_{false};
   mutable std::once_flag once_;
   mutable std::optional<Regex> regex_;
 };

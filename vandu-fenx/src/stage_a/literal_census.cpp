@@ -1,6 +1,7 @@
 #include "stage_a/literal_census.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,40 @@ bool is_ascii_word_byte(char c) {
   std::abort();
 }
 
+std::atomic<uint64_t> next_serial{1};
+
+// A thread's copies of one census's starting progress (of a scan that lists
+// the placed literals and of one that does not), which each scan changes
+// and puts back as it ends: a scan changes a few entries, and a copy of
+// them all per text cost more than the walk of a short one.
+struct ProgressCopies {
+  uint64_t owner = 0;
+  std::vector<uint8_t> plain;
+  std::vector<uint8_t> placing;
+  std::vector<uint32_t> changed;
+};
+
+thread_local ProgressCopies progress_copies;
+
+// Puts the entries a scan changed back as they started, however the scan
+// ends.
+class ProgressRestore {
+ public:
+  ProgressRestore(uint8_t* progress, const uint8_t* initial, std::vector<uint32_t>& changed)
+      : progress_(progress), initial_(initial), changed_(changed) {}
+  ProgressRestore(const ProgressRestore&) = delete;
+  ProgressRestore& operator=(const ProgressRestore&) = delete;
+  ~ProgressRestore() {
+    for (uint32_t index : changed_) progress_[index] = initial_[index];
+    changed_.clear();
+  }
+
+ private:
+  uint8_t* progress_;
+  const uint8_t* initial_;
+  std::vector<uint32_t>& changed_;
+};
+
 }  // namespace
 
 LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals) : LiteralCensus({}, literals) {}
@@ -54,7 +89,8 @@ LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals,
 
 LiteralCensus::LiteralCensus(const std::vector<std::string_view>& literals,
                              const std::vector<std::string_view>& words,
-                             const std::vector<std::string_view>& placed) {
+                             const std::vector<std::string_view>& placed)
+    : serial_(next_serial.fetch_add(1, std::memory_order_relaxed)) {
   Found wanted_as_word;
   std::vector<uint16_t> place_of;  // per id
   ids_.reserve(literals.size() + words.size() + placed.size());
@@ -266,14 +302,18 @@ void LiteralCensus::record(uint32_t row, size_t last, std::string_view text, Sca
       all_as_words = false;
     }
   }
-  scan.progress[index] = placed ? kPlaced : all_as_words ? kSettled : kWordsPending;
+  const uint8_t left = placed ? kPlaced : all_as_words ? kSettled : kWordsPending;
+  if (scan.progress[index] != left) {
+    scan.changed->push_back(static_cast<uint32_t>(index));
+    scan.progress[index] = left;
+  }
 }
 
 template <typename Step, class Layout>
 void LiteralCensus::walk(const Step* steps, std::string_view text, Scan& scan, Layout layout) const {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const uint8_t* classes = byte_class_.data();
-  const uint8_t* progress = scan.progress.data();
+  const uint8_t* progress = scan.progress;
   const unsigned shift = layout.row_shift();
   const unsigned grain = layout.step_shift();
   const size_t n = text.size();
@@ -377,7 +417,17 @@ struct AnyLayout {
 }  // namespace
 
 LiteralCensus::Occurrences LiteralCensus::found_in(std::string_view text, std::vector<Placed>* places) const {
-  Scan scan{{}, places != nullptr ? placing_progress_ : initial_progress_};
+  ProgressCopies& copies = progress_copies;
+  if (copies.owner != serial_) {
+    copies.plain = initial_progress_;
+    copies.placing = placing_progress_;
+    copies.owner = serial_;
+  }
+  Scan scan;
+  scan.progress = places != nullptr ? copies.placing.data() : copies.plain.data();
+  scan.changed = &copies.changed;
+  const ProgressRestore restore(
+      scan.progress, places != nullptr ? placing_progress_.data() : initial_progress_.data(), copies.changed);
   scan.places = places;
   if (narrow_steps_.empty()) {
     walk(wide_steps_.data(), text, scan, AnyLayout{step_shift_, row_shift_});

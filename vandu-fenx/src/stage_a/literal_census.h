@@ -72,8 +72,11 @@ class LiteralCensus {
   struct Scan {
     Occurrences found;
     // Per state (by its progress index): how much of what ends there is
-    // found.
-    std::vector<uint8_t> progress;
+    // found, and the indices that the scan changed. The array is the
+    // thread's, kept as the census starts a scan: a copy per text cost more
+    // than a short text's walk.
+    uint8_t* progress = nullptr;
+    std::vector<uint32_t>* changed = nullptr;
     // Where the placed literals' occurrences go, per part of the text walked
     // side by side, and the ends each part lists: the parts overlap, and an
     // occurrence is listed by one part only.
@@ -127,6 +130,9 @@ class LiteralCensus {
   static constexpr uint16_t kNoPlace = UINT16_MAX;
   std::vector<Output> outputs_;
   std::vector<uint16_t> lengths_;  // per id
+  // Tells this census's arrays from those of any other, in the thread's
+  // copies of them.
+  uint64_t serial_ = 0;
 };
 
 }  // namespace fenx

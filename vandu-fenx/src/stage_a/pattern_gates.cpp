@@ -55,6 +55,7 @@ struct RowIndex {
   GatedRows caseless;  // opened by a character that folds onto an ASCII letter
   std::array<GatedRows, kShapeCount> requiring{};
   std::array<GatedRows, kShapeCount> alternative{};
+  GatedRows requiring_any;                                // the rows that require some shape
   std::unordered_map<const GatedPattern*, size_t> place;  // row -> its place
   // The cased literals of every row (see PatternGate::CasedLiteral), each
   // spelling and word wish numbered once.
@@ -130,7 +131,10 @@ RowIndex index_rows(const LiteralCensus& census) {
     const bool literal = !spec.needs.empty() || !spec.words.empty() || spec.alternative != Shape::none;
     if (!literal || spec.or_leading_space) index.unconditional.set(r);
     if (sets_caseless(rows[r]->text)) index.caseless.set(r);
-    if (spec.required != Shape::none) index.requiring[static_cast<size_t>(spec.required)].set(r);
+    if (spec.required != Shape::none) {
+      index.requiring[static_cast<size_t>(spec.required)].set(r);
+      index.requiring_any.set(r);
+    }
     if (spec.alternative != Shape::none) index.alternative[static_cast<size_t>(spec.alternative)].set(r);
   }
   return index;
@@ -831,12 +835,13 @@ GatedRows open_rows_of(const RowIndex& index, const GateCensus& census) {
   index.mark(index.anywhere, census.found, open);
   index.mark(index.as_word, census.found_as_word, open);
   if (census.caseless_hazard) open |= index.caseless;
-  GatedRows closed;
+  // A row requires one shape: it is closed unless that shape is present,
+  // and a short text holds few shapes.
+  GatedRows closed = index.requiring_any;
   for (size_t s = 1; s < kShapeCount; ++s) {
     if (census.holds(static_cast<Shape>(s))) {
       open |= index.alternative[s];
-    } else {
-      closed |= index.requiring[s];
+      closed &= ~index.requiring[s];
     }
   }
   return open & ~closed;

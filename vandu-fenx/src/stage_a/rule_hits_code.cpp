@@ -14,14 +14,35 @@ namespace {
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_word_byte(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-// Whether the folded text holds the word as a whole word.
-bool has_word(std::string_view folded, std::string_view word) {
-  for (size_t at = folded.find(word); at != std::string_view::npos; at = folded.find(word, at + 1)) {
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether the text holds the word (lower-case ASCII letters) as a whole
+// word in any case of its letters. Folding the text first would give the
+// same: folding changes no other ASCII byte and leaves every byte of a
+// wider character above ASCII, so neither the word nor its bounds can
+// differ; but it copies the whole text, and a statement's partner word
+// stands near its start.
+bool has_word(std::string_view t, std::string_view word) {
+  const char first = word[0];
+  const char upper_first = static_cast<char>(first - 'a' + 'A');
+  // The next place of the word's first letter in either case, each found
+  // on from the last: the text is read once per case.
+  size_t lower_at = t.find(first);
+  size_t upper_at = t.find(upper_first);
+  while (true) {
+    const size_t at = std::min(lower_at, upper_at);
+    if (at == std::string_view::npos || at + word.size() > t.size()) return false;
     const size_t end = at + word.size();
-    if ((at == 0 || !is_word_byte(folded[at - 1])) && (end >= folded.size() || !is_word_byte(folded[end])))
+    const bool same = std::equal(word.begin(), word.end(), t.begin() + static_cast<std::ptrdiff_t>(at),
+                                 [](char w, char c) { return w == lower(c); });
+    if (same && (at == 0 || !is_word_byte(t[at - 1])) && (end >= t.size() || !is_word_byte(t[end])))
       return true;
+    if (at == lower_at) {
+      lower_at = t.find(first, at + 1);
+    } else {
+      upper_at = t.find(upper_first, at + 1);
+    }
   }
-  return false;
 }
 
 // A statement's first word and the words of which one must follow it.
@@ -58,9 +79,9 @@ bool is_sql_statement(std::string_view t) {
   for (const SqlStatement& row : kSqlStatements)
     if (folded_verb == row.verb) statement = &row;
   if (statement == nullptr) return false;
-  const std::string folded = fold_case(t.substr(verb_end));
+  const std::string_view rest = t.substr(verb_end);
   return std::any_of(std::begin(statement->partners), std::end(statement->partners),
-                     [&](std::string_view partner) { return !partner.empty() && has_word(folded, partner); });
+                     [&](std::string_view partner) { return !partner.empty() && has_word(rest, partner); });
 }
 
 constexpr std::string_view kDockerInstructions[] = {

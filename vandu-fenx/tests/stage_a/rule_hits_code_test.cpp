@@ -26,6 +26,18 @@ TEST(CodeBySyntax, Table) {
       {"@media (max-width: 600px) {\n  nav ul { flex-direction: column; }\n  h1 { font-size: 1.5rem; }\n}",
        true},
       {":root { --accent: #0a84ff; --radius: 8px; }", true},
+      // The verb's partner is a word in any case of its letters, and only
+      // a whole word: letters, digits and underscores bound it, characters
+      // outside ASCII do not.
+      {"SELECT id FrOm t", true},
+      {"SELECT fromage, id FROM t", true},
+      {"SELECT FROMAGE, id from t", true},
+      {"SELECT naïve FROMé", true},
+      {"SELECT Ωfrom x", true},
+      {"SELECT idfrom t", false},
+      {"SELECT from_date, fromage", false},
+      {"SELECT id, name", false},
+      {"UPDATE t SETTLE x", false},
       // Prose and notes that begin or look alike.
       {"Select a seat from the map, then pay at the counter.", false},
       {"UPDATE: the meeting is set for Thursday.", false},

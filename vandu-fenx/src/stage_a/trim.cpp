@@ -29,6 +29,13 @@ size_t decode_utf8_at(std::string_view text, size_t i, char32_t& out) {
 }
 
 std::string_view trim_text(std::string_view text) {
+  // A printable ASCII byte is neither white space nor anything else that is
+  // trimmed: a text (most often a line) that both begins and ends with one
+  // is left as it is without a decoding call.
+  auto printable_ascii = [](char c) {
+    return static_cast<uint8_t>(c) > ' ' && static_cast<uint8_t>(c) < 0x7F;
+  };
+  if (!text.empty() && printable_ascii(text.front()) && printable_ascii(text.back())) return text;
   size_t start = 0;
   while (start < text.size()) {
     char32_t c;

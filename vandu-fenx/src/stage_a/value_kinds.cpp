@@ -28,6 +28,24 @@ namespace fenx {
 
 namespace {
 
+// Whether test(line) holds for some line of text_lines(t), asked line by
+// line up to the first for which it does: the tests that read a document's
+// every line need no list of them.
+template <class Test>
+bool any_text_line(std::string_view t, Test&& test) {
+  size_t start = 0;
+  while (start < t.size()) {
+    const size_t feed = t.find('\n', start);
+    const size_t stop = feed == std::string_view::npos ? t.size() : feed;
+    std::string_view line = t.substr(start, stop - start);
+    if (feed != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (test(line)) return true;
+    if (feed == std::string_view::npos) break;
+    start = feed + 1;
+  }
+  return false;
+}
+
 constexpr size_t kPhoneMinDigits = 7;
 constexpr size_t kPhoneMaxDigits = 15;
 constexpr double kMaxLatitude = 90.0;
@@ -295,12 +313,11 @@ bool is_csv(std::string_view t) {
 // rule sets do: a line that begins with a tab (a makefile's recipe), one
 // that ends with ";" or "{", or a lone "}" (style sheets, code) rules it out.
 bool has_non_yaml_line(std::string_view t) {
-  for (std::string_view line : text_lines(t)) {
+  return any_text_line(t, [](std::string_view line) {
     if (!line.empty() && line.front() == '\t') return true;
     std::string_view trimmed = trim_text(line);
-    if (trimmed == "}" || trimmed.ends_with(';') || trimmed.ends_with('{')) return true;
-  }
-  return false;
+    return trimmed == "}" || trimmed.ends_with(';') || trimmed.ends_with('{');
+  });
 }
 
 // A key ("name:", "runs-on:", "/orders:") ends at a colon followed by a
@@ -350,15 +367,13 @@ namespace {
 // (Name: Jane Doe, Monday: gym, Pasta: 500 g): a form, a note or mail
 // headers. YAML documents name their keys in lower case or nest them.
 bool is_flat_capitalized_fields(std::string_view t) {
-  for (std::string_view line : text_lines(t)) {
-    if (line.empty()) continue;
+  return !any_text_line(t, [](std::string_view line) {
+    if (line.empty()) return false;
     const char first = line.front();
-    if (first < 'A' || first > 'Z') return false;
+    if (first < 'A' || first > 'Z') return true;
     const size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    if (line.substr(0, colon).find('_') != std::string_view::npos) return false;
-  }
-  return true;
+    return colon != std::string_view::npos && line.substr(0, colon).find('_') != std::string_view::npos;
+  });
 }
 
 // Begins with "<", ends with ">" (trailing white space aside) and closes an

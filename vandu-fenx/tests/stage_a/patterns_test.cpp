@@ -149,6 +149,25 @@ TEST(StageATrim, TrimsUnicodeSpaceAtTheEndsOnly) {
   EXPECT_EQ(fenx::trim_text(""), "");
 }
 
+TEST(StageATrim, AsciiEdgesAreTrimmedWhenWhiteSpaceOnly) {
+  // Of the ASCII bytes only tab, line feed, vertical tab, form feed,
+  // carriage return and the blank are white space; the other controls and
+  // DEL stay, at either end, and a wide space at the other end goes all the
+  // same.
+  for (int b = 0; b < 0x80; ++b) {
+    const char c = static_cast<char>(b);
+    const bool space = (b >= '\t' && b <= '\r') || b == ' ';
+    const std::string both = std::string(1, c) + "x" + std::string(1, c);
+    EXPECT_EQ(fenx::trim_text(both), space ? "x" : both) << b;
+    const std::string left = std::string(1, c) + "x\u3000";
+    EXPECT_EQ(fenx::trim_text(left), space ? "x" : std::string(1, c) + "x") << b;
+    const std::string right = "\u00a0x" + std::string(1, c);
+    EXPECT_EQ(fenx::trim_text(right), space ? "x" : "x" + std::string(1, c)) << b;
+  }
+  EXPECT_EQ(fenx::trim_text("a"), "a");
+  EXPECT_EQ(fenx::trim_text("a \u2003 b"), "a \u2003 b");
+}
+
 }  // namespace
 
 namespace {

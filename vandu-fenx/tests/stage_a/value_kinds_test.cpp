@@ -282,6 +282,31 @@ TEST(StructuredFormat, AgreesWithItsStepsTakenInFull) {
     EXPECT_GT(seen[name], 0u) << name;
 }
 
+// A line that YAML does not write (indented by a tab, ending as a statement
+// or a rule set does, a lone closing brace) or lines of capitalized labels
+// only rule YAML out, wherever the line stands and however lines end.
+TEST(YamlRuledOut, LinesWhereverTheyStand) {
+  const struct {
+    const char* text;
+    bool ruled_out;
+  } cases[] = {
+      {"a: 1\nb: 2", false},
+      {"a: 1\n\nb: 2\n", false},
+      {"a: 1\r\n\tb: 2", true},
+      {"\tb: 2\na: 1", true},
+      {"a: 1\nb: 2;", true},
+      {"a: 1\r\nb: {\r\nc: 3", true},
+      {"a: 1\n  }  \nc: 3", true},
+      {"a: 1\nb: }x", false},
+      {"Name: Jane\n\nCity: Oslo", true},
+      {"Name: Jane\nNote without a label", true},
+      {"Name: Jane\ncity: oslo", false},
+      {"Name: Jane\nMY_KEY: 1", false},
+      {"Name: Jane\r\nCity: Oslo\r\n", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fenx::is_yaml_ruled_out(c.text), c.ruled_out) << c.text;
+}
+
 TEST(TextLines, SplittingRules) {
   EXPECT_EQ(fenx::text_lines("a\r\nb\n"), (std::vector<std::string_view>{"a", "b"}));
   EXPECT_EQ(fenx::text_lines("a\rb"), (std::vector<std::string_view>{"a\rb"}));

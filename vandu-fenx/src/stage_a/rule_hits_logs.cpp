@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -357,7 +358,12 @@ std::string_view line_at(std::string_view t, size_t start) {
 
 // A byte that may begin a frame's line (an indent, "#", "goroutine") or a
 // kernel ring's stamp ("[").
-bool marks_line(char c) { return c == ' ' || c == '\t' || c == '#' || c == 'g' || c == '['; }
+constexpr std::array<bool, 256> kMarksLine = [] {
+  std::array<bool, 256> set{};
+  for (char c : std::string_view(" \t#g[")) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}();
+bool marks_line(char c) { return kMarksLine[static_cast<unsigned char>(c)]; }
 
 // Calls visit(start) with the start of each line that a marking byte
 // begins, and returns the number of lines. Sixteen bytes at a time where
@@ -374,21 +380,18 @@ size_t for_each_marked_line(std::string_view t, Visit&& visit) {
   // no bit count, which a call per block made up for.
   constexpr size_t kMostBlocks = 255;
   const __m128i feed = _mm_set1_epi8('\n');
-  const __m128i marks[] = {_mm_set1_epi8(' '), _mm_set1_epi8('\t'), _mm_set1_epi8('#'), _mm_set1_epi8('g'),
-                           _mm_set1_epi8('[')};
   while (i + kBlock + 1 <= t.size()) {
     __m128i counts = _mm_setzero_si128();
     for (size_t blocks = 0; blocks < kMostBlocks && i + kBlock + 1 <= t.size(); ++blocks, i += kBlock) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
       const __m128i at_feed = _mm_cmpeq_epi8(bytes, feed);
       counts = _mm_sub_epi8(counts, at_feed);
-      auto feeds = static_cast<unsigned>(_mm_movemask_epi8(at_feed));
-      if (feeds == 0) continue;
-      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i + 1));
-      __m128i marked = _mm_setzero_si128();
-      for (const __m128i& mark : marks) marked = _mm_or_si128(marked, _mm_cmpeq_epi8(next, mark));
-      for (feeds &= static_cast<unsigned>(_mm_movemask_epi8(marked)); feeds != 0; feeds &= feeds - 1)
-        visit(i + static_cast<size_t>(__builtin_ctz(feeds)) + 1);
+      // A block holds a line feed or two: the byte after each is looked up,
+      // which costs less than comparing the next sixteen with every mark.
+      for (auto feeds = static_cast<unsigned>(_mm_movemask_epi8(at_feed)); feeds != 0; feeds &= feeds - 1) {
+        const size_t start = i + static_cast<size_t>(__builtin_ctz(feeds)) + 1;
+        if (marks_line(t[start])) visit(start);
+      }
     }
     const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
     lines += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "stage_a/rule_hits.h"
@@ -40,6 +41,24 @@ TEST(LogLines, StampsAndLevelsOfManyForms) {
     const fenx::LogLines lines = fenx::log_lines(c.line);
     EXPECT_EQ(lines.stamped, c.stamped) << c.line;
     EXPECT_EQ(lines.leveled, c.leveled) << c.line;
+  }
+}
+
+// The lines that begin with a frame's indent or a kernel ring's stamp are
+// found wherever their line feeds fall among the bytes read together, the
+// first and last bytes of the text included.
+TEST(LogLines, MarkedLinesWhereverTheirLineFeedsFall) {
+  for (size_t pad = 0; pad < 48; ++pad) {
+    const std::string head = "Exception in thread " + std::string(pad, 'x');
+    const std::string body = "\n\tat a.B.c(B.java:1)\n    at d.E.f(E.java:2)\n[    1.000000] usb 1-2: new";
+    for (const std::string& text :
+         {head + body, head + body + "\n", std::string(body.substr(1)) + "\n" + head}) {
+      const fenx::LogLines lines = fenx::log_lines(text);
+      EXPECT_EQ(lines.lines, 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'))) << text;
+      EXPECT_TRUE(lines.stack_trace) << text;
+      EXPECT_EQ(lines.stamped, 1u) << text;
+      EXPECT_TRUE(lines.leveled) << text;
+    }
   }
 }
 

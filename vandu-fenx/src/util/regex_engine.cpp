@@ -15,6 +15,10 @@
 
 #include "util/regex_profile.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace fenx {
 
 namespace {
@@ -178,13 +182,22 @@ Scratch& thread_scratch() {
   return scratch;
 }
 
-// Thirty-two bytes at a time: every search asks this of its whole subject.
-// A text outside ASCII mostly shows it early, where the test stops.
+// Sixty-four bytes at a time where the machine allows, else thirty-two:
+// every text's subject asks this of the whole text. A text outside ASCII
+// mostly shows it early, where the test stops.
 bool is_ascii(std::string_view text) {
   constexpr uint64_t kHighBits = 0x8080808080808080ull;
   const char* p = text.data();
   size_t n = text.size();
   uint64_t any = 0;
+#ifdef __SSE2__
+  constexpr size_t kBlock = 64;
+  auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+  for (; n >= kBlock; p += kBlock, n -= kBlock) {
+    const __m128i bytes = _mm_or_si128(_mm_or_si128(load(0), load(16)), _mm_or_si128(load(32), load(48)));
+    if (_mm_movemask_epi8(bytes) != 0) return false;
+  }
+#endif
   for (; n >= 32; p += 32, n -= 32) {
     uint64_t w[4];
     std::memcpy(w, p, sizeof w);

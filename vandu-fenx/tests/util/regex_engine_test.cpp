@@ -24,6 +24,24 @@ std::vector<Span> spans(const Regex& regex, std::string_view text) {
   return out;
 }
 
+// A subject is all ASCII unless some byte has its high bit set, wherever
+// that byte stands among the bytes read together and whatever the length.
+TEST(RegexEngine, SubjectIsAsciiUnlessAByteIsAboveAscii) {
+  for (size_t length = 0; length <= 200; ++length) {
+    std::string text(length, 'a');
+    ASSERT_TRUE(fenx::RegexSubject::of(text).ascii()) << length;
+    for (size_t at = 0; at < length; ++at) {
+      for (char high : {'\x80', '\xff'}) {
+        text[at] = high;
+        ASSERT_FALSE(fenx::RegexSubject::of(text).ascii()) << length << " " << at;
+      }
+      text[at] = '\x7f';
+      ASSERT_TRUE(fenx::RegexSubject::of(text).ascii()) << length << " " << at;
+      text[at] = 'a';
+    }
+  }
+}
+
 TEST(RegexEngine, MatchingSemantics) {
   struct Case {
     const char* pattern;

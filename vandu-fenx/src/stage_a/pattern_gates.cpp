@@ -222,26 +222,25 @@ struct DigitShapes {
   }
 };
 
-// What `\d`, `\s` and the punctuation of a phone number cover in ASCII.
-bool is_phone_byte(char c) {
-  return is_digit(c) || c == ' ' || (c >= '\t' && c <= '\r') || c == '(' || c == ')' || c == '.' || c == '-';
-}
-
 bool is_iban_body_byte(char c) { return is_digit(c) || is_capital(c) || c == ' '; }
 
-// The signs after a run of digits that some digit shape goes on with, and
-// the bytes before a run that some shape starts from (an IBAN's capitals, a
-// phone number's plus sign or parenthesis).
-constexpr std::array<bool, 256> kSignAfterRun = [] {
-  std::array<bool, 256> set{};
-  for (char c : std::string_view(".:-/")) set[static_cast<unsigned char>(c)] = true;
+// What the digit shapes ask of the bytes around a run of digits, one table
+// look per byte: what `\d`, `\s` and the punctuation of a phone number cover
+// in ASCII (kPhoneByte); the signs after a run that some shape goes on with
+// (kSignAfter); and the bytes before a run that some shape starts from, an
+// IBAN's capitals and a phone number's plus sign or parenthesis (kLeadBefore).
+enum : uint8_t { kPhoneByte = 1, kSignAfter = 2, kLeadBefore = 4 };
+constexpr std::array<uint8_t, 256> kRunByte = [] {
+  std::array<uint8_t, 256> set{};
+  auto mark = [&](std::string_view bytes, uint8_t flag) {
+    for (char c : bytes) set[static_cast<unsigned char>(c)] |= flag;
+  };
+  mark("0123456789 \t\n\v\f\r().-", kPhoneByte);
+  mark(".:-/", kSignAfter);
+  mark("+(ABCDEFGHIJKLMNOPQRSTUVWXYZ", kLeadBefore);
   return set;
 }();
-constexpr std::array<bool, 256> kLeadBeforeRun = [] {
-  std::array<bool, 256> set{};
-  for (char c : std::string_view("+(ABCDEFGHIJKLMNOPQRSTUVWXYZ")) set[static_cast<unsigned char>(c)] = true;
-  return set;
-}();
+uint8_t run_byte(char c) { return kRunByte[static_cast<unsigned char>(c)]; }
 
 // One to three digits from `at`; their count, or 0.
 size_t short_group_at(std::string_view t, size_t at) {
@@ -327,7 +326,7 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
     // Two capitals and two digits, then at least ten capitals, digits or
     // blanks (both IBAN patterns need that many more). Like the marked phone
     // numbers below, only behind one test of the byte before the run.
-    const bool lead_before = kLeadBeforeRun[static_cast<unsigned char>(before)];
+    const bool lead_before = (run_byte(before) & kLeadBefore) != 0;
     if (lead_before && !found.iban_start && run >= 2 && is_capital(before) && start >= 2 &&
         is_capital(t[start - 2]) && start + 12 <= n &&
         std::all_of(t.begin() + static_cast<std::ptrdiff_t>(start + 2),
@@ -341,13 +340,13 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
     if (!found.phone_digits && start >= stretch_end) {
       size_t j = i;
       size_t last_digit = i - 1;
-      for (; j < n && is_phone_byte(t[j]); ++j) {
+      for (; j < n && (run_byte(t[j]) & kPhoneByte) != 0; ++j) {
         if (is_digit(t[j])) last_digit = j;
       }
       stretch_end = j;
       if (last_digit - start + 1 >= kPhoneBytes) found.phone_digits = true;
     }
-    if (kSignAfterRun[static_cast<unsigned char>(after)]) {
+    if ((run_byte(after) & kSignAfter) != 0) {
       const bool word_before = start > 0 && is_ascii_word_byte(before);
       if (!found.dotted_quad && after == '.' && run <= 3 && !word_before) {
         if (dotted_quad_at(t, start)) found.dotted_quad = true;
@@ -387,23 +386,22 @@ DigitShapes digit_shapes(std::string_view t, bool& ascii) {
   size_t done = 0;  // the runs that start before this were judged
   for (; block < n && !found.all(); block += kDigitBlock) {
     uint64_t bits = digit_bits(t, block, high);
-    auto passed = [&](size_t end) {
-      // Drops the digits of the block before `end`.
-      bits = end - block >= kDigitBlock ? 0 : bits & (~uint64_t{0} << (end - block));
-    };
-    if (done > block) passed(done);
+    // The digits of a run that went on from the block before were judged.
+    if (done > block) bits = done - block >= kDigitBlock ? 0 : bits & (~uint64_t{0} << (done - block));
     // The shapes found stay found: the block's runs are judged to its end.
+    // Adding its lowest bit to the mask carries through the lowest run and
+    // sets the bit after it: where the run ends, and with an and, the mask
+    // without it (no bit is set when the run reaches the block's end).
     while (bits != 0) {
+      const uint64_t carried = bits + (bits & (~bits + 1));
       const size_t from = static_cast<size_t>(__builtin_ctzll(bits));
-      const uint64_t stops = ~(bits >> from);
-      size_t end =
-          block + from + (stops == 0 ? kDigitBlock - from : static_cast<size_t>(__builtin_ctzll(stops)));
+      size_t end = block + (carried == 0 ? kDigitBlock : static_cast<size_t>(__builtin_ctzll(carried)));
+      bits &= carried;
       if (end == block + kDigitBlock) {
         while (end < n && is_digit(t[end])) ++end;
       }
       judge(block + from, end);
       done = end;
-      passed(end);
     }
   }
   ascii = high == 0 && all_ascii_from(t, std::min(block, n));

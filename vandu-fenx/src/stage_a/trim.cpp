@@ -36,7 +36,11 @@ std::string_view trim_text(std::string_view text) {
     return static_cast<uint8_t>(c) > ' ' && static_cast<uint8_t>(c) < 0x7F;
   };
   if (!text.empty() && printable_ascii(text.front()) && printable_ascii(text.back())) return text;
+  // ASCII white space (an indent, a line's end) is passed over a byte at a
+  // time; the decoding goes on from the first other byte.
+  auto ascii_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   size_t start = 0;
+  while (start < text.size() && ascii_space(text[start])) ++start;
   while (start < text.size()) {
     char32_t c;
     size_t n = decode_utf8_at(text, start, c);
@@ -44,6 +48,7 @@ std::string_view trim_text(std::string_view text) {
     start += n;
   }
   size_t end = text.size();
+  while (end > start && ascii_space(text[end - 1])) --end;
   while (end > start) {
     // The last character begins at most four bytes back.
     size_t back = end - 1;

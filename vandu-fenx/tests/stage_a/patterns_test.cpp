@@ -165,6 +165,8 @@ TEST(StageATrim, AsciiEdgesAreTrimmedWhenWhiteSpaceOnly) {
     EXPECT_EQ(fenx::trim_text(right), space ? "x" : "x" + std::string(1, c)) << b;
   }
   EXPECT_EQ(fenx::trim_text("a"), "a");
+  EXPECT_EQ(fenx::trim_text("  \t\u3000 \u2003\nx y \u00a0 \r\n\u3000\t"), "x y");
+  EXPECT_EQ(fenx::trim_text("\n\n\xc3 x\xe3\x80 "), "\xc3 x\xe3\x80");
   EXPECT_EQ(fenx::trim_text("a \u2003 b"), "a \u2003 b");
 }
 

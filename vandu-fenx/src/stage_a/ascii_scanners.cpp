@@ -209,6 +209,47 @@ size_t count_key_lines(std::string_view t, size_t cap) {
   return n;
 }
 
+// (?m)^[ \t]*[A-Za-z][\w'.-]*:[ \t]+\S+[ \t]+\S+[ \t]+\S
+// Each class differs from the byte that ends the run before it, so a line
+// is decided reading forward once, and it has at most one colon that can
+// end its key: the first after its indent, with key bytes only before it.
+// The search goes from colon to colon as the key-line count's does; a
+// colon's key run is read back only to the colon or other byte before it.
+// Stands for (?m)^[ \t]*[A-Za-z][\w'.-]*:[ \t]+\S+[ \t]+\S+[ \t]+\S
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// A value of three words after the colon at `colon`: blanks, a word,
+// blanks, a word, blanks and the next word's first byte.
+bool three_words_after(std::string_view t, size_t colon) {
+  size_t i = colon + 1;
+  for (int gap = 0; gap < 3; ++gap) {
+    const size_t blanks = i;
+    while (i < t.size() && is_blank(t[i])) ++i;
+    if (i == blanks || i == t.size() || is_space(t[i])) return false;
+    if (gap == 2) return true;
+    while (i < t.size() && !is_space(t[i])) ++i;
+  }
+  return false;
+}
+
+size_t count_prose_key_lines(std::string_view t, size_t cap) {
+  size_t n = 0;
+  if (cap == 0) return n;
+  auto prose_key_byte = [](char c) { return is_word(c) || c == '\'' || c == '.' || c == '-'; };
+  for_each_colon_before_low_byte(t, [&](size_t colon) {
+    if (!is_blank(t[colon + 1])) return true;
+    size_t key = colon;
+    while (key > 0 && prose_key_byte(t[key - 1])) --key;
+    if (key == colon || !((t[key] >= 'A' && t[key] <= 'Z') || (t[key] >= 'a' && t[key] <= 'z'))) return true;
+    size_t line = key;
+    while (line > 0 && is_blank(t[line - 1])) --line;
+    if ((line == 0 || t[line - 1] == '\n') && three_words_after(t, colon)) ++n;
+    return n < cap;
+  });
+  return n;
+}
+
 // (?m)^\s*(?:[-*+]\s+)?\[[ xX]?\]\s+\S
 // Each class differs from the byte that ends the run before it, so a match
 // at a line start is decided without going back. The leading white space may
@@ -648,6 +689,7 @@ std::optional<Span> next_any_scheme_address(std::string_view t, size_t from) {
 
 const AsciiScanner kLineEndPunctScanner{any_match<count_line_end_punct>, count_line_end_punct};
 const AsciiScanner kKeyLineScanner{any_match<count_key_lines>, count_key_lines};
+const AsciiScanner kProseKeyLineScanner{any_match<count_prose_key_lines>, count_prose_key_lines};
 const AsciiScanner kCheckboxLineScanner{any_match<count_checkbox_lines>, count_checkbox_lines};
 const AsciiScanner kIniSectionScanner{has_ini_section, nullptr};
 const AsciiScanner kBulletLineScanner{any_match<count_matching_lines<bullet_at>>,

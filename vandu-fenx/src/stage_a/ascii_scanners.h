@@ -50,6 +50,7 @@ struct AsciiScanner {
 // (patterns.cpp) points to it.
 extern const AsciiScanner kLineEndPunctScanner;     // LINE_END_PUNCT
 extern const AsciiScanner kKeyLineScanner;          // YAML_KEY_LINE
+extern const AsciiScanner kProseKeyLineScanner;     // YAML_PROSE_LINE
 extern const AsciiScanner kCheckboxLineScanner;     // CHECKBOX_LINE
 extern const AsciiScanner kIniSectionScanner;       // INI_SECTION
 extern const AsciiScanner kBulletLineScanner;       // MD_BULLET

@@ -94,7 +94,7 @@ constexpr NamedPatternRow kNamedPatterns[] = {
     // The words of a prose line are counted on that line: with \s between
     // them, four key lines of one word each would read as two prose lines.
     {PatternName::YAML_PROSE_LINE,
-     {R"((?m)^[ \t]*[A-Za-z][\w'.-]*:[ \t]+\S+[ \t]+\S+[ \t]+\S)", {.needs = {":"}}}},
+     {R"((?m)^[ \t]*[A-Za-z][\w'.-]*:[ \t]+\S+[ \t]+\S+[ \t]+\S)", {.needs = {":"}}, &kProseKeyLineScanner}},
     {PatternName::INI_SECTION, {R"((?m)^\[[^\]\n]+\]\s*$)", {.needs = {"["}}, &kIniSectionScanner}},
     {PatternName::ISO_TIMESTAMP_LINE,
      {R"((?m)^[\[\(]?\d{4}[-/]\d{2}[-/]\d{2}[ T]\d{2}:\d{2})",

@@ -567,7 +567,7 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
   if (scan.code_score() <= kYamlMaxCodeScore || reads_as_yaml_throughout(t)) {
     size_t key_lines = scanned_count(scan, PatternName::YAML_KEY_LINE, subject);
     if (key_lines >= kYamlMinKeyLines && 2 * key_lines >= line_count(t) &&
-        2 * scan.count(PatternName::YAML_PROSE_LINE, subject) < key_lines && !is_yaml_ruled_out(t)) {
+        2 * scanned_count(scan, PatternName::YAML_PROSE_LINE, subject) < key_lines && !is_yaml_ruled_out(t)) {
       return kYaml;
     }
   }

@@ -308,6 +308,14 @@ std::vector<std::string> random_line_marks() {
   return random_texts_of(tokens, 92, 40000, 9);
 }
 
+// Random short texts of key lines: keys of letters, digits and the signs
+// keys hold, colons, and values of words and signs, blanks and tabs.
+std::vector<std::string> random_key_lines() {
+  const std::vector<std::string> tokens = {"name", "a",  "B2", "_",  "'",   ".", "-", ":",  ": ", ":\t",  " ",
+                                           "\t",   "\n", "\r", "\v", "x y", "2", "#", "- ", "/",  "\"q\""};
+  return random_texts_of(tokens, 61, 30000, 12);
+}
+
 // Random short texts over code words.
 std::vector<std::string> random_code() {
   const std::vector<std::string> tokens = {"nullptr", "->",     "()",   "(",    "let ",  "x",   "_",
@@ -325,6 +333,12 @@ std::vector<std::string> long_texts() {
       "- " + std::string(50000, '\n') + "[ ] a",
       "[" + std::string(100000, 'a') + "]",
       std::string(100000, 'a') + ": b",
+      "k: " + std::string(100000, 'w') + " x y",
+      [] {
+        std::string keys;
+        for (int i = 0; i < 20000; ++i) keys += "a:b ";
+        return keys + "c: d e f";
+      }(),
       std::string(30000, '{') + "\n" + std::string(30000, ';'),
       "join " + std::string(100000, 't') + " on",
       std::string(100000, 'J') + "join t on",
@@ -374,6 +388,7 @@ TEST(AsciiScanners, EachStandsForOneRow) {
       &fenx::kVersionScanner,         &fenx::kGeoPairScanner,     &fenx::kWindowsPathScanner,
       &fenx::kUnixPathScanner,        &fenx::kEmailWordScanner,   &fenx::kIsoStampLineScanner,
       &fenx::kSyslogStampLineScanner, &fenx::kBulletLineScanner,  &fenx::kTodoLineScanner,
+      &fenx::kProseKeyLineScanner,
   };
   const std::vector<const fenx::GatedPattern*> rows = scanned_rows();
   EXPECT_EQ(rows.size(), std::size(scanners));
@@ -399,6 +414,7 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnAsciiTexts) {
   for (std::string& text : random_mail_addresses()) texts.push_back(std::move(text));
   for (std::string& text : random_stamps()) texts.push_back(std::move(text));
   for (std::string& text : random_line_marks()) texts.push_back(std::move(text));
+  for (std::string& text : random_key_lines()) texts.push_back(std::move(text));
   for (std::string& text : long_texts()) texts.push_back(std::move(text));
 
   for (const fenx::GatedPattern* row : scanned_rows()) {
@@ -469,7 +485,7 @@ TEST(AsciiScanners, AnswerAsTheirPatternsOnNarrowedTexts) {
     texts.emplace_back(fenx::trim_text(text));
   }
   for (auto make : {random_texts, random_values, random_code, shifted_texts, random_mail_addresses,
-                    random_stamps, random_line_marks}) {
+                    random_stamps, random_line_marks, random_key_lines}) {
     for (std::string& text : with_wide_characters(make())) texts.push_back(std::move(text));
     for (std::string& text : with_wide_classes(make())) texts.push_back(std::move(text));
   }

@@ -104,7 +104,7 @@ std::optional<Signal> log_vote(const TextScan& scan, float w) {
   static const PatternGate clock_gate = compile_gate(GatedPattern{"", {.required = Shape::clock_time}});
   const LogLines other = log_lines(t.text(), scan.may_match(clock_gate, t));
   const bool stamped_otherwise = 2 * other.stamped >= other.lines;
-  if (is_json_log(t.text()) || (stamped_otherwise && (other.leveled || level())))
+  if (is_json_log(t.text(), scan.json_records()) || (stamped_otherwise && (other.leveled || level())))
     return make_signal("log_line", kLogLevelScore * w, Stage::a_text, "format:log_timestamps");
   if (scan.matches(PatternName::STACK_TRACE, t) || other.stack_trace) {
     return make_signal("log_line", kStackTraceScore * w, Stage::a_text, "format:stack_trace");
@@ -163,7 +163,7 @@ std::vector<Signal> rule_hits(const TextScan& scan, float weight) {
   }
   const std::optional<StructuredFormat>& format = scan.structured();
   // Log records written as JSON are the log's, not data.
-  if (format && !(format->name == "json" && is_json_log(scan.trimmed())))
+  if (format && !(format->name == "json" && is_json_log(scan.trimmed(), scan.json_records())))
     add(make_signal("structured_data", format->score * weight, Stage::a_text, format->reason));
   add(log_vote(scan, weight));
   add(code_vote(scan.code_score(), weight, format, scan.trimmed()));

@@ -508,27 +508,32 @@ bool is_one_line_object(std::string_view line) {
   return line.size() >= 2 && line.size() <= kMaxRecordBytes && line.front() == '{' && line.back() == '}';
 }
 
-// Every line (blank ones aside) has the shape of a one-line object, and
-// there are at least `min_lines`; then each is read as JSON.
-bool every_line_an_object(std::string_view t, size_t min_lines) {
-  if (t.empty() || t.front() != '{') return false;
-  size_t lines = 0;
+}  // namespace
+
+// Every line (blank ones aside) has the shape of a one-line object; then
+// each is read as JSON.
+JsonRecords json_records(std::string_view t) {
+  JsonRecords records;
+  if (t.empty() || t.front() != '{') return records;
   bool shaped = true;
   for_each_line(t, [&](std::string_view line) {
     if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
-    ++lines;
+    ++records.lines;
     shaped = is_one_line_object(line);
     return shaped;
   });
-  if (!shaped || lines < min_lines) return false;
+  if (!shaped) return records;
   bool json = true;
   for_each_line(t, [&](std::string_view line) {
     if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
     json = is_json_text(line);
     return json;
   });
-  return json;
+  records.every_line_an_object = json;
+  return records;
 }
+
+namespace {
 
 constexpr std::string_view kTimeKeys[] = {"time", "ts",      "timestamp", "@timestamp", "datetime",
                                           "@t",   "logtime", "eventtime", "time_local"};
@@ -542,13 +547,17 @@ bool key_in(std::string_view key, const std::string_view* begin, const std::stri
 
 }  // namespace
 
-bool is_json_lines(std::string_view t) {
+bool is_json_lines(std::string_view t) { return is_json_lines(json_records(t)); }
+
+bool is_json_lines(const JsonRecords& records) {
   constexpr size_t kMinLines = 2;
-  return every_line_an_object(t, kMinLines);
+  return records.every_line_an_object && records.lines >= kMinLines;
 }
 
-bool is_json_log(std::string_view t) {
-  if (!every_line_an_object(t, 1)) return false;
+bool is_json_log(std::string_view t) { return is_json_log(t, json_records(t)); }
+
+bool is_json_log(std::string_view t, const JsonRecords& records) {
+  if (!records.every_line_an_object || records.lines == 0) return false;
   // The members of the first record: strings that follow "{" or "," at
   // the object's own level are its keys.
   const std::string_view first = t.substr(0, std::min(t.find('\n'), t.size()));

@@ -25,11 +25,21 @@ LogLines log_lines(std::string_view trimmed, bool clocks = true);
 // At least two frames of a call stack (Java, .NET, JavaScript, Python,
 // Ruby, PHP, Go, Rust), or one below the line of an exception.
 bool is_stack_trace(std::string_view trimmed);
+// Whether every line (blank ones aside) of a trimmed text is a JSON object
+// of one line, and how many such lines there are: what the two tests below
+// read, each line parsed once for both.
+struct JsonRecords {
+  bool every_line_an_object = false;
+  size_t lines = 0;
+};
+JsonRecords json_records(std::string_view trimmed);
 // Every line is a JSON object of one line whose members give a time and a
 // level or a message.
 bool is_json_log(std::string_view trimmed);
+bool is_json_log(std::string_view trimmed, const JsonRecords& records);
 // Every line, and there are two or more, is a JSON object of one line
 // (JSON Lines).
 bool is_json_lines(std::string_view trimmed);
+bool is_json_lines(const JsonRecords& records);
 
 }  // namespace fenx

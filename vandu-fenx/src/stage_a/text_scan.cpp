@@ -80,4 +80,9 @@ const std::vector<std::string>& TextScan::value_kinds() const {
   return *value_kinds_;
 }
 
+const JsonRecords& TextScan::json_records() const {
+  if (!json_records_) json_records_ = fenx::json_records(trimmed());
+  return *json_records_;
+}
+
 }  // namespace fenx

@@ -17,6 +17,7 @@
 #include "stage_a/literal_index.h"
 #include "stage_a/pattern_gates.h"
 #include "stage_a/patterns.h"
+#include "stage_a/rule_hits_logs.h"
 #include "stage_a/secrets.h"
 #include "stage_a/value_kinds.h"
 #include "util/regex_engine.h"
@@ -130,6 +131,7 @@ class TextScan {
   unsigned code_score() const;                                // of the trimmed text
   bool markdown() const;                                      // of the trimmed text
   const std::vector<std::string>& value_kinds() const;        // of the text
+  const JsonRecords& json_records() const;                    // of the trimmed text
 
  private:
   // Where the literal index's literals occur in the text, found on first
@@ -150,6 +152,7 @@ class TextScan {
   mutable std::optional<unsigned> code_score_;
   mutable std::optional<bool> markdown_;
   mutable std::optional<std::vector<std::string>> value_kinds_;
+  mutable std::optional<JsonRecords> json_records_;
 };
 
 }  // namespace fenx

@@ -545,7 +545,7 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
   std::string_view t = scan.trimmed();
   const RegexSubject& subject = scan.trimmed_subject();
   if (t.empty()) return std::nullopt;
-  if (is_json_text(t) || is_json_lines(t)) return kJson;
+  if (is_json_text(t) || is_json_lines(scan.json_records())) return kJson;
 
   if (is_markup(t) && !is_page_markup(t)) return kXml;
 

@@ -109,6 +109,41 @@ TEST(JsonLog, RecordsWithATimeAndALevelOrMessage) {
   EXPECT_FALSE(fenx::is_json_lines("{\"id\": 1}\n{\"id\": 2"));
 }
 
+// The records read once serve both tests: blank lines are no records, and
+// one line that is no object of one line (by its shape or as JSON) makes
+// the text no records at all.
+TEST(JsonRecords, LinesReadOnceForBothTests) {
+  struct Case {
+    const char* text;
+    bool objects;
+    size_t lines;  // when every line is an object
+    bool log;
+  };
+  const Case cases[] = {
+      {"{\"a\": 1}", true, 1, false},
+      {"{\"a\": 1}\n\n  \t\n{\"b\": [1, 2]}\n", true, 2, false},
+      {"{\"a\": 1}  \t\r\n{\"b\": 2}", true, 2, false},
+      {"{\"ts\": 1, \"level\": \"info\"}\n{\"ts\": 2, \"level\": \"warn\"}\n{\"ts\": 3}", true, 3, true},
+      {"{\"ts\": 1, \"level\": \"info\"}", true, 1, true},
+      {"{\"ts\": 1, \"level\": \"info\"}\n{bad}", false, 0, false},
+      {"{\"a\": 1}\nplain words", false, 0, false},
+      {"{\"a\": 1}\n{\"b\": 2", false, 0, false},
+      {"[{\"a\": 1}]", false, 0, false},
+      {"", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    const fenx::JsonRecords records = fenx::json_records(c.text);
+    EXPECT_EQ(records.every_line_an_object, c.objects) << c.text;
+    if (c.objects) {
+      EXPECT_EQ(records.lines, c.lines) << c.text;
+    }
+    EXPECT_EQ(fenx::is_json_lines(records), fenx::is_json_lines(c.text)) << c.text;
+    EXPECT_EQ(fenx::is_json_lines(records), c.objects && c.lines >= 2) << c.text;
+    EXPECT_EQ(fenx::is_json_log(c.text, records), c.log) << c.text;
+    EXPECT_EQ(fenx::is_json_log(c.text), c.log) << c.text;
+  }
+}
+
 TEST(LogVotes, OtherFormsVoteAsTheStampedLinesDo) {
   struct Case {
     const char* text;

@@ -102,6 +102,16 @@ unsigned phone_body_bits(std::string_view text, size_t at) {
   return bits_of(body);
 }
 
+// The word bytes: ASCII letters, digits and "_", and the stand-ins of
+// word characters and digits.
+unsigned word_bits(std::string_view text, size_t at) {
+  const __m128i bytes = load_block(text, at);
+  const __m128i letters = in_range(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
+  const __m128i stand_ins = in_range(bytes, kNarrowWord, kNarrowDigit);
+  return bits_of(
+      _mm_or_si128(_mm_or_si128(letters, digits_of(bytes)), _mm_or_si128(equal_to(bytes, '_'), stand_ins)));
+}
+
 unsigned capital_bits(std::string_view text, size_t at) {
   return bits_of(in_range(load_block(text, at), 'A', 'Z'));
 }
@@ -164,15 +174,23 @@ size_t next_slash_before_digit(std::string_view text, size_t i) {
   return text.size();
 }
 
-// The first digit at or after `i`, or the size.
-size_t next_digit(std::string_view text, size_t i) {
+// The first digit at or after `i` with no word byte right before it, or
+// the size: the digits inside a number or a word start no match of a
+// pattern that begins at a word boundary, and a text of long numbers holds
+// mostly those.
+size_t next_word_start_digit(std::string_view text, size_t i) {
+  if (i == 0) {
+    if (!text.empty() && is_digit(text[0])) return 0;
+    i = 1;
+  }
 #ifdef __SSE2__
   for (; i + kBlock <= text.size(); i += kBlock) {
-    if (unsigned bits = digit_bits(text, i)) return i + static_cast<size_t>(std::countr_zero(bits));
+    if (unsigned bits = digit_bits(text, i) & ~word_bits(text, i - 1))
+      return i + static_cast<size_t>(std::countr_zero(bits));
   }
 #endif
   for (; i < text.size(); ++i) {
-    if (is_digit(text[i])) return i;
+    if (is_digit(text[i]) && !is_word(text[i - 1])) return i;
   }
   return text.size();
 }
@@ -254,10 +272,10 @@ std::optional<Span> next_card_match(std::string_view text, size_t from) {
     const bool word_next = end < n && is_word(text[end]);
     return after_separator ? word_next : !word_next;
   };
-  for (size_t start = next_digit(text, from); start < n; start = next_digit(text, start + 1)) {
-    if (start > 0 && is_word(text[start - 1])) continue;
-    // Where each digit of the run ends.
-    std::array<size_t, kMaxDigits> ends{};
+  for (size_t start = next_word_start_digit(text, from); start < n;
+       start = next_word_start_digit(text, start + 1)) {
+    // Where each digit of the run ends (only those filled are read).
+    std::array<size_t, kMaxDigits> ends;
     size_t count = 0;
     for (size_t i = start; count < kMaxDigits;) {
       ends[count++] = i + 1;

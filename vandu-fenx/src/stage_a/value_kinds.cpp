@@ -326,7 +326,10 @@ bool is_yaml_key_start(std::string_view rest) {
   const size_t colon = rest.find(':');
   if (colon == 0 || colon == std::string_view::npos) return false;
   if (colon + 1 < rest.size() && rest[colon + 1] != ' ') return false;
-  return rest.substr(0, colon).find_first_of(" \t\"'") == std::string_view::npos;
+  // A loop of plain tests: the key is read on every line of a document,
+  // and a search for any of four bytes asks each byte of it four times.
+  return std::none_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(colon),
+                      [](char c) { return c == ' ' || c == '\t' || c == '"' || c == '\''; });
 }
 
 // A key whose value is a block of text ("description: >", "run: |-"):

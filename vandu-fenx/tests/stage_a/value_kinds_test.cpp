@@ -282,6 +282,30 @@ TEST(StructuredFormat, AgreesWithItsStepsTakenInFull) {
     EXPECT_GT(seen[name], 0u) << name;
 }
 
+// Every line reads as YAML: a comment, a document mark, a list item or a
+// key that ends at a colon with a blank or the line's end after it and holds
+// no blank, tab or quote; the lines of a block scalar are its text.
+TEST(YamlThroughout, KeysListsAndBlocks) {
+  const struct {
+    const char* text;
+    bool yaml;
+  } cases[] = {
+      {"a: 1\nb: 2", true},
+      {"a:\n  b: 1", true},
+      {"a b: 1", false},
+      {"a\tb: 1", false},
+      {"\"a\": 1", false},
+      {"'a': 1", false},
+      {"a:b", false},
+      {"- a: 1\n- b", true},
+      {"# note\n---\na: 1\n...", true},
+      {"key: |\n  free text, here\n  more: x y\nb: 2", true},
+      {"key: |\nfree text\nb: 2", false},
+      {"run-on_key.v2: x", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fenx::reads_as_yaml_throughout(c.text), c.yaml) << c.text;
+}
+
 // A line that YAML does not write (indented by a tab, ending as a statement
 // or a rule set does, a lone closing brace) or lines of capitalized labels
 // only rule YAML out, wherever the line stands and however lines end.

@@ -431,14 +431,29 @@ bool has_clock_near_start(std::string_view line) {
   return next_clock_colon(head, 0) < std::min(line.size(), kStampHeadBytes);
 }
 
-// Where the line that holds `at` starts, if that is at most `reach` bytes
-// before it.
-std::optional<size_t> line_start_within(std::string_view t, size_t at, size_t reach) {
-  for (size_t i = at; i > 0 && at - i < reach; --i)
-    if (t[i - 1] == '\n') return i;
-  if (at < reach) return size_t{0};
-  return std::nullopt;
-}
+// Where the line that holds a place starts, asked of places in order: the
+// line feeds are found going forward from the last place asked, so each
+// byte is read once however many clocks a long line holds (a database
+// dump's rows hold a stamp in every record).
+class LineStarts {
+ public:
+  explicit LineStarts(std::string_view t) : t_(t) {}
+  size_t of(size_t at) {
+    while (known_to_ < at) {
+      const void* feed = std::memchr(t_.data() + known_to_, '\n', at - known_to_);
+      if (feed == nullptr) break;
+      start_ = static_cast<size_t>(static_cast<const char*>(feed) - t_.data()) + 1;
+      known_to_ = start_;
+    }
+    known_to_ = std::max(known_to_, at);
+    return start_;
+  }
+
+ private:
+  std::string_view t_;
+  size_t start_ = 0;     // the start of the line that holds known_to_
+  size_t known_to_ = 0;  // the lines are known up to here
+};
 
 }  // namespace
 
@@ -471,13 +486,13 @@ LogLines log_lines(std::string_view t, bool clocks) {
   });
   // The lines with a clock's colon among their first bytes: each colon of
   // the text is looked at once, each such line read once.
+  LineStarts line_starts(t);
   for (size_t clock = clocks ? next_clock_colon(t, 0) : t.size(); clock < t.size();) {
-    const std::optional<size_t> found = line_start_within(t, clock, kStampHeadBytes);
-    if (!found) {
+    const size_t start = line_starts.of(clock);
+    if (clock - start >= kStampHeadBytes) {
       clock = next_clock_colon(t, clock + 1);
       continue;
     }
-    const size_t start = *found;
     const std::string_view line = line_at(t, start);
     if (clock < start + line.size()) {
       if (std::optional<size_t> end = stamp_end(line)) count_stamp(line, *end);

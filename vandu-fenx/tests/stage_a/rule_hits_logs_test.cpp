@@ -62,6 +62,31 @@ TEST(LogLines, MarkedLinesWhereverTheirLineFeedsFall) {
   }
 }
 
+// Clocks deep inside long lines (a database dump's rows) start no stamp;
+// the stamped lines among them are found all the same, the first line and
+// the last included.
+TEST(LogLines, StampsAmongLongLinesOfClocks) {
+  std::string row = "INSERT INTO events (id, created_at, updated_at, note, owner, state) VALUES";
+  for (int i = 0; i < 40; ++i) row += " (" + std::to_string(i) + ", '2024-01-15 10:23:45', 'x'),";
+  const std::string iso = "2024-01-15 10:23:45 [error] disk full";
+  const std::string syslog = "Jan 15 10:23:45 web01 sshd[2314]: Accepted publickey";
+  const struct {
+    std::string text;
+    size_t stamped;
+  } cases[] = {
+      {row + "\n" + row, 0},
+      {row + "\n" + iso + "\n" + row + "\n" + syslog, 2},
+      {iso + "\n" + row + "\n" + row + "\n" + syslog + "\n", 2},
+      {row + "\n" + std::string(71, 'x') + " 10:23:45\n" + row, 0},
+      {syslog + "\n" + syslog + "\n" + row + iso, 2},
+  };
+  for (const auto& c : cases) {
+    const fenx::LogLines lines = fenx::log_lines(c.text);
+    EXPECT_EQ(lines.stamped, c.stamped) << c.text.substr(0, 200);
+    EXPECT_EQ(lines.leveled, c.stamped > 0) << c.text.substr(0, 200);
+  }
+}
+
 TEST(StackTrace, FramesOfManyRuntimes) {
   struct Case {
     const char* text;

@@ -1,8 +1,6 @@
 #include "stage_a/secrets.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
@@ -311,19 +309,7 @@ size_t secret_public_characters(std::string_view detector_name) {
   return found == by_name.end() ? kUnknownDetectorPublicCharacters : found->second;
 }
 
-double byte_entropy(std::string_view bytes) {
-  if (bytes.empty()) return 0.0;
-  std::array<size_t, 256> counts{};
-  for (char c : bytes) ++counts[static_cast<unsigned char>(c)];
-  const double n = static_cast<double>(bytes.size());
-  double entropy = 0.0;
-  for (size_t count : counts) {
-    if (count == 0) continue;
-    double p = static_cast<double>(count) / n;
-    entropy -= p * std::log2(p);
-  }
-  return entropy;
-}
+double byte_entropy(std::string_view bytes) { return shannon_entropy(bytes); }
 
 std::vector<SecretMatch> detect_secrets(std::string_view text) { return detect_secrets(TextScan(text)); }
 
@@ -372,7 +358,9 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
     FoundBefore before(spans);
     scan.for_each(row.pattern, row.gate, scan.whole(), [&](const RegexMatch& m) {
       Span value = before_next_parameter(text, context_value_span(m));
-      if (value.empty() || !row.check(text, value) || before.holds(value.start)) return true;
+      // The cheaper question first: on text dense with key words most
+      // values of a later row lie inside an earlier row's finding.
+      if (value.empty() || before.holds(value.start) || !row.check(text, value)) return true;
       found.push_back(SecretMatch{row.name, row.kind, value.start, value.end, row.confidence});
       return true;
     });
@@ -384,10 +372,10 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
   scan.for_each(PatternName::ASSIGNED_SECRET, scan.whole(), [&](const RegexMatch& m) {
     Span value = before_next_parameter(text, m.group(2).value_or(Span{}));
     std::string_view bytes = value.of(text);
-    if (value.empty() || !has_ascii_digit_and_letter(bytes)) return true;
+    if (value.empty() || before_assignments.holds(value.start) || !has_ascii_digit_and_letter(bytes))
+      return true;
     if (!(byte_entropy(bytes) > kAssignedMinEntropy)) return true;
     if (is_placeholder_value(bytes) || is_in_colon_joined_name(text, value)) return true;
-    if (before_assignments.holds(value.start)) return true;
     // A password is no API key: it takes the password's detector and kind.
     const bool password = names_a_password(m.group(1).value_or(Span{}).of(text));
     found.push_back(SecretMatch{password ? kPasswordAssignment : kAssignedSecret,

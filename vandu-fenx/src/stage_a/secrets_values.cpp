@@ -306,20 +306,42 @@ bool is_hex_digest(std::string_view text) {
 
 namespace {
 
-// Bits per byte, as the detectors measure randomness.
-double value_entropy(std::string_view bytes) {
-  std::array<size_t, 256> counts{};
-  for (char c : bytes) ++counts[static_cast<unsigned char>(c)];
+// The byte values a text holds, a bit each, and how often each occurs.
+template <class Count>
+double entropy_of_counts(std::string_view bytes) {
+  std::array<Count, 256> counts{};
+  std::array<uint64_t, 4> present{};
+  for (char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    ++counts[u];
+    present[u >> 6] |= uint64_t{1} << (u & 63);
+  }
+  // The byte values in ascending order, as a walk of all 256 counts takes
+  // them: the sum is made of the same terms in the same order, so it is the
+  // same number to the last bit.
+  const double n = static_cast<double>(bytes.size());
   double entropy = 0.0;
-  for (size_t count : counts) {
-    if (count == 0) continue;
-    double p = static_cast<double>(count) / static_cast<double>(bytes.size());
-    entropy -= p * std::log2(p);
+  for (size_t word = 0; word < present.size(); ++word) {
+    for (uint64_t bits = present[word]; bits != 0; bits &= bits - 1) {
+      const size_t value = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+      const double p = static_cast<double>(counts[value]) / n;
+      entropy -= p * std::log2(p);
+    }
   }
   return entropy;
 }
 
 }  // namespace
+
+double shannon_entropy(std::string_view bytes) {
+  if (bytes.empty()) return 0.0;
+  // A value is a few dozen bytes: byte counts, and a walk of the values it
+  // holds rather than of all 256, which cost more than the rest of its
+  // checks together.
+  constexpr size_t kMaxByteCounted = 255;
+  return bytes.size() <= kMaxByteCounted ? entropy_of_counts<uint8_t>(bytes)
+                                         : entropy_of_counts<size_t>(bytes);
+}
 
 namespace {
 
@@ -453,7 +475,7 @@ bool is_in_colon_joined_name(std::string_view text, Span value) {
 }
 
 bool looks_like_token_value(std::string_view value) {
-  return has_ascii_digit_and_letter(value) && value_entropy(value) > kTokenValueMinEntropy &&
+  return has_ascii_digit_and_letter(value) && shannon_entropy(value) > kTokenValueMinEntropy &&
          !is_wordy(value) && !is_placeholder_value(value);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -638,6 +640,37 @@ TEST(Secrets, ByteEntropy) {
   EXPECT_EQ(fenx::byte_entropy("aaaa"), 0.0);
   EXPECT_DOUBLE_EQ(fenx::byte_entropy("ab"), 1.0);
   EXPECT_DOUBLE_EQ(fenx::byte_entropy("\u00e9"), 1.0);  // two distinct bytes
+
+  // The thresholds (3.0, 3.3, 3.7) are compared strictly, so the value must
+  // be the textbook sum over the 256 byte values in ascending order to the
+  // last bit, for short values and long texts, any bytes, and a byte
+  // repeated as often as a short value's count can hold.
+  auto textbook = [](const std::string& bytes) {
+    std::vector<size_t> counts(256, 0);
+    for (char c : bytes) ++counts[static_cast<unsigned char>(c)];
+    double entropy = 0.0;
+    for (size_t count : counts) {
+      if (count == 0) continue;
+      const double p = static_cast<double>(count) / static_cast<double>(bytes.size());
+      entropy -= p * std::log2(p);
+    }
+    return entropy;
+  };
+  std::mt19937 random(20261217);
+  std::vector<std::string> texts = {std::string(255, 'x'),
+                                    std::string(255, 'x') + "y",
+                                    std::string(256, '\xff'),
+                                    "Zq8mP2xL9vR4tK7w",
+                                    kJwt,
+                                    kGithub};
+  for (size_t size : {1, 2, 12, 40, 254, 255, 256, 257, 1000, 70000}) {
+    for (int alphabet : {2, 16, 64, 256}) {
+      std::string text;
+      for (size_t i = 0; i < size; ++i) text.push_back(static_cast<char>(random() % alphabet));
+      texts.push_back(text);
+    }
+  }
+  for (const std::string& text : texts) EXPECT_EQ(fenx::byte_entropy(text), textbook(text)) << text.size();
 }
 
 }  // namespace

@@ -332,6 +332,25 @@ bool names_a_password(std::string_view key) {
   return false;
 }
 
+// Successive matches of a context row in the text. A row that lists its
+// own start places is tried only there, on the lines its gate says may
+// hold a match; the plain search reads the whole text.
+template <class Visit>
+void search_context_row(const TextScan& scan, const ContextSecretDetector& row, Visit&& visit) {
+  if (row.places == nullptr || !scan.fast_paths()) {
+    scan.for_each(row.pattern, row.gate, scan.whole(), visit);
+    return;
+  }
+  scan.for_each_line_run(row.gate, scan.whole(), [&](const RegexSubject& part, size_t offset) {
+    bool go_on = true;
+    for_each_from_starts(row.pattern, part, row.places(part.text()), {}, [&](const RegexMatch& m) {
+      go_on = visit(m.shifted(offset));
+      return go_on;
+    });
+    return go_on;
+  });
+}
+
 }  // namespace
 
 std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_token) {
@@ -356,7 +375,7 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
   auto add_context_findings = [&](const ContextSecretDetector& row) {
     if (!scan.may_match(row.gate, scan.whole())) return;
     FoundBefore before(spans);
-    scan.for_each(row.pattern, row.gate, scan.whole(), [&](const RegexMatch& m) {
+    search_context_row(scan, row, [&](const RegexMatch& m) {
       Span value = before_next_parameter(text, context_value_span(m));
       // The cheaper question first: on text dense with key words most
       // values of a later row lie inside an earlier row's finding.

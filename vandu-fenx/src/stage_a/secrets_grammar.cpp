@@ -172,6 +172,43 @@ bool check_secret_value(std::string_view text, Span value) {
   return check_password_value(text, value) || check_token_value(text, value);
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The bytes a spoken password is written in: printable ASCII but the
+// blank, the quotes and the backtick.
+bool is_spoken_value_byte(char c) { return c >= '\x21' && c <= '\x7e' && c != '"' && c != '\'' && c != '`'; }
+
+// The length of "is" or "was" (any case) at `at`, or 0.
+size_t copula_at(std::string_view text, size_t at) {
+  auto lower = [&](size_t i) { return static_cast<char>(text[i] | 0x20); };
+  if (at + 2 <= text.size() && lower(at) == 'i' && lower(at + 1) == 's') return 2;
+  if (at + 3 <= text.size() && lower(at) == 'w' && lower(at + 1) == 'a' && lower(at + 2) == 's') return 3;
+  return 0;
+}
+
+// "X is the password": a match is an opening quote (four bytes at most), a
+// value of 64 characters at most and a closing quote (three bytes), then
+// the blanks before an "is" or "was" with a blank after it, and it starts
+// after white space, a quote or the start of its line, none of which is a
+// value byte. Each such place before each such word, once.
+std::vector<size_t> places_before_is_or_was(std::string_view lines) {
+  constexpr size_t kMostBefore = 72;
+  std::vector<size_t> places;
+  size_t listed = 0;  // places before this were looked at
+  for (size_t blank = 0; blank + 1 < lines.size(); ++blank) {
+    if (!is_blank(lines[blank])) continue;
+    const size_t word = copula_at(lines, blank + 1);
+    if (word == 0 || blank + 1 + word >= lines.size() || !is_blank(lines[blank + 1 + word])) continue;
+    size_t end = blank;
+    while (end > listed && is_blank(lines[end - 1])) --end;
+    for (size_t at = std::max(listed, end > kMostBefore ? end - kMostBefore : 0); at < end; ++at) {
+      if (at == 0 || !is_spoken_value_byte(lines[at - 1])) places.push_back(at);
+    }
+    listed = std::max(listed, end);
+  }
+  return places;
+}
+
 // The key words that name a secret, as the last part of a name
 // ("SmtpPassword", "db.password", "secret_key_base").
 #define FENX_SECRET_NAME                                                                                     \
@@ -730,7 +767,8 @@ constexpr ContextRow kMoreRows[] = {
       "\\t]+(?:the|my|your|our)[ \\t]+(?:[\\w-]+[ \\t]+)?(?:password|passcode|passphrase)\\b",
       {.needs = {"password", "passcode", "passphrase"}, .within_line = true}},
      check_bare_password_value,
-     kProseConfidence},
+     kProseConfidence,
+     places_before_is_or_was},
     // A password before its key word as a PDF's text gives a sentence of a
     // right-to-left script, in visual order: "كلمة السر هي X" comes out as
     // "X يه رسلا ةملك", the value left of the mirrored words.

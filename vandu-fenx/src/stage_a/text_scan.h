@@ -124,6 +124,22 @@ class TextScan {
     }
   }
 
+  // The parts of the subject a search through the gate reads when the gate
+  // keeps its pattern within the lines holding its literals (see
+  // for_each_literal_line_run): search(part, offset) for each run of such
+  // lines, false to stop; the whole subject, at offset 0, when the scan has
+  // no line search for the gate. Nothing when the gate is closed.
+  template <class Search>
+  void for_each_line_run(const PatternGate& gate, const RegexSubject& subject, Search&& search) const {
+    if (!may_match(gate, subject)) return;
+    const LiteralHits* hits = gate.line_literals ? literal_hits(subject) : nullptr;
+    if (hits != nullptr) {
+      for_each_literal_line_run(subject, hits->ends(*gate.line_literals), search);
+    } else {
+      search(subject, size_t{0});
+    }
+  }
+
   // Shared results, each computed once.
   const std::vector<SecretMatch>& secrets() const;            // of the text as given
   const std::optional<StructuredFormat>& structured() const;  // of the trimmed text

@@ -158,6 +158,20 @@ inline const std::vector<std::string>& edge_texts() {
       "bypass: x passes = y pass_word: z \"pass\"\t:\u00a0v",
       "pass\u00e9: x, compass=y, mysql_pwd\n=\n\nz",
       "userpasswd:",
+      // A password before "is" or "was" and the word that names it: quotes,
+      // blanks, tabs and capitals around it, values of 64 characters and
+      // one more, a value right after a line feed or after bytes it cannot
+      // hold, and many "is" close together.
+      "BlueOcean42!Xy is the wifi password",
+      "\u201cTundra-Walrus.8841\u201d was my old passcode and 'Qw7rT9xLm2' is the passphrase",
+      "\u00ab\u00a0Tundra-Walrus.8841 is your password, \u00ab Zz9#yy8Xx is our password",
+      "Secret123\t\t IS   THE\tpassword; x is the password; Qw7rT9xLm2 isthe password",
+      std::string(64, 'A') + "1 is the password " + std::string(65, 'b') + "2 is the password",
+      "abc:Secret123 is the password\n(Secret456 was my password\n\"Secret789\" Was Your Password",
+      "a is b is c is the password Zq8mP2xL9 is the password X9y8Z7w6 was the office passcode",
+      "notes\n" + std::string(200, '-') +
+          "\nQw7rT9xLm2 is my password\nit is what it is\nZq8mP2xL9 was our passphrase\n" +
+          std::string(100, 'x') + " is the password\nend",
       // Characters whose classes the narrowed texts must keep: a superscript
       // digit and a Roman numeral (\w, not \d), a combining mark, a title-case
       // letter, line and paragraph separators, NEL and a no-break space

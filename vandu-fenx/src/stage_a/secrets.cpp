@@ -11,6 +11,7 @@
 #include "stage_a/secrets_grammar.h"
 #include "stage_a/secrets_pem.h"
 #include "stage_a/secrets_providers.h"
+#include "stage_a/secrets_sorted_runs.h"
 #include "stage_a/secrets_values.h"
 #include "stage_a/secrets_wrapped.h"
 #include "stage_a/text_scan.h"
@@ -191,32 +192,9 @@ class FoundBefore {
   bool caught_up_ = false;
 };
 
-// Sorts findings by start, equal starts in the order found. Each pass finds
-// its own in order of position, so the list is a few sorted runs, merged
-// pairwise: one pass over the list per halving of their number, none for a
-// list of one run.
+// Sorts findings by start, equal starts in the order found.
 void sort_by_start(std::vector<SecretMatch>& found) {
-  auto by_start = [](const SecretMatch& a, const SecretMatch& b) { return a.start < b.start; };
-  std::vector<size_t> bounds{0};
-  for (size_t i = 1; i < found.size(); ++i) {
-    if (by_start(found[i], found[i - 1])) bounds.push_back(i);
-  }
-  if (bounds.size() == 1) return;
-  bounds.push_back(found.size());
-  std::vector<SecretMatch> buffer(found.size());
-  while (bounds.size() > 2) {
-    std::vector<size_t> merged{0};
-    for (size_t r = 0; r + 1 < bounds.size(); r += 2) {
-      const size_t from = bounds[r], middle = bounds[r + 1];
-      const size_t to = r + 2 < bounds.size() ? bounds[r + 2] : middle;
-      const auto at = [&](size_t i) { return found.begin() + static_cast<std::ptrdiff_t>(i); };
-      std::merge(at(from), at(middle), at(middle), at(to), buffer.begin() + static_cast<std::ptrdiff_t>(from),
-                 by_start);
-      merged.push_back(to);
-    }
-    found.swap(buffer);
-    bounds.swap(merged);
-  }
+  merge_sorted_runs(found, [](const SecretMatch& a, const SecretMatch& b) { return a.start < b.start; });
 }
 
 // The core rows, then the provider rows.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "stage_a/secrets_sorted_runs.h"
 #include "stage_a/secrets_values.h"
 #include "stage_a/text_scan.h"
 
@@ -404,13 +405,17 @@ void place_all(const std::vector<SecretMatch>& mapped, std::vector<SecretMatch>&
   auto at = [&](size_t id) -> const SecretMatch& {
     return id < originals ? found[id] : mapped[id - originals];
   };
-  std::vector<size_t> by_start(n);
-  for (size_t id = 0; id < n; ++id) by_start[id] = id;
-  std::sort(by_start.begin(), by_start.end(), [&](size_t a, size_t b) {
-    return at(a).start != at(b).start ? at(a).start < at(b).start : a < b;
-  });
+  // By start, then by id: the ids in their order, each row's findings in
+  // order of position, sorted by merging those runs.
+  struct Keyed {
+    uint64_t start;
+    size_t id;
+  };
+  std::vector<Keyed> keyed(n);
+  for (size_t id = 0; id < n; ++id) keyed[id] = {at(id).start, id};
+  merge_sorted_runs(keyed, [](const Keyed& a, const Keyed& b) { return a.start < b.start; });
   std::vector<size_t> place_of(n);
-  for (size_t p = 0; p < n; ++p) place_of[by_start[p]] = p;
+  for (size_t p = 0; p < n; ++p) place_of[keyed[p].id] = p;
   // Ends plus one, so that no finding (0) is told from one ending at 0.
   std::vector<uint64_t> reach(n + 1, 0);
   auto take_in = [&](size_t id) {
@@ -430,17 +435,17 @@ void place_all(const std::vector<SecretMatch>& mapped, std::vector<SecretMatch>&
   }
   auto first_starting_after = [&](uint64_t position) {
     return static_cast<size_t>(
-        std::upper_bound(by_start.begin(), by_start.end(), position,
-                         [&](uint64_t value, size_t id) { return value < at(id).start; }) -
-        by_start.begin());
+        std::upper_bound(keyed.begin(), keyed.end(), position,
+                         [](uint64_t value, const Keyed& k) { return value < k.start; }) -
+        keyed.begin());
   };
   for (size_t id = originals; id < n; ++id) {
     const SecretMatch& m = at(id);
     if (reach_before(first_starting_after(m.start)) >= m.end + 1) continue;
-    const auto from = std::lower_bound(by_start.begin(), by_start.end(), m.start,
-                                       [&](size_t other, uint64_t value) { return at(other).start < value; });
-    for (auto p = from; p != by_start.end() && at(*p).start <= m.end; ++p) {
-      if (state[*p] == kKept && at(*p).end <= m.end) state[*p] = kDropped;
+    const auto from = std::lower_bound(keyed.begin(), keyed.end(), m.start,
+                                       [](const Keyed& k, uint64_t value) { return k.start < value; });
+    for (auto p = from; p != keyed.end() && p->start <= m.end; ++p) {
+      if (state[p->id] == kKept && at(p->id).end <= m.end) state[p->id] = kDropped;
     }
     state[id] = kKept;
     take_in(id);

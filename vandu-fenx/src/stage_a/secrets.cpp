@@ -312,11 +312,16 @@ bool names_a_password(std::string_view key) {
 
 // Successive matches of a context row in the text. A row that lists its
 // own start places is tried only there, on the lines its gate says may
-// hold a match; the plain search reads the whole text.
+// hold a match, and one that filters its gate's places only at those it
+// keeps; the plain search reads the whole text.
 template <class Visit>
 void search_context_row(const TextScan& scan, const ContextSecretDetector& row, Visit&& visit) {
   if (row.places == nullptr || !scan.fast_paths()) {
-    scan.for_each(row.pattern, row.gate, scan.whole(), visit);
+    if (row.keep_places != nullptr) {
+      scan.for_each(row.pattern, row.gate, scan.whole(), row.keep_places, visit);
+    } else {
+      scan.for_each(row.pattern, row.gate, scan.whole(), visit);
+    }
     return;
   }
   scan.for_each_line_run(row.gate, scan.whole(), [&](const RegexSubject& part, size_t offset) {

@@ -132,7 +132,8 @@ ContextSecretDetector compile_context_row(const ContextRow& row) {
                                compile_gate(row.pattern),
                                row.check,
                                row.confidence,
-                               row.places};
+                               row.places,
+                               row.keep_places};
 }
 
 const std::vector<ContextSecretDetector>& CONTEXT_SECRET_DETECTORS() {

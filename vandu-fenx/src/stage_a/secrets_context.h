@@ -22,6 +22,11 @@ using SecretValueCheck = bool (*)(std::string_view text, Span value);
 // match starts at one of them; the row is tried there only.
 using SecretStartPlaces = std::vector<size_t> (*)(std::string_view lines);
 
+// For a row whose matches keep within their lines and start where its
+// gate's start literals do: drops from those places, ascending, the ones
+// where no match can start by what the rest of their line holds.
+using SecretPlaceFilter = void (*)(std::string_view text, std::vector<size_t>& places);
+
 struct ContextSecretDetector {
   std::string_view name;
   std::string_view kind;
@@ -30,6 +35,7 @@ struct ContextSecretDetector {
   SecretValueCheck check;
   float confidence = 0.0f;
   SecretStartPlaces places = nullptr;
+  SecretPlaceFilter keep_places = nullptr;
 };
 
 // A row as written in a table; compile_context_row makes it a detector.
@@ -40,6 +46,7 @@ struct ContextRow {
   SecretValueCheck check;
   float confidence;
   SecretStartPlaces places = nullptr;
+  SecretPlaceFilter keep_places = nullptr;
 };
 ContextSecretDetector compile_context_row(const ContextRow& row);
 

@@ -50,20 +50,18 @@ void for_each_from_anchor(const Regex& pattern, const RegexSubject& subject, std
 // from its first literal, and searched once; a run is one engine call, not
 // one a line, which on a text whose every line holds a literal was most of
 // the cost.
-template <class Visit>
-void for_each_on_literal_lines(const Regex& pattern, const RegexSubject& subject,
-                               const std::vector<size_t>& literal_ends, Visit&& visit) {
+// The runs of lines that for_each_on_literal_lines searches: search(part,
+// offset) for each, `part` the run as a subject of its own and `offset`
+// where it starts in the text; search returns false to stop.
+template <class Search>
+void for_each_literal_line_run(const RegexSubject& subject, const std::vector<size_t>& literal_ends,
+                               Search&& search) {
   std::string_view text = subject.text();
   constexpr size_t kNone = std::string_view::npos;
   size_t run_start = kNone;  // the run of lines gathered so far: [run_start, run_end)
   size_t run_end = 0;
   auto search_run = [&]() {
-    bool go_on = true;
-    pattern.for_each(subject.part(text.substr(run_start, run_end - run_start)), [&](const RegexMatch& m) {
-      go_on = visit(m.shifted(run_start));
-      return go_on;
-    });
-    return go_on;
+    return search(subject.part(text.substr(run_start, run_end - run_start)), run_start);
   };
   for (size_t end : literal_ends) {
     if (end == 0) continue;
@@ -82,6 +80,19 @@ void for_each_on_literal_lines(const Regex& pattern, const RegexSubject& subject
     run_end = line_end;
   }
   if (run_start != kNone) search_run();
+}
+
+template <class Visit>
+void for_each_on_literal_lines(const Regex& pattern, const RegexSubject& subject,
+                               const std::vector<size_t>& literal_ends, Visit&& visit) {
+  for_each_literal_line_run(subject, literal_ends, [&](const RegexSubject& part, size_t offset) {
+    bool go_on = true;
+    pattern.for_each(part, [&](const RegexMatch& m) {
+      go_on = visit(m.shifted(offset));
+      return go_on;
+    });
+    return go_on;
+  });
 }
 
 // Successive matches of a pattern every match of which holds one of a set of

@@ -60,12 +60,6 @@ size_t skip_words(std::string_view t, size_t i) {
   return i;
 }
 
-// The start of the line after the one holding byte i; kNotFound on the last line.
-size_t next_line_start(std::string_view t, size_t i) {
-  size_t feed = t.find('\n', i);
-  return feed == kNotFound ? kNotFound : feed + 1;
-}
-
 // Whether the text from i holds `word` compared without case (the word in lower case).
 bool caseless_at(std::string_view t, size_t i, std::string_view word) {
   if (i > t.size() || t.size() - i < word.size()) return false;
@@ -293,6 +287,20 @@ size_t count_checkbox_lines(std::string_view t, size_t cap) {
   size_t n = 0;
   size_t from = 0;  // no match starts before this
   size_t box = kNotFound;
+  // The first line feed at or after `feed_from`, kept for the boxes after
+  // it: looked for again from each box that does not start a line, it made
+  // a line of many boxes cost the square of its length.
+  size_t feed_from = 0;
+  size_t feed = kNotFound;
+  bool feed_known = false;
+  auto line_start_after = [&](size_t i) {
+    if (!feed_known || i < feed_from || (feed != kNotFound && i > feed)) {
+      feed = t.find('\n', i);
+      feed_from = i;
+      feed_known = true;
+    }
+    return feed == kNotFound ? kNotFound : feed + 1;
+  };
   while (n < cap) {
     size_t lead = from;  // the bytes from here to the box are white space or bullets
     if (box == kNotFound || box < from) {
@@ -301,7 +309,7 @@ size_t count_checkbox_lines(std::string_view t, size_t cap) {
       lead = box;
       while (lead > from && is_lead_byte(t[lead - 1])) --lead;
     }
-    size_t line = lead == 0 || t[lead - 1] == '\n' ? lead : next_line_start(t, lead);
+    size_t line = lead == 0 || t[lead - 1] == '\n' ? lead : line_start_after(lead);
     if (line == kNotFound || line > box) {
       from = box + 1;
       continue;

@@ -1,8 +1,6 @@
 #include "stage_a/secrets.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
@@ -13,6 +11,7 @@
 #include "stage_a/secrets_grammar.h"
 #include "stage_a/secrets_pem.h"
 #include "stage_a/secrets_providers.h"
+#include "stage_a/secrets_sorted_runs.h"
 #include "stage_a/secrets_values.h"
 #include "stage_a/secrets_wrapped.h"
 #include "stage_a/text_scan.h"
@@ -193,32 +192,9 @@ class FoundBefore {
   bool caught_up_ = false;
 };
 
-// Sorts findings by start, equal starts in the order found. Each pass finds
-// its own in order of position, so the list is a few sorted runs, merged
-// pairwise: one pass over the list per halving of their number, none for a
-// list of one run.
+// Sorts findings by start, equal starts in the order found.
 void sort_by_start(std::vector<SecretMatch>& found) {
-  auto by_start = [](const SecretMatch& a, const SecretMatch& b) { return a.start < b.start; };
-  std::vector<size_t> bounds{0};
-  for (size_t i = 1; i < found.size(); ++i) {
-    if (by_start(found[i], found[i - 1])) bounds.push_back(i);
-  }
-  if (bounds.size() == 1) return;
-  bounds.push_back(found.size());
-  std::vector<SecretMatch> buffer(found.size());
-  while (bounds.size() > 2) {
-    std::vector<size_t> merged{0};
-    for (size_t r = 0; r + 1 < bounds.size(); r += 2) {
-      const size_t from = bounds[r], middle = bounds[r + 1];
-      const size_t to = r + 2 < bounds.size() ? bounds[r + 2] : middle;
-      const auto at = [&](size_t i) { return found.begin() + static_cast<std::ptrdiff_t>(i); };
-      std::merge(at(from), at(middle), at(middle), at(to), buffer.begin() + static_cast<std::ptrdiff_t>(from),
-                 by_start);
-      merged.push_back(to);
-    }
-    found.swap(buffer);
-    bounds.swap(merged);
-  }
+  merge_sorted_runs(found, [](const SecretMatch& a, const SecretMatch& b) { return a.start < b.start; });
 }
 
 // The core rows, then the provider rows.
@@ -311,19 +287,7 @@ size_t secret_public_characters(std::string_view detector_name) {
   return found == by_name.end() ? kUnknownDetectorPublicCharacters : found->second;
 }
 
-double byte_entropy(std::string_view bytes) {
-  if (bytes.empty()) return 0.0;
-  std::array<size_t, 256> counts{};
-  for (char c : bytes) ++counts[static_cast<unsigned char>(c)];
-  const double n = static_cast<double>(bytes.size());
-  double entropy = 0.0;
-  for (size_t count : counts) {
-    if (count == 0) continue;
-    double p = static_cast<double>(count) / n;
-    entropy -= p * std::log2(p);
-  }
-  return entropy;
-}
+double byte_entropy(std::string_view bytes) { return shannon_entropy(bytes); }
 
 std::vector<SecretMatch> detect_secrets(std::string_view text) { return detect_secrets(TextScan(text)); }
 
@@ -344,6 +308,30 @@ bool names_a_password(std::string_view key) {
       return true;
   }
   return false;
+}
+
+// Successive matches of a context row in the text. A row that lists its
+// own start places is tried only there, on the lines its gate says may
+// hold a match, and one that filters its gate's places only at those it
+// keeps; the plain search reads the whole text.
+template <class Visit>
+void search_context_row(const TextScan& scan, const ContextSecretDetector& row, Visit&& visit) {
+  if (row.places == nullptr || !scan.fast_paths()) {
+    if (row.keep_places != nullptr) {
+      scan.for_each(row.pattern, row.gate, scan.whole(), row.keep_places, visit);
+    } else {
+      scan.for_each(row.pattern, row.gate, scan.whole(), visit);
+    }
+    return;
+  }
+  scan.for_each_line_run(row.gate, scan.whole(), [&](const RegexSubject& part, size_t offset) {
+    bool go_on = true;
+    for_each_from_starts(row.pattern, part, row.places(part.text()), {}, [&](const RegexMatch& m) {
+      go_on = visit(m.shifted(offset));
+      return go_on;
+    });
+    return go_on;
+  });
 }
 
 }  // namespace
@@ -370,9 +358,11 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
   auto add_context_findings = [&](const ContextSecretDetector& row) {
     if (!scan.may_match(row.gate, scan.whole())) return;
     FoundBefore before(spans);
-    scan.for_each(row.pattern, row.gate, scan.whole(), [&](const RegexMatch& m) {
+    search_context_row(scan, row, [&](const RegexMatch& m) {
       Span value = before_next_parameter(text, context_value_span(m));
-      if (value.empty() || !row.check(text, value) || before.holds(value.start)) return true;
+      // The cheaper question first: on text dense with key words most
+      // values of a later row lie inside an earlier row's finding.
+      if (value.empty() || before.holds(value.start) || !row.check(text, value)) return true;
       found.push_back(SecretMatch{row.name, row.kind, value.start, value.end, row.confidence});
       return true;
     });
@@ -384,10 +374,10 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
   scan.for_each(PatternName::ASSIGNED_SECRET, scan.whole(), [&](const RegexMatch& m) {
     Span value = before_next_parameter(text, m.group(2).value_or(Span{}));
     std::string_view bytes = value.of(text);
-    if (value.empty() || !has_ascii_digit_and_letter(bytes)) return true;
+    if (value.empty() || before_assignments.holds(value.start) || !has_ascii_digit_and_letter(bytes))
+      return true;
     if (!(byte_entropy(bytes) > kAssignedMinEntropy)) return true;
     if (is_placeholder_value(bytes) || is_in_colon_joined_name(text, value)) return true;
-    if (before_assignments.holds(value.start)) return true;
     // A password is no API key: it takes the password's detector and kind.
     const bool password = names_a_password(m.group(1).value_or(Span{}).of(text));
     found.push_back(SecretMatch{password ? kPasswordAssignment : kAssignedSecret,

@@ -126,9 +126,14 @@ constexpr ContextRow kPasswordRow = {
 }  // namespace
 
 ContextSecretDetector compile_context_row(const ContextRow& row) {
-  return ContextSecretDetector{
-      row.name,  row.kind,      Regex::compile_builtin(row.pattern.text), compile_gate(row.pattern),
-      row.check, row.confidence};
+  return ContextSecretDetector{row.name,
+                               row.kind,
+                               Regex::compile_builtin(row.pattern.text),
+                               compile_gate(row.pattern),
+                               row.check,
+                               row.confidence,
+                               row.places,
+                               row.keep_places};
 }
 
 const std::vector<ContextSecretDetector>& CONTEXT_SECRET_DETECTORS() {

@@ -15,6 +15,18 @@ namespace fenx {
 // A row's test of the value span found by its pattern in `text`.
 using SecretValueCheck = bool (*)(std::string_view text, Span value);
 
+// For a row that keeps within its lines and whose matches all end in a mark
+// found at a bounded distance from their start (the "is" of "X is the
+// password"), which starts no word the row could be tried from: the places
+// in a run of lines where a match may start, ascending, each once. Every
+// match starts at one of them; the row is tried there only.
+using SecretStartPlaces = std::vector<size_t> (*)(std::string_view lines);
+
+// For a row whose matches keep within their lines and start where its
+// gate's start literals do: drops from those places, ascending, the ones
+// where no match can start by what the rest of their line holds.
+using SecretPlaceFilter = void (*)(std::string_view text, std::vector<size_t>& places);
+
 struct ContextSecretDetector {
   std::string_view name;
   std::string_view kind;
@@ -22,6 +34,8 @@ struct ContextSecretDetector {
   PatternGate gate;
   SecretValueCheck check;
   float confidence = 0.0f;
+  SecretStartPlaces places = nullptr;
+  SecretPlaceFilter keep_places = nullptr;
 };
 
 // A row as written in a table; compile_context_row makes it a detector.
@@ -31,6 +45,8 @@ struct ContextRow {
   GatedPattern pattern;
   SecretValueCheck check;
   float confidence;
+  SecretStartPlaces places = nullptr;
+  SecretPlaceFilter keep_places = nullptr;
 };
 ContextSecretDetector compile_context_row(const ContextRow& row);
 

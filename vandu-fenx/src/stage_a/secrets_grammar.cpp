@@ -172,6 +172,90 @@ bool check_secret_value(std::string_view text, Span value) {
   return check_password_value(text, value) || check_token_value(text, value);
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The bytes a spoken password is written in: printable ASCII but the
+// blank, the quotes and the backtick.
+bool is_spoken_value_byte(char c) { return c >= '\x21' && c <= '\x7e' && c != '"' && c != '\'' && c != '`'; }
+
+// The length of "is" or "was" (any case) at `at`, or 0.
+size_t copula_at(std::string_view text, size_t at) {
+  auto lower = [&](size_t i) { return static_cast<char>(text[i] | 0x20); };
+  if (at + 2 <= text.size() && lower(at) == 'i' && lower(at + 1) == 's') return 2;
+  if (at + 3 <= text.size() && lower(at) == 'w' && lower(at + 1) == 'a' && lower(at + 2) == 's') return 3;
+  return 0;
+}
+
+// "X is the password": a match is an opening quote (four bytes at most), a
+// value of 64 characters at most and a closing quote (three bytes), then
+// the blanks before an "is" or "was" with a blank after it, and it starts
+// after white space, a quote or the start of its line, none of which is a
+// value byte. Each such place before each such word, once.
+std::vector<size_t> places_before_is_or_was(std::string_view lines) {
+  constexpr size_t kMostBefore = 72;
+  std::vector<size_t> places;
+  size_t listed = 0;  // places before this were looked at
+  for (size_t blank = 0; blank + 1 < lines.size(); ++blank) {
+    if (!is_blank(lines[blank])) continue;
+    const size_t word = copula_at(lines, blank + 1);
+    if (word == 0 || blank + 1 + word >= lines.size() || !is_blank(lines[blank + 1 + word])) continue;
+    size_t end = blank;
+    while (end > listed && is_blank(lines[end - 1])) --end;
+    for (size_t at = std::max(listed, end > kMostBefore ? end - kMostBefore : 0); at < end; ++at) {
+      if (at == 0 || !is_spoken_value_byte(lines[at - 1])) places.push_back(at);
+    }
+    listed = std::max(listed, end);
+  }
+  return places;
+}
+
+bool is_ascii_word_byte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A password or key that a sentence gives after its key word: the row's
+// value is six spoken value bytes or more, on the key word's line and
+// after the word (after all its ASCII word characters, as a word boundary
+// or a blank ends the word before the value). A place whose line holds no
+// such run after it starts no match; on a text of key words without
+// values, or of words in other scripts, most places are such.
+//
+// Linear: each line's last run is looked for once, back from its end to
+// its first place, and a run of word characters is walked once for all
+// the places inside it.
+void keep_places_before_a_value(std::string_view text, std::vector<size_t>& places) {
+  constexpr size_t kMinValue = 6;
+  constexpr size_t kNone = std::string_view::npos;
+  size_t line_end = 0;      // the line of the places looked at so far: [.., line_end)
+  size_t last_run = kNone;  // where its last run of kMinValue value bytes starts, if after them
+  size_t word_end = 0;      // the end of the last run of word characters walked
+  bool on_a_line = false;
+  size_t kept = 0;
+  for (size_t place : places) {
+    if (!on_a_line || place > line_end) {
+      on_a_line = true;
+      line_end = text.find('\n', place);
+      if (line_end == kNone) line_end = text.size();
+      last_run = kNone;
+      size_t run = 0;
+      for (size_t i = line_end; i > place; --i) {
+        run = is_spoken_value_byte(text[i - 1]) ? run + 1 : 0;
+        if (run == kMinValue) {
+          last_run = i - 1;
+          break;
+        }
+      }
+    }
+    if (place >= word_end) {
+      word_end = place;
+      while (word_end < line_end && is_ascii_word_byte(text[word_end])) ++word_end;
+    }
+    const size_t after_word = std::max(word_end, place + 1);
+    if (last_run != kNone && last_run >= after_word) places[kept++] = place;
+  }
+  places.resize(kept);
+}
+
 // The key words that name a secret, as the last part of a name
 // ("SmtpPassword", "db.password", "secret_key_base").
 #define FENX_SECRET_NAME                                                                                     \
@@ -245,6 +329,18 @@ bool check_secret_value(std::string_view text, Span value) {
   "[\u049a\u049b]\u04b1\u043f\u0438\u044f \u0441\u04e9\u0437|[\u041d\u043d]\u0443\u0443\u0446 \u04af\u0433|" \
   "[\u03a3\u03c3]\u03c5\u03bd\u03b8\u03b7\u03bc\u03b1\u03c4\u03b9\u03ba|\u05e1\u05e1\u05de[\u05d4\u05d0]|"   \
   "\u0631\u0645\u0632 \u0627\u0644\u0645\u0631\u0648\u0631)"
+// The literals every key word of the scripts above starts with, each
+// letter of two cases in both.
+#define FENX_PASSWORD_STARTS_MORE                                                                           \
+  "\u09aa\u09be\u09b8\u0993", "\u0b95\u0b9f\u0bb5\u0bc1", "\u0c2a\u0c3e\u0c38\u0c4d", "\u0aaa\u0abe\u0ab8", \
+      "\u0a2a\u0a3e\u0a38", "\u067e\u0627\u0633 \u0648", "\u10de\u10d0\u10e0\u10dd\u10da",                  \
+      "\u0533\u0561\u0572\u057f", "\u0563\u0561\u0572\u057f", "\ud328\uc2a4\uc6cc\ub4dc",                   \
+      "\u0e1e\u0e32\u0e2a\u0e40\u0e27", "\u53e3\u4ee4", "\u30d1\u30b9\u30b3",                               \
+      "\u1796\u17b6\u1780\u17d2\u1799", "\u1005\u1000\u102c\u1038", "\u0ea5\u0eb0\u0eab\u0eb1\u0e94",       \
+      "\u0db8\u0dd4\u0dbb\u0db4", "\u12e8\u12ed\u1208\u134d", "\u049a\u04b1\u043f\u0438",                   \
+      "\u049b\u04b1\u043f\u0438", "\u041d\u0443\u0443\u0446", "\u043d\u0443\u0443\u0446",                   \
+      "\u03a3\u03c5\u03bd\u03b8", "\u03c3\u03c5\u03bd\u03b8", "\u05e1\u05e1\u05de",                         \
+      "\u0631\u0645\u0632 \u0627\u0644"
 // The literals every key word below starts with.
 #define FENX_PASSWORD_STARTS_OTHER                                                                          \
   "\u041f\u0430\u0440\u043e\u043b", "\u043f\u0430\u0440\u043e\u043b",                                       \
@@ -552,18 +648,25 @@ constexpr ContextRow kRows[] = {
      {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_LATIN),
       {.needs = {FENX_PASSWORD_GATE_LATIN}, .within_line = true, .starts = {FENX_PASSWORD_STARTS_LATIN}}},
      check_prose_password,
-     kProseConfidence},
+     kProseConfidence,
+     nullptr,
+     keep_places_before_a_value},
     {"password_in_prose",
      kSecretOther,
      {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_OTHER),
       {.needs = {FENX_PASSWORD_GATE_OTHER}, .within_line = true, .starts = {FENX_PASSWORD_STARTS_OTHER}}},
      check_prose_password,
-     kProseConfidence},
+     kProseConfidence,
+     nullptr,
+     keep_places_before_a_value},
     {"password_in_prose",
      kSecretOther,
-     {FENX_PROSE_PASSWORD("(?:" FENX_PASSWORD_WORDS_MORE ")"), {.needs = {FENX_PASSWORD_GATE_MORE}}},
+     {FENX_PROSE_PASSWORD("(?:" FENX_PASSWORD_WORDS_MORE ")"),
+      {.needs = {FENX_PASSWORD_GATE_MORE}, .within_line = true, .starts = {FENX_PASSWORD_STARTS_MORE}}},
      check_prose_password,
-     kProseConfidence},
+     kProseConfidence,
+     nullptr,
+     keep_places_before_a_value},
     // "Clé API : …", "API-Schlüssel: …", "APIキー: …", "Токен: …".
     {"key_in_prose",
      kApiKey,
@@ -599,7 +702,9 @@ constexpr ContextRow kRows[] = {
                   "\u0422\u043e\u043a\u0435\u043d", "\u0442\u043e\u043a\u0435\u043d",
                   "\u0422\u041e\u041a\u0415\u041d", "access token", "auth token"}}},
      check_token_value,
-     kProseConfidence},
+     kProseConfidence,
+     nullptr,
+     keep_places_before_a_value},
 };
 
 // Credentials known by the command, the call or the file line that holds
@@ -730,7 +835,8 @@ constexpr ContextRow kMoreRows[] = {
       "\\t]+(?:the|my|your|our)[ \\t]+(?:[\\w-]+[ \\t]+)?(?:password|passcode|passphrase)\\b",
       {.needs = {"password", "passcode", "passphrase"}, .within_line = true}},
      check_bare_password_value,
-     kProseConfidence},
+     kProseConfidence,
+     places_before_is_or_was},
     // A password before its key word as a PDF's text gives a sentence of a
     // right-to-left script, in visual order: "كلمة السر هي X" comes out as
     // "X يه رسلا ةملك", the value left of the mirrored words.
@@ -753,7 +859,9 @@ constexpr ContextRow kMoreRows[] = {
       {.needs = {"login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user"},
        .starts = {"login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user"}}},
      check_password_value,
-     kProseConfidence},
+     kProseConfidence,
+     nullptr,
+     keep_places_before_a_value},
     // A token, key or secret that a sentence gives with "is" or after words
     // of what it is for: "token is …", "the secret for the webhook: …".
     {"key_in_prose",
@@ -763,7 +871,9 @@ constexpr ContextRow kMoreRows[] = {
        .starts = {"api", "access", "auth", "bot", "bearer", "secret", "private", "deploy", "webhook",
                   "signing", "client", "app", "license", "licence", "token", "jeton"}}},
      check_spoken_token,
-     kProseConfidence},
+     kProseConfidence,
+     nullptr,
+     keep_places_before_a_value},
 };
 
 #undef FENX_SECRET_NAME
@@ -777,6 +887,7 @@ constexpr ContextRow kMoreRows[] = {
 #undef FENX_PASSWORD_GATE_MORE
 #undef FENX_PASSWORD_STARTS_LATIN
 #undef FENX_PASSWORD_STARTS_OTHER
+#undef FENX_PASSWORD_STARTS_MORE
 #undef FENX_PROSE_PASSWORD
 #undef FENX_COPULA
 

@@ -44,17 +44,22 @@ bool word_at_caseless(std::string_view text, size_t at, const std::array<std::st
   return false;
 }
 
-// The bytes that begin a placeholder word, in either case: a value is read
-// once, and only where one of them stands are the words compared.
-constexpr std::array<bool, 256> placeholder_first_bytes() {
-  std::array<bool, 256> first{};
-  for (std::string_view word : kPlaceholderWords) {
-    first[static_cast<unsigned char>(word[0])] = true;
-    first[static_cast<unsigned char>(word[0] - 'a' + 'A')] = true;
+// The placeholder words that begin with each byte, in either case, as a
+// set of their places in kPlaceholderWords: a value is read once, and where
+// a byte begins some word only those words are compared.
+using WordSet = uint16_t;
+static_assert(kPlaceholderWords.size() <= 16, "a word set holds sixteen words");
+constexpr std::array<WordSet, 256> placeholder_words_by_first_byte() {
+  std::array<WordSet, 256> words{};
+  for (size_t w = 0; w < kPlaceholderWords.size(); ++w) {
+    const auto bit = static_cast<WordSet>(1u << w);
+    const char first = kPlaceholderWords[w][0];
+    words[static_cast<unsigned char>(first)] |= bit;
+    words[static_cast<unsigned char>(first - 'a' + 'A')] |= bit;
   }
-  return first;
+  return words;
 }
-constexpr std::array<bool, 256> kPlaceholderFirstBytes = placeholder_first_bytes();
+constexpr std::array<WordSet, 256> kPlaceholderWordsByFirstByte = placeholder_words_by_first_byte();
 
 // Where code reads a secret from its environment rather than holding it;
 // each holds ".", "[", "$" or "g".
@@ -62,7 +67,7 @@ constexpr auto kLookupMarkers = std::to_array<std::string_view>(
     {"os.environ", "process.env", "getenv", "ENV[", "System.getenv", "$env:"});
 
 // Characters that stand for hidden or not yet written characters.
-bool is_mask_char(char c) {
+constexpr bool is_mask_char(char c) {
   return c == 'x' || c == 'X' || c == '*' || c == '#' || c == '.' || c == '-' || c == '_' || c == '?';
 }
 constexpr std::string_view kBulletPair = "••";
@@ -179,14 +184,65 @@ bool is_documented_example(std::string_view value) {
 }
 
 namespace {
+
+// Whether `word` (lower case) starts at `at` of the value, in any case.
+bool word_at(std::string_view value, size_t at, std::string_view word) {
+  if (word.size() > value.size() - at) return false;
+  for (size_t k = 0; k < word.size(); ++k) {
+    if (lower(value[at + k]) != word[k]) return false;
+  }
+  return true;
+}
+
 bool has_placeholder_word(std::string_view value) {
   for (size_t i = 0; i < value.size(); ++i) {
-    if (kPlaceholderFirstBytes[static_cast<unsigned char>(value[i])] &&
-        word_at_caseless(value, i, kPlaceholderWords))
-      return true;
+    for (WordSet words = kPlaceholderWordsByFirstByte[static_cast<unsigned char>(value[i])]; words != 0;
+         words &= static_cast<WordSet>(words - 1)) {
+      if (word_at(value, i, kPlaceholderWords[static_cast<size_t>(__builtin_ctz(words))])) return true;
+    }
   }
   return false;
 }
+
+// What the bytes of a value can make it, gathered in one pass: each check
+// of is_placeholder_value can answer yes only for a value holding some
+// byte of its own, and most values hold none of most of them.
+enum ValueMark : uint16_t {
+  kNotMaskChar = 1,    // a byte that is no mask character: not all masked
+  kMaskRunChar = 2,    // x, X or *, of which a mask run is made
+  kBulletLead = 4,     // the first byte of a bullet
+  kLookupChar = 8,     // $ { . [ g: every look-up and marker holds one
+  kDigitMark = 16,     // a dotted name holds none
+  kDotMark = 32,       // a dotted name holds one
+  kExampleFirst = 64,  // e or E
+  kPlaceholderFirst = 128,
+};
+
+constexpr std::array<uint16_t, 256> value_marks() {
+  std::array<uint16_t, 256> marks{};
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    uint16_t m = 0;
+    if (!is_mask_char(c)) m |= kNotMaskChar;
+    if (c == 'x' || c == 'X' || c == '*') m |= kMaskRunChar;
+    if (c == kBulletPair[0]) m |= kBulletLead;
+    if (c == '$' || c == '{' || c == '.' || c == '[' || c == 'g') m |= kLookupChar;
+    if (c >= '0' && c <= '9') m |= kDigitMark;
+    if (c == '.') m |= kDotMark;
+    if (c == 'e' || c == 'E') m |= kExampleFirst;
+    if (kPlaceholderWordsByFirstByte[static_cast<size_t>(b)] != 0) m |= kPlaceholderFirst;
+    marks[static_cast<size_t>(b)] = m;
+  }
+  return marks;
+}
+constexpr std::array<uint16_t, 256> kValueMarks = value_marks();
+
+uint16_t marks_of(std::string_view value) {
+  uint16_t marks = 0;
+  for (char c : value) marks |= kValueMarks[static_cast<unsigned char>(c)];
+  return marks;
+}
+
 }  // namespace
 
 bool is_key_word_value(std::string_view value) {
@@ -210,23 +266,29 @@ bool is_placeholder_value(std::string_view value) {
   // Config keeps encrypted ("{cipher}AQA…"): no secret in clear.
   if ((value.front() == '{' && value.back() == '}') || value.starts_with("{cipher}")) return true;
   if (is_yaml_tag(value) || value.starts_with("%env(")) return true;
-  if (std::all_of(value.begin(), value.end(), [](char c) { return is_mask_char(c); })) return true;
-  if (has_mask_run(value) || is_lookup(value) || is_dotted_name(value) || is_documented_example(value))
-    return true;
-  return has_placeholder_word(value);
+  const uint16_t marks = marks_of(value);
+  if ((marks & kNotMaskChar) == 0) return true;
+  if ((marks & (kMaskRunChar | kBulletLead)) != 0 && has_mask_run(value)) return true;
+  if (((marks & kLookupChar) != 0 || value.front() == '%') && is_lookup(value)) return true;
+  if ((marks & (kDigitMark | kDotMark)) == kDotMark && is_dotted_name(value)) return true;
+  if ((marks & kExampleFirst) != 0 && is_documented_example(value)) return true;
+  return (marks & kPlaceholderFirst) != 0 && has_placeholder_word(value);
 }
 
 bool looks_like_password(std::string_view value) {
-  if (scalar_count(value) < kMinPasswordChars) return false;
+  if (value.size() < kMinPasswordChars) return false;
   bool letter = false;
   bool digit_or_symbol = false;
+  size_t continuations = 0;  // UTF-8 continuation bytes: each other byte starts a character
   for (char c : value) {
     // Bytes of characters outside ASCII belong to letters of other scripts.
-    bool other_script = static_cast<unsigned char>(c) >= 0x80;
+    const auto u = static_cast<unsigned char>(c);
+    bool other_script = u >= 0x80;
+    continuations += (u & 0xC0) == 0x80 ? 1 : 0;
     letter = letter || is_ascii_letter(c) || other_script;
     digit_or_symbol = digit_or_symbol || (!is_ascii_letter(c) && !other_script);
   }
-  return letter && digit_or_symbol;
+  return value.size() - continuations >= kMinPasswordChars && letter && digit_or_symbol;
 }
 
 bool looks_like_spoken_password(std::string_view value) {
@@ -306,20 +368,42 @@ bool is_hex_digest(std::string_view text) {
 
 namespace {
 
-// Bits per byte, as the detectors measure randomness.
-double value_entropy(std::string_view bytes) {
-  std::array<size_t, 256> counts{};
-  for (char c : bytes) ++counts[static_cast<unsigned char>(c)];
+// The byte values a text holds, a bit each, and how often each occurs.
+template <class Count>
+double entropy_of_counts(std::string_view bytes) {
+  std::array<Count, 256> counts{};
+  std::array<uint64_t, 4> present{};
+  for (char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    ++counts[u];
+    present[u >> 6] |= uint64_t{1} << (u & 63);
+  }
+  // The byte values in ascending order, as a walk of all 256 counts takes
+  // them: the sum is made of the same terms in the same order, so it is the
+  // same number to the last bit.
+  const double n = static_cast<double>(bytes.size());
   double entropy = 0.0;
-  for (size_t count : counts) {
-    if (count == 0) continue;
-    double p = static_cast<double>(count) / static_cast<double>(bytes.size());
-    entropy -= p * std::log2(p);
+  for (size_t word = 0; word < present.size(); ++word) {
+    for (uint64_t bits = present[word]; bits != 0; bits &= bits - 1) {
+      const size_t value = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+      const double p = static_cast<double>(counts[value]) / n;
+      entropy -= p * std::log2(p);
+    }
   }
   return entropy;
 }
 
 }  // namespace
+
+double shannon_entropy(std::string_view bytes) {
+  if (bytes.empty()) return 0.0;
+  // A value is a few dozen bytes: byte counts, and a walk of the values it
+  // holds rather than of all 256, which cost more than the rest of its
+  // checks together.
+  constexpr size_t kMaxByteCounted = 255;
+  return bytes.size() <= kMaxByteCounted ? entropy_of_counts<uint8_t>(bytes)
+                                         : entropy_of_counts<size_t>(bytes);
+}
 
 namespace {
 
@@ -453,7 +537,7 @@ bool is_in_colon_joined_name(std::string_view text, Span value) {
 }
 
 bool looks_like_token_value(std::string_view value) {
-  return has_ascii_digit_and_letter(value) && value_entropy(value) > kTokenValueMinEntropy &&
+  return has_ascii_digit_and_letter(value) && shannon_entropy(value) > kTokenValueMinEntropy &&
          !is_wordy(value) && !is_placeholder_value(value);
 }
 

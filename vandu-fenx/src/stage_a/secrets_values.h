@@ -78,6 +78,9 @@ bool names_a_resource(std::string_view text);
 // quote) holds two colons or more.
 bool is_in_colon_joined_name(std::string_view text, Span value);
 
+// Shannon entropy in bits per byte (0..8) of the bytes; 0 for no bytes.
+double shannon_entropy(std::string_view bytes);
+
 // A value that can be a generated key or token: at least one ASCII letter
 // and digit, more than kTokenValueMinEntropy bits per byte, not words joined
 // by punctuation and not a placeholder.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "stage_a/secrets_sorted_runs.h"
 #include "stage_a/secrets_values.h"
 #include "stage_a/text_scan.h"
 
@@ -407,13 +408,17 @@ void place_all(const std::vector<SecretMatch>& mapped, std::vector<SecretMatch>&
   auto at = [&](size_t id) -> const SecretMatch& {
     return id < originals ? found[id] : mapped[id - originals];
   };
-  std::vector<size_t> by_start(n);
-  for (size_t id = 0; id < n; ++id) by_start[id] = id;
-  std::sort(by_start.begin(), by_start.end(), [&](size_t a, size_t b) {
-    return at(a).start != at(b).start ? at(a).start < at(b).start : a < b;
-  });
+  // By start, then by id: the ids in their order, each row's findings in
+  // order of position, sorted by merging those runs.
+  struct Keyed {
+    uint64_t start;
+    size_t id;
+  };
+  std::vector<Keyed> keyed(n);
+  for (size_t id = 0; id < n; ++id) keyed[id] = {at(id).start, id};
+  merge_sorted_runs(keyed, [](const Keyed& a, const Keyed& b) { return a.start < b.start; });
   std::vector<size_t> place_of(n);
-  for (size_t p = 0; p < n; ++p) place_of[by_start[p]] = p;
+  for (size_t p = 0; p < n; ++p) place_of[keyed[p].id] = p;
   // Ends plus one, so that no finding (0) is told from one ending at 0.
   std::vector<uint64_t> reach(n + 1, 0);
   auto take_in = [&](size_t id) {
@@ -433,17 +438,17 @@ void place_all(const std::vector<SecretMatch>& mapped, std::vector<SecretMatch>&
   }
   auto first_starting_after = [&](uint64_t position) {
     return static_cast<size_t>(
-        std::upper_bound(by_start.begin(), by_start.end(), position,
-                         [&](uint64_t value, size_t id) { return value < at(id).start; }) -
-        by_start.begin());
+        std::upper_bound(keyed.begin(), keyed.end(), position,
+                         [](uint64_t value, const Keyed& k) { return value < k.start; }) -
+        keyed.begin());
   };
   for (size_t id = originals; id < n; ++id) {
     const SecretMatch& m = at(id);
     if (reach_before(first_starting_after(m.start)) >= m.end + 1) continue;
-    const auto from = std::lower_bound(by_start.begin(), by_start.end(), m.start,
-                                       [&](size_t other, uint64_t value) { return at(other).start < value; });
-    for (auto p = from; p != by_start.end() && at(*p).start <= m.end; ++p) {
-      if (state[*p] == kKept && at(*p).end <= m.end) state[*p] = kDropped;
+    const auto from = std::lower_bound(keyed.begin(), keyed.end(), m.start,
+                                       [](const Keyed& k, uint64_t value) { return k.start < value; });
+    for (auto p = from; p != keyed.end() && p->start <= m.end; ++p) {
+      if (state[p->id] == kKept && at(p->id).end <= m.end) state[p->id] = kDropped;
     }
     state[id] = kKept;
     take_in(id);
@@ -516,27 +521,68 @@ void add_joined_runs(const TextScan& scan, const std::vector<Line>& lines, const
   place_all(mapped_all, found);
 }
 
+// Where a finding that ends where lines[k] ends goes on to over the cut
+// lines after it, each line's answer kept: every finding that reaches a
+// line's end goes on alike from there, and a text of cut lines with a
+// finding on each (a list of keys as long as the longest line) had each
+// finding walk every line after it.
+class BreakReach {
+ public:
+  BreakReach(std::string_view text, const std::vector<Line>& lines, const std::vector<bool>& breaks)
+      : text_(text), lines_(lines), breaks_(breaks), reach_(lines.size(), kUnknown) {}
+
+  uint64_t from(size_t k) {
+    size_t j = k;
+    uint64_t reach = kUnknown;
+    while (reach == kUnknown) {
+      if (reach_[j] != kUnknown) {
+        reach = reach_[j];
+        break;
+      }
+      if (j + 1 >= lines_.size() || !breaks_[j]) {
+        reach = lines_[j].end;
+        break;
+      }
+      const Line& next = lines_[j + 1];
+      const size_t end = token_run_end(text_, next.start, next.end);
+      // A word on the next line is the text going on, not the key.
+      const std::string_view run = text_.substr(next.start, end - next.start);
+      if (run.empty() || (end < next.end && reads_as_word(run))) {
+        reach = lines_[j].end;
+      } else if (end < next.end) {
+        reach = end;
+      } else {
+        ++j;
+      }
+    }
+    // Every line walked leads to the same end.
+    for (size_t i = k; i <= j; ++i) reach_[i] = reach;
+    return reach;
+  }
+
+ private:
+  static constexpr uint64_t kUnknown = UINT64_MAX;
+  std::string_view text_;
+  const std::vector<Line>& lines_;
+  const std::vector<bool>& breaks_;
+  std::vector<uint64_t> reach_;
+};
+
 // A finding that ends where its line is cut goes on over the lines that
 // the cut continues it on, as far as their run of token characters: a key
 // whose first line a row found by what stands before it (a comment line,
 // a key word) is masked whole.
 void extend_over_breaks(std::string_view text, const std::vector<Line>& lines,
                         const std::vector<bool>& breaks, std::vector<SecretMatch>& found) {
+  BreakReach reach(text, lines, breaks);
   for (SecretMatch& f : found) {
     // Blocks end where their own lines say.
     if (f.name == kPrivateKeyRow || f.name == kPuttyKeyRow) continue;
     auto line = std::upper_bound(lines.begin(), lines.end(), f.end,
                                  [](uint64_t at, const Line& l) { return at < l.start; });
     if (line == lines.begin()) continue;
-    size_t k = static_cast<size_t>(std::prev(line) - lines.begin());
-    while (k + 1 < lines.size() && lines[k].end == f.end && breaks[k]) {
-      const size_t end = token_run_end(text, lines[k + 1].start, lines[k + 1].end);
-      // A word on the next line is the text going on, not the key.
-      const std::string_view run = text.substr(lines[k + 1].start, end - lines[k + 1].start);
-      if (run.empty() || (end < lines[k + 1].end && reads_as_word(run))) break;
-      f.end = end;
-      ++k;
-    }
+    const size_t k = static_cast<size_t>(std::prev(line) - lines.begin());
+    if (lines[k].end == f.end) f.end = reach.from(k);
   }
 }
 

@@ -112,16 +112,42 @@ class TextScan {
   template <class Visit>
   void for_each(const Regex& pattern, const PatternGate& gate, const RegexSubject& subject,
                 Visit&& visit) const {
+    for_each(
+        pattern, gate, subject, [](std::string_view, std::vector<size_t>&) {}, visit);
+  }
+  // The same, where the caller knows more of where its pattern can match:
+  // keep(text, places) drops from the places a search would try those
+  // where no match can start. A plain search reads the whole text.
+  template <class Keep, class Visit>
+  void for_each(const Regex& pattern, const PatternGate& gate, const RegexSubject& subject, Keep&& keep,
+                Visit&& visit) const {
     if (!may_match(gate, subject)) return;
     const LiteralHits* hits = (gate.line_literals || gate.start_literals) ? literal_hits(subject) : nullptr;
     if (hits != nullptr && gate.start_literals) {
       std::vector<size_t> places = hits->starts(*gate.start_literals);
       if (gate.starts_or_line_start) places = merged(places, hits->line_starts(*gate.line_literals));
+      keep(subject.text(), places);
       for_each_from_starts(pattern, subject, places, gate.starts_offset, visit);
     } else if (hits != nullptr && gate.line_literals) {
       for_each_on_literal_lines(pattern, subject, hits->ends(*gate.line_literals), visit);
     } else {
       pattern.for_each(subject, visit);
+    }
+  }
+
+  // The parts of the subject a search through the gate reads when the gate
+  // keeps its pattern within the lines holding its literals (see
+  // for_each_literal_line_run): search(part, offset) for each run of such
+  // lines, false to stop; the whole subject, at offset 0, when the scan has
+  // no line search for the gate. Nothing when the gate is closed.
+  template <class Search>
+  void for_each_line_run(const PatternGate& gate, const RegexSubject& subject, Search&& search) const {
+    if (!may_match(gate, subject)) return;
+    const LiteralHits* hits = gate.line_literals ? literal_hits(subject) : nullptr;
+    if (hits != nullptr) {
+      for_each_literal_line_run(subject, hits->ends(*gate.line_literals), search);
+    } else {
+      search(subject, size_t{0});
     }
   }
 

@@ -123,6 +123,9 @@ const std::vector<std::string>& edge_texts() {
       "[ ]\n- [ ] x",
       "[]\n[]\n[] y",
       "a[ ] b\n - [x] c",
+      // Boxes inside lines before and after line feeds, and after the last.
+      "x[] [ ] [x] y\n[ ] a [] b\nz [X] [] \n- [ ] c [ ] d",
+      "[] a [] b [] c",
       // Section headers.
       "[core]",
       "[core]\n",

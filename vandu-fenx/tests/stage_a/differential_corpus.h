@@ -158,6 +158,44 @@ inline const std::vector<std::string>& edge_texts() {
       "bypass: x passes = y pass_word: z \"pass\"\t:\u00a0v",
       "pass\u00e9: x, compass=y, mysql_pwd\n=\n\nz",
       "userpasswd:",
+      // A password before "is" or "was" and the word that names it: quotes,
+      // blanks, tabs and capitals around it, values of 64 characters and
+      // one more, a value right after a line feed or after bytes it cannot
+      // hold, and many "is" close together.
+      "BlueOcean42!Xy is the wifi password",
+      "\u201cTundra-Walrus.8841\u201d was my old passcode and 'Qw7rT9xLm2' is the passphrase",
+      "\u00ab\u00a0Tundra-Walrus.8841 is your password, \u00ab Zz9#yy8Xx is our password",
+      "Secret123\t\t IS   THE\tpassword; x is the password; Qw7rT9xLm2 isthe password",
+      std::string(64, 'A') + "1 is the password " + std::string(65, 'b') + "2 is the password",
+      "abc:Secret123 is the password\n(Secret456 was my password\n\"Secret789\" Was Your Password",
+      "a is b is c is the password Zq8mP2xL9 is the password X9y8Z7w6 was the office passcode",
+      "notes\n" + std::string(200, '-') +
+          "\nQw7rT9xLm2 is my password\nit is what it is\nZq8mP2xL9 was our passphrase\n" +
+          std::string(100, 'x') + " is the password\nend",
+      // Key words of sentences with a value after them or none: the value
+      // right after the word and its sign, five or six bytes long, on the
+      // next line, behind a quote or a particle, at the very end of the
+      // text, after words of other scripts, and key words of every script
+      // whose line ends before a value.
+      "password=Ab12cd\npassword=Ab12c\npasswordAb12cd34 x\nwifi password\nQw7rT9xLm2",
+      "The wifi password is\r\nBlueOcean42!\r\nmot de passe : Soleil42! et contrase\u00f1a Verano2024!",
+      "\u5bc6\u7801\u662fabc12345 \u5bc6\u7801\uff1a\u201cabc12345\u201d \u5bc6\u7801 abc12 "
+      "\u30d1\u30b9\u30ef\u30fc\u30c9\u306f abc12345 \u3067\u3059",
+      "\u043f\u0430\u0440\u043e\u043b\u044c \u043e\u0442 \u043f\u043e\u0447\u0442\u044b: Zk4mQ8rT "
+      "\u041f\u0430\u0440\u043e\u043b\u044c \u03ba\u03c9\u03b4\u03b9\u03ba\u03cc\u03c2 Zk4mQ8rT",
+      "\u53e3\u4ee4\uff1aabc12345\n\u30d1\u30b9\u30b3\u30fc\u30c9: Zq8mP2xL\n"
+      "\u10de\u10d0\u10e0\u10dd\u10da\u10d8: Zq8mP2x\n\u03a3\u03c5\u03bd\u03b8\u03b7\u03bc\u03b1\u03c4"
+      "\u03b9\u03ba\u03cc: Zq8mP2x \u03c3\u03c5\u03bd\u03b8\u03b7\u03bc\u03b1\u03c4\u03b9\u03ba\u03cc "
+      "\u10de\u10d0\u10e0\u10dd\u10da\u10d8\n\u0533\u0561\u0572\u057f\u0576\u0561\u0562\u0561\u057c "
+      "Zq8mP2xL9 \u0563\u0561\u0572\u057f\u0576\u0561\u0562\u0561\u057c: Zq8mP2xL9\n"
+      "\u049a\u04b1\u043f\u0438\u044f \u0441\u04e9\u0437: Zq8mP2x \u043d\u0443\u0443\u0446 \u04af\u0433 "
+      "Zq8mP2x\n\u0631\u0645\u0632 \u0627\u0644\u0645\u0631\u0648\u0631: Zq8mP2x",
+      "password passwort mot de passe contrase\u00f1a \u043f\u0430\u0440\u043e\u043b\u044c "
+      "\u5bc6\u7801 heslo\nheslo \u5bc6\u7801 wifi key Zq8mP2xL9v\npasswords: none\ttoken",
+      "cl\u00e9 API : Zq8mP2xL9vR4tK7w\napi key\nthe token for the deploy is Zq8mP2xL9vR4tK7wY3\n"
+      "login: admin / Qw7rT9xLm2\nuser/password: root/Qw7rT9\nlogin admin\ncreds are admin:Qw7rT9xLm",
+      std::string(300, 'p') + "assword " + std::string(70, 'x') + "1 password" + std::string(40, ' ') +
+          "Zq8mP2xL9v password is \"Zq8mP2\"",
       // Characters whose classes the narrowed texts must keep: a superscript
       // digit and a Roman numeral (\w, not \d), a combining mark, a title-case
       // letter, line and paragraph separators, NEL and a no-break space

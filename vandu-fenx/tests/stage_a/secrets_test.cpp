@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -567,6 +569,35 @@ TEST(Secrets, TokensCutByLineBreaksAreMaskedWhole) {
     EXPECT_EQ(names.substr(m.start, m.end - m.start).find('\n'), std::string::npos) << m.name;
 }
 
+// Keys one to a line as wide as the text's widest lines read as one run cut
+// by wraps: every finding that ends at its line's end goes on to where the
+// run ends, whichever line it starts on, and no further than the run's
+// characters go on the line after the last cut.
+TEST(Secrets, FindingsOnCutLinesGoOnToTheEndOfTheRun) {
+  const std::string bodies[] = {
+      "aB3dE5gH7jK9mN1pQ3sT5vW7yZ9bC2dF4gH6", "Zq8mP2xL9vR4tK7wY3nB6cD1fG5hJ8kL0mN2",
+      "Qw7rT9xLm2Kp4Vb8Nc3Xz6Hs1Df5Gj0Lk9Pq", "Mn4Bv7Cx2Zl9Kj6Hg3Fd8Sa1Qw5Er0Ty7Ui4"};
+  for (const std::string& last_line :
+       {std::string("and that was all"), std::string("Hy7Ki9Lo3Pa8Sd2Fg6 and more")}) {
+    std::string text;
+    std::vector<size_t> starts;
+    for (const std::string& body : bodies) {
+      starts.push_back(text.size());
+      text += join({"gh", "p_", body, "\n"});
+    }
+    const size_t last = text.size();
+    text += last_line + "\n";
+    const size_t run_end = last_line.starts_with("and") ? last - 1 : last + last_line.find(' ');
+    auto found = detect_secrets(text);
+    ASSERT_EQ(found.size(), starts.size()) << last_line;
+    for (size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].name, "github_token") << i;
+      EXPECT_EQ(found[i].start, starts[i]) << i;
+      EXPECT_EQ(found[i].end, run_end) << last_line << " " << i;
+    }
+  }
+}
+
 TEST(Secrets, WholeTextToken) {
   const std::string token = "q7Hn2xK9vB4mZ1pW8rT3yL6cF0dJ5sGa2eUo9iXk";
   auto found = detect_secrets("  " + token + " \n");
@@ -609,6 +640,37 @@ TEST(Secrets, ByteEntropy) {
   EXPECT_EQ(fenx::byte_entropy("aaaa"), 0.0);
   EXPECT_DOUBLE_EQ(fenx::byte_entropy("ab"), 1.0);
   EXPECT_DOUBLE_EQ(fenx::byte_entropy("\u00e9"), 1.0);  // two distinct bytes
+
+  // The thresholds (3.0, 3.3, 3.7) are compared strictly, so the value must
+  // be the textbook sum over the 256 byte values in ascending order to the
+  // last bit, for short values and long texts, any bytes, and a byte
+  // repeated as often as a short value's count can hold.
+  auto textbook = [](const std::string& bytes) {
+    std::vector<size_t> counts(256, 0);
+    for (char c : bytes) ++counts[static_cast<unsigned char>(c)];
+    double entropy = 0.0;
+    for (size_t count : counts) {
+      if (count == 0) continue;
+      const double p = static_cast<double>(count) / static_cast<double>(bytes.size());
+      entropy -= p * std::log2(p);
+    }
+    return entropy;
+  };
+  std::mt19937 random(20261217);
+  std::vector<std::string> texts = {std::string(255, 'x'),
+                                    std::string(255, 'x') + "y",
+                                    std::string(256, '\xff'),
+                                    "Zq8mP2xL9vR4tK7w",
+                                    kJwt,
+                                    kGithub};
+  for (size_t size : {1, 2, 12, 40, 254, 255, 256, 257, 1000, 70000}) {
+    for (int alphabet : {2, 16, 64, 256}) {
+      std::string text;
+      for (size_t i = 0; i < size; ++i) text.push_back(static_cast<char>(random() % alphabet));
+      texts.push_back(text);
+    }
+  }
+  for (const std::string& text : texts) EXPECT_EQ(fenx::byte_entropy(text), textbook(text)) << text.size();
 }
 
 }  // namespace

@@ -190,7 +190,9 @@ ClassifiedItem classify_item(Pipeline& pipeline, ItemInput input) {
 
   if (!ctx.is_image) {
     const std::optional<std::string>& text = ctx.own_text ? ctx.own_text : ctx.extracted_text;
-    if (text && !is_blank(*text)) enrich_item(pipeline, *text, ctx);
+    // Blank or not shows from the text's start (the same answer as
+    // is_blank, without checking all of a long text's UTF-8 once more).
+    if (text && !trim_unicode_space_start(*text).empty()) enrich_item(pipeline, *text, ctx);
   }
 
   FusionResult fused = fuse_signals(ctx.signals, pipeline.taxonomy);

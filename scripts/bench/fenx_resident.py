@@ -18,10 +18,12 @@ shared; the second figure is the steadier one).
 The stream of 100 KB texts comes from a process of its own (`cat` of the
 requests), so that this script's own work never sets fenx's pace. The two
 sides of the ratio are measured alike: the processor time of the process doing
-the work, its start-up and its first pass over the patterns (compiling them)
-left out. For fenx that is its whole processor time (from the system, at its
-exit) less that of a run answering the first request only; for stage A, the
-benchmark program's own figure over its timed passes. The two run in turns
+the work, its start-up and a first pass over all the texts left out (the
+patterns each text needs compile on its first use, and the memory the largest
+ones need is first touched then). For fenx that is its whole processor time
+(from the system, at its exit) less that of a run answering one pass of the
+requests only; for stage A, the benchmark program's own figure over its timed
+passes, which follow a first pass of its own. The two run in turns
 (three unless --turns says otherwise) and the medians are printed; with
 --core both run on that one processor (taskset), the script and the writer
 elsewhere, which a shared machine needs for figures that compare."""
@@ -136,10 +138,10 @@ def stage_a_speed(stage_a_bench, folder, pin):
     return result["mb_per_second"], result["cpu_mb_per_second"]
 
 
-def resident_stream_cpu(fenx, env, lines, pin):
-    """Wall seconds from the first answer to the last, and fenx's processor
-    seconds at exit, when fenx answers `lines` written by a process of their
-    own as fast as fenx reads them."""
+def resident_stream_cpu(fenx, env, lines, pin, warm=1):
+    """Wall seconds from the answer to line `warm` to the last answer, and
+    fenx's processor seconds at exit, when fenx answers `lines` written by a
+    process of their own as fast as fenx reads them."""
     with tempfile.NamedTemporaryFile("wb", suffix=".jsonl", delete=False) as f:
         f.write(b"".join(lines))
     writer = subprocess.Popen(["cat", f.name], stdout=subprocess.PIPE)
@@ -148,12 +150,12 @@ def resident_stream_cpu(fenx, env, lines, pin):
                             stdout=subprocess.PIPE, env=env, bufsize=0)
     writer.stdout.close()
     reader = io.BufferedReader(proc.stdout, buffer_size=1 << 20)
-    start = None
-    for _ in lines:
+    start = time.perf_counter()
+    for answered in range(1, len(lines) + 1):
         answer = reader.readline()
         if not answer.startswith(b'{"item_id"'):
             sys.exit("unexpected answer: %r" % answer[:200])
-        if start is None:
+        if answered == warm:
             start = time.perf_counter()
     elapsed = time.perf_counter() - start
     _, status, usage = os.wait4(proc.pid, 0)
@@ -169,14 +171,15 @@ def large_requests_against_stage_a(fenx, env, texts, stage_a_bench, core, turns)
     pin = ["taskset", "-c", str(core)] if core is not None else []
     folder = write_texts(texts)
     # `--speed fast` keeps fenx at normal priority, the stage-A program's own,
-    # so that on a busy machine the wall clocks compare too. The first
-    # request compiles the patterns; a run of it alone, taken off, leaves the
-    # cost of the stream after it.
-    stream = requests[:1] + [request for _ in range(LARGE_ROUNDS) for request in requests]
+    # so that on a busy machine the wall clocks compare too. A first pass over
+    # the requests warms fenx up as the stage-A program's first pass warms it;
+    # a run of that pass alone, taken off, leaves the cost of the rounds after
+    # it.
+    stream = [request for _ in range(1 + LARGE_ROUNDS) for request in requests]
     rows = []
     for _ in range(turns):
-        first_cpu = statistics.median(resident_stream_cpu(fenx, env, requests[:1], pin)[1] for _ in range(3))
-        elapsed, cpu = resident_stream_cpu(fenx, env, stream, pin)
+        first_cpu = statistics.median(resident_stream_cpu(fenx, env, requests, pin)[1] for _ in range(3))
+        elapsed, cpu = resident_stream_cpu(fenx, env, stream, pin, warm=len(requests))
         row = [text_bytes / elapsed / 1e6, text_bytes / max(cpu - first_cpu, 1e-9) / 1e6]
         if stage_a_bench:
             row += stage_a_speed(stage_a_bench, folder, pin)

@@ -8,22 +8,36 @@ against stage A's own speed on the very same texts when the stage-A benchmark
 program is given.
 
 Usage: fenx_resident.py path/to/fenx [requests] [--stage-a path/to/stage_a_bench]
+                        [--core N] [--turns T]
 
 Answers are read through a buffered reader (whole blocks per read), so the
 figures measure fenx and not the reader. Throughput is given against the wall
 clock and against the processor time that fenx itself used (the machine may be
-shared; the second figure is the steadier one)."""
+shared; the second figure is the steadier one).
+
+The stream of 100 KB texts comes from a process of its own (`cat` of the
+requests), so that this script's own work never sets fenx's pace. The two
+sides of the ratio are measured alike: the processor time of the process doing
+the work, its start-up and a first pass over all the texts left out (the
+patterns each text needs compile on its first use, and the memory the largest
+ones need is first touched then). For fenx that is its whole processor time
+(from the system, at its exit) less that of a run answering one pass of the
+requests only; for stage A, the benchmark program's own figure over its timed
+passes, which follow a first pass of its own. The two run in turns
+(three unless --turns says otherwise) and the medians are printed; with
+--core both run on that one processor (taskset), the script and the writer
+elsewhere, which a shared machine needs for figures that compare."""
 import glob
 import io
 import json
 import os
 import random
 import resource
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 SAMPLES = [
@@ -40,7 +54,8 @@ SAMPLES = [
 ]
 LARGE_TEXT_BYTES = 100_000
 LARGE_TEXTS = 40
-LARGE_ROUNDS = 5
+# Rounds over the texts: about a second of fenx's processor time.
+LARGE_ROUNDS = 20
 # Sources of the large texts, cut from this machine's own files: prose
 # (licences, package documentation), C and C++ headers, Python sources.
 LARGE_SOURCES = [
@@ -104,20 +119,82 @@ def large_texts(rng):
     return texts
 
 
-def stage_a_speed(stage_a_bench, texts):
+def write_texts(texts):
+    """A folder holding each text as a file, for the stage-A program."""
     folder = tempfile.mkdtemp()
     for i, text in enumerate(texts):
         with open(os.path.join(folder, "text%03d.txt" % i), "w", encoding="utf-8") as f:
             f.write(text)
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    out = subprocess.run([stage_a_bench, "run", folder, "--min-seconds", "5"], check=True, capture_output=True,
-                         text=True).stdout
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return folder
+
+
+def stage_a_speed(stage_a_bench, folder, pin):
+    """Stage A's MB/s on the texts, by the wall clock and by its processor
+    time, both over the timed passes only (after a first pass that compiles
+    the patterns)."""
+    out = subprocess.run(pin + [stage_a_bench, "run", folder, "--min-seconds", "3"], check=True,
+                         capture_output=True, text=True).stdout
     result = json.loads(out.strip().splitlines()[-1])
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    # The program makes one pass more than it counts (the first compiles the
-    # patterns).
-    return result["mb_per_second"], result["bytes"] * (result["passes"] + 1) / cpu / 1e6
+    return result["mb_per_second"], result["cpu_mb_per_second"]
+
+
+def resident_stream_cpu(fenx, env, lines, pin, warm=1):
+    """Wall seconds from the answer to line `warm` to the last answer, and
+    fenx's processor seconds at exit, when fenx answers `lines` written by a
+    process of their own as fast as fenx reads them."""
+    with tempfile.NamedTemporaryFile("wb", suffix=".jsonl", delete=False) as f:
+        f.write(b"".join(lines))
+    writer = subprocess.Popen(["cat", f.name], stdout=subprocess.PIPE)
+    # taskset runs fenx in its own process, so the process waited for is fenx.
+    proc = subprocess.Popen(pin + [fenx, "classify", "--no-ml", "--serve", "--speed", "fast"], stdin=writer.stdout,
+                            stdout=subprocess.PIPE, env=env, bufsize=0)
+    writer.stdout.close()
+    reader = io.BufferedReader(proc.stdout, buffer_size=1 << 20)
+    start = time.perf_counter()
+    for answered in range(1, len(lines) + 1):
+        answer = reader.readline()
+        if not answer.startswith(b'{"item_id"'):
+            sys.exit("unexpected answer: %r" % answer[:200])
+        if answered == warm:
+            start = time.perf_counter()
+    elapsed = time.perf_counter() - start
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    writer.wait()
+    os.unlink(f.name)
+    return elapsed, usage.ru_utime + usage.ru_stime
+
+
+def large_requests_against_stage_a(fenx, env, texts, stage_a_bench, core, turns):
+    requests = [(json.dumps({"text": text}, ensure_ascii=False) + "\n").encode() for text in texts]
+    text_bytes = sum(len(t.encode()) for t in texts) * LARGE_ROUNDS
+    pin = ["taskset", "-c", str(core)] if core is not None else []
+    folder = write_texts(texts)
+    # `--speed fast` keeps fenx at normal priority, the stage-A program's own,
+    # so that on a busy machine the wall clocks compare too. A first pass over
+    # the requests warms fenx up as the stage-A program's first pass warms it;
+    # a run of that pass alone, taken off, leaves the cost of the rounds after
+    # it.
+    stream = [request for _ in range(1 + LARGE_ROUNDS) for request in requests]
+    rows = []
+    for _ in range(turns):
+        first_cpu = statistics.median(resident_stream_cpu(fenx, env, requests, pin)[1] for _ in range(3))
+        elapsed, cpu = resident_stream_cpu(fenx, env, stream, pin, warm=len(requests))
+        row = [text_bytes / elapsed / 1e6, text_bytes / max(cpu - first_cpu, 1e-9) / 1e6]
+        if stage_a_bench:
+            row += stage_a_speed(stage_a_bench, folder, pin)
+        rows.append(row)
+    shutil.rmtree(folder)
+    median = [statistics.median(column) for column in zip(*rows)]
+    print("resident, %d texts of 100 KB x %d rounds, median of %d turns%s: %.1f MB/s (wall), %.1f MB/s of fenx's "
+          "processor time" % (len(texts), LARGE_ROUNDS, turns, " on processor %d" % core if core is not None else "",
+                              median[0], median[1]))
+    if stage_a_bench:
+        ratios = [row[1] / row[3] for row in rows]
+        print("stage A alone on the same texts: %.1f MB/s (wall), %.1f MB/s of its processor time; "
+              "resident / stage A = %.2f (wall), %.2f (processor time; turns %s)"
+              % (median[2], median[3], median[0] / median[2], statistics.median(ratios),
+                 " ".join("%.2f" % r for r in ratios)))
 
 
 def child_cpu_ms(command, env):
@@ -150,6 +227,16 @@ def main():
     if "--stage-a" in args:
         at = args.index("--stage-a")
         stage_a_bench = args[at + 1]
+        del args[at:at + 2]
+    core = None
+    if "--core" in args:
+        at = args.index("--core")
+        core = int(args[at + 1])
+        del args[at:at + 2]
+    turns = 3
+    if "--turns" in args:
+        at = args.index("--turns")
+        turns = int(args[at + 1])
         del args[at:at + 2]
     fenx = args[0]
     count = int(args[1]) if len(args) > 1 else 10000
@@ -184,40 +271,7 @@ def main():
           "= %.0f requests per processor-second" % (count, elapsed, count / elapsed, cpu, count / max(cpu, 1e-9)))
     print("latency us: p50 %.0f  p90 %.0f  p99 %.0f  max %.0f" % (q(0.5), q(0.9), q(0.99), latencies[-1]))
 
-    texts = large_texts(rng)
-    requests = [(json.dumps({"text": text}, ensure_ascii=False) + "\n").encode() for text in texts]
-    text_bytes = sum(len(t.encode()) for t in texts)
-    # `--speed fast` keeps fenx at normal priority, the stage-A program's own,
-    # so that on a busy machine the wall clocks compare too.
-    fenx_proc = Resident(fenx, env, ["--speed", "fast"])
-    fenx_proc.ask(requests[0])  # compiles the patterns
-    # The requests go in from a thread of their own while the answers are
-    # read, so that fenx always has the next request waiting, as stage A's
-    # own benchmark has its next text: the figure is fenx's speed, not the
-    # round trip through this script (which a loaded machine stretches by
-    # descheduling fenx between requests).
-    stream = [request for _ in range(LARGE_ROUNDS) for request in requests]
-    cpu_before = cpu_seconds(fenx_proc.proc.pid)
-    start = time.perf_counter()
-    writer = threading.Thread(target=lambda: [fenx_proc.proc.stdin.write(r) for r in stream])
-    writer.start()
-    for _ in stream:
-        answer = fenx_proc.reader.readline()
-        if not answer.startswith(b'{"item_id"'):
-            sys.exit("unexpected answer: %r" % answer[:200])
-    writer.join()
-    elapsed = time.perf_counter() - start
-    cpu = cpu_seconds(fenx_proc.proc.pid) - cpu_before
-    fenx_proc.close()
-    wall_speed = text_bytes * LARGE_ROUNDS / elapsed / 1e6
-    cpu_speed = text_bytes * LARGE_ROUNDS / max(cpu, 1e-9) / 1e6
-    print("resident, %d texts of 100 KB x %d rounds: %.1f MB/s (wall), %.1f MB/s of fenx's processor time"
-          % (len(texts), LARGE_ROUNDS, wall_speed, cpu_speed))
-    if stage_a_bench:
-        speed, cpu_stage_a = stage_a_speed(stage_a_bench, texts)
-        print("stage A alone on the same texts: %.1f MB/s (wall), %.1f MB/s of its processor time; "
-              "resident / stage A = %.2f (wall), %.2f (processor time)"
-              % (speed, cpu_stage_a, wall_speed / speed, cpu_speed / cpu_stage_a))
+    large_requests_against_stage_a(fenx, env, large_texts(rng), stage_a_bench, core, turns)
     print("load average at the end: %.1f %.1f %.1f on %d processors" % (os.getloadavg() + (os.cpu_count(),)))
 
 

@@ -14,6 +14,13 @@ namespace {
 
 constexpr std::string_view kWriteOutputFailed = "write standard output: ";
 constexpr std::string_view kLineTooLong = "request line too long: ";
+// Room for ten requests of 100 KB in the pipe from the caller: it can write
+// the next while this one is answered, and the loop reads it in one go.
+constexpr size_t kInputPipeBytes = 1024 * 1024;
+
+// The line is known to be UTF-8 here: whether it is blank shows from its
+// start, without a second check of the whole line.
+bool blank_line(std::string_view line) { return trim_unicode_space_start(line).empty(); }
 
 // Writes one answer line whole. A reader that closed the pipe has all the
 // answers it wanted: stop quietly. Any other failure loses answers the
@@ -45,6 +52,7 @@ std::optional<std::string> utf8_problem(std::string_view line) {
 
 Status serve_lines(int in_fd, std::FILE* out, const LineAnswer& answer, const LineRefusal& refuse) {
   platform::finish_lines_before_stop_signals();
+  platform::widen_pipe(in_fd, kInputPipeBytes);
   LineReader lines(in_fd);
   std::string reply;
   for (;;) {
@@ -56,7 +64,7 @@ Status serve_lines(int in_fd, std::FILE* out, const LineAnswer& answer, const Li
       reply = refuse(std::string(kLineTooLong) + std::to_string(line.length) + " bytes");
     } else if (std::optional<std::string> problem = utf8_problem(line.text)) {
       reply = refuse(*problem);
-    } else if (is_blank(line.text)) {
+    } else if (blank_line(line.text)) {
       continue;
     } else {
       auto text = answer(line.text);

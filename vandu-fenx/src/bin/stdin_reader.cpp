@@ -13,8 +13,6 @@ namespace fenx {
 
 namespace {
 
-constexpr size_t kBlockBytes = 64 * 1024;
-
 Error read_error(int error_number) {
   return make_error(system_error_text(error_number ? error_number : EIO));
 }

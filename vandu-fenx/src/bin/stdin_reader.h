@@ -34,6 +34,9 @@ class LineReader {
  public:
   // A line longer than this is not held: it is skipped and reported.
   static constexpr size_t kDefaultMaxLine = 512u * 1024 * 1024;
+  // One read takes up to this much: all that a widened pipe holds, several
+  // large requests at once.
+  static constexpr size_t kBlockBytes = 1024 * 1024;
 
   explicit LineReader(int fd, size_t max_line = kDefaultMaxLine) : fd_(fd), max_line_(max_line) {}
   // The next line, nothing at end of input, or the error that ends reading.

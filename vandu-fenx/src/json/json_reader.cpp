@@ -1,64 +1,43 @@
 #include "json/json_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "json/string_scan.h"
 #include "util/unicode_space.h"
 
 namespace fenx {
 
 namespace {
 
+using json_scan::kStringBlock;
+using json_scan::stop_from;
+using json_scan::Stops;
+using json_scan::string_stop_from;
+
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether any of eight bytes ends a run of plain string bytes: a quote, a
-// backslash or a control character. Exact: the tricks below flag a word only
-// when one of its bytes is such a byte.
-bool holds_string_stop(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHighs = 0x8080808080808080ull;
-  auto has_zero = [&](uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
-  const bool control = ((word - kOnes * 0x20) & ~word & kHighs) != 0;
-  return control || has_zero(word ^ (kOnes * '"')) || has_zero(word ^ (kOnes * '\\'));
-}
-
-// Where the run of plain string bytes from `from` ends: at the first quote,
-// backslash or control character, or at the end of the text. Long texts are
-// mostly plain bytes, passed sixteen (or eight) at a time.
-size_t string_stop_from(std::string_view text, size_t from) {
-  size_t i = from;
-#ifdef __SSE2__
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i last_control = _mm_set1_epi8(0x1F);
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    // A byte is a control character where its unsigned maximum with 0x1F is 0x1F.
-    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(block, last_control), last_control);
-    const __m128i stops =
-        _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)));
-    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops)); mask != 0)
-      return i + static_cast<size_t>(__builtin_ctz(mask));
+// Where a string whose bytes begin at text[start] (and hold no quote
+// before `from`) can end at the latest: at the first quote that no
+// backslash escapes (one after an even number of
+// backslashes, which escape one another in pairs; the hex digits of \u
+// escapes are plain bytes), at the first control character, or at the end
+// of the text.
+size_t unescaped_end(std::string_view text, size_t start, size_t from) {
+  for (size_t i = from;; ++i) {
+    i = stop_from<Stops::string_end>(text, i);
+    if (i >= text.size() || text[i] != '"') return i;
+    size_t backslashes = 0;
+    while (i - backslashes > start && text[i - backslashes - 1] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) return i;
   }
-#endif
-  for (uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if (holds_string_stop(word)) break;
-  }
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\' || c < 0x20) break;
-    ++i;
-  }
-  return i;
 }
 
 int hex_value(char c) {
@@ -68,23 +47,40 @@ int hex_value(char c) {
   return -1;
 }
 
-void append_utf8(std::string& out, uint32_t cp) {
+// Writes `cp` as UTF-8 at `out`; returns the bytes written (1 to 4).
+size_t put_utf8(char* out, uint32_t cp) {
+  auto byte = [](uint32_t v) { return static_cast<char>(v); };
   if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    out[0] = byte(cp);
+    return 1;
   }
+  if (cp < 0x800) {
+    out[0] = byte(0xC0 | (cp >> 6));
+    out[1] = byte(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = byte(0xE0 | (cp >> 12));
+    out[1] = byte(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = byte(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = byte(0xF0 | (cp >> 18));
+  out[1] = byte(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = byte(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = byte(0x80 | (cp & 0x3F));
+  return 4;
 }
+
+// What each one-letter escape stands for; 0 where the letter is no escape
+// (`u` is read on its own).
+constexpr auto kEscapedBytes = [] {
+  constexpr std::pair<char, char> kEscapes[] = {{'"', '"'},  {'\\', '\\'}, {'/', '/'},  {'b', '\b'},
+                                                {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'}};
+  std::array<char, 256> table{};
+  for (const auto& [letter, plain] : kEscapes) table[static_cast<unsigned char>(letter)] = plain;
+  return table;
+}();
 
 // A decimal that from_chars could not hold: does its magnitude overflow (as
 // opposed to underflowing towards zero)? Decided by the decimal exponent of
@@ -148,6 +144,7 @@ constexpr std::string_view kEofString = "EOF while parsing a string";
 constexpr std::string_view kExpectedValue = "expected value";
 constexpr std::string_view kInvalidNumber = "invalid number";
 constexpr std::string_view kInvalidEscape = "invalid escape";
+constexpr std::string_view kInvalidCodePoint = "invalid unicode code point";
 
 }  // namespace
 
@@ -219,82 +216,97 @@ Status JsonReader::parse_literal(std::string_view word) {
 
 // At the opening quote.
 Status JsonReader::parse_string(std::string& out) {
-  out.clear();
   ++pos_;
-  while (true) {
-    const size_t run_start = pos_;
-    pos_ = string_stop_from(text_, pos_);
-    const std::string_view run = text_.substr(run_start, pos_ - run_start);
-    // Runs end at ASCII bytes, so a valid text never splits a character here
-    // (and holds no invalid run).
-    if (!valid_utf8_ && !is_valid_utf8(run)) return error("invalid unicode code point");
-    out.append(run);
-    if (pos_ >= text_.size()) return error(kEofString);
-    const char c = text_[pos_];
-    if (c == '"') {
-      ++pos_;
-      return {};
-    }
-    if (c != '\\') return peek_error("control character (\\u0000-\\u001F) found while parsing a string");
+  const size_t stop = string_stop_from(text_, pos_);
+  if (stop < text_.size() && text_[stop] == '"') {
+    // Keys and most values hold no escape: one check and one copy.
+    const std::string_view run = text_.substr(pos_, stop - pos_);
+    pos_ = stop;
+    if (!valid_utf8_ && !is_valid_utf8(run)) return error(kInvalidCodePoint);
+    out.assign(run);
     ++pos_;
-    if (pos_ >= text_.size()) return error(kEofString);
-    const char escape = text_[pos_++];
-    switch (escape) {
-      case '"':
-        out.push_back('"');
-        continue;
-      case '\\':
-        out.push_back('\\');
-        continue;
-      case '/':
-        out.push_back('/');
-        continue;
-      case 'b':
-        out.push_back('\b');
-        continue;
-      case 'f':
-        out.push_back('\f');
-        continue;
-      case 'n':
-        out.push_back('\n');
-        continue;
-      case 'r':
-        out.push_back('\r');
-        continue;
-      case 't':
-        out.push_back('\t');
-        continue;
-      case 'u':
-        break;
-      default:
-        return error(kInvalidEscape);
+    return {};
+  }
+  return parse_escaped_string(out, stop);
+}
+
+// The string's bytes are written straight into `out`, sized once: decoding
+// never lengthens a text, and the string cannot go on past the first quote
+// or control character that no backslash escapes, so the bytes up to there
+// (and the block after them that a whole-block copy may write) are room
+// enough. Only that stretch of the text is read, so no write can pass it.
+Status JsonReader::parse_escaped_string(std::string& out, size_t first_stop) {
+  const size_t start = pos_;
+  const std::string_view text =
+      text_.substr(0, std::min(unescaped_end(text_, start, first_stop) + 1, text_.size()));
+  out.resize(text.size() - start + kStringBlock);
+  char* const base = out.data();
+  std::memcpy(base, text.data() + start, first_stop - start);
+  size_t written = first_stop - start;
+  size_t i = first_stop;
+  // Runs end at ASCII bytes, so a valid text never splits a character at a
+  // run's end (and holds no invalid run).
+  if (!valid_utf8_ && !is_valid_utf8(text.substr(start, first_stop - start))) {
+    pos_ = i;
+    return error(kInvalidCodePoint);
+  }
+  auto fail = [&](size_t at, std::string_view message) {
+    pos_ = at;
+    return error(message);
+  };
+  auto fail_on = [&](size_t at, std::string_view message) {
+    pos_ = at;
+    return peek_error(message);
+  };
+  // Four hex digits from text[i]; false after the first that is not one.
+  auto read_hex4 = [&](uint32_t& value) -> Status {
+    value = 0;
+    for (int k = 0; k < 4; ++k) {
+      if (i >= text.size()) return fail(i, kEofString);
+      const int h = hex_value(text[i++]);
+      if (h < 0) return fail(i, kInvalidEscape);
+      value = value * 16 + static_cast<uint32_t>(h);
     }
-    auto read_hex4 = [this](uint32_t& value) -> Status {
-      value = 0;
-      for (int k = 0; k < 4; ++k) {
-        if (pos_ >= text_.size()) return error(kEofString);
-        const int h = hex_value(text_[pos_++]);
-        if (h < 0) return error(kInvalidEscape);
-        value = value * 16 + static_cast<uint32_t>(h);
-      }
+    return {};
+  };
+  while (true) {
+    if (i >= text.size()) return fail(i, kEofString);
+    const char c = text[i];
+    if (c == '"') {
+      out.resize(written);
+      pos_ = i + 1;
       return {};
-    };
-    uint32_t unit = 0;
-    if (Status s = read_hex4(unit); !s) return s;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return error("lone leading surrogate in hex escape");
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (pos_ >= text_.size()) return error(kEofString);
-      if (text_[pos_] != '\\') return peek_error("lone leading surrogate in hex escape");
-      ++pos_;
-      if (pos_ >= text_.size()) return error(kEofString);
-      if (text_[pos_] != 'u') return peek_error("unexpected end of hex escape");
-      ++pos_;
-      uint32_t low = 0;
-      if (Status s = read_hex4(low); !s) return s;
-      if (low < 0xDC00 || low > 0xDFFF) return error("lone leading surrogate in hex escape");
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
-    append_utf8(out, unit);
+    if (c != '\\') return fail_on(i, "control character (\\u0000-\\u001F) found while parsing a string");
+    ++i;
+    if (i >= text.size()) return fail(i, kEofString);
+    const char escape = text[i++];
+    if (escape != 'u') {
+      const char plain = kEscapedBytes[static_cast<unsigned char>(escape)];
+      if (plain == 0) return fail(i, kInvalidEscape);
+      base[written++] = plain;
+    } else {
+      uint32_t unit = 0;
+      if (Status s = read_hex4(unit); !s) return s;
+      if (unit >= 0xDC00 && unit <= 0xDFFF) return fail(i, "lone leading surrogate in hex escape");
+      if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (i >= text.size()) return fail(i, kEofString);
+        if (text[i] != '\\') return fail_on(i, "lone leading surrogate in hex escape");
+        ++i;
+        if (i >= text.size()) return fail(i, kEofString);
+        if (text[i] != 'u') return fail_on(i, "unexpected end of hex escape");
+        ++i;
+        uint32_t low = 0;
+        if (Status s = read_hex4(low); !s) return s;
+        if (low < 0xDC00 || low > 0xDFFF) return fail(i, "lone leading surrogate in hex escape");
+        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+      }
+      written += put_utf8(base + written, unit);
+    }
+    const size_t run = stop_from<Stops::run_end>(text, i, base + written) - i;
+    if (!valid_utf8_ && !is_valid_utf8(text.substr(i, run))) return fail(i + run, kInvalidCodePoint);
+    i += run;
+    written += run;
   }
 }
 

@@ -126,6 +126,7 @@ class JsonReader {
   Status enter_container();
   void leave_container() { containers_.pop_back(); }
   Status parse_string(std::string& out);
+  Status parse_escaped_string(std::string& out, size_t first_stop);
   Status parse_number(Number& out);
   Status parse_literal(std::string_view word);
   Result<std::string> describe_next();

@@ -1,10 +1,14 @@
 #include "json/json_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
+
+#include "json/string_scan.h"
 
 namespace fenx {
 
@@ -90,6 +94,16 @@ std::string json_notation(const Decimal& d) {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// The two-character escapes JSON has, by the byte they stand for; every
+// other byte that needs an escape is written as \u00XX.
+constexpr auto kShortEscapes = [] {
+  constexpr std::pair<char, char> kEscapes[] = {{'"', '"'},  {'\\', '\\'}, {'\b', 'b'}, {'\t', 't'},
+                                                {'\n', 'n'}, {'\f', 'f'},  {'\r', 'r'}};
+  std::array<char, 256> table{};
+  for (const auto& [byte, letter] : kEscapes) table[static_cast<unsigned char>(byte)] = letter;
+  return table;
+}();
+
 }  // namespace
 
 std::string format_json_f32(float value) {
@@ -110,39 +124,21 @@ std::string format_plain_f32(float value) {
 
 void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out.push_back(kHexDigits[c >> 4]);
-          out.push_back(kHexDigits[c & 0xF]);
-        } else {
-          out.push_back(ch);
-        }
+  size_t i = 0;
+  while (true) {
+    // Runs of bytes that stand as they are, copied whole.
+    const size_t stop = json_scan::string_stop_from(text, i);
+    out.append(text.substr(i, stop - i));
+    if (stop == text.size()) break;
+    const auto c = static_cast<unsigned char>(text[stop]);
+    if (const char short_form = kShortEscapes[c]; short_form != 0) {
+      const char escape[] = {'\\', short_form};
+      out.append(escape, sizeof escape);
+    } else {
+      const char escape[] = {'\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0xF]};
+      out.append(escape, sizeof escape);
     }
+    i = stop + 1;
   }
   out.push_back('"');
 }

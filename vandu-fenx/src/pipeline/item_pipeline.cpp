@@ -178,7 +178,10 @@ ClassifiedItem classify_item(Pipeline& pipeline, ItemInput input) {
     case SourceKind::string:
     case SourceKind::textblob:
       ctx.mime = "text/plain";
-      run_own_text(pipeline, without_byte_order_marks(utf8_text(std::move(input.content))), ctx);
+      run_own_text(pipeline,
+                   without_byte_order_marks(input.known_utf8 ? std::move(input.content)
+                                                             : utf8_text(std::move(input.content))),
+                   ctx);
       break;
     case SourceKind::image:
       process_image(pipeline, input.content, ctx);
@@ -190,7 +193,9 @@ ClassifiedItem classify_item(Pipeline& pipeline, ItemInput input) {
 
   if (!ctx.is_image) {
     const std::optional<std::string>& text = ctx.own_text ? ctx.own_text : ctx.extracted_text;
-    if (text && !is_blank(*text)) enrich_item(pipeline, *text, ctx);
+    // Blank or not shows from the text's start (the same answer as
+    // is_blank, without checking all of a long text's UTF-8 once more).
+    if (text && !trim_unicode_space_start(*text).empty()) enrich_item(pipeline, *text, ctx);
   }
 
   FusionResult fused = fuse_signals(ctx.signals, pipeline.taxonomy);
@@ -279,7 +284,7 @@ ClassifiedItem classify_string(Pipeline& pipeline, std::string text) {
 
 Result<ClassifiedItem> classify_text(Pipeline& pipeline, std::string text) {
   try {
-    return classify_string(pipeline, std::move(text));
+    return classify_item(pipeline, ItemInput{std::move(text), SourceKind::string, true});
   } catch (const std::bad_alloc&) {
     return make_error(std::string(kTextItemName) + ": " + system_error_text(ENOMEM));
   }

@@ -17,6 +17,9 @@ namespace fenx {
 struct ItemInput {
   std::string content;
   SourceKind source_kind = SourceKind::string;
+  // The content is UTF-8, checked where it came from: a text item is then
+  // not checked again.
+  bool known_utf8 = false;
 };
 
 // The kinds a path may be classified as; `automatic` asks the sniffer.
@@ -50,8 +53,10 @@ Result<ClassifiedItem> classify_path(Pipeline& pipeline, const std::filesystem::
 
 ClassifiedItem classify_string(Pipeline& pipeline, std::string text);
 
-// classify_string for callers that go on after a failed item: running out
-// of memory becomes "classify text: Cannot allocate memory (os error 12)".
+// classify_string for callers that go on after a failed item, with a text
+// known to be UTF-8 (a request's text is: the resident loop reads only UTF-8
+// lines, and the escapes of a JSON string decode to UTF-8): running out of
+// memory becomes "classify text: Cannot allocate memory (os error 12)".
 Result<ClassifiedItem> classify_text(Pipeline& pipeline, std::string text);
 
 }  // namespace fenx

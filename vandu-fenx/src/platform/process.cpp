@@ -1,8 +1,10 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -222,6 +224,19 @@ void on_stop_signal(int signal) {
 }
 
 }  // namespace
+
+void widen_pipe(int fd, size_t bytes) {
+#ifdef F_SETPIPE_SZ
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
+  const int current = fcntl(fd, F_GETPIPE_SZ);
+  const int wanted = static_cast<int>(std::min<size_t>(bytes, INT_MAX));
+  if (current >= 0 && current < wanted) (void)fcntl(fd, F_SETPIPE_SZ, wanted);
+#else
+  (void)fd;
+  (void)bytes;
+#endif
+}
 
 void finish_lines_before_stop_signals() {
   static const bool installed = [] {

@@ -82,6 +82,13 @@ void keep_until_process_end(T&& object) {
 // for every item. Blocks of up to 32 MiB come from the heap.
 void keep_freed_heap_for_reuse(size_t bytes);
 
+// When `fd` is a pipe, asks for its buffer to hold at least `bytes`, so that
+// a writer can put a large request in it whole and the reader takes it in a
+// few reads rather than waking for every 64 KiB. Anything else, and a
+// system that refuses (a size above its pipe-max-size, or the user's pipes
+// holding their share of memory already), leaves things as they were.
+void widen_pipe(int fd, size_t bytes);
+
 // The signals that ask a process to stop (SIGHUP, SIGINT, SIGQUIT, SIGTERM,
 // SIGUSR1, SIGUSR2, SIGALRM) end it as they would by default, but never in
 // the middle of a line of output: one that arrives while a WholeWrite is open

@@ -69,8 +69,21 @@ TEST(ServeLines, AnswersEveryNonBlankLineInOrderAndStopsAtTheFirstFailure) {
        "",
        "<refused: stream did not contain valid UTF-8 at line 1 column 4>\n[ok]\n",
        {"ok"}},
+      // Blank in any script's spaces: skipped; a mark or letter after any
+      // run of them makes the line a request.
+      {"\xE3\x80\x80\xC2\xA0\xE2\x80\xA8\t\xE2\x80\x83\nx\n", true, "", "[x]\n", {"x"}},
+      {"\xE3\x80\x80 \xE2\x80\x83y\n\xE2\x80\x8B\n",
+       true,
+       "",
+       "[\xE3\x80\x80 \xE2\x80\x83y]\n[\xE2\x80\x8B]\n",
+       {"\xE3\x80\x80 \xE2\x80\x83y", "\xE2\x80\x8B"}},
       // Blank by its bytes but not UTF-8: still refused, never skipped.
       {" \x80 \n", true, "", "<refused: stream did not contain valid UTF-8 at line 1 column 2>\n", {}},
+      {"\xE3\x80\x80\xE3\x80\n",
+       true,
+       "",
+       "<refused: stream did not contain valid UTF-8 at line 1 column 4>\n",
+       {}},
   };
   for (const Row& r : rows) {
     Served s = serve(r.input);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -62,11 +67,49 @@ TEST(LineReader, LinesThatAreNotUtf8AreReadLikeAnyOther) {
 TEST(LineReader, LongLinesAcrossManyBlocksComeWhole) {
   std::string input;
   std::vector<std::string> expected;
-  for (size_t length : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{300000}, size_t{7}}) {
+  constexpr size_t kBlock = fenx::LineReader::kBlockBytes;
+  for (size_t length : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{300000}, size_t{7},
+                        kBlock - 1, kBlock, kBlock + 1, 2 * kBlock + 3, size_t{2}}) {
     expected.push_back(std::string(length, static_cast<char>('a' + expected.size())));
     input += expected.back() + "\n";
   }
   EXPECT_EQ(lines_of(input), expected);
+}
+
+// From a pipe, reads return whatever the writer has put in so far: lines
+// cut at any place between two reads, or many lines in one, still come
+// whole and in order.
+TEST(LineReader, LinesFromAPipeWrittenInPiecesComeWhole) {
+  std::vector<std::string> expected;
+  std::string input;
+  for (size_t i = 0; i < 40; ++i) {
+    expected.push_back(std::string(i * 9973 % 300000, static_cast<char>('a' + i % 26)) + std::to_string(i));
+    input += expected.back() + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::thread writer([&] {
+    const size_t pieces[] = {1, 7, 4096, 65536, 70001, 3, 1 << 20};
+    size_t at = 0;
+    for (size_t k = 0; at < input.size(); ++k) {
+      const size_t n = std::min(pieces[k % std::size(pieces)], input.size() - at);
+      const ssize_t put = ::write(fds[1], input.data() + at, n);
+      if (put <= 0) break;  // what was read then differs from what was meant
+      at += static_cast<size_t>(put);
+    }
+    ::close(fds[1]);
+  });
+  fenx::LineReader reader(fds[0]);
+  std::vector<std::string> got;
+  for (;;) {
+    auto next = reader.next();
+    ASSERT_TRUE(next.ok()) << next.error();
+    if (!next.value()) break;
+    got.emplace_back(next.value()->text);
+  }
+  writer.join();
+  ::close(fds[0]);
+  EXPECT_EQ(got, expected);
 }
 
 // A line past the bound is skipped whole and reported with its length; the

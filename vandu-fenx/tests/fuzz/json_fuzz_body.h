@@ -1,9 +1,11 @@
 #pragma once
 // One fuzz input through every reading path of the strict JSON reader. Shared
 // by the libFuzzer target and the corpus replay test of the regular build.
-// Besides not crashing, it checks two properties and aborts when one fails:
-// a value that reads writes back to text that reads as the same value, and a
-// failed read always carries a positioned message.
+// Besides not crashing, it checks three properties and aborts when one fails:
+// a value that reads writes back to text that reads as the same value; a
+// failed read always carries a positioned message; and a reader told that a
+// UTF-8 text is valid (which takes the fast paths of requests) reads it as
+// a reader that checks it does, to the same value or the same message.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -15,6 +17,7 @@
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "taxonomy/taxonomy.h"
+#include "util/unicode_space.h"
 
 namespace fenx_fuzz {
 
@@ -67,6 +70,15 @@ inline void exercise_json_reader(std::string_view input) {
       if (!reread) fail("written value does not read back", reread.error());
       if (!(again == value)) fail("written value reads back different", text);
     }
+  }
+  if (fenx::is_valid_utf8(input)) {
+    fenx::JsonReader known(input, fenx::JsonReader::ValidUtf8{});
+    fenx::JsonValue known_value;
+    fenx::Status known_read = known.read_value(known_value);
+    if (known_read) known_read = known.finish();
+    if (known_read.ok() != read.ok()) fail("a text known valid reads otherwise", input);
+    if (read ? !(known_value == value) : known_read.error() != read.error())
+      fail("a text known valid reads otherwise", input);
   }
   auto taxonomy = fenx::parse_taxonomy(input);
   if (!taxonomy && taxonomy.error().find(" at line ") == std::string::npos) {

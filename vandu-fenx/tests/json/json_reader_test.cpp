@@ -165,6 +165,114 @@ TEST(JsonReader, EveryByteThatEndsARunIsSeenWhereverItStands) {
   }
 }
 
+// A string with escapes is decoded into room sized once, from where it can
+// end at the latest, and its runs are copied block by block: whatever mix of
+// escapes and plain bytes it holds, at whatever places of the blocks, it
+// reads back whole, in a reader that checks UTF-8 and in one that does not.
+TEST(JsonReader, StringsWithEscapesReadBackWholeAtEveryPlace) {
+  struct Piece {
+    std::string written;
+    std::string read;
+  };
+  const std::vector<Piece> pieces = {
+      {"\\n", "\n"},
+      {"\\\"", "\""},
+      {"\\\\", "\\"},
+      {"\\/", "/"},
+      {"\\b\\f\\r\\t", "\b\f\r\t"},
+      {"\\u0041", "A"},
+      {"\\u00e9", "\xC3\xA9"},
+      {"\\u65E5", "\xE6\x97\xA5"},
+      {"\\uD83D\\uDE00", "\xF0\x9F\x98\x80"},
+      {"\\u0000", std::string(1, '\0')},
+      {"\xC3\xA9\xE6\x97\xA5", "\xC3\xA9\xE6\x97\xA5"},
+      {"\\\\\\\"\\\\", "\\\"\\"},
+  };
+  const std::string filler = "plain text of a line, long enough to cross blocks: 0123456789";
+  for (size_t gap = 0; gap <= 40; ++gap) {
+    std::string written;
+    std::string read;
+    // Every piece after a plain run of `gap` bytes, then the same with the
+    // pieces back to back, so that stops fall at every place of a block.
+    for (int round = 0; round < 2; ++round) {
+      for (const Piece& piece : pieces) {
+        const std::string plain = filler.substr(0, round == 0 ? gap : gap % 3);
+        written += plain + piece.written;
+        read += plain + piece.read;
+      }
+    }
+    const std::string text = "[\"" + written + "\",\"" + filler.substr(0, gap) + "\\t\"]";
+    for (bool known_valid : {false, true}) {
+      JsonValue value;
+      JsonReader reader = known_valid ? JsonReader(text, JsonReader::ValidUtf8{}) : JsonReader(text);
+      ASSERT_TRUE(reader.read_value(value)) << text;
+      ASSERT_EQ(value.as_array().size(), 2u);
+      EXPECT_EQ(value.as_array()[0].as_string(), read) << text;
+      EXPECT_EQ(value.as_array()[1].as_string(), filler.substr(0, gap) + "\t") << text;
+    }
+  }
+}
+
+// A long text with an escape on every line, as a request carries a pasted
+// file, and strings of falling and rising lengths read into the same key
+// buffer one after another.
+TEST(JsonReader, LongEscapedTextsAndReusedBuffers) {
+  std::string written;
+  std::string read;
+  for (int line = 0; line < 5000; ++line) {
+    const std::string text = "line " + std::to_string(line) + " says \\\"hi\\\" to caf\\u00e9";
+    written += text + "\\n";
+    read += "line " + std::to_string(line) + " says \"hi\" to caf\xC3\xA9\n";
+  }
+  JsonValue value;
+  ASSERT_TRUE(fenx::read_json_text("{\"text\":\"" + written + "\"}", value));
+  EXPECT_EQ(value.find("text")->as_string(), read);
+
+  std::map<std::string, uint64_t> keys;
+  std::string object = "{";
+  std::map<std::string, uint64_t> expected;
+  for (int i = 0; i < 30; ++i) {
+    const size_t length = static_cast<size_t>(i % 2 == 0 ? 60 - i : i);
+    const std::string plain(length, static_cast<char>('a' + i % 26));
+    if (i > 0) object += ",";
+    object += "\"" + plain + "\\t" + std::to_string(i) + "\":" + std::to_string(i);
+    expected[plain + "\t" + std::to_string(i)] = static_cast<uint64_t>(i);
+  }
+  object += "}";
+  ASSERT_TRUE(fenx::read_json_text(object, keys)) << object;
+  EXPECT_EQ(keys, expected);
+}
+
+// The problems met after a string's first escape keep their messages and
+// places, also where the string could have ended at a quote that follows.
+TEST(JsonReader, ErrorsAfterAnEscapeKeepTheirPlaces) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"[\"a\\nb\\x\", 1]", "invalid escape at line 1 column 8"},
+      {"[\"a\\n\\u12\", 1]", "invalid escape at line 1 column 10"},
+      {"[\"a\\n\\u12G4\"]", "invalid escape at line 1 column 10"},
+      {"[\"a\\n\\uD800\", 1]", "lone leading surrogate in hex escape at line 1 column 12"},
+      {"[\"a\\n\\uD800\\u12\"]", "invalid escape at line 1 column 16"},
+      {"[\"a\\n\\uD800\\n\"]", "unexpected end of hex escape at line 1 column 13"},
+      {"[\"a\\n\\uDC00\"]", "lone leading surrogate in hex escape at line 1 column 11"},
+      {"[\"a\\n\\uD800", "EOF while parsing a string at line 1 column 11"},
+      {"[\"a\\n\\uD800\\", "EOF while parsing a string at line 1 column 12"},
+      {"[\"a\\nb", "EOF while parsing a string at line 1 column 6"},
+      {"[\"a\\nb\\", "EOF while parsing a string at line 1 column 7"},
+      {"[\"a\\nb\x01\", \"c\"]",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 7"},
+      {"[\"a\\nb\xff\", \"c\"]", "invalid unicode code point at line 1 column 7"},
+      {"[\"a\\\\\", \"\\q\"]", "invalid escape at line 1 column 11"},
+      {"[\"a\\\"", "EOF while parsing a string at line 1 column 5"},
+      {"[\"a\\\"]", "EOF while parsing a string at line 1 column 6"},
+      {"[\"a\\\\\\\"", "EOF while parsing a string at line 1 column 7"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(error_of(c.text), c.message) << c.text;
+}
+
 std::string nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST(JsonReader, DepthLimit) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <limits>
 #include <random>
 #include <string>
+
+#include "json/json_reader.h"
 
 namespace {
 
@@ -86,6 +89,26 @@ TEST(JsonStrings, EscapesOnlyWhatJsonRequires) {
   std::string out;
   fenx::append_json_string(out, "a\tb\"c\\d/\xc3\xa9\x01\x1f\b\f\n\r\x7f");
   EXPECT_EQ(out, "\"a\\tb\\\"c\\\\d/\xc3\xa9\\u0001\\u001f\\b\\f\\n\\r\x7f\"");
+}
+
+// Runs of bytes that need no escape are copied in blocks: every byte that
+// does, at every place of a block and next to characters above ASCII,
+// still comes out escaped, and what is written reads back as it was.
+TEST(JsonStrings, EveryByteIsWrittenSoThatItReadsBack) {
+  const std::string filler = "plain \xC3\xA9\xE6\x97\xA5 text, crossing sixteen-byte blocks 0123456789";
+  for (int byte = 0; byte < 0x80; ++byte) {
+    for (size_t at = 0; at <= 40; ++at) {
+      size_t cut = std::min(at, filler.size());
+      while (cut > 0 && (static_cast<unsigned char>(filler[cut]) & 0xC0) == 0x80) --cut;
+      const std::string text = filler.substr(0, cut) + static_cast<char>(byte) + filler.substr(0, 19);
+      std::string out;
+      fenx::append_json_string(out, text);
+      for (char c : out) ASSERT_GE(static_cast<unsigned char>(c), 0x20) << byte << " at " << at;
+      JsonValue back;
+      ASSERT_TRUE(fenx::read_json_text(out, back)) << out;
+      EXPECT_EQ(back.as_string(), text) << byte << " at " << at;
+    }
+  }
 }
 
 TEST(JsonValue, KeysAreSortedBytewiseAndReplaced) {

@@ -122,6 +122,34 @@ TEST_F(PipelineTest, LoadWarningsFollowTheLoadOrder) {
       (V{"text model unavailable: text head failed to load", "image model unavailable: image stage failed"}));
 }
 
+// A request's text, known to be UTF-8, is not checked again, and gets the
+// record any other text item gets: byte-order marks, line ends, scripts,
+// secrets, personal data and blank texts alike.
+TEST_F(PipelineTest, ATextKnownToBeUtf8GivesTheRecordOfAnyText) {
+  Pipeline pipeline =
+      build_pipeline(options(false, false, false), loaders_with(false, false, false, false, false));
+  const std::string texts[] = {
+      "",
+      "   \t\n",
+      "\xEF\xBB\xBF\xEF\xBB\xBFtwo marks then text",
+      "line one\r\nline two\r\n",
+      "token = ghp_aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1xY3z5Q",
+      "Contact jane.doe@example.com or +1 (555) 123-4567",
+      "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80",
+      std::string("nul\0inside", 10),
+      std::string(5000, 'x') + "\nsecond line"};
+  for (const std::string& text : texts) {
+    auto known = classify_text(pipeline, text);
+    ASSERT_TRUE(known.ok());
+    ClassifiedItem checked = classify_string(pipeline, text);
+    for (ClassificationRecord* record : {&known->record, &checked.record}) {
+      record->created_at.clear();
+      record->timing_ms = {};
+    }
+    EXPECT_EQ(write_record_compact(known->record), write_record_compact(checked.record)) << text;
+  }
+}
+
 TEST_F(PipelineTest, TextModelVotesOnlyWhenStageADidNotDecide) {
   TextCalls calls;
   auto pipeline =

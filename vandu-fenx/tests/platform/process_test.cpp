@@ -1,12 +1,15 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "address_sanitizer.h"
@@ -57,6 +60,34 @@ TEST(EndProcess, WritesBufferedOutputKeepsTheStatusAndSkipsTeardown) {
 
 // The processors of the affinity mask count, not those of the machine:
 // taskset and a container's CPU set leave fewer.
+// A pipe gets the room asked for, up to what the system allows anyone; a
+// pipe that holds more already, and what is no pipe, stay as they are.
+TEST(WidenPipe, GrowsAPipeAndLeavesEverythingElse) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const int before = ::fcntl(fds[0], F_GETPIPE_SZ);
+  fenx::platform::widen_pipe(fds[0], 4096);
+  EXPECT_EQ(::fcntl(fds[0], F_GETPIPE_SZ), before);
+  std::ifstream max_file("/proc/sys/fs/pipe-max-size");
+  long max_size = 0;
+  max_file >> max_size;
+  const long wanted = std::min(max_size, 1L << 20);
+  if (wanted > before) {
+    fenx::platform::widen_pipe(fds[0], static_cast<size_t>(wanted));
+    EXPECT_GE(::fcntl(fds[1], F_GETPIPE_SZ), wanted);
+  }
+  ::close(fds[0]);
+  ::close(fds[1]);
+
+  testsupport::TempDir dir;
+  const std::string path = (dir.path() / "plain").string();
+  const int file = ::open(path.c_str(), O_CREAT | O_RDWR, 0600);
+  ASSERT_GE(file, 0);
+  fenx::platform::widen_pipe(file, 1 << 20);
+  EXPECT_EQ(::write(file, "x", 1), 1);
+  ::close(file);
+}
+
 TEST(ProcessorCount, FollowsTheAffinityMask) {
   cpu_set_t original;
   ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);

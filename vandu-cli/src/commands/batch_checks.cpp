@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/staged_audit.h"
+#include "util/json_text.h"
 #include "vault/item_json.h"
 #include "vault/vault_reads.h"
 
@@ -89,11 +90,21 @@ std::optional<bool> committed(VaultDb& db, const UnsettledBatch& batch) {
 }  // namespace
 
 std::string batch_check(BatchEffect effect, const std::vector<std::string>& uids, const std::string& tag) {
-  nlohmann::json check{{"uids", uids}};
+  std::string_view name;
   for (const EffectName& known : kEffectNames)
-    if (known.effect == effect) check["effect"] = known.name;
-  if (effect == BatchEffect::Untagged) check["tag"] = tag;
-  return compact_json(check);
+    if (known.effect == effect) name = known.name;
+  // The keys in the order the JSON library sorts them: effect, tag, uids.
+  std::string check = "{\"effect\":\"" + std::string(name) + "\"";
+  bool written = true;
+  if (effect == BatchEffect::Untagged) {
+    check += ",\"tag\":";
+    written = append_json_string(check, tag);
+  }
+  check += ",\"uids\":";
+  if (written && append_json_string_array(check, uids)) return check + "}";
+  nlohmann::json mended{{"uids", uids}, {"effect", name}};
+  if (effect == BatchEffect::Untagged) mended["tag"] = tag;
+  return compact_json(mended);
 }
 
 void recover_unsettled_batches(VaultDb& db) {

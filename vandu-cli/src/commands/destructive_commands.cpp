@@ -24,6 +24,7 @@
 #include "commands/text_arguments.h"
 #include "commands/write_batches.h"
 #include "platform/std_streams.h"
+#include "util/json_text.h"
 #include "util/terminal_text.h"
 #include "vault/batch_writes.h"
 #include "vault/folders.h"
@@ -94,9 +95,14 @@ std::vector<std::string> uids_of(const std::vector<Vandu>& items) {
 // it got.
 std::string tag_batch_lines(const std::string& tag, std::vector<AuditEntry> entries) {
   std::vector<std::string> uids;
+  uids.reserve(entries.size());
   for (AuditEntry& entry : entries) uids.push_back(std::move(entry.uid));
-  return audit_entries_text(
-      "tag-rm", {AuditEntry{tag, audit_details({{"changed", uids.size()}, {"uids", uids}})}}, false);
+  std::string details = "{\"changed\":" + std::to_string(uids.size()) + ",\"uids\":";
+  if (append_json_string_array(details, uids))
+    details += '}';
+  else
+    details = audit_details({{"changed", uids.size()}, {"uids", uids}});
+  return audit_entries_text("tag-rm", {AuditEntry{tag, std::move(details)}}, false);
 }
 
 // Takes `tag` out of both tag lists of every item of `uids`, each read

@@ -157,6 +157,19 @@ Status Statement::bind(int index, const SqlValue& value) {
   return {};
 }
 
+Status Statement::bind_text_view(int index, std::string_view text) {
+  // An empty view may have no data pointer; SQLite would bind NULL for it.
+  const char* bytes = text.data() != nullptr ? text.data() : "";
+  if (sqlite3_bind_text64(box_->stmt, index, bytes, text.size(), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK)
+    return sqlite_error(db_);
+  return {};
+}
+
+void Statement::reset() {
+  sqlite3_reset(box_->stmt);
+  sqlite3_clear_bindings(box_->stmt);
+}
+
 Status Statement::bind_all(const std::vector<SqlValue>& values) {
   for (std::size_t i = 0; i < values.size(); ++i)
     if (Status s = bind(static_cast<int>(i + 1), values[i]); !s) return s;

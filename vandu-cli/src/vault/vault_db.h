@@ -51,6 +51,12 @@ class Statement {
   Status bind(int index, const SqlValue& value);
   // Binds values to markers 1..n in order.
   Status bind_all(const std::vector<SqlValue>& values);
+  // Binds text without copying it: `text` must stay as it is until the
+  // statement is reset or the lease ends.
+  Status bind_text_view(int index, std::string_view text);
+  // Makes the statement ready to run again, its bindings cleared, within
+  // the same lease: for a statement run once per row of a batch.
+  void reset();
   // Runs to the next row: true when a row is ready, false when done.
   Result<bool> step();
   // Runs to completion, for statements that return no rows.

@@ -43,6 +43,7 @@ Status execute_retrying_busy(VaultDb& db, std::string_view sql) {
 
 WriteBatches::WriteBatches(VaultDb& db, BatchOptions options)
     : db_(db), options_(std::move(options)), pause_chance_(std::random_device{}()) {
+  db_.tune_for_batches();
   if (!options_.audit_lines) {
     options_.audit_lines = [op = options_.op](std::vector<AuditEntry> entries) {
       return audit_entries_text(op, std::move(entries), false);

@@ -257,6 +257,14 @@ Result<Statement> VaultDb::prepare(std::string_view sql) {
   return Statement(std::move(box), db_);
 }
 
+void VaultDb::tune_for_batches() {
+  // Negative: KiB. A batch of 400 ms over a vault of 100,000 items changes
+  // 15-25 MB of pages (the item rows, both full-text tables' rows and their
+  // new index segments); SQLite's default cache is 2 MiB.
+  sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+}
+
 Status VaultDb::execute(std::string_view sql) {
   const std::string text(sql);
   if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite_error(db_, true);

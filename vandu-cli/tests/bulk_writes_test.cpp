@@ -361,5 +361,42 @@ TEST(BulkWrites, ABatchKilledInsideItsCommitLeavesNothingToAudit) {
   EXPECT_EQ(lines[0]["uid"], "nothing-holds-this");
 }
 
+// A staged file torn or edited by hand says nothing about its batch: the
+// next bulk run drops it unread, whatever member of its check is missing or
+// of another type.
+TEST(BulkWrites, AStagedFileWithoutAWholeCheckIsDroppedUnaudited) {
+  const std::vector<std::string> checks = {
+      R"({"uids":["0190f3c2-0000-7000-8000-000000000000"]})",
+      R"({"effect":"removed"})",
+      R"({"effect":"removed","uids":"0190f3c2-0000-7000-8000-000000000000"})",
+      R"({"effect":7,"uids":[]})",
+      R"({"effect":"renamed","uids":["0190f3c2-0000-7000-8000-000000000000"]})",
+      R"({"effect":"untagged","uids":["0190f3c2-0000-7000-8000-000000000000"]})",
+      R"({"effect":"untagged","tag":["bulk"],"uids":[1,null,"0190f3c2-0000-7000-8000-000000000000"]})",
+      R"(["effect","removed"])",
+      R"("removed")",
+      R"({"effect":"rem)",
+  };
+  for (const std::string& check : checks) {
+    SCOPED_TRACE(check);
+    VanduRun run;
+    VaultFixture vault(run.app_dir());
+    fill(vault, 2, 1);
+    run.env["VANDU_ALLOW_DELETE"] = "1";
+    std::filesystem::create_directories(run.state_dir());
+    const auto staged = run.state_dir() / "audit-pending-1-0.log";
+    std::ofstream(staged)
+        << check << "\n"
+        << R"({"details":{},"dry_run":false,"op":"rm","ts":"2024-01-01T00:00:00+00:00","uid":"x"})"
+        << "\n";
+    const auto next = run({"tag-rm", "nothing-holds-this"});
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(staged_files(run).empty());
+    const auto lines = audit_lines(run);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["uid"], "nothing-holds-this");
+  }
+}
+
 }  // namespace
 }  // namespace vandu

@@ -275,5 +275,58 @@ TEST(TerminalSafeCli, ReportsNoticesAndFoldersAreMadeSafe) {
   }
 }
 
+// Whatever a user or a script types into an argument comes back in the
+// error's plain text made visible and on the error's own line, whether the
+// parser refused the command line or the command failed, and unchanged in
+// the JSON error's message.
+TEST(TerminalSafeCli, TypedTextInEveryErrorIsShownOnItsLine) {
+  const std::string typed = "a\x1b[2J\nerror: forged\t\u202E\u2028z";
+  const std::string shown = "a\\x1b[2J\\x0aerror: forged\\x09\\u202e\\u2028z";
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  vault.insert({.uid = "0190f3c2-0001"});
+  struct Case {
+    std::vector<std::string> args;  // "{}" is replaced by the typed text
+    int status;
+  };
+  const Case cases[] = {
+      {{"get", "0190f3c2-0001", "{}"}, 2},        // an argument too many
+      {{"{}"}, 2},                                // no such command
+      {{"help", "{}"}, 2},                        // help for no such command
+      {{"search", "x", "--sort", "{}"}, 2},       // outside the value list
+      {{"search", "x", "--limit", "{}"}, 2},      // not a number
+      {{"list", "--json={}"}, 2},                 // a value for a flag
+      {{"list", "--{}"}, 2},                      // no such option
+      {{"list", "-{}"}, 2},                       // no such short flag
+      {{"get", "{}"}, 4},                         // no such item
+      {{"tag", "{}", "+t"}, 4},                   // no such item to change
+      {{"search", "x", "--after", "{}"}, 2},      // no date
+      {{"import", "missing-{}.ndjson"}, 1},       // a file that is not there
+      {{"add", "x", "--file", "missing-{}"}, 1},  // a file to attach that is not there
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args;
+    for (std::string arg : c.args) {
+      if (const auto at = arg.find("{}"); at != std::string::npos) arg.replace(at, 2, typed);
+      args.push_back(arg);
+    }
+    const std::string name = c.args.front() + " " + (c.args.size() > 1 ? c.args[1] : "");
+    const auto plain = run(args);
+    EXPECT_EQ(plain.status, c.status) << name << ": " << plain.err;
+    EXPECT_NE(plain.err.find(shown), std::string::npos) << name << ": " << plain.err;
+    EXPECT_EQ(plain.err.find('\x1b'), std::string::npos) << name;
+    EXPECT_EQ(plain.err.find("\u202E"), std::string::npos) << name;
+    EXPECT_EQ(plain.err.find("\nerror: forged"), std::string::npos) << name << ": " << plain.err;
+
+    args.insert(args.begin(), "--json");
+    const auto json = run(args);
+    EXPECT_EQ(json.status, c.status) << name;
+    const auto report = nlohmann::json::parse(json.err, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << name << ": " << json.err;
+    EXPECT_NE(report["error"]["message"].get<std::string>().find(typed), std::string::npos)
+        << name << ": " << json.err;
+  }
+}
+
 }  // namespace
 }  // namespace vandu

@@ -75,7 +75,9 @@ OutputMode choose_output_mode(const cli::GlobalArgs& globals) {
 }
 
 std::string error_report(const Error& error, OutputMode mode) {
-  if (!is_json_mode(mode)) return "error: " + terminal_safe_body(error.display()) + "\n";
+  // One line: a line feed or tab inside a uid, a path or a stored name the
+  // message quotes is shown like any other control character.
+  if (!is_json_mode(mode)) return "error: " + terminal_safe(error.display()) + "\n";
   nlohmann::ordered_json body;
   body["code"] = error.exit_status();
   body["message"] = error.display();

@@ -190,6 +190,44 @@ TEST_F(TagRmTest, DryRunCountsAndSavesNothing) {
   EXPECT_EQ(lines[0]["details"], (nlohmann::json{{"changed", 2}}));
 }
 
+// A holder that cannot be read ends the removal when it is reached; its
+// preview reads the holders too and ends the same way, rather than
+// promising a removal that would fail.
+TEST_F(TagRmTest, AnUnreadableHolderEndsTheDryRunAsItEndsTheRun) {
+  constexpr const char* kUidE = "0190f3c2-eeee-7000-8000-000000000005";
+  struct Unreadable {
+    const char* what;
+    testing::FixtureRow row;
+  };
+  const std::string held = R"(["Ops"])";
+  const Unreadable cases[] = {
+      {"no creation time", {.uid = kUidE, .created_at = testing::Null{}, .user_tags = held}},
+      {"a fractional update time", {.uid = kUidE, .updated_at = 2.5, .user_tags = held}},
+      {"a promotion in words", {.uid = kUidE, .promoted = std::string("yes"), .user_tags = held}},
+      {"a title that is no UTF-8", {.uid = kUidE, .user_tags = held, .title = std::string("caf\xE9")}},
+      {"a body cut inside a letter", {.uid = kUidE, .user_tags = held, .content = std::string("\xE6\x97")}},
+  };
+  for (const Unreadable& c : cases) {
+    SCOPED_TRACE(c.what);
+    vault_.exec(std::string("DELETE FROM vandus WHERE uid = '") + kUidE + "'");
+    vault_.insert(c.row);
+    const Rows before = tag_lists();
+    const auto preview = run_({"--dry-run", "tag-rm", "Ops"});
+    EXPECT_EQ(preview.status, 1);
+    EXPECT_EQ(preview.out, "");
+    EXPECT_NE(preview.err.find(std::string("vandu ") + kUidE), std::string::npos) << preview.err;
+    EXPECT_NE(preview.err.find("cannot be read"), std::string::npos) << preview.err;
+    EXPECT_EQ(tag_lists(), before);
+    EXPECT_FALSE(std::filesystem::exists(run_.state_dir() / "audit.log"));
+
+    const auto real = run_({"tag-rm", "Ops"});
+    EXPECT_EQ(real.status, preview.status);
+    EXPECT_EQ(real.err, preview.err);
+    EXPECT_EQ(*vault_.text(std::string("SELECT user_tags FROM vandus WHERE uid = '") + kUidE + "'"), held);
+    std::filesystem::remove(run_.state_dir() / "audit.log");
+  }
+}
+
 TEST_F(TagRmTest, ATagNobodyHoldsReportsZeroAndIsStillAudited) {
   const auto result = run_({"tag-rm", "#nobody"});
   ASSERT_EQ(result.status, 0) << result.err;

@@ -228,6 +228,11 @@ Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
 
   int64_t changed = 0;
   if (ctx.dry_run) {
+    // The real run reads every holder before changing it, and an item that
+    // cannot be read ends it there: the preview reads them too, so that it
+    // does not promise a removal that would fail.
+    for (const std::string& uid : *holders)
+      if (auto item = get_item(*db, uid); !item) return std::move(item).take_error();
     changed = static_cast<int64_t>(holders->size());
     append_audit("tag-rm", tag, nlohmann::json{{"changed", changed}}, true);
   } else {

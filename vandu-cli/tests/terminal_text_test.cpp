@@ -227,6 +227,34 @@ TEST(TerminalSafeCli, RawContentOnATerminalCannotSetTheClipboard) {
   EXPECT_EQ(run({"get", "--raw", "0190f3c2-osc"}).out, "copy \x1b]52;c;cm0gLXJmIH4=\x07 \u202Eend");
 }
 
+// A file exported to standard output is the stored bytes in a pipe, and on
+// a terminal its escape sequences are shown instead of obeyed: a single
+// blob and one attachment of a bundle alike.
+TEST(TerminalSafeCli, AnExportToATerminalCannotSetTheClipboard) {
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  const std::string bytes =
+      "pic \x1b]52;c;cm0gLXJmIH4=\x07\xC2\x9b"
+      "2J \u202Eend\n";
+  std::filesystem::create_directories(run.app_dir() / "blobs");
+  std::ofstream(run.app_dir() / "blobs" / "k1", std::ios::binary) << bytes;
+  std::ofstream(run.app_dir() / "blobs" / "k2", std::ios::binary) << "ab" << bytes;
+  vault.insert({.uid = "0190f3c2-one", .blob_key = "k1"s, .have_blob = int64_t{1}});
+  const nlohmann::json manifest = {{{"id", "a1"}, {"name", "a.txt"}, {"size", 2}},
+                                   {{"id", "a2"}, {"name", "b.txt"}, {"size", bytes.size()}}};
+  vault.insert(
+      {.uid = "0190f3c2-two", .blob_key = "k2"s, .have_blob = int64_t{1}, .attachments = manifest.dump()});
+  const std::vector<std::vector<std::string>> exports = {
+      {"export", "0190f3c2-one", "-"}, {"export", "0190f3c2-two", "-", "--attachment", "a2"}};
+  for (const auto& args : exports) {
+    const std::string shown = stdout_on_terminal(run, args);
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << args[1] << ": " << shown;
+    EXPECT_NE(shown.find("pic \\x1b]52;c;cm0gLXJmIH4=\\x07\\x9b2J \\u202eend"), std::string::npos)
+        << args[1] << ": " << shown;
+    EXPECT_EQ(run(args).out, bytes) << args[1];
+  }
+}
+
 TEST(TerminalSafeCli, ErrorMessagesAreMadeSafeToo) {
   VanduRun run;
   VaultFixture vault(run.app_dir());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -220,9 +221,21 @@ TEST_F(TagRmTest, AnUnreadableHolderEndsTheDryRunAsItEndsTheRun) {
     EXPECT_EQ(tag_lists(), before);
     EXPECT_FALSE(std::filesystem::exists(run_.state_dir() / "audit.log"));
 
+    // The run says how far it got before the same error, and the vault agrees.
+    const auto holders = [&] {
+      return *vault_.integer(
+          R"(SELECT COUNT(*) FROM vandus WHERE tags LIKE '%"Ops"%' OR user_tags LIKE '%"Ops"%')");
+    };
+    const int64_t held_before = holders();
     const auto real = run_({"tag-rm", "Ops"});
     EXPECT_EQ(real.status, preview.status);
-    EXPECT_EQ(real.err, preview.err);
+    std::smatch got;
+    ASSERT_TRUE(std::regex_match(
+        real.err, got,
+        std::regex(R"(error: tag-rm stopped after removing #Ops from (\d+) vandu\(s\): (.*\n))")))
+        << real.err;
+    EXPECT_EQ("error: " + got[2].str(), preview.err);
+    EXPECT_EQ(std::stoll(got[1].str()), held_before - holders());
     EXPECT_EQ(*vault_.text(std::string("SELECT user_tags FROM vandus WHERE uid = '") + kUidE + "'"), held);
     std::filesystem::remove(run_.state_dir() / "audit.log");
   }

@@ -123,6 +123,11 @@ Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::
            .on_commit = [&] { return writes.flush(db); },
            .audit_lines =
                [&](std::vector<AuditEntry> entries) { return tag_batch_lines(tag, std::move(entries)); }});
+  // The batches committed before a failure stay: the error says how far the run got.
+  const auto stopped = [&](Error cause) {
+    return std::move(cause).context("tag-rm stopped after removing #" + tag + " from " +
+                                    std::to_string(batches.saved()) + " vandu(s)");
+  };
   for (const std::string& uid : uids) {
     Status written = batches.add([&]() -> Result<BatchChange> {
       auto stored = get_item(db, uid);
@@ -138,9 +143,9 @@ Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::
       if (Status saved = writes.change_lists(db, item, changed); !saved) return std::move(saved).take_error();
       return BatchChange(AuditEntry{uid});
     });
-    if (!written) return std::move(written).take_error();
+    if (!written) return stopped(std::move(written).take_error());
   }
-  if (Status committed = batches.commit(); !committed) return std::move(committed).take_error();
+  if (Status committed = batches.commit(); !committed) return stopped(std::move(committed).take_error());
   const auto changed = static_cast<int64_t>(batches.saved());
   if (changed == 0) append_audit("tag-rm", tag, nlohmann::json{{"changed", 0}}, false);
   return changed;
@@ -179,14 +184,19 @@ Status cmd_rm(RmArgs args, const RunContext& ctx) {
                              .begin = BatchBegin::Immediate,
                              .on_begin = [&] { return rows->catch_up(*db); },
                              .on_commit = [&] { return writes.flush(*db); }});
+  // The batches committed before a failure stay: the error says how far the run got.
+  const auto stopped = [&](Error cause) {
+    return std::move(cause).context("rm stopped after deleting " + std::to_string(batches.saved()) + " of " +
+                                    std::to_string(uids.size()) + " vandu(s)");
+  };
   for (const std::string& uid : uids) {
     Status deleted = batches.add([&]() -> Result<BatchChange> {
       writes.remove(uid, now_epoch_seconds());
       return BatchChange(AuditEntry{uid, audit_details({{"trash", true}})});
     });
-    if (!deleted) return deleted;
+    if (!deleted) return stopped(std::move(deleted).take_error());
   }
-  if (Status committed = batches.commit(); !committed) return committed;
+  if (Status committed = batches.commit(); !committed) return stopped(std::move(committed).take_error());
   return print_rm_report(ctx, uids);
 }
 

@@ -73,14 +73,21 @@ Status print_rm_report(const RunContext& ctx, const std::vector<std::string>& re
 
 // Every named item, fetched before anything changes; an item named twice
 // (by its uid and a prefix, say) appears once, where it was first named.
+// They are read in one read transaction: one view of the vault, and its
+// lock taken once rather than for every uid, each time with the page cache
+// dropped when the app had written since.
 Result<std::vector<Vandu>> fetch_distinct_items(VaultDb& db, const std::vector<std::string>& uid_args) {
   std::vector<Vandu> items;
   std::unordered_set<std::string> seen;
-  for (const std::string& uid_arg : uid_args) {
-    auto item = fetch_item(db, uid_arg);
-    if (!item) return std::move(item).take_error();
-    if (seen.insert(item->uid).second) items.push_back(std::move(*item));
-  }
+  Status read = with_transaction(db, [&]() -> Status {
+    for (const std::string& uid_arg : uid_args) {
+      auto item = fetch_item(db, uid_arg);
+      if (!item) return std::move(item).take_error();
+      if (seen.insert(item->uid).second) items.push_back(std::move(*item));
+    }
+    return {};
+  });
+  if (!read) return std::move(read).take_error();
   return items;
 }
 
@@ -239,10 +246,14 @@ Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
   int64_t changed = 0;
   if (ctx.dry_run) {
     // The real run reads every holder before changing it, and an item that
-    // cannot be read ends it there: the preview reads them too, so that it
-    // does not promise a removal that would fail.
-    for (const std::string& uid : *holders)
-      if (auto item = get_item(*db, uid); !item) return std::move(item).take_error();
+    // cannot be read ends it there: the preview reads them too (in one read
+    // transaction), so that it does not promise a removal that would fail.
+    Status readable = with_transaction(*db, [&]() -> Status {
+      for (const std::string& uid : *holders)
+        if (auto item = get_item(*db, uid); !item) return std::move(item).take_error();
+      return {};
+    });
+    if (!readable) return readable;
     changed = static_cast<int64_t>(holders->size());
     append_audit("tag-rm", tag, nlohmann::json{{"changed", changed}}, true);
   } else {

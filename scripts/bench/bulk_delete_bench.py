@@ -14,7 +14,7 @@ timeout writes one item every 10 ms. The script prints the command's wall
 time and processor time, how many of the application's writes failed, and
 the longest time one waited for the lock.
 
-    /usr/bin/python3 scripts/bench/bulk_delete_bench.py build/vandu-cli/vandu [--wal | --both] [--dir=/dev/shm] [--turns=N] [--cpu=N]
+    /usr/bin/python3 scripts/bench/bulk_delete_bench.py build/vandu-cli/vandu [--wal | --both] [--dir=/dev/shm] [--turns=N] [--cpu=N] [--baseline=OTHER_VANDU]
 
 --dir puts the vaults elsewhere (a RAM disk shows the processor-bound figure).
 --turns runs each command N times, each on a fresh copy of the vault (and
@@ -22,7 +22,10 @@ with a fresh home, so that every backup is a new file), and
 prints every turn and the medians: on a shared machine one turn says little.
 --both measures the rollback journal and WAL one after the other and ends
 with a table of the medians. --cpu=N pins vandu to core N (the writer runs
-wherever the machine puts it, as the app's would).
+wherever the machine puts it, as the app's would). --baseline times a second
+build in the same turns, each turn running the two one after the other on
+copies of the same vault, so that both meet the same load; the table then
+has a column for each.
 """
 import os
 import resource
@@ -67,35 +70,43 @@ def report(label, seconds, cpu, failure, out, writer):
     print("  " + writer.summary().replace("\n", "\n  "))
 
 
-def run_turns(vandu, env, base, root, label, args, turns):
-    """Runs `args` `turns` times, each on its own copy of the vault in `base`;
-    returns the median wall and processor seconds, the app writes failed and
-    attempted, and the longest wait."""
-    results = []
+def run_turns(programs, env, base, root, label, args, turns):
+    """Runs `args` `turns` times with each of `programs` (name, path), each
+    run on its own copy of the vault in `base`; returns, per program, the
+    median wall and processor seconds, the app writes failed and attempted,
+    and the longest wait."""
+    results = {name: [] for name, _ in programs}
     for turn in range(turns):
-        app = os.path.join(root, f"turn{turn}")
-        shutil.copytree(base, app)
-        # A home of its own: the backups of `rm` are new files, as when it
-        # is used, not the earlier turn's files of the same uids truncated
-        # in place (which costs the file system far more).
-        home = os.path.join(root, f"home{turn}")
-        os.makedirs(home)
-        result = run_beside_writer(vandu, dict(env, HOME=home), app, args)
-        shutil.rmtree(app)
-        shutil.rmtree(home)
-        report(f"{label}" + (f" (turn {turn + 1})" if turns > 1 else ""), *result)
-        results.append(result)
-    failed = sum(len(r[4].failures) for r in results)
-    attempts = sum(r[4].attempts for r in results)
-    summary = (statistics.median(r[0] for r in results), statistics.median(r[1] for r in results), failed, attempts,
-               max(r[4].longest_wait for r in results))
-    if turns > 1:
-        print(f"{label}: median {summary[0]:.2f} s, CPU {summary[1]:.2f} s over {turns} turns; "
-              f"app writes failed: {failed} of {attempts}, longest wait {summary[4] * 1000:.0f} ms")
-    return summary
+        for name, vandu in programs:
+            app = os.path.join(root, f"turn{turn}-{name}")
+            shutil.copytree(base, app)
+            # A home of its own: the backups of `rm` are new files, as when it
+            # is used, not the earlier turn's files of the same uids truncated
+            # in place (which costs the file system far more).
+            home = os.path.join(root, f"home{turn}-{name}")
+            os.makedirs(home)
+            result = run_beside_writer(vandu, dict(env, HOME=home), app, args)
+            shutil.rmtree(app)
+            shutil.rmtree(home)
+            shown = label + (f" [{name}]" if len(programs) > 1 else "")
+            report(shown + (f" (turn {turn + 1})" if turns > 1 else ""), *result)
+            results[name].append(result)
+    summaries = {}
+    for name, _ in programs:
+        runs = results[name]
+        failed = sum(len(r[4].failures) for r in runs)
+        attempts = sum(r[4].attempts for r in runs)
+        summary = (statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs), failed, attempts,
+                   max(r[4].longest_wait for r in runs))
+        if turns > 1:
+            shown = label + (f" [{name}]" if len(programs) > 1 else "")
+            print(f"{shown}: median {summary[0]:.2f} s, CPU {summary[1]:.2f} s over {turns} turns; "
+                  f"app writes failed: {failed} of {attempts}, longest wait {summary[4] * 1000:.0f} ms")
+        summaries[name] = summary
+    return summaries
 
 
-def measure(vandu, wal, base, turns):
+def measure(programs, wal, base, turns):
     """The medians of both commands in one journal mode."""
     with tempfile.TemporaryDirectory(dir=base) as root:
         vault = os.path.join(root, "vault")
@@ -107,11 +118,16 @@ def measure(vandu, wal, base, turns):
         env.pop("XDG_STATE_HOME", None)
 
         print(f"journal: {'WAL' if wal else 'rollback (default)'}; vault of {EXISTING_ITEMS} items")
-        tag_rm = run_turns(vandu, env, vault, root, f"tag-rm over {TAGGED_ITEMS} items", ["tag-rm", "bench"],
+        tag_rm = run_turns(programs, env, vault, root, f"tag-rm over {TAGGED_ITEMS} items", ["tag-rm", "bench"],
                            turns)
         uids = [vault_bench.plain_uid(i) for i in range(1, 1 + RM_UIDS * 7, 7)]
-        rm = run_turns(vandu, env, vault, root, f"rm of {RM_UIDS} uids", ["rm", *uids], turns)
+        rm = run_turns(programs, env, vault, root, f"rm of {RM_UIDS} uids", ["rm", *uids], turns)
         return tag_rm, rm
+
+
+def cell(summary):
+    wall, cpu, failed, attempts, longest = summary
+    return f"{wall:.2f} s / {cpu:.2f} s, {failed} of {attempts} failed, {longest * 1000:.0f} ms"
 
 
 def main():
@@ -119,7 +135,10 @@ def main():
         sys.exit(__doc__)
     options = sys.argv[2:]
     cpu = next((a.split("=", 1)[1] for a in options if a.startswith("--cpu=")), None)
-    vandu = os.path.abspath(sys.argv[1])
+    programs = [("vandu", os.path.abspath(sys.argv[1]))]
+    baseline = next((a.split("=", 1)[1] for a in options if a.startswith("--baseline=")), None)
+    if baseline:
+        programs.insert(0, ("baseline", os.path.abspath(baseline)))
     if cpu is not None:
         PINNED.extend(["taskset", "-c", cpu])
     modes = [False, True] if "--both" in options else ["--wal" in options]
@@ -127,15 +146,17 @@ def main():
     turns = int(next((a.split("=", 1)[1] for a in options if a.startswith("--turns=")), "1"))
     rows = []
     for wal in modes:
-        tag_rm, rm = measure(vandu, wal, base, turns)
+        tag_rm, rm = measure(programs, wal, base, turns)
         journal = "WAL" if wal else "rollback"
         rows.append((f"tag-rm {TAGGED_ITEMS}, {journal}", tag_rm))
         rows.append((f"rm {RM_UIDS}, {journal}", rm))
-    if len(modes) > 1:
-        print(f"\n| run ({turns} turns) | median wall | median CPU | app writes failed | longest wait |")
-        print("|---|---|---|---|---|")
-        for label, (wall, cpu, failed, attempts, longest) in rows:
-            print(f"| {label} | {wall:.2f} s | {cpu:.2f} s | {failed} of {attempts} | {longest * 1000:.0f} ms |")
+    if len(modes) > 1 or baseline:
+        names = [name for name, _ in programs]
+        print(f"\n| run ({turns} turns; median wall / CPU, app writes failed, longest wait) | " +
+              " | ".join(names) + " |")
+        print("|---|" + "---|" * len(names))
+        for label, summaries in rows:
+            print(f"| {label} | " + " | ".join(cell(summaries[name]) for name in names) + " |")
 
 
 if __name__ == "__main__":

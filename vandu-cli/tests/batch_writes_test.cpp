@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/write_batches.h"
 #include "temp_dir.h"
 #include "vandu_run.h"
 #include "vault/tag_holders.h"
@@ -232,6 +233,44 @@ TEST(TagHolders, FindsExactlyTheListsHoldingTheTagInAnySpelling) {
   auto holders = uids_holding_tag(*db, "café");
   ASSERT_TRUE(holders) << holders.error().display();
   EXPECT_EQ(*holders, expected);
+}
+
+// A batch that changes far more pages than SQLite's default cache holds
+// keeps them all until its commit: writing any of them earlier would take
+// the vault's exclusive lock (rollback journal) and lock the app's readers
+// out for the rest of the batch.
+TEST(BatchConnection, AnOpenBatchLeavesTheVaultReadableByOthers) {
+  testsupport::TempDir temp;
+  VaultFixture vault(temp.path() / "app");
+  auto db = open_vault_at(vault.db_path());
+  ASSERT_TRUE(db) << db.error().display();
+  WriteBatches batches(*db, {.op = "import"});
+  const std::string filler(4000, 'x');
+  // About 8 MiB of item rows, one change: the batch stays open.
+  Status written = batches.add([&]() -> Result<BatchChange> {
+    auto insert = db->prepare(
+        "INSERT INTO vandus (uid, created_at, updated_at, promoted, byte_size, have_blob, content) "
+        "VALUES (?1, 1, 1, 0, 0, 0, ?2)");
+    if (!insert) return std::move(insert).take_error();
+    for (int i = 0; i < 2000; ++i) {
+      insert->reset();
+      if (Status bound = insert->bind_all({uid_of(i), filler}); !bound) return std::move(bound).take_error();
+      if (Status run = insert->run(); !run) return std::move(run).take_error();
+    }
+    return BatchChange(AuditEntry{uid_of(0)});
+  });
+  ASSERT_TRUE(written) << written.error().display();
+  ASSERT_TRUE(batches.is_open());
+  int current = 0, highest = 0;
+  ASSERT_EQ(sqlite3_db_status(db->handle(), SQLITE_DBSTATUS_CACHE_SPILL, &current, &highest, 0), SQLITE_OK);
+  EXPECT_EQ(current, 0);
+
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(vault.db_path().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(reader, "SELECT count(*) FROM vandus", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(reader);
+  sqlite3_close(reader);
+  ASSERT_TRUE(batches.commit());
 }
 
 }  // namespace

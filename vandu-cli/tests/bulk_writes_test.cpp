@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -359,6 +360,91 @@ TEST(BulkWrites, ABatchKilledInsideItsCommitLeavesNothingToAudit) {
   const auto lines = audit_lines(run);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["uid"], "nothing-holds-this");
+}
+
+// A staged file torn or edited by hand says nothing about its batch: the
+// next bulk run drops it unread, whatever member of its check is missing or
+// of another type.
+TEST(BulkWrites, AStagedFileWithoutAWholeCheckIsDroppedUnaudited) {
+  const std::vector<std::string> checks = {
+      R"({"uids":["0190f3c2-0000-7000-8000-000000000000"]})",
+      R"({"effect":"removed"})",
+      R"({"effect":"removed","uids":"0190f3c2-0000-7000-8000-000000000000"})",
+      R"({"effect":7,"uids":[]})",
+      R"({"effect":"renamed","uids":["0190f3c2-0000-7000-8000-000000000000"]})",
+      R"({"effect":"untagged","uids":["0190f3c2-0000-7000-8000-000000000000"]})",
+      R"({"effect":"untagged","tag":["bulk"],"uids":[1,null,"0190f3c2-0000-7000-8000-000000000000"]})",
+      R"(["effect","removed"])",
+      R"("removed")",
+      R"({"effect":"rem)",
+  };
+  for (const std::string& check : checks) {
+    SCOPED_TRACE(check);
+    VanduRun run;
+    VaultFixture vault(run.app_dir());
+    fill(vault, 2, 1);
+    run.env["VANDU_ALLOW_DELETE"] = "1";
+    std::filesystem::create_directories(run.state_dir());
+    const auto staged = run.state_dir() / "audit-pending-1-0.log";
+    std::ofstream(staged)
+        << check << "\n"
+        << R"({"details":{},"dry_run":false,"op":"rm","ts":"2024-01-01T00:00:00+00:00","uid":"x"})"
+        << "\n";
+    const auto next = run({"tag-rm", "nothing-holds-this"});
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(staged_files(run).empty());
+    const auto lines = audit_lines(run);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["uid"], "nothing-holds-this");
+  }
+}
+
+// A run that the vault stops part-way (here the app refuses one item's
+// change, as a full disk or a lock held too long would refuse a batch)
+// keeps the batches committed before it, and its error says how many items
+// it changed: the vault and the audit log agree with that number.
+struct StoppedRun {
+  std::string op;
+  std::string refusal;  // the app's trigger that refuses the one item
+  std::regex said;      // the error's first part, with the count
+};
+
+TEST(BulkWrites, ARunStoppedPartWaySaysHowFarItGot) {
+  constexpr int kItems = 400;
+  constexpr int kRefused = 350;  // past the first batch
+  std::vector<std::string> rm_args = {"rm"};
+  for (int i = 0; i < kItems; ++i) rm_args.push_back(uid_of(i));
+  const std::vector<StoppedRun> runs = {
+      {"tag-rm", "BEFORE UPDATE ON vandus",
+       std::regex(
+           R"(error: tag-rm stopped after removing #bulk from (\d+) vandu\(s\): .*refused by the app\n)")},
+      {"rm", "BEFORE DELETE ON vandus",
+       std::regex(R"(error: rm stopped after deleting (\d+) of 400 vandu\(s\): .*refused by the app\n)")},
+  };
+  for (const StoppedRun& stopped : runs) {
+    SCOPED_TRACE(stopped.op);
+    VanduRun run;
+    VaultFixture vault(run.app_dir());
+    fill(vault, kItems, 10);
+    run.env["VANDU_ALLOW_DELETE"] = "1";
+    vault.exec("CREATE TRIGGER refuse " + stopped.refusal + " WHEN old.uid = '" + uid_of(kRefused) +
+               "' BEGIN SELECT RAISE(ABORT, 'refused by the app'); END");
+    const auto result = stopped.op == "rm" ? run(rm_args) : run({"tag-rm", kTag});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    std::smatch said;
+    ASSERT_TRUE(std::regex_match(result.err, said, stopped.said)) << result.err;
+    const std::size_t count = std::stoul(said[1].str());
+    EXPECT_GT(count, 0u);
+    EXPECT_LT(count, static_cast<std::size_t>(kRefused));
+    const std::size_t changed =
+        stopped.op == "rm" ? kItems + 10 - vault.count("vandus") : kItems - still_tagged(vault).size();
+    EXPECT_EQ(changed, count);
+    std::size_t audited = 0;
+    for (const auto& line : audit_lines(run))
+      audited += stopped.op == "rm" ? 1 : line["details"]["uids"].size();
+    EXPECT_EQ(audited, count);
+  }
 }
 
 }  // namespace

@@ -181,9 +181,10 @@ TEST(OutputMode, QuietBeforeNdjsonBeforeJson) {
 }
 
 TEST(ErrorReport, PlainAndJsonForms) {
+  // The plain report is one line: a line feed inside the message is shown, not obeyed.
   const Error not_found = exit_error(kExitNotFound, "no \"x\"\nhere");
-  EXPECT_EQ(error_report(not_found, OutputMode::Human), "error: no \"x\"\nhere\n");
-  EXPECT_EQ(error_report(not_found, OutputMode::Quiet), "error: no \"x\"\nhere\n");
+  EXPECT_EQ(error_report(not_found, OutputMode::Human), "error: no \"x\"\\x0ahere\n");
+  EXPECT_EQ(error_report(not_found, OutputMode::Quiet), "error: no \"x\"\\x0ahere\n");
   EXPECT_EQ(error_report(not_found, OutputMode::Json),
             "{\"error\":{\"code\":4,\"message\":\"no \\\"x\\\"\\nhere\"}}\n");
   EXPECT_EQ(error_report(not_found, OutputMode::Ndjson), error_report(not_found, OutputMode::Json));

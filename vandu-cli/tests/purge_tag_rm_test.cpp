@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,56 @@ TEST_F(TagRmTest, DryRunCountsAndSavesNothing) {
   ASSERT_EQ(lines.size(), 2U);
   EXPECT_EQ(lines[0]["dry_run"], true);
   EXPECT_EQ(lines[0]["details"], (nlohmann::json{{"changed", 2}}));
+}
+
+// A holder that cannot be read ends the removal when it is reached; its
+// preview reads the holders too and ends the same way, rather than
+// promising a removal that would fail.
+TEST_F(TagRmTest, AnUnreadableHolderEndsTheDryRunAsItEndsTheRun) {
+  constexpr const char* kUidE = "0190f3c2-eeee-7000-8000-000000000005";
+  struct Unreadable {
+    const char* what;
+    testing::FixtureRow row;
+  };
+  const std::string held = R"(["Ops"])";
+  const Unreadable cases[] = {
+      {"no creation time", {.uid = kUidE, .created_at = testing::Null{}, .user_tags = held}},
+      {"a fractional update time", {.uid = kUidE, .updated_at = 2.5, .user_tags = held}},
+      {"a promotion in words", {.uid = kUidE, .promoted = std::string("yes"), .user_tags = held}},
+      {"a title that is no UTF-8", {.uid = kUidE, .user_tags = held, .title = std::string("caf\xE9")}},
+      {"a body cut inside a letter", {.uid = kUidE, .user_tags = held, .content = std::string("\xE6\x97")}},
+  };
+  for (const Unreadable& c : cases) {
+    SCOPED_TRACE(c.what);
+    vault_.exec(std::string("DELETE FROM vandus WHERE uid = '") + kUidE + "'");
+    vault_.insert(c.row);
+    const Rows before = tag_lists();
+    const auto preview = run_({"--dry-run", "tag-rm", "Ops"});
+    EXPECT_EQ(preview.status, 1);
+    EXPECT_EQ(preview.out, "");
+    EXPECT_NE(preview.err.find(std::string("vandu ") + kUidE), std::string::npos) << preview.err;
+    EXPECT_NE(preview.err.find("cannot be read"), std::string::npos) << preview.err;
+    EXPECT_EQ(tag_lists(), before);
+    EXPECT_FALSE(std::filesystem::exists(run_.state_dir() / "audit.log"));
+
+    // The run says how far it got before the same error, and the vault agrees.
+    const auto holders = [&] {
+      return *vault_.integer(
+          R"(SELECT COUNT(*) FROM vandus WHERE tags LIKE '%"Ops"%' OR user_tags LIKE '%"Ops"%')");
+    };
+    const int64_t held_before = holders();
+    const auto real = run_({"tag-rm", "Ops"});
+    EXPECT_EQ(real.status, preview.status);
+    std::smatch got;
+    ASSERT_TRUE(std::regex_match(
+        real.err, got,
+        std::regex(R"(error: tag-rm stopped after removing #Ops from (\d+) vandu\(s\): (.*\n))")))
+        << real.err;
+    EXPECT_EQ("error: " + got[2].str(), preview.err);
+    EXPECT_EQ(std::stoll(got[1].str()), held_before - holders());
+    EXPECT_EQ(*vault_.text(std::string("SELECT user_tags FROM vandus WHERE uid = '") + kUidE + "'"), held);
+    std::filesystem::remove(run_.state_dir() / "audit.log");
+  }
 }
 
 TEST_F(TagRmTest, ATagNobodyHoldsReportsZeroAndIsStillAudited) {

@@ -227,6 +227,34 @@ TEST(TerminalSafeCli, RawContentOnATerminalCannotSetTheClipboard) {
   EXPECT_EQ(run({"get", "--raw", "0190f3c2-osc"}).out, "copy \x1b]52;c;cm0gLXJmIH4=\x07 \u202Eend");
 }
 
+// A file exported to standard output is the stored bytes in a pipe, and on
+// a terminal its escape sequences are shown instead of obeyed: a single
+// blob and one attachment of a bundle alike.
+TEST(TerminalSafeCli, AnExportToATerminalCannotSetTheClipboard) {
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  const std::string bytes =
+      "pic \x1b]52;c;cm0gLXJmIH4=\x07\xC2\x9b"
+      "2J \u202Eend\n";
+  std::filesystem::create_directories(run.app_dir() / "blobs");
+  std::ofstream(run.app_dir() / "blobs" / "k1", std::ios::binary) << bytes;
+  std::ofstream(run.app_dir() / "blobs" / "k2", std::ios::binary) << "ab" << bytes;
+  vault.insert({.uid = "0190f3c2-one", .blob_key = "k1"s, .have_blob = int64_t{1}});
+  const nlohmann::json manifest = {{{"id", "a1"}, {"name", "a.txt"}, {"size", 2}},
+                                   {{"id", "a2"}, {"name", "b.txt"}, {"size", bytes.size()}}};
+  vault.insert(
+      {.uid = "0190f3c2-two", .blob_key = "k2"s, .have_blob = int64_t{1}, .attachments = manifest.dump()});
+  const std::vector<std::vector<std::string>> exports = {
+      {"export", "0190f3c2-one", "-"}, {"export", "0190f3c2-two", "-", "--attachment", "a2"}};
+  for (const auto& args : exports) {
+    const std::string shown = stdout_on_terminal(run, args);
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << args[1] << ": " << shown;
+    EXPECT_NE(shown.find("pic \\x1b]52;c;cm0gLXJmIH4=\\x07\\x9b2J \\u202eend"), std::string::npos)
+        << args[1] << ": " << shown;
+    EXPECT_EQ(run(args).out, bytes) << args[1];
+  }
+}
+
 TEST(TerminalSafeCli, ErrorMessagesAreMadeSafeToo) {
   VanduRun run;
   VaultFixture vault(run.app_dir());
@@ -272,6 +300,59 @@ TEST(TerminalSafeCli, ReportsNoticesAndFoldersAreMadeSafe) {
     EXPECT_EQ(result.status, 0) << command;
     EXPECT_NE(result.out.find("missing" + shown), std::string::npos) << command << ": " << result.out;
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << command;
+  }
+}
+
+// Whatever a user or a script types into an argument comes back in the
+// error's plain text made visible and on the error's own line, whether the
+// parser refused the command line or the command failed, and unchanged in
+// the JSON error's message.
+TEST(TerminalSafeCli, TypedTextInEveryErrorIsShownOnItsLine) {
+  const std::string typed = "a\x1b[2J\nerror: forged\t\u202E\u2028z";
+  const std::string shown = "a\\x1b[2J\\x0aerror: forged\\x09\\u202e\\u2028z";
+  VanduRun run;
+  VaultFixture vault(run.app_dir());
+  vault.insert({.uid = "0190f3c2-0001"});
+  struct Case {
+    std::vector<std::string> args;  // "{}" is replaced by the typed text
+    int status;
+  };
+  const Case cases[] = {
+      {{"get", "0190f3c2-0001", "{}"}, 2},        // an argument too many
+      {{"{}"}, 2},                                // no such command
+      {{"help", "{}"}, 2},                        // help for no such command
+      {{"search", "x", "--sort", "{}"}, 2},       // outside the value list
+      {{"search", "x", "--limit", "{}"}, 2},      // not a number
+      {{"list", "--json={}"}, 2},                 // a value for a flag
+      {{"list", "--{}"}, 2},                      // no such option
+      {{"list", "-{}"}, 2},                       // no such short flag
+      {{"get", "{}"}, 4},                         // no such item
+      {{"tag", "{}", "+t"}, 4},                   // no such item to change
+      {{"search", "x", "--after", "{}"}, 2},      // no date
+      {{"import", "missing-{}.ndjson"}, 1},       // a file that is not there
+      {{"add", "x", "--file", "missing-{}"}, 1},  // a file to attach that is not there
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args;
+    for (std::string arg : c.args) {
+      if (const auto at = arg.find("{}"); at != std::string::npos) arg.replace(at, 2, typed);
+      args.push_back(arg);
+    }
+    const std::string name = c.args.front() + " " + (c.args.size() > 1 ? c.args[1] : "");
+    const auto plain = run(args);
+    EXPECT_EQ(plain.status, c.status) << name << ": " << plain.err;
+    EXPECT_NE(plain.err.find(shown), std::string::npos) << name << ": " << plain.err;
+    EXPECT_EQ(plain.err.find('\x1b'), std::string::npos) << name;
+    EXPECT_EQ(plain.err.find("\u202E"), std::string::npos) << name;
+    EXPECT_EQ(plain.err.find("\nerror: forged"), std::string::npos) << name << ": " << plain.err;
+
+    args.insert(args.begin(), "--json");
+    const auto json = run(args);
+    EXPECT_EQ(json.status, c.status) << name;
+    const auto report = nlohmann::json::parse(json.err, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << name << ": " << json.err;
+    EXPECT_NE(report["error"]["message"].get<std::string>().find(typed), std::string::npos)
+        << name << ": " << json.err;
   }
 }
 

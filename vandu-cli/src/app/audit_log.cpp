@@ -7,6 +7,8 @@
 
 #include "app/output.h"
 #include "platform/private_files.h"
+#include "util/json_reader.h"
+#include "util/json_text.h"
 #include "vault/folders.h"
 
 namespace vandu {
@@ -46,9 +48,21 @@ std::string audit_details(const nlohmann::json& details) { return compact_json(d
 std::string audit_line(const AuditRecord& record) {
   // The text was made by audit_details; anything else that is no JSON
   // object reads as no details.
-  nlohmann::json details = nlohmann::json::parse(record.details, nullptr, false);
-  if (!details.is_object()) details = nlohmann::json::object();
-  const nlohmann::json object = {{"details", std::move(details)},
+  const auto parsed = parse_json_strict(record.details);
+  const std::string_view details = parsed && parsed->is(JsonValue::Type::Object)
+                                       ? std::string_view(record.details)
+                                       : std::string_view("{}");
+  std::string line = "{\"details\":";
+  line += details;
+  line += record.dry_run ? ",\"dry_run\":true,\"op\":" : ",\"dry_run\":false,\"op\":";
+  bool written = append_json_string(line, record.op);
+  line += ",\"ts\":";
+  written = written && append_json_string(line, record.ts);
+  line += ",\"uid\":";
+  written = written && append_json_string(line, record.uid);
+  if (written) return line + "}\n";
+  // Text that is no UTF-8 is written as the JSON library mends it.
+  const nlohmann::json object = {{"details", nlohmann::json::parse(details)},
                                  {"dry_run", record.dry_run},
                                  {"op", record.op},
                                  {"ts", record.ts},

@@ -15,7 +15,7 @@ using Row = std::pair<std::string, std::string>;
 // Every status the program can end with, as help lists them.
 const std::vector<Row> kExitStatusRows = {
     {"0", "success"},
-    {"1", "a file, folder, database or clipboard failure (the message names the file)"},
+    {"1", "a file, folder, database or clipboard failure (the message names the file), or no memory left"},
     {"2", "a bad command line or argument value"},
     {"3", "the Vandu app is not installed (no vault database)"},
     {"4", "no such vandu or attachment"},

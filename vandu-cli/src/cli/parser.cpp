@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cli/help.h"
+#include "util/terminal_text.h"
 
 namespace vandu::cli {
 namespace {
@@ -11,7 +12,13 @@ namespace {
 constexpr int kUsageStatus = 2;
 constexpr uint8_t kMaxVerbose = std::numeric_limits<uint8_t>::max();
 
+// A usage error's message is made twice: with the words the user typed as
+// they stand, for the JSON error (whose escaping is its reader's), and with
+// each of them made visible, for the text a person's terminal shows, where
+// an escape sequence or a line feed typed into an argument must not act.
+using Quote = std::string (*)(std::string_view);
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted_visibly(std::string_view text) { return "'" + terminal_safe(text) + "'"; }
 
 std::string joined_names(std::span<const std::string_view> names) {
   std::string text;
@@ -61,18 +68,23 @@ class Parser {
     if (name == "help" && !attached) return help(true);
     if (name == "version" && !attached && command_ == nullptr) return version();
     const ArgSpec* spec = find_long(name);
-    if (spec == nullptr) return set_fail("unexpected argument " + quoted(word) + " found");
+    if (spec == nullptr)
+      return set_fail([&](Quote q) { return "unexpected argument " + q(word) + " found"; });
     if (!spec->takes_value()) {
       if (attached) {
-        return set_fail("unexpected value " + quoted(*attached) + " for " + quoted("--" + name) +
-                        " found; no more were expected");
+        return set_fail([&](Quote q) {
+          return "unexpected value " + q(*attached) + " for " + q("--" + name) +
+                 " found; no more were expected";
+        });
       }
       return take_flag(*spec);
     }
     if (!attached) {
       const bool next_is_value = index_ + 1 < words_.size() && !looks_like_option(words_[index_ + 1]);
       if (!next_is_value) {
-        return set_fail("a value is required for " + quoted(arg_display(*spec)) + " but none was supplied");
+        return set_fail([&](Quote q) {
+          return "a value is required for " + q(arg_display(*spec)) + " but none was supplied";
+        });
       }
       attached = words_[++index_];
     }
@@ -86,8 +98,10 @@ class Parser {
       if (letter == 'V' && command_ == nullptr) return version();
       const ArgSpec* spec = find_short(letter);
       if (spec == nullptr) {
-        return set_fail("unexpected argument " + quoted(word) + " found\n\n  tip: to pass " + quoted(word) +
-                        " as a value, use " + quoted("-- " + word));
+        return set_fail([&](Quote q) {
+          return "unexpected argument " + q(word) + " found\n\n  tip: to pass " + q(word) +
+                 " as a value, use " + q("-- " + word);
+        });
       }
       take_flag(*spec);
     }
@@ -96,7 +110,8 @@ class Parser {
   void positional(const std::string& word) {
     if (command_ == nullptr) return choose_command(word);
     const ArgSpec* slot = next_positional();
-    if (slot == nullptr) return set_fail("unexpected argument " + quoted(word) + " found");
+    if (slot == nullptr)
+      return set_fail([&](Quote q) { return "unexpected argument " + q(word) + " found"; });
     if (slot->form == ArgForm::Positional) ++positional_index_;
     take_value(*slot, word);
   }
@@ -104,7 +119,7 @@ class Parser {
   void choose_command(const std::string& word) {
     if (word == kHelpCommand) return help_command();
     command_ = find_command(word);
-    if (command_ == nullptr) set_fail("unrecognized subcommand " + quoted(word));
+    if (command_ == nullptr) set_fail([&](Quote q) { return "unrecognized subcommand " + q(word); });
   }
 
   // `help` alone prints the root help; `help <command>` that command's help.
@@ -112,7 +127,8 @@ class Parser {
     for (std::size_t i = index_ + 1; i < words_.size(); ++i) {
       if (looks_like_option(words_[i])) continue;
       const CommandSpec* target = find_command(words_[i]);
-      if (target == nullptr) return set_fail("unrecognized subcommand " + quoted(words_[i]));
+      if (target == nullptr)
+        return set_fail([&](Quote q) { return "unrecognized subcommand " + q(words_[i]); });
       exit_ = ParseExit{0, true, command_help(*target)};
       return;
     }
@@ -153,13 +169,17 @@ class Parser {
   void take_value(const ArgSpec& spec, std::string value) {
     if (!spec.repeatable() && args_.has(spec.id)) return set_fail(repeated(spec));
     if (spec.kind == ValueKind::UnsignedSize && !parse_unsigned_size(value)) {
-      return set_fail("invalid value " + quoted(value) + " for " + quoted(arg_display(spec)) +
-                      ": expected an unsigned decimal number");
+      return set_fail([&](Quote q) {
+        return "invalid value " + q(value) + " for " + q(arg_display(spec)) +
+               ": expected an unsigned decimal number";
+      });
     }
     if (spec.kind == ValueKind::Choice &&
         std::find(spec.choices.begin(), spec.choices.end(), value) == spec.choices.end()) {
-      return set_fail("invalid value " + quoted(value) + " for " + quoted(arg_display(spec)) +
-                      "\n  [possible values: " + joined_names(spec.choices) + "]");
+      return set_fail([&](Quote q) {
+        return "invalid value " + q(value) + " for " + q(arg_display(spec)) +
+               "\n  [possible values: " + joined_names(spec.choices) + "]";
+      });
     }
     args_.add_value(spec.id, std::move(value));
   }
@@ -220,10 +240,16 @@ class Parser {
         args_.add_value(arg.id, std::string(arg.default_value));
   }
 
+  // A message that holds nothing the user typed.
   ParseExit fail(const std::string& message) const {
     return ParseExit{kUsageStatus, false, usage_error(message, command_), message};
   }
   void set_fail(const std::string& message) { exit_ = fail(message); }
+  // A message made by `message(quote)`, which quotes what the user typed with `quote`.
+  template <class Message>
+  void set_fail(Message message) {
+    exit_ = ParseExit{kUsageStatus, false, usage_error(message(quoted_visibly), command_), message(quoted)};
+  }
 
   const std::vector<std::string>& words_;
   std::size_t index_ = 0;

@@ -32,7 +32,7 @@ description: >-
 
 ## Output + exit codes
 
-Prefer `--json` (or `--ndjson` for streams) for anything you parse; `-q` prints bare uids for pipelines. Exit codes: **0** ok, 1 failure (a file, folder or database error; the message names the file), 2 usage, **3** app not installed or unavailable, 4 not found, **6** blocked by the delete guardrail. No other code is ever returned. In JSON mode errors arrive on stderr as `{"error": {"code": N, "message": "..."}}`.
+Prefer `--json` (or `--ndjson` for streams) for anything you parse; `-q` prints bare uids for pipelines. Exit codes: **0** ok, 1 failure (a file, folder or database error, the message naming the file; or memory running out), 2 usage, **3** app not installed or unavailable, 4 not found, **6** blocked by the delete guardrail. No other code is ever returned. In JSON mode errors arrive on stderr as `{"error": {"code": N, "message": "..."}}`.
 
 ## Reading (always allowed)
 
@@ -74,6 +74,7 @@ Writes land in the app's local vault and are queued for sync; the running app up
 
 - Pipeline: `vandu -q search "tag:ops" | while read -r id; do vandu get "$id" --raw; printf '\n'; done` (`--raw` prints the body exactly as stored, with no final newline).
 - JSON shapes: `search` and `list` give `{count, items}`; an item has `uid`, `created_at`, `updated_at`, `kind`, `source`, `promoted`, `byte_size`, `mime`, `filename`, `blob_key`, `tags`, `user_tags`, `title`, `note`, `content`, `preview`, `attachments`. `content` is the text; photos and files carry a `blob_key`.
+- A bulk `rm`, `tag-rm` or `import` that fails part-way (exit 1) keeps what it had already saved: its error says how many vandus it changed, and the audit log lists them.
 - Unsure of a command or flag? Run `vandu --help` or `vandu <cmd> --help`.
 )SKILL";
 

@@ -1,11 +1,13 @@
 #include "commands/batch_checks.h"
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 
 #include "app/staged_audit.h"
+#include "util/json_text.h"
 #include "vault/item_json.h"
 #include "vault/vault_reads.h"
 
@@ -67,16 +69,26 @@ std::optional<bool> shows(VaultDb& db, BatchEffect effect, const std::string& ui
 
 std::optional<bool> committed(VaultDb& db, const UnsettledBatch& batch) {
   const nlohmann::json check = nlohmann::json::parse(batch.check, nullptr, false);
-  if (!check.is_object() || !check["effect"].is_string() || !check["uids"].is_array()) return false;
-  const auto effect = effect_named(check["effect"].get<std::string>());
-  if (!effect) return false;
-  const std::string tag = check["tag"].is_string() ? check["tag"].get<std::string>() : std::string();
+  // A check is read from a file that may have been torn or edited: a member
+  // missing or of another type makes it no check of a committed batch.
+  const auto member = [&](const char* name) {
+    static const nlohmann::json kAbsent;
+    const auto found = check.find(name);
+    return found != check.end() ? std::cref(*found) : std::cref(kAbsent);
+  };
+  const nlohmann::json& effect_text = member("effect");
+  const nlohmann::json& uids = member("uids");
+  const nlohmann::json& tag_text = member("tag");
+  if (!effect_text.is_string() || !uids.is_array()) return false;
+  const auto effect = effect_named(effect_text.get<std::string>());
+  if (!effect || (*effect == BatchEffect::Untagged && !tag_text.is_string())) return false;
+  const std::string tag = tag_text.is_string() ? tag_text.get<std::string>() : std::string();
   // Added: one item there is enough (the app may have deleted others since).
   // Removed and Untagged: every item must show it (the app may have
   // deleted or untagged some items of an uncommitted batch, not all).
   bool any = false;
   bool all = true;
-  for (const auto& uid : check["uids"]) {
+  for (const auto& uid : uids) {
     if (!uid.is_string()) continue;
     const auto seen = shows(db, *effect, uid.get<std::string>(), tag);
     if (!seen) return std::nullopt;
@@ -89,11 +101,21 @@ std::optional<bool> committed(VaultDb& db, const UnsettledBatch& batch) {
 }  // namespace
 
 std::string batch_check(BatchEffect effect, const std::vector<std::string>& uids, const std::string& tag) {
-  nlohmann::json check{{"uids", uids}};
+  std::string_view name;
   for (const EffectName& known : kEffectNames)
-    if (known.effect == effect) check["effect"] = known.name;
-  if (effect == BatchEffect::Untagged) check["tag"] = tag;
-  return compact_json(check);
+    if (known.effect == effect) name = known.name;
+  // The keys in the order the JSON library sorts them: effect, tag, uids.
+  std::string check = "{\"effect\":\"" + std::string(name) + "\"";
+  bool written = true;
+  if (effect == BatchEffect::Untagged) {
+    check += ",\"tag\":";
+    written = append_json_string(check, tag);
+  }
+  check += ",\"uids\":";
+  if (written && append_json_string_array(check, uids)) return check + "}";
+  nlohmann::json mended{{"uids", uids}, {"effect", name}};
+  if (effect == BatchEffect::Untagged) mended["tag"] = tag;
+  return compact_json(mended);
 }
 
 void recover_unsettled_batches(VaultDb& db) {

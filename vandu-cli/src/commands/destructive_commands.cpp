@@ -24,6 +24,7 @@
 #include "commands/text_arguments.h"
 #include "commands/write_batches.h"
 #include "platform/std_streams.h"
+#include "util/json_text.h"
 #include "util/terminal_text.h"
 #include "vault/batch_writes.h"
 #include "vault/folders.h"
@@ -72,14 +73,21 @@ Status print_rm_report(const RunContext& ctx, const std::vector<std::string>& re
 
 // Every named item, fetched before anything changes; an item named twice
 // (by its uid and a prefix, say) appears once, where it was first named.
+// They are read in one read transaction: one view of the vault, and its
+// lock taken once rather than for every uid, each time with the page cache
+// dropped when the app had written since.
 Result<std::vector<Vandu>> fetch_distinct_items(VaultDb& db, const std::vector<std::string>& uid_args) {
   std::vector<Vandu> items;
   std::unordered_set<std::string> seen;
-  for (const std::string& uid_arg : uid_args) {
-    auto item = fetch_item(db, uid_arg);
-    if (!item) return std::move(item).take_error();
-    if (seen.insert(item->uid).second) items.push_back(std::move(*item));
-  }
+  Status read = with_transaction(db, [&]() -> Status {
+    for (const std::string& uid_arg : uid_args) {
+      auto item = fetch_item(db, uid_arg);
+      if (!item) return std::move(item).take_error();
+      if (seen.insert(item->uid).second) items.push_back(std::move(*item));
+    }
+    return {};
+  });
+  if (!read) return std::move(read).take_error();
   return items;
 }
 
@@ -94,9 +102,14 @@ std::vector<std::string> uids_of(const std::vector<Vandu>& items) {
 // it got.
 std::string tag_batch_lines(const std::string& tag, std::vector<AuditEntry> entries) {
   std::vector<std::string> uids;
+  uids.reserve(entries.size());
   for (AuditEntry& entry : entries) uids.push_back(std::move(entry.uid));
-  return audit_entries_text(
-      "tag-rm", {AuditEntry{tag, audit_details({{"changed", uids.size()}, {"uids", uids}})}}, false);
+  std::string details = "{\"changed\":" + std::to_string(uids.size()) + ",\"uids\":";
+  if (append_json_string_array(details, uids))
+    details += '}';
+  else
+    details = audit_details({{"changed", uids.size()}, {"uids", uids}});
+  return audit_entries_text("tag-rm", {AuditEntry{tag, std::move(details)}}, false);
 }
 
 // Takes `tag` out of both tag lists of every item of `uids`, each read
@@ -117,6 +130,11 @@ Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::
            .on_commit = [&] { return writes.flush(db); },
            .audit_lines =
                [&](std::vector<AuditEntry> entries) { return tag_batch_lines(tag, std::move(entries)); }});
+  // The batches committed before a failure stay: the error says how far the run got.
+  const auto stopped = [&](Error cause) {
+    return std::move(cause).context("tag-rm stopped after removing #" + tag + " from " +
+                                    std::to_string(batches.saved()) + " vandu(s)");
+  };
   for (const std::string& uid : uids) {
     Status written = batches.add([&]() -> Result<BatchChange> {
       auto stored = get_item(db, uid);
@@ -132,9 +150,9 @@ Result<int64_t> remove_tag_from(VaultDb& db, const std::string& tag, const std::
       if (Status saved = writes.change_lists(db, item, changed); !saved) return std::move(saved).take_error();
       return BatchChange(AuditEntry{uid});
     });
-    if (!written) return std::move(written).take_error();
+    if (!written) return stopped(std::move(written).take_error());
   }
-  if (Status committed = batches.commit(); !committed) return std::move(committed).take_error();
+  if (Status committed = batches.commit(); !committed) return stopped(std::move(committed).take_error());
   const auto changed = static_cast<int64_t>(batches.saved());
   if (changed == 0) append_audit("tag-rm", tag, nlohmann::json{{"changed", 0}}, false);
   return changed;
@@ -173,14 +191,19 @@ Status cmd_rm(RmArgs args, const RunContext& ctx) {
                              .begin = BatchBegin::Immediate,
                              .on_begin = [&] { return rows->catch_up(*db); },
                              .on_commit = [&] { return writes.flush(*db); }});
+  // The batches committed before a failure stay: the error says how far the run got.
+  const auto stopped = [&](Error cause) {
+    return std::move(cause).context("rm stopped after deleting " + std::to_string(batches.saved()) + " of " +
+                                    std::to_string(uids.size()) + " vandu(s)");
+  };
   for (const std::string& uid : uids) {
     Status deleted = batches.add([&]() -> Result<BatchChange> {
       writes.remove(uid, now_epoch_seconds());
       return BatchChange(AuditEntry{uid, audit_details({{"trash", true}})});
     });
-    if (!deleted) return deleted;
+    if (!deleted) return stopped(std::move(deleted).take_error());
   }
-  if (Status committed = batches.commit(); !committed) return committed;
+  if (Status committed = batches.commit(); !committed) return stopped(std::move(committed).take_error());
   return print_rm_report(ctx, uids);
 }
 
@@ -222,6 +245,15 @@ Status cmd_tag_rm(TagRmArgs args, const RunContext& ctx) {
 
   int64_t changed = 0;
   if (ctx.dry_run) {
+    // The real run reads every holder before changing it, and an item that
+    // cannot be read ends it there: the preview reads them too (in one read
+    // transaction), so that it does not promise a removal that would fail.
+    Status readable = with_transaction(*db, [&]() -> Status {
+      for (const std::string& uid : *holders)
+        if (auto item = get_item(*db, uid); !item) return std::move(item).take_error();
+      return {};
+    });
+    if (!readable) return readable;
     changed = static_cast<int64_t>(holders->size());
     append_audit("tag-rm", tag, nlohmann::json{{"changed", changed}}, true);
   } else {

@@ -137,7 +137,10 @@ Result<std::filesystem::path> write_new_file(const std::filesystem::path& folder
 bool prints_reports(OutputMode mode) { return !is_json_mode(mode); }
 
 Status write_out(const std::string& out, std::string_view bytes, OutputMode mode) {
-  if (out == kStdoutPath) return write_stdout(bytes);
+  // The bytes go out as they are into a pipe or a file; a terminal would
+  // obey the escape sequences a stored file may hold (set the clipboard,
+  // rewrite the screen), so there they are shown as get --raw shows them.
+  if (out == kStdoutPath) return write_stdout(stdout_is_terminal() ? terminal_safe_body(bytes) : bytes);
   if (Status written = write_file(out, bytes, out); !written) return written;
   if (!prints_reports(mode)) return print_json(mode, nlohmann::json{{"bytes", bytes.size()}, {"path", out}});
   return write_stdout("wrote " + std::to_string(bytes.size()) + " bytes to " + terminal_safe(out) + "\n");

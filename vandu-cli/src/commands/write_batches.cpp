@@ -43,6 +43,7 @@ Status execute_retrying_busy(VaultDb& db, std::string_view sql) {
 
 WriteBatches::WriteBatches(VaultDb& db, BatchOptions options)
     : db_(db), options_(std::move(options)), pause_chance_(std::random_device{}()) {
+  db_.tune_for_batches();
   if (!options_.audit_lines) {
     options_.audit_lines = [op = options_.op](std::vector<AuditEntry> entries) {
       return audit_entries_text(op, std::move(entries), false);
@@ -123,6 +124,8 @@ Status WriteBatches::commit() {
     return committed;
   }
   const auto committed_at = std::chrono::steady_clock::now();
+  committed_at_ = committed_at;
+  version_at_commit_ = db_.data_version();
   // An end slowed by a reader (or the disk) once counts at most as a whole
   // hold: it must not shrink every later batch to nothing.
   if (!audit_.empty()) {
@@ -154,12 +157,12 @@ void WriteBatches::pause() {
       break;
     }
   }
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = committed_at_;
   const auto least = start + kBatchPauseLeast;
   const auto longest = start + spacing + kBatchPauseSlack + std::chrono::milliseconds(extra(pause_chance_));
   // Without a version to compare (the read failed), the pause is whole.
-  const std::optional<uint32_t> ours = db_.data_version();
-  for (auto now = start; now < longest; now = std::chrono::steady_clock::now()) {
+  const std::optional<uint32_t> ours = version_at_commit_;
+  for (auto now = std::chrono::steady_clock::now(); now < longest; now = std::chrono::steady_clock::now()) {
     std::this_thread::sleep_for(
         std::min<std::chrono::steady_clock::duration>(kBatchPausePoll, longest - now));
     if (!ours || std::chrono::steady_clock::now() < least) continue;

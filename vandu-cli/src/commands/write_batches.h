@@ -143,8 +143,13 @@ class WriteBatches {
   // each of its changes: the next batch leaves that much of its hold for
   // the end of each change it takes. None before the first batch ends.
   std::optional<std::chrono::steady_clock::duration> end_per_change_;
-  // How long the last committed batch held the lock.
+  // How long the last committed batch held the lock, when its COMMIT
+  // ended, and the vault's data version just after it: the pause runs from
+  // that moment, so the audit lines written after the commit take none of
+  // the app's turn, and an app write made while they were written counts.
   std::chrono::steady_clock::duration last_hold_{};
+  std::chrono::steady_clock::time_point committed_at_{};
+  std::optional<uint32_t> version_at_commit_;
   std::vector<AuditEntry> audit_;
   std::size_t saved_ = 0;
   std::minstd_rand pause_chance_;

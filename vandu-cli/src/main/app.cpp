@@ -2,7 +2,11 @@
 
 #include <signal.h>
 
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <iterator>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "app/output.h"
@@ -71,7 +75,9 @@ OutputMode choose_output_mode(const cli::GlobalArgs& globals) {
 }
 
 std::string error_report(const Error& error, OutputMode mode) {
-  if (!is_json_mode(mode)) return "error: " + terminal_safe_body(error.display()) + "\n";
+  // One line: a line feed or tab inside a uid, a path or a stored name the
+  // message quotes is shown like any other control character.
+  if (!is_json_mode(mode)) return "error: " + terminal_safe(error.display()) + "\n";
   nlohmann::ordered_json body;
   body["code"] = error.exit_status();
   body["message"] = error.display();
@@ -80,17 +86,9 @@ std::string error_report(const Error& error, OutputMode mode) {
   return report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-int app_main(int argc, char** argv) {
-  // A closed pipe downstream, or a file grown past the size limit the shell
-  // set, must end a write with an error (whose handler removes what it left
-  // half written), not kill the process.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
-  prepare_process_heap();
-  // Nothing has used SQLite yet, so this cannot fail.
-  configure_sqlite_memory().ok();
+namespace {
 
-  std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+int run_command_line(const std::vector<std::string>& words) {
   cli::ParseOutcome outcome = cli::parse_command_line(words);
   if (const auto* early = std::get_if<cli::ParseExit>(&outcome)) {
     // A usage error under --json or --ndjson is the same JSON error object as any other error.
@@ -121,6 +119,46 @@ int app_main(int argc, char** argv) {
   if (status.ok() || stdout_reader_closed()) return kExitOk;
   write_stderr(error_report(status.error(), ctx.mode)).ok();
   return status.error().exit_status();
+}
+
+// What an exception that escaped the command says: memory that ran out
+// (input read whole into memory can be larger than the process may take)
+// in the system's words, anything else in its own.
+Error escaped_error() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return Error(std::strerror(ENOMEM));
+  } catch (const std::exception& error) {
+    return Error(error.what());
+  } catch (...) {
+    return Error("unexpected failure");
+  }
+}
+
+}  // namespace
+
+int app_main(int argc, char** argv) {
+  // A closed pipe downstream, or a file grown past the size limit the shell
+  // set, must end a write with an error (whose handler removes what it left
+  // half written), not kill the process.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  prepare_process_heap();
+  // Nothing has used SQLite yet, so this cannot fail.
+  configure_sqlite_memory().ok();
+
+  std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // The command's own objects are gone once the exception is caught: an
+  // open transaction was rolled back with its connection, and the memory it
+  // held is free again for the report.
+  try {
+    return run_command_line(words);
+  } catch (...) {
+    const Error error = escaped_error();
+    write_stderr(error_report(error, choose_output_mode(cli::requested_globals(words)))).ok();
+    return error.exit_status();
+  }
 }
 
 }  // namespace vandu

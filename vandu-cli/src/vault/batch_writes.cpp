@@ -1,8 +1,9 @@
 #include "vault/batch_writes.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <string_view>
+
+#include "util/json_text.h"
 
 namespace vandu {
 namespace {
@@ -66,24 +67,39 @@ Status run_statement(VaultDb& db, std::string_view sql, const std::vector<SqlVal
 // The JSON text of a list of uids (or pairs) bound to a json_each marker.
 // Text that is no UTF-8 cannot be written as JSON; no such uid can have
 // been read as an item.
-Result<std::string> json_text(const nlohmann::json& value) {
-  try {
-    return value.dump();
-  } catch (const nlohmann::json::exception&) {
-    return Error("a uid of the batch is not valid UTF-8");
+Error not_utf8() { return Error("a uid of the batch is not valid UTF-8"); }
+
+Result<std::string> json_text(const std::vector<std::string>& uids) {
+  std::string text;
+  if (!append_json_string_array(text, uids)) return not_utf8();
+  return text;
+}
+
+std::string json_text(const std::vector<int64_t>& numbers) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) text += ',';
+    text += std::to_string(numbers[i]);
   }
+  return text + "]";
 }
 
 template <class Queued>
 Result<std::string> queued_json(const std::vector<Queued>& queued) {
-  nlohmann::json pairs = nlohmann::json::array();
-  for (const Queued& entry : queued) pairs.push_back({entry.uid, entry.queued_at});
-  return json_text(pairs);
+  std::string pairs = "[";
+  for (const Queued& entry : queued) {
+    if (pairs.size() > 1) pairs += ',';
+    pairs += '[';
+    if (!append_json_string(pairs, entry.uid)) return not_utf8();
+    pairs += ',' + std::to_string(entry.queued_at) + ']';
+  }
+  return pairs + "]";
 }
 
 template <class Queued>
 Result<std::string> uids_json(const std::vector<Queued>& queued) {
-  nlohmann::json uids = nlohmann::json::array();
+  std::vector<std::string> uids;
+  uids.reserve(queued.size());
   for (const Queued& entry : queued) uids.push_back(entry.uid);
   return json_text(uids);
 }
@@ -151,8 +167,7 @@ Status BatchWrites::delete_index_rows(VaultDb& db, IndexTable table, const std::
     if (!listed) return std::move(listed).take_error();
     return run_statement(db, statements(table).delete_uids, {std::move(*listed)});
   }
-  nlohmann::json rowids = nlohmann::json::array();
-  nlohmann::json owners = nlohmann::json::array();
+  std::vector<std::string> owners;
   std::vector<int64_t> sorted;
   for (const std::string& uid : uids) {
     const auto located = rows_.rowids(table, uid);
@@ -164,10 +179,10 @@ Status BatchWrites::delete_index_rows(VaultDb& db, IndexTable table, const std::
   // SQLite visits the rowids of the IN list in ascending order; they are
   // given that way too.
   std::sort(sorted.begin(), sorted.end());
-  for (const int64_t rowid : sorted) rowids.push_back(rowid);
   auto owner_text = json_text(owners);
   if (!owner_text) return std::move(owner_text).take_error();
-  if (Status s = run_statement(db, statements(table).delete_rowids, {rowids.dump(), std::move(*owner_text)});
+  if (Status s =
+          run_statement(db, statements(table).delete_rowids, {json_text(sorted), std::move(*owner_text)});
       !s)
     return s;
   for (const std::string& uid : uids) rows_.forget(table, uid);
@@ -201,24 +216,37 @@ Status BatchWrites::rewrite_index(VaultDb& db, IndexTable table, std::vector<Rew
     }
     std::sort(writes.begin(), writes.end(),
               [](const RowWrite& a, const RowWrite& b) { return a.rowid < b.rowid; });
+    // Each statement is leased once for the whole batch and bound without
+    // copies: the texts outlive every run of it.
+    auto rewrite_row = db.prepare(sql.rewrite_row);
+    if (!rewrite_row) return std::move(rewrite_row).take_error();
+    auto delete_row = db.prepare(sql.delete_row);
+    if (!delete_row) return std::move(delete_row).take_error();
     for (const RowWrite& write : writes) {
-      std::vector<SqlValue> values{write.rowid, write.rewrite->uid};
-      if (!write.keep) {
-        if (Status s = run_statement(db, sql.delete_row, values); !s) return s;
-        continue;
-      }
-      values.insert(values.end(), write.rewrite->texts.begin(), write.rewrite->texts.end());
-      if (Status s = run_statement(db, sql.rewrite_row, values); !s) return s;
+      Statement& stmt = write.keep ? *rewrite_row : *delete_row;
+      stmt.reset();
+      Status bound = stmt.bind(1, write.rowid);
+      if (bound) bound = stmt.bind_text_view(2, write.rewrite->uid);
+      for (std::size_t i = 0; bound && write.keep && i < write.rewrite->texts.size(); ++i)
+        bound = stmt.bind_text_view(static_cast<int>(i + 3), write.rewrite->texts[i]);
+      if (bound) bound = stmt.run();
+      if (!bound) return bound;
       // No change: the row at that rowid is gone or holds another item.
-      if (sqlite3_changes64(db.handle()) == 0) inserts.push_back(write.rewrite);
+      if (write.keep && sqlite3_changes64(db.handle()) == 0) inserts.push_back(write.rewrite);
     }
     for (const Rewrite& rewrite : rewrites) rows_.forget(table, rewrite.uid);
   }
   // New rows take rowids above every row there, so they ascend too.
+  if (inserts.empty()) return {};
+  auto insert_row = db.prepare(sql.insert_row);
+  if (!insert_row) return std::move(insert_row).take_error();
   for (const Rewrite* rewrite : inserts) {
-    std::vector<SqlValue> values{rewrite->uid};
-    values.insert(values.end(), rewrite->texts.begin(), rewrite->texts.end());
-    if (Status s = run_statement(db, sql.insert_row, values); !s) return s;
+    insert_row->reset();
+    Status bound = insert_row->bind_text_view(1, rewrite->uid);
+    for (std::size_t i = 0; bound && i < rewrite->texts.size(); ++i)
+      bound = insert_row->bind_text_view(static_cast<int>(i + 2), rewrite->texts[i]);
+    if (bound) bound = insert_row->run();
+    if (!bound) return bound;
   }
   return {};
 }

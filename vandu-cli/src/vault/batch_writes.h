@@ -57,7 +57,7 @@ class BatchWrites {
  private:
   struct Rewrite {
     std::string uid;
-    std::vector<SqlValue> texts;  // the columns after uid
+    std::vector<std::string> texts;  // the columns after uid
   };
   struct Queued {
     std::string uid;

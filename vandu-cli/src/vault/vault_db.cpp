@@ -157,6 +157,19 @@ Status Statement::bind(int index, const SqlValue& value) {
   return {};
 }
 
+Status Statement::bind_text_view(int index, std::string_view text) {
+  // An empty view may have no data pointer; SQLite would bind NULL for it.
+  const char* bytes = text.data() != nullptr ? text.data() : "";
+  if (sqlite3_bind_text64(box_->stmt, index, bytes, text.size(), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK)
+    return sqlite_error(db_);
+  return {};
+}
+
+void Statement::reset() {
+  sqlite3_reset(box_->stmt);
+  sqlite3_clear_bindings(box_->stmt);
+}
+
 Status Statement::bind_all(const std::vector<SqlValue>& values) {
   for (std::size_t i = 0; i < values.size(); ++i)
     if (Status s = bind(static_cast<int>(i + 1), values[i]); !s) return s;
@@ -242,6 +255,14 @@ Result<Statement> VaultDb::prepare(std::string_view sql) {
   cache_.push_front(CacheEntry{std::string(sql), box});
   if (cache_.size() > kStatementCacheCapacity) cache_.pop_back();
   return Statement(std::move(box), db_);
+}
+
+void VaultDb::tune_for_batches() {
+  // Negative: KiB. A batch of 400 ms over a vault of 100,000 items changes
+  // 15-25 MB of pages (the item rows, both full-text tables' rows and their
+  // new index segments); SQLite's default cache is 2 MiB.
+  sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
 }
 
 Status VaultDb::execute(std::string_view sql) {

@@ -1,7 +1,9 @@
 #pragma once
 // The open vault: one SQLite connection to the desktop application's
 // "vandus.db", with a cache of prepared statements. `vandu` never creates or
-// changes the schema and sets no PRAGMA; it only reads and writes rows.
+// changes the schema or any setting stored in the file; it reads and writes
+// rows, and a bulk command sets this connection's own page cache and
+// temporary storage (tune_for_batches).
 //
 //   auto db = open_vault();                 // vault_open.h; status 3 when vandus.db is missing
 //   if (!db) return std::move(db).take_error();
@@ -51,6 +53,12 @@ class Statement {
   Status bind(int index, const SqlValue& value);
   // Binds values to markers 1..n in order.
   Status bind_all(const std::vector<SqlValue>& values);
+  // Binds text without copying it: `text` must stay as it is until the
+  // statement is reset or the lease ends.
+  Status bind_text_view(int index, std::string_view text);
+  // Makes the statement ready to run again, its bindings cleared, within
+  // the same lease: for a statement run once per row of a batch.
+  void reset();
   // Runs to the next row: true when a row is ready, false when done.
   Result<bool> step();
   // Runs to completion, for statements that return no rows.
@@ -86,6 +94,15 @@ class VaultDb {
   Result<Statement> prepare(std::string_view sql);
   // Runs `sql` uncached: for "BEGIN DEFERRED", "COMMIT" and "ROLLBACK".
   Status execute(std::string_view sql);
+  // For a command that writes many items in batches of a few hundred
+  // milliseconds (commands/write_batches.h), on this connection only: a
+  // page cache that holds what one batch changes, so that SQLite writes no
+  // page before the commit (doing so mid-transaction takes the exclusive
+  // lock early, which keeps the app's readers out until the commit, and
+  // costs a flush of the rollback journal each time), and statement
+  // journals in memory instead of files in the system's temporary folder.
+  // A setting the connection refuses leaves SQLite's default: slower, not wrong.
+  void tune_for_batches();
   // SQLite's message for the last failure on this connection.
   Error last_error() const;
   // A number that changes whenever another connection has committed a

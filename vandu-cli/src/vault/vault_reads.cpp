@@ -1,7 +1,6 @@
 #include "vault/vault_reads.h"
 
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "util/text.h"
@@ -114,74 +113,57 @@ std::string escape_like(std::string_view text) {
 }  // namespace
 
 Result<Vandu> item_from_row(const Statement& row) {
+  // How each column is read, in column order, so that the first bad column
+  // is the one reported.
+  enum class Read : uint8_t { Uid, Integer, Size, Text };
+  static constexpr Read kReads[kItemColumnCount] = {
+      Read::Uid,  Read::Integer, Read::Integer, Read::Text, Read::Text,    Read::Integer, Read::Size,
+      Read::Text, Read::Text,    Read::Text,    Read::Text, Read::Integer, Read::Text,    Read::Text,
+      Read::Text, Read::Text,    Read::Text,    Read::Text, Read::Text};
+  std::optional<std::string> texts[kItemColumnCount];
+  int64_t integers[kItemColumnCount] = {};
+  for (int column = 0; column < kItemColumnCount; ++column) {
+    switch (kReads[column]) {
+      case Read::Uid:
+      case Read::Text: {
+        if (kReads[column] == Read::Uid && row.column_type(column) != SQLITE_TEXT)
+          return type_error(row, column, "text");
+        auto value = optional_text(row, column);
+        if (!value) return std::move(value).take_error();
+        texts[column] = std::move(*value);
+        break;
+      }
+      case Read::Integer:
+      case Read::Size: {
+        // The schema lets a size be NULL; such an item is still shown, as size 0.
+        auto value =
+            kReads[column] == Read::Size ? nullable_integer(row, column, 0) : required_integer(row, column);
+        if (!value) return std::move(value).take_error();
+        integers[column] = *value;
+        break;
+      }
+    }
+  }
   Vandu item;
-  std::optional<std::string> kind, source, tags, user_tags, attachments;
-  const auto integer = [&](int64_t& field) {
-    return [&row, &field](int column) -> Status {
-      auto value = required_integer(row, column);
-      if (!value) return std::move(value).take_error();
-      field = *value;
-      return {};
-    };
-  };
-  // The schema lets a size be NULL; such an item is still shown, as size 0.
-  const auto size = [&row, &item](int column) -> Status {
-    auto value = nullable_integer(row, column, 0);
-    if (!value) return std::move(value).take_error();
-    item.byte_size = *value;
-    return {};
-  };
-  int64_t promoted = 0, have_blob = 0;
-  const auto text = [&](std::optional<std::string>& field) {
-    return [&row, &field](int column) -> Status {
-      auto value = optional_text(row, column);
-      if (!value) return std::move(value).take_error();
-      field = std::move(*value);
-      return {};
-    };
-  };
-  std::optional<std::string> uid;
-  const auto required_text = [&row, &uid](int column) -> Status {
-    if (row.column_type(column) != SQLITE_TEXT) return type_error(row, column, "text");
-    auto value = optional_text(row, column);
-    if (!value) return std::move(value).take_error();
-    uid = std::move(*value);
-    return {};
-  };
-
-  // One reader per column, in column order, so the first bad column is the one reported.
-  const std::function<Status(int)> readers[kItemColumnCount] = {
-      required_text,
-      integer(item.created_at),
-      integer(item.updated_at),
-      text(kind),
-      text(source),
-      integer(promoted),
-      size,
-      text(item.device),
-      text(item.mime),
-      text(item.filename),
-      text(item.blob_key),
-      integer(have_blob),
-      text(tags),
-      text(user_tags),
-      text(item.title),
-      text(item.note),
-      text(item.content),
-      text(item.preview),
-      text(attachments),
-  };
-  for (int column = 0; column < kItemColumnCount; ++column)
-    if (Status read = readers[column](column); !read) return std::move(read).take_error();
-
-  item.uid = std::move(*uid);
-  if (kind) item.kind = std::move(*kind);
-  if (source) item.source = std::move(*source);
-  item.promoted = promoted != 0;
-  item.have_blob = have_blob != 0;
-  item.tags = parse_string_list(tags);
-  item.user_tags = parse_string_list(user_tags);
-  item.attachments = parse_attachments(attachments);
+  item.uid = std::move(*texts[kUid]);
+  item.created_at = integers[CREATED_AT];
+  item.updated_at = integers[UPDATED_AT];
+  if (texts[KIND]) item.kind = std::move(*texts[KIND]);
+  if (texts[SOURCE]) item.source = std::move(*texts[SOURCE]);
+  item.promoted = integers[PROMOTED] != 0;
+  item.byte_size = integers[BYTE_SIZE];
+  item.device = std::move(texts[DEVICE]);
+  item.mime = std::move(texts[MIME]);
+  item.filename = std::move(texts[FILENAME]);
+  item.blob_key = std::move(texts[BLOB_KEY]);
+  item.have_blob = integers[HAVE_BLOB] != 0;
+  item.tags = parse_string_list(texts[TAGS]);
+  item.user_tags = parse_string_list(texts[USER_TAGS]);
+  item.title = std::move(texts[TITLE]);
+  item.note = std::move(texts[NOTE]);
+  item.content = std::move(texts[CONTENT]);
+  item.preview = std::move(texts[PREVIEW]);
+  item.attachments = parse_attachments(texts[ATTACHMENTS]);
   return item;
 }
 
@@ -208,7 +190,7 @@ Result<std::vector<Vandu>> query_items(VaultDb& db, std::string_view sql, const 
 }
 
 Result<std::optional<Vandu>> get_item(VaultDb& db, const std::string& uid) {
-  const std::string sql = "SELECT " + std::string(kItemColumns) + " FROM vandus r WHERE r.uid = ?1";
+  static const std::string sql = "SELECT " + std::string(kItemColumns) + " FROM vandus r WHERE r.uid = ?1";
   auto items = query_items(db, sql, {uid});
   if (!items) return std::move(items).take_error();
   if (items->empty()) return std::optional<Vandu>();

@@ -1,10 +1,10 @@
 #include "vault/vault_writes.h"
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
 #include "util/json_reader.h"
+#include "util/json_text.h"
 #include "vault/bundles.h"
 
 namespace vandu {
@@ -70,18 +70,11 @@ Status run_statement(VaultDb& db, std::string_view sql, const std::vector<SqlVal
 
 SqlValue uid_value(const std::string& uid) { return uid; }
 
-// Writing fails only for text that is not UTF-8; the column then gets `fallback`.
-template <class Json>
-std::string compact_or(const Json& value, std::string_view fallback) {
-  try {
-    return value.dump();
-  } catch (const nlohmann::json::exception&) {
-    return std::string(fallback);
-  }
-}
-
+// A list that is no valid UTF-8 cannot be written as JSON and is stored empty.
 std::string tags_json(const std::vector<std::string>& tags) {
-  return compact_or(nlohmann::json(tags), kEmptyListJson);
+  std::string text;
+  if (!append_json_string_array(text, tags)) return std::string(kEmptyListJson);
+  return text;
 }
 
 SqlValue attachments_value(const std::vector<Attachment>& attachments) {

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "stage_a/identifier_shapes.h"
 #include "stage_a/json_text.h"
 #include "stage_a/patterns.h"
 #include "stage_a/personal_data.h"
@@ -118,9 +119,11 @@ bool is_credit_card(const TextScan& scan) {
 }
 
 // The phone-or-ip test: a number that reads as a phone but is a date, an
-// address or an ISBN is not a phone; nor is one that the phone detector of
-// personal data would not take as a whole (a parcel or order number, a
-// size, a lottery draw, a number no numbering plan issues).
+// address, an ISBN or a payment card's number (a fifteen-digit Amex number
+// is as long as the longest phone number) is not a phone; nor is one that
+// the phone detector of personal data would not take as a whole (a parcel
+// or order number, a size, a lottery draw, a number no numbering plan
+// issues).
 std::optional<std::string_view> phone_or_ip(const TextScan& scan) {
   std::string_view t = scan.trimmed();
   const RegexSubject& subject = scan.trimmed_subject();
@@ -130,7 +133,7 @@ std::optional<std::string_view> phone_or_ip(const TextScan& scan) {
   size_t digits = ascii_digit_count(t);
   if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return std::nullopt;
   if (scan.matches(PatternName::DATE_WHOLE, subject)) return std::nullopt;
-  if (isbn_valid(t)) return std::nullopt;
+  if (isbn_valid(t) || is_credit_card(scan)) return std::nullopt;
   if (!is_phone_number_at(t, Span{0, t.size()})) return std::nullopt;
   return "phone";
 }
@@ -723,7 +726,8 @@ std::vector<std::string> value_kinds(const TextScan& scan) {
   if (matches(PatternName::VERSION)) add("version");
   if (matches(PatternName::DATE_WHOLE)) add("date");
   if (is_geo_pair(scan)) add("geo");
-  if (matches(PatternName::ETH_ADDRESS) || matches(PatternName::BTC_ADDRESS)) add("crypto");
+  if (matches(PatternName::ETH_ADDRESS) || matches(PatternName::BTC_ADDRESS) || is_wallet_address(t))
+    add("crypto");
   if (iban_valid(t)) add("iban");
   if (parcel_evidence(scan) != ParcelEvidence::none) add("tracking");
   if (code_evidence(scan) != CodeEvidence::none) add("otp");

@@ -55,6 +55,10 @@ TEST(ValueKinds, Table) {
       {"1HGCM82633A004352", {"vin"}},
       {"4111 1111 1111 1111", {"credit-card"}},
       {"0x52908400098527886E0F7030069857D2E4169EE7", {"crypto"}},
+      {"Tx83fgq3RneNcyJZG3L157fb3DTKgHAm3x", {"crypto"}},
+      // A payment card's number is as long as a phone number may be.
+      {"3799 528907 86663", {"credit-card"}},
+      {"3799-528907-86663", {"credit-card"}},
       {"a,b,c\n1,2,3", {"csv"}},
       {"<a><b/></a>", {"xml"}},
       // A number the phone detector would not take as a whole is no phone.

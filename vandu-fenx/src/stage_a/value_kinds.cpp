@@ -297,10 +297,12 @@ bool is_csv(std::string_view t) {
 // YAML indents with blanks only, and its lines do not end as statements and
 // rule sets do: a line that begins with a tab (a makefile's recipe), one
 // that ends with ";" or "{", or a lone "}" (style sheets, code) rules it out.
+// A line of white space only is blank, whatever white space it holds.
 bool has_non_yaml_line(std::string_view t) {
   for (std::string_view line : text_lines(t)) {
-    if (!line.empty() && line.front() == '\t') return true;
     std::string_view trimmed = trim_text(line);
+    if (trimmed.empty()) continue;
+    if (line.front() == '\t') return true;
     if (trimmed == "}" || trimmed.ends_with(';') || trimmed.ends_with('{')) return true;
   }
   return false;
@@ -474,9 +476,16 @@ bool is_html_markup(std::string_view t) {
 
 namespace {
 
-// Whether some line begins with four blanks or a tab.
+// Whether some line begins with four blanks or a tab and holds something
+// after them: a line of white space only (an editor's indent left on an
+// empty line) is a blank line, not an indented one.
 bool has_indented_line(std::string_view t) {
-  auto indented_at = [&](size_t i) { return t.substr(i, 4) == "    " || t.substr(i, 1) == "\t"; };
+  auto indented_at = [&](size_t i) {
+    if (t.substr(i, 4) != "    " && t.substr(i, 1) != "\t") return false;
+    size_t j = i;
+    while (j < t.size() && (t[j] == ' ' || t[j] == '\t' || t[j] == '\r')) ++j;
+    return j < t.size() && t[j] != '\n';
+  };
   if (indented_at(0)) return true;
   size_t feed = 0;
 #ifdef __SSE2__

@@ -176,7 +176,9 @@ TEST(CodeScoreAndMarkdown, IndentedLineAtAnyOffset) {
     std::string_view text;
     unsigned score;
   };
-  const Indent indents[] = {{"    a", 1}, {"\ta", 1}, {"\t", 1}, {"   a", 0}, {"  \ta", 0}, {"", 0}};
+  // A line of white space only is blank, not indented.
+  const Indent indents[] = {{"    a", 1}, {"\ta", 1},   {"\t", 0},    {"    ", 0}, {"\t \r", 0},
+                            {"   a", 0},  {"  \ta", 0}, {"\t\tb", 1}, {"", 0}};
   for (size_t offset = 0; offset < 40; ++offset) {
     std::string head = std::string(offset, 'a');
     for (const Indent& indent : indents) {
@@ -188,7 +190,8 @@ TEST(CodeScoreAndMarkdown, IndentedLineAtAnyOffset) {
     }
   }
   EXPECT_EQ(fenx::code_score(std::string(40, 'a') + "\n"), 0u);
-  EXPECT_EQ(fenx::code_score(std::string(17, 'a') + "\n \n  \n\t"), 1u);
+  EXPECT_EQ(fenx::code_score(std::string(17, 'a') + "\n \n  \n\t"), 0u);
+  EXPECT_EQ(fenx::code_score(std::string(17, 'a') + "\n \n  \n\tx"), 1u);
   EXPECT_EQ(fenx::code_score("    a" + std::string(40, 'b')), 1u);
 }
 

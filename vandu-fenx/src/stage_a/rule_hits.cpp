@@ -7,6 +7,7 @@
 
 #include "stage_a/patterns.h"
 #include "stage_a/rule_hits_code.h"
+#include "stage_a/rule_hits_diagnostics.h"
 #include "stage_a/rule_hits_logs.h"
 #include "stage_a/scanned_search.h"
 #include "stage_a/secrets.h"
@@ -29,6 +30,10 @@ constexpr float kOtpContextScore = 0.9f;
 constexpr float kOtpBareScore = 0.65f;
 constexpr float kLogLevelScore = 0.6f;
 constexpr float kStackTraceScore = 0.55f;
+// A compiler's or linter's report names each finding's level, as a leveled
+// log line does.
+constexpr float kBuildReportScore = 0.6f;
+constexpr std::string_view kBuildReportNote = "format:build_report";
 constexpr float kTimestampLinesScore = 0.5f;
 constexpr float kDenseCodeScore = 0.6f;
 constexpr float kLightCodeScore = 0.5f;
@@ -106,6 +111,8 @@ std::optional<Signal> log_vote(const TextScan& scan, float w) {
   const bool stamped_otherwise = 2 * other.stamped >= other.lines;
   if (is_json_log(t.text()) || (stamped_otherwise && (other.leveled || level())))
     return make_signal("log_line", kLogLevelScore * w, Stage::a_text, "format:log_timestamps");
+  if (is_build_report(t.text()))
+    return make_signal("log_line", kBuildReportScore * w, Stage::a_text, kBuildReportNote);
   if (scan.matches(PatternName::STACK_TRACE, t) || other.stack_trace) {
     return make_signal("log_line", kStackTraceScore * w, Stage::a_text, "format:stack_trace");
   }
@@ -155,18 +162,25 @@ std::vector<Signal> rule_hits(const TextScan& scan, float weight) {
   };
   const bool link = has_kind("url");
   if (link) add(make_signal("url", kUrlScore * std::max(weight, kUrlMinWeight), Stage::a_text, "rule:url"));
-  // A link is a link: a parcel number or a code in its path or query does
-  // not make it a parcel number or a code.
-  if (!link) {
+  const std::optional<StructuredFormat>& format = scan.structured();
+  // Log records written as JSON are the log's, not data.
+  const bool data = format && !(format->name == "json" && is_json_log(scan.trimmed()));
+  std::optional<Signal> log = log_vote(scan, weight);
+  // A build's report quotes the program's lines; it is the build's log.
+  const bool report = log && log->note == kBuildReportNote;
+  std::optional<Signal> code =
+      report ? std::nullopt : code_vote(scan.code_score(), weight, format, scan.trimmed());
+  // A whole is what it is, whatever values it holds: a parcel number or a
+  // code in a link's path or query, in a table's column, in a log record or
+  // in a program's string does not make the text a parcel notice or a code
+  // message.
+  if (!link && !data && !log && !code) {
     if (has_kind("tracking")) add(tracking_vote(scan));
     if (has_kind("otp")) add(otp_vote(scan, weight));
   }
-  const std::optional<StructuredFormat>& format = scan.structured();
-  // Log records written as JSON are the log's, not data.
-  if (format && !(format->name == "json" && is_json_log(scan.trimmed())))
-    add(make_signal("structured_data", format->score * weight, Stage::a_text, format->reason));
-  add(log_vote(scan, weight));
-  add(code_vote(scan.code_score(), weight, format, scan.trimmed()));
+  if (data) add(make_signal("structured_data", format->score * weight, Stage::a_text, format->reason));
+  add(std::move(log));
+  add(std::move(code));
   if (scan.markdown())
     add(make_signal("note_prose", kMarkdownScore * weight, Stage::a_text, "format:markdown"));
   return votes;

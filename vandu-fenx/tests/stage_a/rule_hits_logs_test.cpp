@@ -66,9 +66,17 @@ TEST(StackTrace, FramesOfManyRuntimes) {
       {"panic: runtime error\n\ngoroutine 1 [running]:\nmain.main()\n\t/home/ana/main.go:9 +0x1d", true},
       {"  File \"/app/main.py\", line 12, in <module>\n  File \"/app/main.py\", line 8, in main", true},
       {"   0: std::panicking::begin_panic\n   1: core::panicking::panic_fmt", true},
+      // A browser's frames name a plain function and its file's place.
+      {"Uncaught TypeError: Cannot read properties of undefined (reading 'map')\n    at App (App.jsx:12:15)\n"
+       "    at renderWithHooks (react-dom.development.js:16305:18)",
+       true},
+      {"TypeError: x is not a function\n    at handleClick "
+       "(https://example.com/static/js/main.3f2a1b.js:2:1045)",
+       true},
       // Lines that begin like frames.
       {"Meet us:\n  at Central Station (main hall)\n  at the museum (west entrance)", false},
       {"  at 9:30 breakfast\n  at 12:00 lunch", false},
+      {"Plan:\n  at lunch (12:30)\n  at the station (platform 4:2)", false},
       {"#1 priority: the roof\n#2 priority: the windows", false},
       {"    at pkg.Class.method(Class.java:10)", false},  // one frame alone
   };

@@ -1,0 +1,122 @@
+#include "stage_a/rule_hits_diagnostics.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace fenx {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The levels a diagnostic names, as compilers write them after the place.
+constexpr std::string_view kLevels[] = {"error", "warning", "fatal error", "note", "Error", "Warning"};
+
+// At `at`: a level, then what the compilers write after it: a colon, an
+// error code ("error TS2304:", "error C2065:", "error[E0425]:") or " -".
+bool level_at(std::string_view line, size_t at) {
+  for (std::string_view level : kLevels) {
+    if (line.substr(at, level.size()) != level) continue;
+    size_t i = at + level.size();
+    if (i < line.size() && (line[i] == '[' || line[i] == ' ')) {
+      const size_t code = i + 1;
+      i = code;
+      while (i < line.size() && (is_letter(line[i]) || is_digit(line[i]))) ++i;
+      if (i == code) continue;
+      if (line[code - 1] == '[') {
+        if (i >= line.size() || line[i] != ']') continue;
+        ++i;
+      }
+    }
+    if (i < line.size() && line[i] == ':') return true;
+  }
+  return false;
+}
+
+// A file's name or path: no blank, and a dot or a slash in it.
+bool is_file_token(std::string_view token) {
+  return !token.empty() && token.find_first_of(" \t") == std::string_view::npos &&
+         token.find_first_of("./\\") != std::string_view::npos &&
+         std::any_of(token.begin(), token.end(), is_letter);
+}
+
+// After a file's name: ":12:", ":12:5:" or "(12):", "(12,5):", then one
+// blank, or ":12:5 - " as tsc writes it; where the level begins.
+size_t level_start_after_place(std::string_view line, size_t at) {
+  auto digits_from = [&](size_t i) {
+    while (i < line.size() && is_digit(line[i])) ++i;
+    return i;
+  };
+  if (at >= line.size()) return std::string_view::npos;
+  if (line[at] == '(') {
+    size_t i = digits_from(at + 1);
+    if (i == at + 1) return std::string_view::npos;
+    if (i < line.size() && line[i] == ',') {
+      const size_t column = i + 1;
+      i = digits_from(column);
+      if (i == column) return std::string_view::npos;
+    }
+    if (line.substr(i, 3) != "): ") return std::string_view::npos;
+    return i + 3;
+  }
+  if (line[at] != ':') return std::string_view::npos;
+  size_t i = digits_from(at + 1);
+  if (i == at + 1) return std::string_view::npos;
+  if (i < line.size() && line[i] == ':' && i + 1 < line.size() && is_digit(line[i + 1]))
+    i = digits_from(i + 1);
+  if (line.substr(i, 2) == ": ") return i + 2;
+  if (line.substr(i, 3) == " - ") return i + 3;
+  return std::string_view::npos;
+}
+
+bool is_diagnostic_line(std::string_view line) {
+  size_t start = 0;
+  while (start < line.size() && line[start] == ' ') ++start;
+  // A drive letter's colon belongs to the name ("C:\src\main.c(12): ...").
+  const bool drive = start + 2 < line.size() && is_letter(line[start]) && line.substr(start + 1, 2) == ":\\";
+  const size_t place = line.find_first_of(":(", drive ? start + 2 : start);
+  if (place == std::string_view::npos || !is_file_token(line.substr(start, place - start))) return false;
+  const size_t level = level_start_after_place(line, place);
+  return level != std::string_view::npos && level_at(line, level);
+}
+
+// Rust writes the level first and the place on the line below:
+// "error[E0382]: ..." then "  --> src/main.rs:5:20".
+bool is_rust_place_line(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (line.substr(i, 4) != "--> ") return false;
+  const std::string_view place = line.substr(i + 4);
+  const size_t colon = place.find(':');
+  return colon != std::string_view::npos && is_file_token(place.substr(0, colon)) &&
+         colon + 1 < place.size() && is_digit(place[colon + 1]);
+}
+
+}  // namespace
+
+bool is_build_report(std::string_view t) {
+  // Every report names an error or a warning; most texts hold neither word,
+  // and two searches for them cost less than reading each line.
+  auto holds = [&](std::string_view part) {
+    return memmem(t.data(), t.size(), part.data(), part.size()) != nullptr;
+  };
+  if (!holds("rror") && !holds("arning")) return false;
+  bool rust_level = false;
+  size_t start = 0;
+  while (start <= t.size()) {
+    const size_t feed = std::min(t.find('\n', start), t.size());
+    std::string_view line = t.substr(start, feed - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (is_diagnostic_line(line)) return true;
+    if (rust_level && is_rust_place_line(line)) return true;
+    if (!line.empty() && line[0] != ' ') rust_level = level_at(line, 0);
+    if (feed == t.size()) break;
+    start = feed + 1;
+  }
+  return false;
+}
+
+}  // namespace fenx

@@ -108,6 +108,16 @@ TEST(PhoneLookalikes, NumbersThatAreSomethingElse) {
       "CA\t+4612-05957\tAmerica/Glace_Bay",
       "AR\t-2411-06518\tAmerica/Argentina/Jujuy",
       "Boston, MA  02110-1301  USA",
+      // Postal codes after the mark or word that names them.
+      "〒150-0002 東京都渋谷区渋谷2-21-1",
+      "郵便番号 100-0005",
+      "CEP 01310-100 São Paulo",
+      "Código postal: 1269-046 Lisboa",
+      "code postal 75008",
+      "Postcode 1269-046",
+      "почтовый индекс 101000, Москва",
+      "邮编 100000",
+      "우편번호 04524",
       "#define EFD_NONBLOCK 00004000",
       // Bank, tax and document numbers named in several scripts.
       "BLZ 370 400 44",

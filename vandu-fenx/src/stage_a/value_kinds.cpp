@@ -163,10 +163,16 @@ bool is_word_byte(char c) {
 constexpr size_t kSentenceMinWords = 4;
 constexpr size_t kAlignedColumnBlanks = 2;
 
-CsvLine csv_line(std::string_view line) {
+CsvLine csv_line(std::string_view line, char separator = ',') {
   CsvLine out;
   std::string_view trimmed = trim_text(line);
   if (!trimmed.empty() && (trimmed.front() == '[' || trimmed.front() == '{' || trimmed.front() == '(')) {
+    out.record = false;
+    return out;
+  }
+  // A statement ends with a semicolon; a record does not end with its
+  // separator.
+  if (separator == ';' && !trimmed.empty() && trimmed.back() == ';') {
     out.record = false;
     return out;
   }
@@ -196,7 +202,7 @@ CsvLine csv_line(std::string_view line) {
       continue;
     }
     if (quoted) continue;
-    if (c == ',') {
+    if (c == separator) {
       ++out.separators;
       if (next != ' ') out.spaced = false;
       if (next == ' ') out.tight = false;
@@ -263,12 +269,40 @@ bool is_ragged_table(const std::vector<std::string_view>& lines, const CsvLine& 
   return digits;
 }
 
+// Tables exported where a comma is the decimal mark separate their cells
+// with semicolons; there a comma is a part of a value ("-45,90"). Every
+// line holds as many semicolons as the first, which holds at least two
+// (two clauses of prose hold one), and its first cell is not empty. (Tab
+// separated cells are what copying a table from a page or a sheet gives:
+// they are left to the text's reading as a whole.)
+bool is_semicolon_table(const std::vector<std::string_view>& lines) {
+  constexpr char kSeparator = ';';
+  constexpr size_t kMinSeparators = 2;
+  const CsvLine first = csv_line(lines[0], kSeparator);
+  if (!first.record || first.separators < kMinSeparators || trim_text(lines[0]).front() == kSeparator)
+    return false;
+  // Clauses that a semicolon and a blank join, with no number among them
+  // or a phrase in each, are prose, as such lists of commas are.
+  bool spaced = first.spaced;
+  bool digits = first.digits;
+  bool phrases = !first.single_words;
+  const bool table = std::all_of(lines.begin() + 1, lines.end(), [&](std::string_view line) {
+    const CsvLine read = csv_line(line, kSeparator);
+    spaced = spaced && read.spaced;
+    digits = digits || read.digits;
+    phrases = phrases && !read.single_words;
+    return read.record && read.separators == first.separators;
+  });
+  return table && !(spaced && (!digits || phrases));
+}
+
 // A table of at least two records with the same number of separators. Two
 // lines of two fields are as often two short sentences ("ok, see you then"):
 // there every field must be a single word or number.
 bool is_csv(std::string_view t) {
   std::vector<std::string_view> lines = text_lines(t, kCsvLinesExamined);
   if (lines.size() < 2) return false;
+  if (is_semicolon_table(lines)) return true;
   const CsvLine first = csv_line(lines[0]);
   if (!first.record || first.separators == 0) return false;
   const bool smallest_table = first.separators == 1 && lines.size() < kCsvLinesOfTwoFieldsWithWords;

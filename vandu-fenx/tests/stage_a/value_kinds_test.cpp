@@ -124,6 +124,17 @@ TEST(StructuredFormat, Table) {
       {"<a><b/></a>", "xml"},
       {"name: x\nversion: 2\nlicense: MIT", "yaml"},
       {"Note: this is a long line\nTodo: buy some more milk\nAlso: call the plumber today", ""},
+      // Semicolons separate the cells where a comma is the decimal mark;
+      // prose clauses and statements end otherwise.
+      {"Datum;Betrag;Verwendungszweck\n01.03.2024;-45,90;Strom\n05.03.2024;2300,00;Gehalt", "csv"},
+      {"Produkt;Preis;Menge\n\u00c4pfel;2,49;3\nBirnen;1,99;2", "csv"},
+      {"id; name; city\n1; Anna; Lyon\n2; Jo; Lille", "csv"},
+      {"I came; I saw; I conquered\nWe ate; we drank; we slept", ""},
+      {"a; b; c;\nd; e; f;", ""},
+      {"x = 1; y = 2; z = 3\nprint(x); print(y); print(z)", ""},
+      {";a;b\n;c;d", ""},
+      {"a;b\nc;d", ""},
+      {"Country\tPopulation\nGermany\t83,240,525", ""},
   };
   for (const Case& c : cases) {
     auto format = fenx::structured_format(c.text);

@@ -104,19 +104,31 @@ bool is_build_report(std::string_view t) {
     return memmem(t.data(), t.size(), part.data(), part.size()) != nullptr;
   };
   if (!holds("rror") && !holds("arning")) return false;
+  // Each finding quotes a line or two of the program and marks its place;
+  // a text that only quotes one finding among its own lines (a changelog,
+  // a mail) is not the report.
+  constexpr size_t kLinesPerFinding = 4;
+  // A report that opens with its finding is one however long the finding.
   bool rust_level = false;
+  bool opens_with_finding = false;
+  size_t findings = 0;
+  size_t lines = 0;
   size_t start = 0;
   while (start <= t.size()) {
     const size_t feed = std::min(t.find('\n', start), t.size());
     std::string_view line = t.substr(start, feed - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (is_diagnostic_line(line)) return true;
-    if (rust_level && is_rust_place_line(line)) return true;
+    if (line.find_first_not_of(" \t") != std::string_view::npos) ++lines;
+    if (is_diagnostic_line(line) || (rust_level && is_rust_place_line(line))) {
+      ++findings;
+      // The first line, or Rust's place line right under it.
+      opens_with_finding = opens_with_finding || lines <= 2;
+    }
     if (!line.empty() && line[0] != ' ') rust_level = level_at(line, 0);
     if (feed == t.size()) break;
     start = feed + 1;
   }
-  return false;
+  return opens_with_finding || (findings > 0 && findings * kLinesPerFinding >= lines);
 }
 
 }  // namespace fenx

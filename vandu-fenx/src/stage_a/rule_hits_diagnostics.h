@@ -8,7 +8,8 @@
 
 namespace fenx {
 
-// Called with a trimmed text: some line of it is a diagnostic line.
+// Called with a trimmed text: some of its lines are diagnostic lines, one
+// in four lines at least (each finding quotes the program's lines).
 bool is_build_report(std::string_view trimmed);
 
 }  // namespace fenx

@@ -199,6 +199,13 @@ TEST(RuleHits, BuildReportsAreLogsNotCode) {
       "def fail(msg):\n    raise SystemExit(f\"error: {msg}\")\n\nfail('no input')",
   };
   for (const char* text : programs) EXPECT_EQ(categories(text), std::vector<std::string>{"code"}) << text;
+  // A changelog or a mail that quotes one finding among its own lines is
+  // not the build's report.
+  std::string changelog =
+      "commit 0037a42\nAuthor: A. Dev <a@example.org>\n\n    Fix the warnings the analyser found:\n";
+  changelog += "    encparse.c:750:9: warning: Value stored to 'namsize' is never read\n\n";
+  for (int i = 0; i < 4; ++i) changelog += "    Initialise both values before the loop, not one twice.\n";
+  for (const std::string& category : categories(changelog)) EXPECT_NE(category, "log_line");
 }
 
 // A blank line that keeps an editor's indent is blank: it makes neither a

@@ -9,6 +9,7 @@
 #include "stage_a/rule_hits_code.h"
 #include "stage_a/rule_hits_diagnostics.h"
 #include "stage_a/rule_hits_logs.h"
+#include "stage_a/rule_hits_statements.h"
 #include "stage_a/scanned_search.h"
 #include "stage_a/secrets.h"
 #include "stage_a/text_scan.h"
@@ -137,6 +138,10 @@ std::optional<Signal> code_vote(unsigned score, float w, const std::optional<Str
   if (score == kLightCode && (!format || format->name != "json")) {
     return make_signal("code", kLightCodeScore * w, Stage::a_text, "format:code_density");
   }
+  // Statements of the languages that write few keywords, where the text
+  // holds no data (an INI or TOML file assigns values too).
+  if (!format && is_statement_lines(t))
+    return make_signal("code", kSyntaxCodeScore * w, Stage::a_text, "format:code_syntax");
   return std::nullopt;
 }
 

@@ -296,13 +296,39 @@ bool is_semicolon_table(const std::vector<std::string_view>& lines) {
   return table && !(spaced && (!digits || phrases));
 }
 
+// A table exported by a program with tabs between its cells: its header
+// names the fields as programs name them ("id", "unit_price", "qty"),
+// and every line holds as many tabs as the header. (Copied from a page or
+// a document, a table's header is written for readers, "Country",
+// "Area (km²)", and is read as the page's text.)
+bool is_tab_export(const std::vector<std::string_view>& lines) {
+  auto is_field_name = [](std::string_view cell) {
+    return !cell.empty() && std::all_of(cell.begin(), cell.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
+    });
+  };
+  const std::string_view header = trim_text(lines[0]);
+  const size_t tabs = static_cast<size_t>(std::count(header.begin(), header.end(), '\t'));
+  if (tabs == 0) return false;
+  for (size_t start = 0; start <= header.size();) {
+    const size_t tab = std::min(header.find('\t', start), header.size());
+    if (!is_field_name(header.substr(start, tab - start))) return false;
+    start = tab + 1;
+  }
+  // Tabs at a line's ends are white space around it, as everywhere.
+  return std::all_of(lines.begin() + 1, lines.end(), [&](std::string_view line) {
+    const std::string_view cells = trim_text(line);
+    return static_cast<size_t>(std::count(cells.begin(), cells.end(), '\t')) == tabs;
+  });
+}
+
 // A table of at least two records with the same number of separators. Two
 // lines of two fields are as often two short sentences ("ok, see you then"):
 // there every field must be a single word or number.
 bool is_csv(std::string_view t) {
   std::vector<std::string_view> lines = text_lines(t, kCsvLinesExamined);
   if (lines.size() < 2) return false;
-  if (is_semicolon_table(lines)) return true;
+  if (is_semicolon_table(lines) || is_tab_export(lines)) return true;
   const CsvLine first = csv_line(lines[0]);
   if (!first.record || first.separators == 0) return false;
   const bool smallest_table = first.separators == 1 && lines.size() < kCsvLinesOfTwoFieldsWithWords;
@@ -549,6 +575,45 @@ bool has_indented_line(std::string_view t) {
   return false;
 }
 
+// A file of settings without sections: a .env file's "APP_ENV=production"
+// lines, or Java properties' "java.util.logging.FileHandler.count = 1",
+// with comments after "#" or "!". Every other line sets a key: all keys are
+// an environment's (capitals, no blank around the sign), or most are
+// dotted names. A program's assignments call functions, end with
+// semicolons, or set members of its own object ("self.name = name").
+bool is_settings_lines(std::string_view t) {
+  constexpr size_t kLinesExamined = 20;
+  constexpr size_t kMinSettings = 2;
+  // The first line sets a key or is a comment: most texts end here.
+  const std::string_view first_line = t.substr(0, std::min(t.find('\n'), t.size()));
+  if (first_line.find('=') == std::string_view::npos && first_line.front() != '#' &&
+      first_line.front() != '!')
+    return false;
+  size_t settings = 0;
+  size_t environment = 0;
+  size_t dotted = 0;
+  for (std::string_view line : text_lines(t, kLinesExamined)) {
+    const std::string_view trimmed = trim_text(line);
+    if (trimmed.empty() || trimmed.front() == '#' || trimmed.front() == '!') continue;
+    const size_t equals = trimmed.find('=');
+    if (equals == std::string_view::npos || equals == 0 || trimmed.back() == ';') return false;
+    const std::string_view key = trim_text(trimmed.substr(0, equals));
+    const std::string_view value = trimmed.substr(equals + 1);
+    const bool key_chars = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+      return is_word_byte(c) || c == '.' || c == '-';
+    });
+    if (!key_chars || key.starts_with("self.") || key.starts_with("this.")) return false;
+    for (size_t open = value.find('('); open != std::string_view::npos; open = value.find('(', open + 1))
+      if (open > 0 && is_word_byte(value[open - 1])) return false;
+    ++settings;
+    const bool capitals = std::none_of(key.begin(), key.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+                          std::any_of(key.begin(), key.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (capitals && key.size() == equals && !value.starts_with(" ")) ++environment;
+    if (key.find('.') != std::string_view::npos) ++dotted;
+  }
+  return settings >= kMinSettings && (environment == settings || 2 * dotted >= settings);
+}
+
 unsigned code_score_of(const TextScan& scan) {
   const RegexSubject& t = scan.trimmed_subject();
   unsigned score = 0;
@@ -595,6 +660,8 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
     }
   }
 
+  if (is_settings_lines(t)) return kIni;
+
   if (scan.code_score() <= kYamlMaxCodeScore || reads_as_yaml_throughout(t)) {
     size_t key_lines = scanned_count(scan, PatternName::YAML_KEY_LINE, subject);
     if (key_lines >= kYamlMinKeyLines && 2 * key_lines >= line_count(t) &&
@@ -609,6 +676,8 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
 }  // namespace
 
 bool is_csv_table(std::string_view trimmed) { return is_csv(trimmed); }
+
+bool is_settings_file(std::string_view trimmed) { return !trimmed.empty() && is_settings_lines(trimmed); }
 
 bool is_yaml_ruled_out(std::string_view trimmed) {
   return has_non_yaml_line(trimmed) || is_flat_capitalized_fields(trimmed);

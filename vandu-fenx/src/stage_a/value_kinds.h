@@ -51,8 +51,12 @@ bool is_page_markup(std::string_view trimmed);
 bool reads_as_yaml_throughout(std::string_view trimmed);
 // The CSV step of structured_format: at least two lines read as records
 // (commas outside double quotes, no code, labels or sentences) with the
-// same number of separators.
+// same number of separators; or a table of semicolon-separated cells, or
+// a program's export with tabs between cells and field names for a header.
 bool is_csv_table(std::string_view trimmed);
+// The settings step of structured_format, before YAML: a .env file or Java
+// properties, key=value lines without sections (read as INI).
+bool is_settings_file(std::string_view trimmed);
 // The text is no YAML whatever its key lines: it indents with a tab, has a
 // line ending as a statement or rule set does, or is a flat list of
 // capitalized labels (a form, a note, mail headers).

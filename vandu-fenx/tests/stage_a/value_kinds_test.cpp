@@ -135,6 +135,24 @@ TEST(StructuredFormat, Table) {
       {";a;b\n;c;d", ""},
       {"a;b\nc;d", ""},
       {"Country\tPopulation\nGermany\t83,240,525", ""},
+      // A program's export with tabs: field names head its columns.
+      {"id\tname\tqty\tprice\n1\tApfel\t3\t0.50\n2\tBirne\t5\t0.65", "csv"},
+      {"sku\tstock\nA100\t14\nA101\t3", "csv"},
+      {"id\tname\n1\tApfel\t3", ""},
+      {"Plan\tMonthly\nBasic\t4.99", ""},
+      {"first name\tcity\nAnna\tLyon", ""},
+      // Settings without sections: a .env file, Java properties.
+      {"APP_ENV=production\nAPP_DEBUG=false\nAPP_URL=https://shop.example.com", "ini"},
+      {"# build\nCC=gcc\nCFLAGS=-O2 -g", "ini"},
+      {"# logging\njava.util.logging.FileHandler.limit = 50000\njava.util.logging.FileHandler.count = 1",
+       "ini"},
+      {"spring.datasource.url=jdbc:postgresql://db/shop\nspring.datasource.username=shop", "ini"},
+      {"APP_ENV = production\nDEBUG=1", ""},
+      {"x = 5\ny = 7", ""},
+      {"self.name = name\nself.age = age", ""},
+      {"a.b = f(x)\na.c = g(y)", ""},
+      {"Total = 42", ""},
+      {"Lunch = pizza\nDinner = pasta", ""},
   };
   for (const Case& c : cases) {
     auto format = fenx::structured_format(c.text);
@@ -270,6 +288,7 @@ std::optional<std::string_view> plain_structured_format(std::string_view t) {
       k + static_cast<size_t>(std::count(t.begin(), t.end(), '=')) >= 2) {
     return holds("= \"") || holds("[dependencies]") || holds("[package]") ? "toml" : "ini";
   }
+  if (fenx::is_settings_file(t)) return "ini";
   if (k >= 3 && 2 * k >= lines && (fenx::code_score(t) <= 1 || fenx::reads_as_yaml_throughout(t)) &&
       2 * count(fenx::PatternName::YAML_PROSE_LINE) < k && !fenx::is_yaml_ruled_out(t))
     return "yaml";
@@ -284,7 +303,8 @@ TEST(StructuredFormat, AgreesWithItsStepsTakenInFull) {
         "[s]\nk: v\nx = \"y\"", "a: 1\nb: 2\nc: 3", "a: 1\nb: 2\nc: 3\nx\ny\nz\nw", "a: 1;\nb: 2;\nc: 3 == 4",
         "name: the quick brown fox\nb: 2\nc: 3", "a,b\n1,2", "{\"a\": 1}\n{\"a\": 2}",
         "<?php echo $x; ?>\n<p>x</p>", "on:\n    push: {}\nenv:\n    X: ${{ y }}\n# for the build\nz: 1",
-        "id,name,a,b\n1,x,2\n2,y,3,4\n3,z,5"}) {
+        "id,name,a,b\n1,x,2\n2,y,3,4\n3,z,5", "APP_ENV=production\nDB_PORT=5432",
+        "# limits\nserver.port = 8080\nserver.host = 0.0.0.0", "id\tname\n1\tKettle", "a;b;c\n1;2;3"}) {
     texts.emplace_back(extra);
   }
   std::map<std::string, size_t> seen;

@@ -63,6 +63,8 @@ std::optional<Signal> tracking_vote(const TextScan& scan) {
       return make_signal("tracking_number", kUspsScore, Stage::a_text, "rule:usps_tracking");
     case ParcelEvidence::postal_item:
       return make_signal("tracking_number", kPostalItemScore, Stage::a_text, "rule:postal_item_tracking");
+    case ParcelEvidence::carrier:
+      return make_signal("tracking_number", kPostalItemScore, Stage::a_text, "rule:carrier_tracking");
     case ParcelEvidence::named:
       return make_signal("tracking_number", kTrackingContextScore, Stage::a_text, "rule:tracking_context");
     case ParcelEvidence::none:

@@ -773,6 +773,7 @@ ParcelEvidence parcel_evidence(const TextScan& scan) {
   if (numbers.grouped_ups) return ParcelEvidence::ups;
   if (scan.matches(PatternName::USPS_TRACKING, t)) return ParcelEvidence::usps;
   if (numbers.postal_item) return ParcelEvidence::postal_item;
+  if (numbers.carrier) return ParcelEvidence::carrier;
   if (numbers.named || scan.matches(PatternName::TRACKING_CONTEXT, t)) return ParcelEvidence::named;
   return ParcelEvidence::none;
 }

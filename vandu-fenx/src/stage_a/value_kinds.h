@@ -79,7 +79,7 @@ std::optional<std::string_view> code_language(const TextScan& scan, bool judged_
 // The whole text is one link (see value_kinds_links.h).
 bool is_link(const TextScan& scan);
 // What makes a text hold a parcel number, by the strongest evidence.
-enum class ParcelEvidence { none, ups, usps, postal_item, named };
+enum class ParcelEvidence { none, ups, usps, postal_item, carrier, named };
 ParcelEvidence parcel_evidence(const TextScan& scan);
 // What makes a text give a one-time code: a code named as one (in any of
 // many languages, never another thing's code such as a ZIP code), or a

@@ -39,6 +39,16 @@ TEST(OneTimeCodeMessage, Table) {
       {"Use 482-019 to verify your Instagram account.", true},
       {"Your Uber code: 4821. Never share this code.", true},
       {"Your Apple ID Code is: 482019.\n\n@apple.com #482019", true},
+      // The sentence names the code first and gives it last, with what it
+      // is for in between.
+      {"Your OTP for transaction of INR 1,250.00 at AMAZON is 482913. Valid for 10 mins.", true},
+      {"OTP for txn of Rs 500.00 at FLIPKART on your card ending XX12 is 739201", true},
+      {"Der Bestätigungscode für Ihre Anmeldung bei Beispiel ist 582910.", true},
+      {"Le code de vérification pour votre compte Exemple est 448120", true},
+      {"Your OTP was sent by SMS. The reference of your payment is 482913.", false},
+      {"Your OTP for the payment of today is 4821", false},
+      {"Your tracking code for the parcel sent yesterday is 48291038", false},
+      {"Promo code for the summer sale in all stores is 202455", false},
       // Another thing's code.
       {"ZIP code: 94103", false},
       {"Postal code: 10115", false},

@@ -114,7 +114,7 @@ std::optional<Signal> log_vote(const TextScan& scan, float w) {
   const bool stamped_otherwise = 2 * other.stamped >= other.lines;
   if (is_json_log(t.text()) || (stamped_otherwise && (other.leveled || level())))
     return make_signal("log_line", kLogLevelScore * w, Stage::a_text, "format:log_timestamps");
-  if (is_build_report(t.text()))
+  if (is_build_report(t.text()) || is_tool_messages(t.text()))
     return make_signal("log_line", kBuildReportScore * w, Stage::a_text, kBuildReportNote);
   if (scan.matches(PatternName::STACK_TRACE, t) || other.stack_trace) {
     return make_signal("log_line", kStackTraceScore * w, Stage::a_text, "format:stack_trace");

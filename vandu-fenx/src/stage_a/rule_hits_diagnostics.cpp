@@ -3,7 +3,9 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
+#include <string>
 
 namespace fenx {
 
@@ -95,7 +97,51 @@ bool is_rust_place_line(std::string_view line) {
          colon + 1 < place.size() && is_digit(place[colon + 1]);
 }
 
+// A tool's message line: its name, then the level ("npm ERR! code
+// ENOENT", "dpkg: error processing package x", "gpg: WARNING: ...").
+// The tool's name, and the level found after it; empty when the line is
+// no such line.
+std::string_view tool_of_message(std::string_view line) {
+  constexpr std::string_view kToolLevels[] = {"err", "error", "warn", "warning", "notice", "info", "fatal"};
+  size_t name_end = 0;
+  while (name_end < line.size() &&
+         (std::islower(static_cast<unsigned char>(line[name_end])) || is_digit(line[name_end]) ||
+          line[name_end] == '-' || line[name_end] == '_'))
+    ++name_end;
+  if (name_end == 0) return {};
+  size_t level = name_end;
+  if (level < line.size() && line[level] == ':') ++level;
+  if (level >= line.size() || line[level] != ' ') return {};
+  ++level;
+  size_t level_end = level;
+  while (level_end < line.size() && is_letter(line[level_end])) ++level_end;
+  if (level_end == level || level_end >= line.size() || strchr("!: ", line[level_end]) == nullptr) return {};
+  std::string word(line.substr(level, level_end - level));
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (std::find(std::begin(kToolLevels), std::end(kToolLevels), word) == std::end(kToolLevels)) return {};
+  return line.substr(0, name_end);
+}
+
 }  // namespace
+
+bool is_tool_messages(std::string_view t) {
+  // Every line of two or more gives the same tool's name and a level.
+  std::string_view tool;
+  size_t lines = 0;
+  for (size_t start = 0; start < t.size();) {
+    const size_t feed = std::min(t.find('\n', start), t.size());
+    std::string_view line = t.substr(start, feed - start);
+    start = feed + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    const std::string_view name = tool_of_message(line);
+    if (name.empty() || (!tool.empty() && name != tool)) return false;
+    tool = name;
+    ++lines;
+  }
+  constexpr size_t kMinLines = 2;
+  return lines >= kMinLines;
+}
 
 bool is_build_report(std::string_view t) {
   // Every report names an error or a warning; most texts hold neither word,

@@ -8,6 +8,10 @@
 
 namespace fenx {
 
+// Every line, two or more, is one tool's message at a level: "npm ERR!
+// code ENOENT", "dpkg: error processing package x".
+bool is_tool_messages(std::string_view trimmed);
+
 // Called with a trimmed text: some of its lines are diagnostic lines, one
 // in four lines at least (each finding quotes the program's lines).
 bool is_build_report(std::string_view trimmed);

@@ -114,6 +114,13 @@ TEST(LogVotes, OtherFormsVoteAsTheStampedLinesDo) {
       {"update-alternatives 2025-06-24 14:36:53: run with --quiet\n"
        "update-alternatives 2025-06-24 14:36:53: link group pager updated",
        "format:timestamp_lines"},
+      // A tool's messages, each at its level.
+      {"npm ERR! code ENOENT\nnpm ERR! syscall open\nnpm ERR! path /home/ken/app/package.json",
+       "format:build_report"},
+      {"dpkg: error processing package foo (--configure):\ndpkg: error: dependency problems",
+       "format:build_report"},
+      {"gpg: WARNING: unsafe permissions on homedir\ngpg: error reading key: No public key",
+       "format:build_report"},
   };
   for (const Case& c : cases) {
     const std::vector<fenx::Signal> votes = fenx::rule_hits(c.text, 1.0f);
@@ -121,6 +128,11 @@ TEST(LogVotes, OtherFormsVoteAsTheStampedLinesDo) {
     EXPECT_EQ(votes[0].category, "log_line") << c.text;
     EXPECT_EQ(votes[0].note, c.note) << c.text;
   }
+  // One such line, lines of different tools, or a level word that is no
+  // tool's message are no log of this form.
+  for (const char* text : {"npm ERR! code ENOENT", "npm ERR! code ENOENT\ndpkg: error: x",
+                           "I error here\nI error there", "note: see below\nnote: and this"})
+    for (const fenx::Signal& s : fenx::rule_hits(text, 1.0f)) EXPECT_NE(s.category, "log_line") << text;
   // A JSON log record is the log's: no structured-data vote beside it.
   for (const fenx::Signal& s : fenx::rule_hits("{\"time\":\"2024-01-15\",\"level\":\"info\"}", 1.0f))
     EXPECT_NE(s.category, "structured_data");

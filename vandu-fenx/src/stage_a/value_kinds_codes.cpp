@@ -272,9 +272,14 @@ std::vector<std::pair<size_t, size_t>> code_word_spans(std::string_view folded, 
   return spans;
 }
 
+// The word next to a code word qualifies it only in the same phrase: blanks
+// or a hyphen between them ("ZIP code", "Promo-Code"), not a comma, a stop
+// or a colon ("Dear customer, OTP for ...").
+bool joins_phrase(char c) { return c == ' ' || c == '\t' || c == '-'; }
+
 std::string_view word_before(std::string_view folded, size_t at) {
   size_t end = at;
-  while (end > 0 && !is_word_byte(folded[end - 1]) && folded[end - 1] != '\n') --end;
+  while (end > 0 && joins_phrase(folded[end - 1])) --end;
   size_t start = end;
   while (start > 0 && is_word_byte(folded[start - 1])) --start;
   return folded.substr(start, end - start);
@@ -282,7 +287,7 @@ std::string_view word_before(std::string_view folded, size_t at) {
 
 std::string_view word_after(std::string_view folded, size_t at) {
   size_t start = at;
-  while (start < folded.size() && !is_word_byte(folded[start]) && folded[start] != '\n') ++start;
+  while (start < folded.size() && joins_phrase(folded[start])) ++start;
   size_t end = start;
   while (end < folded.size() && is_word_byte(folded[end])) ++end;
   return folded.substr(start, end - start);

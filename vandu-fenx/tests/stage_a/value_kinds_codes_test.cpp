@@ -49,6 +49,8 @@ TEST(OneTimeCodeMessage, Table) {
       {"Your OTP for the payment of today is 4821", false},
       {"Your tracking code for the parcel sent yesterday is 48291038", false},
       {"Promo code for the summer sale in all stores is 202455", false},
+      {"Dear customer, OTP for your online payment of EUR 49.99 at SHOPNAME is 847261. Never share it.",
+       true},
       // Another thing's code.
       {"ZIP code: 94103", false},
       {"Postal code: 10115", false},
@@ -109,6 +111,12 @@ TEST(OtherCode, QualifyingWordBeforeAfterOrInside) {
   EXPECT_TRUE(fenx::names_other_code(text, 10, 14));   // code postal
   EXPECT_TRUE(fenx::names_other_code(text, 29, 33));   // Fehlercode
   EXPECT_FALSE(fenx::names_other_code(text, 40, 44));  // your code
+  // Only within the phrase: a comma, a stop or a colon ends it.
+  const std::string phrases = "Promo-Code; Dear customer, OTP; Room. Code; order: code";
+  EXPECT_TRUE(fenx::names_other_code(phrases, 6, 10));    // Promo-Code
+  EXPECT_FALSE(fenx::names_other_code(phrases, 27, 30));  // customer, OTP
+  EXPECT_FALSE(fenx::names_other_code(phrases, 38, 42));  // Room. Code
+  EXPECT_FALSE(fenx::names_other_code(phrases, 51, 55));  // order: code
 }
 
 }  // namespace

@@ -147,8 +147,8 @@ constexpr std::string_view kBlockWords[] = {"then", "do", "done", "fi", "esac", 
 // Words that close a POSIX shell's blocks.
 constexpr std::string_view kClosingWords[] = {"fi", "done", "esac", "}"};
 // Words that open a block and hold its condition or list.
-constexpr std::string_view kBlockOpeners[] = {"if",    "elif", "for",    "while",
-                                              "until", "case", "select", "function"};
+constexpr std::string_view kBlockOpeners[] = {"if",   "elif",   "for",      "while",   "until",
+                                              "case", "select", "function", "foreach", "switch"};
 // What a batch file's "if" tests.
 constexpr std::string_view kBatchConditions[] = {"errorlevel", "exist", "not", "defined", "/i", "/I"};
 
@@ -436,10 +436,20 @@ class CommandReader {
         std::any_of(tokens.begin() + 1, tokens.end(), [](const Token& t) { return t.quoted; });
     if (is_cmdlet(first, compound)) return verdict(compound || syntax || quoted);
     if (is_variable_statement(tokens)) return Verdict::command;
-    // "build() {": a function of the shell.
+    // "build() {", "function build {": a function of the script, which its
+    // later lines may call as they call a program.
     if (first.ends_with("()") && first.size() > 2 &&
-        std::all_of(first.begin(), first.end() - 2, [](char c) { return is_name_byte(c) || c == '-'; }))
+        std::all_of(first.begin(), first.end() - 2, [](char c) { return is_name_byte(c) || c == '-'; })) {
+      functions_.push_back(first.substr(0, first.size() - 2));
       return Verdict::command;
+    }
+    if (first == "function" && tokens.size() >= 2 &&
+        (line.ends_with("{") || tokens[1].text.ends_with("()"))) {
+      const std::string_view name = tokens[1].text;
+      functions_.push_back(name.ends_with("()") ? name.substr(0, name.size() - 2) : name);
+      return Verdict::command;
+    }
+    if (in(functions_, first)) return verdict(!prose);
     if (in(kBlockOpeners, first))
       return opens_block(tokens, line, syntax) ? Verdict::command : Verdict::other;
     // A batch file's label.
@@ -454,6 +464,9 @@ class CommandReader {
   // closes, or a batch file's test.
   bool opens_block(const std::vector<Token>& tokens, std::string_view line, bool syntax) {
     if (tokens.size() >= 2 && (tokens[0].text == "if") && in(kBatchConditions, tokens[1].text)) return true;
+    // PowerShell's conditions and loops are in parentheses, over variables:
+    // "foreach ($f in $files) {", "if ($LASTEXITCODE -ne 0) {".
+    if (tokens.size() >= 2 && tokens[1].text.starts_with("($")) return true;
     if (!closes_blocks()) return false;
     const bool list =
         std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.text == "in"; });
@@ -478,6 +491,7 @@ class CommandReader {
 
   std::string_view text_;
   std::optional<bool> closes_;
+  std::vector<std::string_view> functions_;  // the names of the functions defined so far
 };
 
 }  // namespace

@@ -265,7 +265,16 @@ Line judge(std::string_view line) {
     const std::string_view after = close == std::string_view::npos ? "" : line.substr(close + 1);
     const bool chained = after.starts_with(".");
     const bool nested = std::count(line.begin(), line.end(), '(') >= 2;
-    if (function) return close == std::string_view::npos ? Line::other : Line::statement;
+    // A declaration that types its parameters or its result, or opens its
+    // body ("fun greet(name: String): String =", "def area(r):", "function
+    // f(a, b) {"), is a program's by itself.
+    if (function) {
+      if (close == std::string_view::npos) return Line::other;
+      const bool typed = after.starts_with(":") || after.starts_with(" ->") || after.starts_with(" =") ||
+                         after.starts_with(" {") || after.starts_with("{") ||
+                         line.substr(end, close - end).find(": ") != std::string_view::npos;
+      return typed ? Line::strong : Line::statement;
+    }
     // "milk(2)": a count after a plain word is a list's, not a call's.
     const std::string_view arguments =
         close == std::string_view::npos ? "" : line.substr(end + 1, close - end - 1);
@@ -342,15 +351,28 @@ bool is_statement_lines(std::string_view t) {
   bool continuing = false;  // the line before asks for more
   bool after_statement = false;
   int open_brackets = 0;
+  std::optional<bool> repl;  // settled by the first line that is not blank
   size_t lines = 0;
   for (size_t start = 0; start < t.size() && lines < kMaxLines; ++lines) {
     const size_t feed = std::min(t.find('\n', start), t.size());
-    const std::string_view line = stripped(t.substr(start, feed - start));
+    std::string_view line = stripped(t.substr(start, feed - start));
     start = feed + 1;
     if (line.empty()) continue;
+    // An interpreter's session: only what follows its prompt is the
+    // program, the other lines are what it printed.
+    if (!repl) repl = line.starts_with(">>> ");
+    if (*repl) {
+      if (!line.starts_with(">>> ")) continue;
+      line = stripped(line.substr(4));
+      if (line.empty()) continue;
+    }
+    const bool chained = after_statement && line.starts_with(".");
     const bool continued = continuing || open_brackets > 0 || (after_statement && continues_line(line));
     continuing = opens_continuation(line);
     open_brackets = std::max(0, open_brackets + bracket_balance(line));
+    // A call and its methods on the next lines (".then(...)") are a chain
+    // only programs write.
+    if (chained && line.find('(') != std::string_view::npos) strong = true;
     if (continued) continue;
     switch (judge(line)) {
       case Line::strong:

@@ -46,6 +46,12 @@ TEST(CommandLines, ShellsSessionsAndScripts) {
        "echo Copy failed",
        true},
       {"@echo off\necho Building\ncall build.bat", true},
+      // A script's own functions are called as programs are.
+      {"backup() {\n  tar -czf \"backup-$(date +%F).tar.gz\" \"$1\"\n}\nbackup ~/Documents", true},
+      {"function deploy {\n  git pull && make\n}\ndeploy", true},
+      {"$files = Get-ChildItem -Path . -Filter *.tmp\nforeach ($f in $files) { Remove-Item $f.FullName }",
+       true},
+      {"backup the photos\nbackup() is a function", false},
       // One command: a value.
       {"git push --force-with-lease origin main", false},
       {"npm install --save-dev typescript", false},

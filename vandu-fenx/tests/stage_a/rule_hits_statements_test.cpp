@@ -37,6 +37,16 @@ TEST(StatementLines, Table) {
       {"syntax = \"proto3\";\n\npackage shop.v1;\n\nmessage Order {\n  string id = 1;\n  int64 at = 3;\n}",
        true},
       {"export enum Direction {\n  Up = \"UP\",\n  Down = \"DOWN\",\n}", true},
+      // A call's methods on the lines after it, a typed declaration, and an
+      // interpreter's session with what it printed.
+      {"fetch('/api/items')\n  .then(r => r.json())\n  .then(items => console.log(items.length));", true},
+      {"fun greet(name: String): String = \"Hello, $name\"", true},
+      {"def area(r):\n    return 3.14159 * r * r", true},
+      {">>> from collections import Counter\n>>> Counter(\"mississippi\").most_common(2)\n[('i', 4), ('s', "
+       "4)]",
+       true},
+      {"Fun times(ahead)", false},
+      {">>> I said hello\nand then she left", false},
       // Prose, lists and formulas.
       {"Total = 42", false},
       {"Total = 5 apples", false},

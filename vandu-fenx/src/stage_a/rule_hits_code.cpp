@@ -118,18 +118,36 @@ bool has_line_with_tab(std::string_view t) {
   return false;
 }
 
-// A makefile: a rule ("target: prerequisites") whose recipe lines begin
-// with a tab, in a text that writes make's own syntax.
-bool is_makefile(std::string_view t) {
-  // Recipes begin with a tab: a text without one is looked at no further.
-  if (!has_line_with_tab(t) || !has_make_syntax(t)) return false;
-  bool after_rule = false;
+// The recipe lines of a makefile (those that begin with a tab), without
+// their tabs, one a line.
+std::string recipes_of(std::string_view t) {
+  std::string recipes;
   for (size_t start = 0; start < t.size();) {
     const size_t feed = std::min(t.find('\n', start), t.size());
     const std::string_view line = t.substr(start, feed - start);
     start = feed + 1;
     if (!line.empty() && line.front() == '\t') {
-      if (after_rule) return true;
+      recipes.append(line.substr(1));
+      recipes.push_back('\n');
+    }
+  }
+  return recipes;
+}
+
+// A makefile: a rule ("target: prerequisites") whose recipe lines begin
+// with a tab, in a text that writes make's own syntax or whose recipes are
+// command lines ("build:\n\tgo build ./...\ntest:\n\tgo test ./...").
+bool is_makefile(std::string_view t) {
+  // Recipes begin with a tab: a text without one is looked at no further.
+  if (!has_line_with_tab(t)) return false;
+  bool after_rule = false;
+  bool has_rule = false;
+  for (size_t start = 0; start < t.size() && !has_rule;) {
+    const size_t feed = std::min(t.find('\n', start), t.size());
+    const std::string_view line = t.substr(start, feed - start);
+    start = feed + 1;
+    if (!line.empty() && line.front() == '\t') {
+      has_rule = after_rule;
       continue;
     }
     // Targets are files and names of tasks, not labels in capitals.
@@ -139,7 +157,7 @@ bool is_makefile(std::string_view t) {
                  (colon + 1 >= line.size() || (line[colon + 1] != '=' && line[colon + 1] != ':')) &&
                  line.front() != ' ' && line.front() != '#';
   }
-  return false;
+  return has_rule && (has_make_syntax(t) || is_command_lines(trim_text(recipes_of(t))));
 }
 
 // A style sheet: rule sets in braces holding two declarations or more

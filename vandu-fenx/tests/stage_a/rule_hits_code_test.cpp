@@ -23,6 +23,8 @@ TEST(CodeBySyntax, Table) {
       {"ARG BASE=debian\nFROM $BASE\nRUN apt-get update\nCOPY . /src", true},
       {"app: main.o util.o\n\t$(CC) -o $@ $^", true},
       {".PHONY: test\ntest:\n\tgo test ./...", true},
+      {"build:\n\tgo build -o bin/app ./cmd/app\n\ntest:\n\tgo test ./...", true},
+      {"shopping:\n\tmilk\n\teggs\nmonday:\n\tgym", false},
       {"@media (max-width: 600px) {\n  nav ul { flex-direction: column; }\n  h1 { font-size: 1.5rem; }\n}",
        true},
       {":root { --accent: #0a84ff; --radius: 8px; }", true},

@@ -14,11 +14,13 @@
 #include "pipeline/image_road.h"
 #include "pipeline/item_context.h"
 #include "pipeline/labeler_stage.h"
+#include "pipeline/text_form.h"
 #include "pipeline/text_road.h"
 #include "platform/files.h"
 #include "record/created_at.h"
 #include "stage_a/personal_data.h"
 #include "stage_a/redaction.h"
+#include "stage_a/trim.h"
 #include "taxonomy/tag_slugs.h"
 #include "util/blake3_hash.h"
 #include "util/stage_timer.h"
@@ -36,17 +38,6 @@ constexpr float kFallbackScore = 0.35f;
 constexpr float kBorrowedTagScore = 0.25f;
 // What a text item's error names in place of a path.
 constexpr std::string_view kTextItemName = "classify text";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // U+FEFF in UTF-8
-
-// A byte-order mark says how a text was saved, not what it says: editors put
-// one before UTF-8 text, and tools that add one to text that already has it
-// put a second. The text is analysed, shown and masked without them.
-std::string without_byte_order_marks(std::string text) {
-  size_t marks = 0;
-  while (text.compare(marks, kByteOrderMark.size(), kByteOrderMark) == 0) marks += kByteOrderMark.size();
-  text.erase(0, marks);
-  return text;
-}
 
 // Bytes that are UTF-8 already are the text as they are: a large item is
 // not held twice.
@@ -65,15 +56,17 @@ void run_own_text(Pipeline& pipeline, std::string text, ItemContext& ctx) {
   ctx.own_text = std::move(text);
 }
 
+// White space and invisible characters before a page's first tag are not
+// its content.
 bool starts_as_html(std::string_view text) {
-  std::string head(trim_unicode_space_start(text).substr(0, 14));
+  std::string head(trim_text(text).substr(0, 14));
   for (char& c : head)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return head.rfind("<!doctype html", 0) == 0 || head.rfind("<html", 0) == 0;
 }
 
 void run_text_file(Pipeline& pipeline, std::string bytes, ItemContext& ctx) {
-  std::string text = without_byte_order_marks(file_text(std::move(bytes)));
+  std::string text = in_plain_form(file_text(std::move(bytes)));
   if (starts_as_html(text)) {
     StageTimer clock;
     auto extracted = html_to_text(text);
@@ -179,8 +172,8 @@ ClassifiedItem classify_item(Pipeline& pipeline, ItemInput input) {
     case SourceKind::textblob:
       ctx.mime = "text/plain";
       run_own_text(pipeline,
-                   without_byte_order_marks(input.known_utf8 ? std::move(input.content)
-                                                             : utf8_text(std::move(input.content))),
+                   in_plain_form(input.known_utf8 ? std::move(input.content)
+                                                  : utf8_text(std::move(input.content))),
                    ctx);
       break;
     case SourceKind::image:

@@ -237,8 +237,19 @@ bool is_address_userinfo(std::string_view text, size_t start, UntilSlashOrBlank&
 // The bytes of the e-mail pattern's local part (see anchored_search.h).
 bool is_address_local_byte(unsigned char c) { return is_email_local_byte(c) || c == '\''; }
 
+// The user and host of a remote as ssh's copy syntax writes it
+// ("git@github.com:owner/repo.git"): a colon and a path follow the host.
+bool is_copy_remote_user(std::string_view text, Span span) {
+  if (span.end >= text.size() || text[span.end] != ':') return false;
+  const size_t stop = std::min(text.find_first_of(" \t\r\n", span.end), text.size());
+  const std::string_view path = text.substr(span.end + 1, stop - span.end - 1);
+  const bool port =
+      !path.empty() && std::all_of(path.begin(), path.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !path.empty() && !port && (path.find('/') != std::string_view::npos || path.ends_with(".git"));
+}
+
 bool test_email(std::string_view text, Span& span, PassContext& pass) {
-  return !is_address_userinfo(text, span.start, pass.address_runs);
+  return !is_address_userinfo(text, span.start, pass.address_runs) && !is_copy_remote_user(text, span);
 }
 
 std::string mask_email(std::string_view text, Span span) {

@@ -404,6 +404,28 @@ bool in_row_of_numbers(std::string_view text, Span span) {
   return before || after;
 }
 
+// Two capitals a blank before and after the candidate: the country codes
+// of a postal item's number written in groups ("LB 1209 38474 CN").
+bool between_letter_codes(std::string_view text, Span span) {
+  auto capital = [&](size_t i) { return text[i] >= 'A' && text[i] <= 'Z'; };
+  auto letter = [&](size_t i) { return is_code_letter(static_cast<unsigned char>(text[i])); };
+  const bool before = span.start >= 3 && text[span.start - 1] == ' ' && capital(span.start - 2) &&
+                      capital(span.start - 3) && (span.start == 3 || !letter(span.start - 4));
+  const bool after = span.end + 3 <= text.size() && text[span.end] == ' ' && capital(span.end + 1) &&
+                     capital(span.end + 2) && (span.end + 3 == text.size() || !letter(span.end + 3));
+  return before && after;
+}
+
+// A web server's access log writes the response's status and size after
+// the quoted request: "GET /a HTTP/1.1" 200 2326.
+bool is_status_and_size(const Groups& g, std::string_view text, Span span) {
+  constexpr size_t kStatusDigits = 3;
+  if (g.runs.size() < 2 || g.runs[0] != kStatusDigits || span.start < 2 || text[span.start - 1] != ' ' ||
+      text[span.start - 2] != '"')
+    return false;
+  return g.digits.front() >= '1' && g.digits.front() <= '5';
+}
+
 // The digits after the international prefix (a plus sign, or 00 where a
 // number is written without one), without a trunk 0 written in
 // parentheses (+44 (0)20 7946 0958); nothing for a number written in its
@@ -521,7 +543,9 @@ bool has_other_shape(const Groups& g, std::string_view text, Span span) {
   if (g.loose || holds_date(g) || touches_time(text, span) || touches_letter(text, span)) return true;
   if (in_row_of_numbers(text, span)) return true;
   if (holds_compact_date(g) || is_year_range(g) || is_iso6709_position(g, text, span)) return true;
-  if (is_zip_plus_four(g, text, span)) return true;
+  if (is_zip_plus_four(g, text, span) || between_letter_codes(text, span) ||
+      is_status_and_size(g, text, span))
+    return true;
   // After the international prefix 00 comes a country code, never 0: runs
   // of zeros lead octal and hexadecimal constants (00004000).
   if (g.digits.starts_with(kOctalLead)) return true;

@@ -203,6 +203,16 @@ constexpr NamingWord kNamingWords[] = {
     {"postal", Names::identifier, false},
     {"postleitzahl", Names::identifier, false},
     {"plz", Names::identifier, true},
+    {"postcode", Names::identifier, false},
+    {"cep", Names::identifier, true},
+    {"c\u00f3digo postal", Names::identifier, false},
+    {"codigo postal", Names::identifier, false},
+    {"code postal", Names::identifier, false},
+    {"\u0438\u043d\u0434\u0435\u043a\u0441", Names::identifier, false},  // индекс
+    {"\u3012", Names::identifier, false},                                // 〒, Japan's postal mark
+    {"\u90f5\u4fbf", Names::identifier, false},                          // 郵便
+    {"\u90ae\u7f16", Names::identifier, false},                          // 邮编
+    {"\uc6b0\ud3b8", Names::identifier, false},                          // 우편
     {"sendung", Names::identifier, false},
     {"parcel", Names::identifier, false},
     {"paket", Names::identifier, false},

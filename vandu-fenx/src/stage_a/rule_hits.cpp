@@ -7,7 +7,9 @@
 
 #include "stage_a/patterns.h"
 #include "stage_a/rule_hits_code.h"
+#include "stage_a/rule_hits_diagnostics.h"
 #include "stage_a/rule_hits_logs.h"
+#include "stage_a/rule_hits_statements.h"
 #include "stage_a/scanned_search.h"
 #include "stage_a/secrets.h"
 #include "stage_a/text_scan.h"
@@ -29,6 +31,10 @@ constexpr float kOtpContextScore = 0.9f;
 constexpr float kOtpBareScore = 0.65f;
 constexpr float kLogLevelScore = 0.6f;
 constexpr float kStackTraceScore = 0.55f;
+// A compiler's or linter's report names each finding's level, as a leveled
+// log line does.
+constexpr float kBuildReportScore = 0.6f;
+constexpr std::string_view kBuildReportNote = "format:build_report";
 constexpr float kTimestampLinesScore = 0.5f;
 constexpr float kDenseCodeScore = 0.6f;
 constexpr float kLightCodeScore = 0.5f;
@@ -57,6 +63,8 @@ std::optional<Signal> tracking_vote(const TextScan& scan) {
       return make_signal("tracking_number", kUspsScore, Stage::a_text, "rule:usps_tracking");
     case ParcelEvidence::postal_item:
       return make_signal("tracking_number", kPostalItemScore, Stage::a_text, "rule:postal_item_tracking");
+    case ParcelEvidence::carrier:
+      return make_signal("tracking_number", kPostalItemScore, Stage::a_text, "rule:carrier_tracking");
     case ParcelEvidence::named:
       return make_signal("tracking_number", kTrackingContextScore, Stage::a_text, "rule:tracking_context");
     case ParcelEvidence::none:
@@ -106,6 +114,8 @@ std::optional<Signal> log_vote(const TextScan& scan, float w) {
   const bool stamped_otherwise = 2 * other.stamped >= other.lines;
   if (is_json_log(t.text(), scan.json_records()) || (stamped_otherwise && (other.leveled || level())))
     return make_signal("log_line", kLogLevelScore * w, Stage::a_text, "format:log_timestamps");
+  if (is_build_report(t.text()) || is_tool_messages(t.text()))
+    return make_signal("log_line", kBuildReportScore * w, Stage::a_text, kBuildReportNote);
   if (scan.matches(PatternName::STACK_TRACE, t) || other.stack_trace) {
     return make_signal("log_line", kStackTraceScore * w, Stage::a_text, "format:stack_trace");
   }
@@ -130,6 +140,10 @@ std::optional<Signal> code_vote(unsigned score, float w, const std::optional<Str
   if (score == kLightCode && (!format || format->name != "json")) {
     return make_signal("code", kLightCodeScore * w, Stage::a_text, "format:code_density");
   }
+  // Statements of the languages that write few keywords, where the text
+  // holds no data (an INI or TOML file assigns values too).
+  if (!format && is_statement_lines(t))
+    return make_signal("code", kSyntaxCodeScore * w, Stage::a_text, "format:code_syntax");
   return std::nullopt;
 }
 
@@ -155,18 +169,25 @@ std::vector<Signal> rule_hits(const TextScan& scan, float weight) {
   };
   const bool link = has_kind("url");
   if (link) add(make_signal("url", kUrlScore * std::max(weight, kUrlMinWeight), Stage::a_text, "rule:url"));
-  // A link is a link: a parcel number or a code in its path or query does
-  // not make it a parcel number or a code.
-  if (!link) {
+  const std::optional<StructuredFormat>& format = scan.structured();
+  // Log records written as JSON are the log's, not data.
+  const bool data = format && !(format->name == "json" && is_json_log(scan.trimmed(), scan.json_records()));
+  std::optional<Signal> log = log_vote(scan, weight);
+  // A build's report quotes the program's lines; it is the build's log.
+  const bool report = log && log->note == kBuildReportNote;
+  std::optional<Signal> code =
+      report ? std::nullopt : code_vote(scan.code_score(), weight, format, scan.trimmed());
+  // A whole is what it is, whatever values it holds: a parcel number or a
+  // code in a link's path or query, in a table's column, in a log record or
+  // in a program's string does not make the text a parcel notice or a code
+  // message.
+  if (!link && !data && !log && !code) {
     if (has_kind("tracking")) add(tracking_vote(scan));
     if (has_kind("otp")) add(otp_vote(scan, weight));
   }
-  const std::optional<StructuredFormat>& format = scan.structured();
-  // Log records written as JSON are the log's, not data.
-  if (format && !(format->name == "json" && is_json_log(scan.trimmed(), scan.json_records())))
-    add(make_signal("structured_data", format->score * weight, Stage::a_text, format->reason));
-  add(log_vote(scan, weight));
-  add(code_vote(scan.code_score(), weight, format, scan.trimmed()));
+  if (data) add(make_signal("structured_data", format->score * weight, Stage::a_text, format->reason));
+  add(std::move(log));
+  add(std::move(code));
   if (scan.markdown())
     add(make_signal("note_prose", kMarkdownScore * weight, Stage::a_text, "format:markdown"));
   return votes;

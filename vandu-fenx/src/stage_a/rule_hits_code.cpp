@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "stage_a/rule_hits_commands.h"
+#include "stage_a/trim.h"
 #include "stage_a/value_kinds.h"
 #include "stage_a/value_kinds_words.h"
 
@@ -137,18 +139,36 @@ bool has_line_with_tab(std::string_view t) {
   return false;
 }
 
-// A makefile: a rule ("target: prerequisites") whose recipe lines begin
-// with a tab, in a text that writes make's own syntax.
-bool is_makefile(std::string_view t) {
-  // Recipes begin with a tab: a text without one is looked at no further.
-  if (!has_line_with_tab(t) || !has_make_syntax(t)) return false;
-  bool after_rule = false;
+// The recipe lines of a makefile (those that begin with a tab), without
+// their tabs, one a line.
+std::string recipes_of(std::string_view t) {
+  std::string recipes;
   for (size_t start = 0; start < t.size();) {
     const size_t feed = std::min(t.find('\n', start), t.size());
     const std::string_view line = t.substr(start, feed - start);
     start = feed + 1;
     if (!line.empty() && line.front() == '\t') {
-      if (after_rule) return true;
+      recipes.append(line.substr(1));
+      recipes.push_back('\n');
+    }
+  }
+  return recipes;
+}
+
+// A makefile: a rule ("target: prerequisites") whose recipe lines begin
+// with a tab, in a text that writes make's own syntax or whose recipes are
+// command lines ("build:\n\tgo build ./...\ntest:\n\tgo test ./...").
+bool is_makefile(std::string_view t) {
+  // Recipes begin with a tab: a text without one is looked at no further.
+  if (!has_line_with_tab(t)) return false;
+  bool after_rule = false;
+  bool has_rule = false;
+  for (size_t start = 0; start < t.size() && !has_rule;) {
+    const size_t feed = std::min(t.find('\n', start), t.size());
+    const std::string_view line = t.substr(start, feed - start);
+    start = feed + 1;
+    if (!line.empty() && line.front() == '\t') {
+      has_rule = after_rule;
       continue;
     }
     // Targets are files and names of tasks, not labels in capitals.
@@ -158,7 +178,7 @@ bool is_makefile(std::string_view t) {
                  (colon + 1 >= line.size() || (line[colon + 1] != '=' && line[colon + 1] != ':')) &&
                  line.front() != ' ' && line.front() != '#';
   }
-  return false;
+  return has_rule && (has_make_syntax(t) || is_command_lines(trim_text(recipes_of(t))));
 }
 
 // A style sheet: rule sets in braces holding two declarations or more
@@ -192,11 +212,159 @@ bool is_style_sheet(std::string_view t) {
   return false;
 }
 
+// The commands of CMake's language that only its scripts write.
+constexpr std::string_view kCMakeCommands[] = {
+    "cmake_minimum_required",
+    "project",
+    "add_executable",
+    "add_library",
+    "target_link_libraries",
+    "find_package",
+    "add_subdirectory",
+    "include_directories",
+    "target_include_directories",
+    "target_compile_options",
+    "target_compile_definitions",
+    "target_sources",
+    "set_target_properties",
+    "add_custom_command",
+    "add_custom_target",
+    "add_test",
+    "enable_testing",
+    "install",
+    "configure_file",
+    "add_compile_options",
+    "add_definitions",
+    "link_directories",
+    "find_library",
+    "cmake_parse_arguments",
+    "include",
+    "option",
+    "set",
+    "message",
+    "list",
+    "string",
+    "file",
+    "foreach",
+    "endforeach",
+    "if",
+    "endif",
+    "else",
+    "elseif",
+    "function",
+    "endfunction",
+    "macro",
+    "endmacro",
+};
+// The first five: a script with one of them is CMake's, not a program's
+// calls of functions that share a name with the others.
+constexpr size_t kCMakeOwnCommands = 5;
+
+// A CMake script: every line that is not blank or a comment calls one of
+// its commands, named in lower or in upper case ("add_executable(demo
+// main.cpp)", continued on the next lines until its parenthesis closes),
+// two calls at least, and one of them is CMake's own.
+bool is_cmake_script(std::string_view t) {
+  constexpr size_t kMinCalls = 2;
+  bool own = false;
+  size_t calls = 0;
+  int depth = 0;
+  for (size_t start = 0; start < t.size();) {
+    const size_t feed = std::min(t.find('\n', start), t.size());
+    std::string_view line = t.substr(start, feed - start);
+    start = feed + 1;
+    const size_t indent = line.find_first_not_of(" \t");
+    line = indent == std::string_view::npos ? std::string_view{} : line.substr(indent);
+    if (depth == 0 && !line.empty() && line.front() != '#') {
+      size_t name_end = 0;
+      while (name_end < line.size() && (is_word_byte(line[name_end]))) ++name_end;
+      const std::string_view name = line.substr(0, name_end);
+      const std::string folded = fold_case(name);
+      const bool one_case = name == folded || std::none_of(name.begin(), name.end(),
+                                                           [](char c) { return c >= 'a' && c <= 'z'; });
+      const size_t paren = line.find_first_not_of(' ', name_end);
+      const auto row = std::find(std::begin(kCMakeCommands), std::end(kCMakeCommands), folded);
+      if (!one_case || row == std::end(kCMakeCommands) || paren == std::string_view::npos ||
+          line[paren] != '(')
+        return false;
+      own = own || row < std::begin(kCMakeCommands) + kCMakeOwnCommands;
+      ++calls;
+    }
+    for (char c : line) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    if (depth < 0) return false;
+    // A call ends its line: nothing but a comment follows its parenthesis.
+    if (depth == 0 && !line.empty() && line.front() != '#') {
+      const std::string_view code = line.substr(0, std::min(line.find('#'), line.size()));
+      const size_t last = code.find_last_not_of(" \t\r");
+      if (last == std::string_view::npos || code[last] != ')') return false;
+    }
+  }
+  return own && calls >= kMinCalls && depth == 0;
+}
+
+// Visual Basic's blocks and the words that open them.
+constexpr std::string_view kBasicBlocks[] = {"Sub",       "Function", "Module",    "Class",
+                                             "Structure", "Property", "Namespace", "Enum"};
+constexpr std::string_view kBasicAccess[] = {"Public", "Private", "Friend", "Protected", "Shared", "Static"};
+// The words that begin Visual Basic's statements and declarations.
+constexpr std::string_view kBasicStatements[] = {
+    "Dim ",         "ReDim ",     "Const ",    "Set ",        "If ",       "For ",      "While ",  "Do",
+    "Select Case ", "Return",     "Call ",     "Sub ",        "Function ", "Property ", "Public ", "Private ",
+    "Friend ",      "Protected ", "Inherits ", "Implements ", "End ",      "Next",      "Exit "};
+
+// Visual Basic (VBA macros, VBScript, VB.NET): the first line opens a block
+// ("Sub HighlightNegatives()", "Public Module Program", "Private Function
+// Area(r As Double) As Double") and the last line closes it ("End Sub").
+// Names are capitalised, a procedure's parameters follow its name at once,
+// and the other blocks hold one of the language's statements.
+bool is_basic_program(std::string_view t) {
+  const std::string_view head = t.substr(0, std::min(t.find('\n'), t.size()));
+  size_t at = 0;
+  for (bool access = true; access;) {
+    access = false;
+    for (std::string_view word : kBasicAccess) {
+      if (head.substr(at).starts_with(word) && head.substr(at + word.size()).starts_with(" ")) {
+        at += word.size() + 1;
+        access = true;
+      }
+    }
+  }
+  const auto block =
+      std::find_if(std::begin(kBasicBlocks), std::end(kBasicBlocks), [&](std::string_view word) {
+        return head.substr(at).starts_with(word) && head.substr(at + word.size()).starts_with(" ");
+      });
+  if (block == std::end(kBasicBlocks)) return false;
+  const size_t name = at + block->size() + 1;
+  size_t name_end = name;
+  while (name_end < head.size() && is_word_byte(head[name_end])) ++name_end;
+  if (name_end == name || !(head[name] >= 'A' && head[name] <= 'Z')) return false;
+  // Procedures declare their parameters; the other blocks name themselves.
+  const bool procedure = *block == "Sub" || *block == "Function" || *block == "Property";
+  if (procedure ? name_end >= head.size() || head[name_end] != '(' : name_end != trim_text(head).size())
+    return false;
+  const size_t last_feed = t.rfind('\n');
+  if (last_feed == std::string_view::npos) return false;
+  const std::string_view last = trim_text(t.substr(last_feed + 1));
+  if (!last.starts_with("End ") || last.substr(4) != *block) return false;
+  if (procedure) return true;
+  const std::string_view body = t.substr(head.size(), last_feed - head.size());
+  for (size_t start = 0; start < body.size();) {
+    const size_t feed = std::min(body.find('\n', start), body.size());
+    const std::string_view line = trim_text(body.substr(start, feed - start));
+    start = feed + 1;
+    if (std::any_of(std::begin(kBasicStatements), std::end(kBasicStatements),
+                    [&](std::string_view word) { return line.starts_with(word); }))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool is_code_by_syntax(std::string_view t) {
   if (t.empty()) return false;
-  return is_sql_statement(t) || is_dockerfile(t) || is_makefile(t) || is_style_sheet(t);
+  return is_sql_statement(t) || is_dockerfile(t) || is_makefile(t) || is_style_sheet(t) ||
+         is_command_lines(t) || is_cmake_script(t) || is_basic_program(t);
 }
 
 }  // namespace fenx

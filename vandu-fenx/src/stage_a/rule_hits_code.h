@@ -1,8 +1,8 @@
 #pragma once
 // Code that the code score cannot see, because its languages write few of
 // the keywords, operators and line ends it counts: SQL statements,
-// Dockerfiles, makefiles and style sheets, each by the syntax that only it
-// has.
+// Dockerfiles, makefiles, style sheets, command lines, CMake scripts and
+// Visual Basic procedures, each by the syntax that only it has.
 #include <string_view>
 
 namespace fenx {

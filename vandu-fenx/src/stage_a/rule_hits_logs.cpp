@@ -302,7 +302,14 @@ bool is_frame_line(std::string_view line) {
       const std::string_view token = place.substr(0, token_end);
       const bool named = std::any_of(token.begin(), token.end(), is_letter) &&
                          token.find_first_of("./\\<$:") != std::string_view::npos;
-      return named && (contains(place, "(") || has_line_number(token));
+      // "at App (App.jsx:12:15)": a plain function's name, and its file
+      // with the line in the parentheses.
+      const size_t open = place.find('(');
+      const std::string_view located =
+          open == std::string_view::npos ? std::string_view{} : place.substr(open);
+      const bool in_file = std::any_of(token.begin(), token.end(), is_letter) && has_line_number(located) &&
+                           located.find_first_of("./\\") != std::string_view::npos;
+      return (named && (contains(place, "(") || has_line_number(token))) || in_file;
     }
     case 'F':
       // Python: File "/app/main.py", line 12, in <module>

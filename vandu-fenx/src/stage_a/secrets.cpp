@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "stage_a/identifier_shapes.h"
 #include "stage_a/patterns.h"
 #include "stage_a/secrets_context.h"
 #include "stage_a/secrets_grammar.h"
@@ -213,8 +214,9 @@ bool is_whole_text_token(const TextScan& scan) {
   if (!scan.matches(PatternName::TOKEN_SHAPE, scan.trimmed_subject())) return false;
   if (!has_ascii_digit_and_letter(u) || is_sample_token(u)) return false;
   // A web address without its scheme, a file name, a version, a digest or
-  // the name of a resource.
-  if (is_wordy(u) || is_hex_digest(u) || names_a_resource(u)) return false;
+  // the name of a resource; a wallet's address, a content identifier or an
+  // id in its published form.
+  if (is_wordy(u) || is_hex_digest(u) || names_a_resource(u) || is_public_identifier(u)) return false;
   if (!(byte_entropy(u) > kTokenMinEntropy)) return false;
   for (PatternName excluded :
        {PatternName::UUID, PatternName::ETH_ADDRESS, PatternName::BTC_ADDRESS, PatternName::UPS_TRACKING}) {

@@ -71,6 +71,15 @@ bool has_email_address(const TextScan& scan, const RegexSubject& subject) {
   return found;
 }
 
+bool starts_caseless(std::string_view text, std::string_view lower_prefix) {
+  if (text.size() < lower_prefix.size()) return false;
+  for (size_t i = 0; i < lower_prefix.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != lower_prefix[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void push_unique(std::string_view tag, std::vector<std::string>& tags) {
@@ -90,11 +99,15 @@ std::vector<std::string> text_tags(const TextScan& scan, const std::vector<Entit
       scanned_matches(scan, PatternName::TODO_LINE, t)) {
     tags.emplace_back("todo");
   }
+  // A link that is the whole text (its value kind) holds its at sign as a
+  // part of itself (a user, a remote's "git@host:"), unless it is a mail link.
+  const bool one_link =
+      std::find(tags.begin(), tags.end(), "url") != tags.end() && !starts_caseless(t.text(), "mailto:");
   if (scan.matches(PatternName::URL_WEB, t)) push_unique("url", tags);
   // The blanks that replace addresses add no at sign, so the text's census
   // still gates the e-mail search, and where it is closed the text is not
   // copied without its addresses at all.
-  if (scan.may_match(named_pattern_gate(PatternName::EMAIL_ANY), t)) {
+  if (!one_link && scan.may_match(named_pattern_gate(PatternName::EMAIL_ANY), t)) {
     std::optional<std::string> u = without_addresses(scan);
     if (has_email_address(scan, u ? scan.subject(*u) : t)) push_unique("email", tags);
   }

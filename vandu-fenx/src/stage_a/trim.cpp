@@ -9,6 +9,9 @@ namespace fenx {
 namespace {
 constexpr char32_t kNotAScalar = 0xFFFFFFFF;
 constexpr size_t kMaxSequence = 4;
+
+// What a text's ends may hold that is not its content.
+bool is_edge_filler(char32_t c) { return is_unicode_space(c) || is_invisible_format(c); }
 }  // namespace
 
 size_t decode_utf8_at(std::string_view text, size_t i, char32_t& out) {
@@ -44,7 +47,7 @@ std::string_view trim_text(std::string_view text) {
   while (start < text.size()) {
     char32_t c;
     size_t n = decode_utf8_at(text, start, c);
-    if (c == kNotAScalar || !is_unicode_space(c)) break;
+    if (c == kNotAScalar || !is_edge_filler(c)) break;
     start += n;
   }
   size_t end = text.size();
@@ -56,7 +59,7 @@ std::string_view trim_text(std::string_view text) {
       --back;
     char32_t c;
     size_t n = decode_utf8_at(text, back, c);
-    if (c == kNotAScalar || back + n != end || !is_unicode_space(c)) break;
+    if (c == kNotAScalar || back + n != end || !is_edge_filler(c)) break;
     end = back;
   }
   return text.substr(start, end - start);

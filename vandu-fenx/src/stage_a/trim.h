@@ -1,7 +1,10 @@
 #pragma once
-// Trimming for the detectors: Unicode white space removed at both ends.
-// Only the characters at the two ends are decoded, so a long text costs
-// nothing; bytes that are not valid UTF-8 stop the trimming where they stand.
+// Trimming for the detectors: Unicode white space, and the invisible format
+// characters that copying leaves beside it (a byte-order mark, zero-width
+// spaces and joiners, direction marks), removed at both ends: a link, a code
+// or a document is the same with them. Only the characters at the two ends
+// are decoded, so a long text costs nothing; bytes that are not valid UTF-8
+// stop the trimming where they stand.
 #include <cstddef>
 #include <string_view>
 

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "stage_a/identifier_shapes.h"
 #include "stage_a/json_text.h"
 #include "stage_a/patterns.h"
 #include "stage_a/personal_data.h"
@@ -136,9 +137,11 @@ bool is_credit_card(const TextScan& scan) {
 }
 
 // The phone-or-ip test: a number that reads as a phone but is a date, an
-// address or an ISBN is not a phone; nor is one that the phone detector of
-// personal data would not take as a whole (a parcel or order number, a
-// size, a lottery draw, a number no numbering plan issues).
+// address, an ISBN or a payment card's number (a fifteen-digit Amex number
+// is as long as the longest phone number) is not a phone; nor is one that
+// the phone detector of personal data would not take as a whole (a parcel
+// or order number, a size, a lottery draw, a number no numbering plan
+// issues).
 std::optional<std::string_view> phone_or_ip(const TextScan& scan) {
   std::string_view t = scan.trimmed();
   const RegexSubject& subject = scan.trimmed_subject();
@@ -148,7 +151,7 @@ std::optional<std::string_view> phone_or_ip(const TextScan& scan) {
   size_t digits = ascii_digit_count(t);
   if (digits < kPhoneMinDigits || digits > kPhoneMaxDigits) return std::nullopt;
   if (scan.matches(PatternName::DATE_WHOLE, subject)) return std::nullopt;
-  if (isbn_valid(t)) return std::nullopt;
+  if (isbn_valid(t) || is_credit_card(scan)) return std::nullopt;
   if (!is_phone_number_at(t, Span{0, t.size()})) return std::nullopt;
   return "phone";
 }
@@ -178,10 +181,16 @@ bool is_word_byte(char c) {
 constexpr size_t kSentenceMinWords = 4;
 constexpr size_t kAlignedColumnBlanks = 2;
 
-CsvLine csv_line(std::string_view line) {
+CsvLine csv_line(std::string_view line, char separator = ',') {
   CsvLine out;
   std::string_view trimmed = trim_text(line);
   if (!trimmed.empty() && (trimmed.front() == '[' || trimmed.front() == '{' || trimmed.front() == '(')) {
+    out.record = false;
+    return out;
+  }
+  // A statement ends with a semicolon; a record does not end with its
+  // separator.
+  if (separator == ';' && !trimmed.empty() && trimmed.back() == ';') {
     out.record = false;
     return out;
   }
@@ -211,7 +220,7 @@ CsvLine csv_line(std::string_view line) {
       continue;
     }
     if (quoted) continue;
-    if (c == ',') {
+    if (c == separator) {
       ++out.separators;
       if (next != ' ') out.spaced = false;
       if (next == ' ') out.tight = false;
@@ -278,12 +287,66 @@ bool is_ragged_table(const std::vector<std::string_view>& lines, const CsvLine& 
   return digits;
 }
 
+// Tables exported where a comma is the decimal mark separate their cells
+// with semicolons; there a comma is a part of a value ("-45,90"). Every
+// line holds as many semicolons as the first, which holds at least two
+// (two clauses of prose hold one), and its first cell is not empty. (Tab
+// separated cells are what copying a table from a page or a sheet gives:
+// they are left to the text's reading as a whole.)
+bool is_semicolon_table(const std::vector<std::string_view>& lines) {
+  constexpr char kSeparator = ';';
+  constexpr size_t kMinSeparators = 2;
+  const CsvLine first = csv_line(lines[0], kSeparator);
+  if (!first.record || first.separators < kMinSeparators || trim_text(lines[0]).front() == kSeparator)
+    return false;
+  // Clauses that a semicolon and a blank join, with no number among them
+  // or a phrase in each, are prose, as such lists of commas are.
+  bool spaced = first.spaced;
+  bool digits = first.digits;
+  bool phrases = !first.single_words;
+  const bool table = std::all_of(lines.begin() + 1, lines.end(), [&](std::string_view line) {
+    const CsvLine read = csv_line(line, kSeparator);
+    spaced = spaced && read.spaced;
+    digits = digits || read.digits;
+    phrases = phrases && !read.single_words;
+    return read.record && read.separators == first.separators;
+  });
+  return table && !(spaced && (!digits || phrases));
+}
+
+// A table exported by a program with tabs between its cells: its header
+// names the fields as programs name them ("id", "unit_price", "qty"),
+// and every line holds as many tabs as the header. (Copied from a page or
+// a document, a table's header is written for readers, "Country",
+// "Area (km²)", and is read as the page's text.)
+bool is_tab_export(const std::vector<std::string_view>& lines) {
+  auto is_field_name = [](std::string_view cell) {
+    return !cell.empty() && std::all_of(cell.begin(), cell.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
+    });
+  };
+  const std::string_view header = trim_text(lines[0]);
+  const size_t tabs = static_cast<size_t>(std::count(header.begin(), header.end(), '\t'));
+  if (tabs == 0) return false;
+  for (size_t start = 0; start <= header.size();) {
+    const size_t tab = std::min(header.find('\t', start), header.size());
+    if (!is_field_name(header.substr(start, tab - start))) return false;
+    start = tab + 1;
+  }
+  // Tabs at a line's ends are white space around it, as everywhere.
+  return std::all_of(lines.begin() + 1, lines.end(), [&](std::string_view line) {
+    const std::string_view cells = trim_text(line);
+    return static_cast<size_t>(std::count(cells.begin(), cells.end(), '\t')) == tabs;
+  });
+}
+
 // A table of at least two records with the same number of separators. Two
 // lines of two fields are as often two short sentences ("ok, see you then"):
 // there every field must be a single word or number.
 bool is_csv(std::string_view t) {
   std::vector<std::string_view> lines = text_lines(t, kCsvLinesExamined);
   if (lines.size() < 2) return false;
+  if (is_semicolon_table(lines) || is_tab_export(lines)) return true;
   const CsvLine first = csv_line(lines[0]);
   if (!first.record || first.separators == 0) return false;
   const bool smallest_table = first.separators == 1 && lines.size() < kCsvLinesOfTwoFieldsWithWords;
@@ -312,10 +375,12 @@ bool is_csv(std::string_view t) {
 // YAML indents with blanks only, and its lines do not end as statements and
 // rule sets do: a line that begins with a tab (a makefile's recipe), one
 // that ends with ";" or "{", or a lone "}" (style sheets, code) rules it out.
+// A line of white space only is blank, whatever white space it holds.
 bool has_non_yaml_line(std::string_view t) {
   return any_text_line(t, [](std::string_view line) {
-    if (!line.empty() && line.front() == '\t') return true;
     std::string_view trimmed = trim_text(line);
+    if (trimmed.empty()) return false;
+    if (line.front() == '\t') return true;
     return trimmed == "}" || trimmed.ends_with(';') || trimmed.ends_with('{');
   });
 }
@@ -489,9 +554,16 @@ bool is_html_markup(std::string_view t) {
 
 namespace {
 
-// Whether some line begins with four blanks or a tab.
+// Whether some line begins with four blanks or a tab and holds something
+// after them: a line of white space only (an editor's indent left on an
+// empty line) is a blank line, not an indented one.
 bool has_indented_line(std::string_view t) {
-  auto indented_at = [&](size_t i) { return t.substr(i, 4) == "    " || t.substr(i, 1) == "\t"; };
+  auto indented_at = [&](size_t i) {
+    if (t.substr(i, 4) != "    " && t.substr(i, 1) != "\t") return false;
+    size_t j = i;
+    while (j < t.size() && (t[j] == ' ' || t[j] == '\t' || t[j] == '\r')) ++j;
+    return j < t.size() && t[j] != '\n';
+  };
   if (indented_at(0)) return true;
   size_t feed = 0;
 #ifdef __SSE2__
@@ -519,6 +591,45 @@ bool has_indented_line(std::string_view t) {
     if (feed + 1 < t.size() && indented_at(feed + 1)) return true;
   }
   return false;
+}
+
+// A file of settings without sections: a .env file's "APP_ENV=production"
+// lines, or Java properties' "java.util.logging.FileHandler.count = 1",
+// with comments after "#" or "!". Every other line sets a key: all keys are
+// an environment's (capitals, no blank around the sign), or most are
+// dotted names. A program's assignments call functions, end with
+// semicolons, or set members of its own object ("self.name = name").
+bool is_settings_lines(std::string_view t) {
+  constexpr size_t kLinesExamined = 20;
+  constexpr size_t kMinSettings = 2;
+  // The first line sets a key or is a comment: most texts end here.
+  const std::string_view first_line = t.substr(0, std::min(t.find('\n'), t.size()));
+  if (first_line.find('=') == std::string_view::npos && first_line.front() != '#' &&
+      first_line.front() != '!')
+    return false;
+  size_t settings = 0;
+  size_t environment = 0;
+  size_t dotted = 0;
+  for (std::string_view line : text_lines(t, kLinesExamined)) {
+    const std::string_view trimmed = trim_text(line);
+    if (trimmed.empty() || trimmed.front() == '#' || trimmed.front() == '!') continue;
+    const size_t equals = trimmed.find('=');
+    if (equals == std::string_view::npos || equals == 0 || trimmed.back() == ';') return false;
+    const std::string_view key = trim_text(trimmed.substr(0, equals));
+    const std::string_view value = trimmed.substr(equals + 1);
+    const bool key_chars = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+      return is_word_byte(c) || c == '.' || c == '-';
+    });
+    if (!key_chars || key.starts_with("self.") || key.starts_with("this.")) return false;
+    for (size_t open = value.find('('); open != std::string_view::npos; open = value.find('(', open + 1))
+      if (open > 0 && is_word_byte(value[open - 1])) return false;
+    ++settings;
+    const bool capitals = std::none_of(key.begin(), key.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+                          std::any_of(key.begin(), key.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (capitals && key.size() == equals && !value.starts_with(" ")) ++environment;
+    if (key.find('.') != std::string_view::npos) ++dotted;
+  }
+  return settings >= kMinSettings && (environment == settings || 2 * dotted >= settings);
 }
 
 unsigned code_score_of(const TextScan& scan) {
@@ -567,6 +678,8 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
     }
   }
 
+  if (is_settings_lines(t)) return kIni;
+
   if (scan.code_score() <= kYamlMaxCodeScore || reads_as_yaml_throughout(t)) {
     size_t key_lines = scanned_count(scan, PatternName::YAML_KEY_LINE, subject);
     if (key_lines >= kYamlMinKeyLines && 2 * key_lines >= line_count(t) &&
@@ -581,6 +694,8 @@ std::optional<StructuredFormat> structured_format_of(const TextScan& scan) {
 }  // namespace
 
 bool is_csv_table(std::string_view trimmed) { return is_csv(trimmed); }
+
+bool is_settings_file(std::string_view trimmed) { return !trimmed.empty() && is_settings_lines(trimmed); }
 
 bool is_yaml_ruled_out(std::string_view trimmed) {
   return has_non_yaml_line(trimmed) || is_flat_capitalized_fields(trimmed);
@@ -676,6 +791,7 @@ ParcelEvidence parcel_evidence(const TextScan& scan) {
   if (numbers.grouped_ups) return ParcelEvidence::ups;
   if (scan.matches(PatternName::USPS_TRACKING, t)) return ParcelEvidence::usps;
   if (numbers.postal_item) return ParcelEvidence::postal_item;
+  if (numbers.carrier) return ParcelEvidence::carrier;
   if (numbers.named || scan.matches(PatternName::TRACKING_CONTEXT, t)) return ParcelEvidence::named;
   return ParcelEvidence::none;
 }
@@ -741,7 +857,8 @@ std::vector<std::string> value_kinds(const TextScan& scan) {
   if (matches(PatternName::VERSION)) add("version");
   if (matches(PatternName::DATE_WHOLE)) add("date");
   if (is_geo_pair(scan)) add("geo");
-  if (matches(PatternName::ETH_ADDRESS) || matches(PatternName::BTC_ADDRESS)) add("crypto");
+  if (matches(PatternName::ETH_ADDRESS) || matches(PatternName::BTC_ADDRESS) || is_wallet_address(t))
+    add("crypto");
   if (iban_valid(t)) add("iban");
   if (parcel_evidence(scan) != ParcelEvidence::none) add("tracking");
   if (code_evidence(scan) != CodeEvidence::none) add("otp");

@@ -51,8 +51,12 @@ bool is_page_markup(std::string_view trimmed);
 bool reads_as_yaml_throughout(std::string_view trimmed);
 // The CSV step of structured_format: at least two lines read as records
 // (commas outside double quotes, no code, labels or sentences) with the
-// same number of separators.
+// same number of separators; or a table of semicolon-separated cells, or
+// a program's export with tabs between cells and field names for a header.
 bool is_csv_table(std::string_view trimmed);
+// The settings step of structured_format, before YAML: a .env file or Java
+// properties, key=value lines without sections (read as INI).
+bool is_settings_file(std::string_view trimmed);
 // The text is no YAML whatever its key lines: it indents with a tab, has a
 // line ending as a statement or rule set does, or is a flat list of
 // capitalized labels (a form, a note, mail headers).
@@ -75,7 +79,7 @@ std::optional<std::string_view> code_language(const TextScan& scan, bool judged_
 // The whole text is one link (see value_kinds_links.h).
 bool is_link(const TextScan& scan);
 // What makes a text hold a parcel number, by the strongest evidence.
-enum class ParcelEvidence { none, ups, usps, postal_item, named };
+enum class ParcelEvidence { none, ups, usps, postal_item, carrier, named };
 ParcelEvidence parcel_evidence(const TextScan& scan);
 // What makes a text give a one-time code: a code named as one (in any of
 // many languages, never another thing's code such as a ZIP code), or a

@@ -73,6 +73,13 @@ constexpr std::string_view kOtherCodeStems[] = {
     "customs",
     "zoll",
     "ref",
+    // parcels
+    "track",
+    "parcel",
+    "shipment",
+    "sendung",
+    "paket",
+    "suivi",
     // offers
     "promo",
     "rabatt",
@@ -174,9 +181,14 @@ constexpr std::string_view kCodeWords[] = {
     "승인번호",
 };
 constexpr size_t kLongestCodeWord = longest_word(kCodeWords);
-// How far after its name a code may stand, and before it.
+// How far after its name a code may stand, and before it; and how far
+// after it when the sentence ends by giving it ("Your OTP for the payment of
+// INR 1,250.00 at AMAZON is 482913.").
 constexpr size_t kMaxAfterBytes = 60;
 constexpr size_t kMaxBeforeBytes = 40;
+constexpr size_t kMaxGivenAfterBytes = 120;
+// The words that give a code at the end of its sentence, right before it.
+constexpr std::string_view kGivingWords[] = {"is", "ist", "est", "es", "è", "é", "är", "er", "jest", "je"};
 
 // Code words that count only as whole words (ASCII ones found inside too
 // many other words).
@@ -260,9 +272,14 @@ std::vector<std::pair<size_t, size_t>> code_word_spans(std::string_view folded, 
   return spans;
 }
 
+// The word next to a code word qualifies it only in the same phrase: blanks
+// or a hyphen between them ("ZIP code", "Promo-Code"), not a comma, a stop
+// or a colon ("Dear customer, OTP for ...").
+bool joins_phrase(char c) { return c == ' ' || c == '\t' || c == '-'; }
+
 std::string_view word_before(std::string_view folded, size_t at) {
   size_t end = at;
-  while (end > 0 && !is_word_byte(folded[end - 1]) && folded[end - 1] != '\n') --end;
+  while (end > 0 && joins_phrase(folded[end - 1])) --end;
   size_t start = end;
   while (start > 0 && is_word_byte(folded[start - 1])) --start;
   return folded.substr(start, end - start);
@@ -270,7 +287,7 @@ std::string_view word_before(std::string_view folded, size_t at) {
 
 std::string_view word_after(std::string_view folded, size_t at) {
   size_t start = at;
-  while (start < folded.size() && !is_word_byte(folded[start]) && folded[start] != '\n') ++start;
+  while (start < folded.size() && joins_phrase(folded[start])) ++start;
   size_t end = start;
   while (end < folded.size() && is_word_byte(folded[end])) ++end;
   return folded.substr(start, end - start);
@@ -302,6 +319,25 @@ bool ends_clause(std::string_view t, size_t end) {
   return !is_word_byte(t[i]) || static_cast<unsigned char>(t[i]) >= 0x80;
 }
 
+// The sentence names its code first and gives it last: the word before the
+// code gives it ("... is 482913."), the code ends the sentence, and no stop
+// stands between the name and the code (a decimal's point is no stop).
+bool is_given_at_sentence_end(std::string_view t, std::string_view gap, const DigitGroup& g) {
+  if (!ends_clause(t, g.end)) return false;
+  for (size_t i = 0; i < gap.size(); ++i) {
+    const char c = gap[i];
+    const bool decimal =
+        (c == '.' || c == ',') && i > 0 && i + 1 < gap.size() && is_digit(gap[i - 1]) && is_digit(gap[i + 1]);
+    if ((c == '.' || c == '!' || c == '?' || c == ';' || c == '\n') && !decimal) return false;
+  }
+  std::string_view before = gap;
+  while (!before.empty() && (before.back() == ' ' || before.back() == ':')) before.remove_suffix(1);
+  size_t word = before.size();
+  while (word > 0 && is_word_byte(before[word - 1])) --word;
+  const std::string last = fold_case(before.substr(word));
+  return std::find(std::begin(kGivingWords), std::end(kGivingWords), last) != std::end(kGivingWords);
+}
+
 // Whether the group is given as the code named at [start, end): it follows
 // the name within a few words ("is", "lautet", "de vérification est") or
 // comes right before it ("482019 is your code", "Use 482-019 to verify").
@@ -319,11 +355,13 @@ bool gives_code(std::string_view t, size_t start, size_t end, const DigitGroup& 
   if (year && (g.start < end || t.substr(end, g.start - end).find(':') == std::string_view::npos))
     return false;
   const size_t max_words = short_code ? kMaxShortCodeWords : kMaxAfterWords;
-  if (g.start >= end && g.start - end <= kMaxAfterBytes) {
+  if (g.start >= end && g.start - end <= kMaxGivenAfterBytes) {
     // The rest of the name's own word ("-code", "codisi") is no gap word.
     size_t from = end;
     while (from < g.start && is_word_byte(t[from])) ++from;
-    return word_count(t.substr(from, g.start - from)) <= max_words;
+    const std::string_view gap = t.substr(from, g.start - from);
+    if (g.start - end <= kMaxAfterBytes && word_count(gap) <= max_words) return true;
+    return !short_code && is_given_at_sentence_end(t, gap, g);
   }
   if (g.end <= start && start - g.end <= kMaxBeforeBytes) {
     size_t to = start;
@@ -352,7 +390,7 @@ bool is_one_time_code_message(std::string_view t) {
   if (std::any_of(groups.begin(), groups.end(), [](const DigitGroup& g) { return g.google; })) return true;
   // The names are looked for only around the codes: as far before a code
   // as a name may stand, and after it, with the name's own length.
-  constexpr size_t kReach = kMaxAfterBytes + kLongestCodeWord;
+  constexpr size_t kReach = kMaxGivenAfterBytes + kLongestCodeWord;
   const std::string folded = fold_case(t);
   for (const DigitGroup& g : groups) {
     const size_t lo = g.start > kReach ? g.start - kReach : 0;

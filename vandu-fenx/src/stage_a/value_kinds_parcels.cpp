@@ -147,6 +147,32 @@ constexpr std::string_view kParcelNumberWords[] = {
     "מספר מעקב",
     "mã vận đơn",
     "เลขพัสดุ",
+    // The item itself, as notices name it before its number ("Your
+    // shipment 1313…", "Ihre Sendung 3318…", "Votre colis 6A12…").
+    "shipment",
+    "parcel",
+    "package",
+    "sendung",
+    "paket",
+    "colis",
+    "envío",
+    "paquete",
+    "encomenda",
+    "pacco",
+    "spedizione",
+    "pakket",
+    "zending",
+    "przesyłka",
+    "paczka",
+    "zásilka",
+    "gönderi",
+    "посылка",
+    "отправление",
+    "посилка",
+    "δέμα",
+    "包裹",
+    "荷物",
+    "택배",
 };
 
 // The longest of the words in bytes, and how far after it the number may
@@ -190,8 +216,20 @@ bool parcel_number_at(std::string_view t, size_t i) {
   return word_ends(t, at) && chars >= kMinChars && chars <= kMaxChars && digits >= kMinDigits;
 }
 
+// Words between a parcel's word and a number that make it another thing's
+// number: "your package from order 123-…", "Paket zur Bestellung 302…",
+// "package version 2024…" (lower case, looked for inside words too:
+// "Kundennummer").
+constexpr std::string_view kOtherNumberWords[] = {
+    "order",   "bestell", "commande", "pedido",  "ordine",  "zamówien",  "заказ",     "注文",
+    "订单",    "invoice", "rechnung", "facture", "factura", "fattura",   "customer",  "kunde",
+    "client",  "account", "konto",    "booking", "buchung", "reserv",    "ticket",    "version",
+    "release", "build",   "case",     "claim",   "auftrag", "référence", "reference",
+};
+
 // The number follows its name (ending at `from`) in the same clause, after
-// two words at most ("lautet", "code:", "is") and no other number.
+// two words at most ("lautet", "code:", "is") and no other number, and no
+// word there makes it another thing's.
 bool names_number_at(std::string_view t, size_t from, size_t number) {
   constexpr size_t kMaxGapWords = 2;
   size_t words = 0;
@@ -200,7 +238,10 @@ bool names_number_at(std::string_view t, size_t from, size_t number) {
     if (is_digit(c) || c == ',' || c == '.' || c == ';' || c == '!' || c == '?' || c == '\n') return false;
     if (is_alnum(c) && !is_alnum(t[i - 1]) && ++words > kMaxGapWords) return false;
   }
-  return true;
+  if (words == 0) return true;
+  const std::string gap = fold_case(t.substr(from, number - from));
+  return std::none_of(std::begin(kOtherNumberWords), std::end(kOtherNumberWords),
+                      [&](std::string_view word) { return gap.find(word) != std::string::npos; });
 }
 
 // A UPS number written in groups ("1Z 999 AA1 01 2345 6784") at i: "1Z",
@@ -255,6 +296,57 @@ bool named_parcel_number_around(std::string_view t, size_t run) {
   return false;
 }
 
+// Numbers that a carrier's own prefix marks, written as one word: Amazon
+// Logistics' "TBA" and twelve digits, DHL's label "JJD" and eighteen to
+// twenty digits, DHL eCommerce's "GM" and sixteen to twenty-two.
+struct CarrierShape {
+  std::string_view prefix;
+  size_t min_digits;
+  size_t max_digits;
+};
+constexpr CarrierShape kCarrierShapes[] = {{"TBA", 12, 12}, {"JJD", 18, 20}, {"GM", 16, 22}};
+
+// USPS prints its package number (22 digits from 92 to 95) after the
+// routing part of the label's barcode: "420" and the ZIP code of five or
+// nine digits.
+bool is_routed_usps_number(std::string_view digits) {
+  constexpr std::string_view kRouting = "420";
+  constexpr size_t kPackageDigits = 22;
+  for (size_t zip : {5, 9}) {
+    if (digits.size() != kRouting.size() + zip + kPackageDigits || !digits.starts_with(kRouting)) continue;
+    const std::string_view package = digits.substr(kRouting.size() + zip);
+    if (package[0] == '9' && package[1] >= '2' && package[1] <= '5') return true;
+  }
+  return false;
+}
+
+bool carrier_number_at(std::string_view t, size_t i) {
+  for (const CarrierShape& shape : kCarrierShapes) {
+    if (t.substr(i, shape.prefix.size()) != shape.prefix) continue;
+    size_t end = i + shape.prefix.size();
+    while (end < t.size() && is_digit(t[end])) ++end;
+    const size_t digits = end - i - shape.prefix.size();
+    if (digits >= shape.min_digits && digits <= shape.max_digits && word_ends(t, end)) return true;
+  }
+  return false;
+}
+
+// A carrier's prefixed number or a routed USPS number stands in the text as
+// a word.
+bool has_carrier_number(std::string_view t) {
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (!word_starts(t, i)) continue;
+    if (is_upper(t[i]) && carrier_number_at(t, i)) return true;
+    if (t[i] == '4') {
+      size_t end = i;
+      while (end < t.size() && is_digit(t[end])) ++end;
+      if (word_ends(t, end) && is_routed_usps_number(t.substr(i, end - i))) return true;
+      i = end;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 ParcelNumbers find_parcel_numbers(std::string_view t, bool digit_stretches) {
@@ -270,6 +362,7 @@ ParcelNumbers find_parcel_numbers(std::string_view t, bool digit_stretches) {
         t, [&](size_t i) { return word_starts(t, i) && postal_item_number_at(t, i); });
   }
   if (t.size() > kMaxNoticeBytes) return found;
+  found.carrier = digit_stretches && has_carrier_number(t);
   // A named number holds a run of three digits or more; each run is looked
   // at with the words before it.
   constexpr size_t kMinRun = 3;

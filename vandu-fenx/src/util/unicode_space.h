@@ -8,6 +8,11 @@ namespace fenx {
 
 bool is_valid_utf8(std::string_view text);
 bool is_unicode_space(char32_t c);
+// The invisible format characters that editors, chat programs and web pages
+// leave around copied text: the byte-order mark, zero-width spaces, joiners
+// and word joiners, direction marks and embeddings, the soft hyphen and
+// the invisible operators. They show nothing and carry no content.
+bool is_invisible_format(char32_t c);
 // Removes Unicode white space at both ends; invalid UTF-8 is left untouched.
 std::string_view trim_unicode_space(std::string_view text);
 std::string_view trim_unicode_space_start(std::string_view text);

@@ -1,8 +1,8 @@
 // `fenx eval --no-ml` on the labelled everyday clipboard items of
-// tests/data/clipboard_eval, each set of them on its own (the second was
-// written apart from the first): every category the rules vote for is named
-// precisely, and a byte-order mark, CRLF line ends and trailing white space
-// change no item's category.
+// tests/data/clipboard_eval, each set of them on its own (each was written
+// apart from the others): every category the rules vote for is named
+// precisely, and a byte-order mark, invisible marks and white space at the
+// ends, and the line ends of any system change no item's category.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +101,38 @@ std::string as_saved_on_windows(std::string text) {
   return out + " \t\r\n";
 }
 
+// What chat programs, web pages and editors leave around copied text: zero-
+// width spaces and joiners, a byte-order mark behind a blank, no-break and
+// ideographic spaces, tabs.
+std::string wrapped_in_invisible_marks(std::string text) {
+  return " \u200B\uFEFF\u00A0\t" + text + "\u200D\u2060\u3000\n";
+}
+
+// As a right-to-left chat program copies it: direction marks around it.
+std::string wrapped_in_direction_marks(std::string text) { return "\u200F\u202B" + text + "\u202C\u200E"; }
+
+// As classic Mac OS saves it: each line ended by a carriage return alone.
+std::string with_old_mac_line_ends(std::string text) {
+  for (char& c : text)
+    if (c == '\n') c = '\r';
+  return text + "\r";
+}
+
+// Pasted together from several sources: line feeds, CRLF and lone carriage
+// returns in turn, and a tab left at the end of each line.
+std::string with_mixed_line_ends(std::string text) {
+  static constexpr const char* kEnds[] = {"\t\n", "\t\r\n", "\t\r"};
+  std::string out;
+  size_t line = 0;
+  for (char c : text) {
+    if (c == '\n')
+      out += kEnds[line++ % 3];
+    else
+      out += c;
+  }
+  return out;
+}
+
 JsonValue run_eval(const FenxHome& home, const fs::path& manifest) {
   const fs::path json = manifest.parent_path() / "report.json";
   ProgramResult r = home.run({"eval", "--no-ml", manifest.string(), "--json", json.string()});
@@ -185,11 +217,40 @@ TEST_P(ClipboardEval, ByteOrderMarkLineEndsAndTrailingBlanksChangeNoCategory) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, ClipboardEval, ::testing::Values("items.txt", "more-items.txt"),
-                         [](const ::testing::TestParamInfo<std::string>& param_info) {
-                           return param_info.param == "items.txt" ? std::string("First")
-                                                                  : std::string("Second");
-                         });
+// The same for the other things that copying and saving put around a text
+// or between its lines.
+TEST_P(ClipboardEval, InvisibleMarksAndEveryLineEndChangeNoCategory) {
+  struct Dress {
+    const char* name;
+    std::string (*dress)(std::string);
+  };
+  const Dress dresses[] = {{"marks", wrapped_in_invisible_marks},
+                           {"direction", wrapped_in_direction_marks},
+                           {"mac", with_old_mac_line_ends},
+                           {"mixed", with_mixed_line_ends}};
+  FenxHome home;
+  const std::vector<Item> items = read_items(GetParam());
+  const JsonValue plain = run_eval(home, write_corpus(home.root() / "plain", items, as_written));
+  const JsonValue::Array& plain_rows = plain.find("rows")->as_array();
+  ASSERT_EQ(plain_rows.size(), items.size());
+  for (const Dress& d : dresses) {
+    const JsonValue dressed = run_eval(home, write_corpus(home.root() / d.name, items, d.dress));
+    const JsonValue::Array& dressed_rows = dressed.find("rows")->as_array();
+    ASSERT_EQ(dressed_rows.size(), items.size()) << d.name;
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(dressed_rows[i].find("predicted")->as_string(), plain_rows[i].find("predicted")->as_string())
+          << d.name << " " << plain_rows[i].find("path")->as_string() << ":\n"
+          << items[i].text;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, ClipboardEval, ::testing::Values("items.txt", "more-items.txt", "third-items.txt"),
+    [](const ::testing::TestParamInfo<std::string>& param_info) {
+      const std::string& set = param_info.param;
+      return std::string(set == "items.txt" ? "First" : set == "more-items.txt" ? "Second" : "Third");
+    });
 
 }  // namespace
 }  // namespace fenx

@@ -170,6 +170,32 @@ TEST(StageATrim, AsciiEdgesAreTrimmedWhenWhiteSpaceOnly) {
   EXPECT_EQ(fenx::trim_text("a \u2003 b"), "a \u2003 b");
 }
 
+// What copying leaves around a text: a byte-order mark (also behind a blank
+// or doubled), zero-width spaces and joiners, direction marks of right-to-
+// left chat programs, a soft hyphen; mixed with white space at either end.
+// Inside the text they stay.
+TEST(StageATrim, TrimsInvisibleFormatCharactersBesideWhiteSpace) {
+  struct Case {
+    const char* text;
+    const char* trimmed;
+  };
+  const Case cases[] = {
+      {"\uFEFFhttps://example.com/", "https://example.com/"},
+      {" \uFEFF\t{\"a\": 1}\n\uFEFF", "{\"a\": 1}"},
+      {"\uFEFF\uFEFF482913", "482913"},
+      {"\u200B482913\u200B", "482913"},
+      {"\u200D\u200Cdef f():\n    pass\u2060", "def f():\n    pass"},
+      {"\u200F\u202B\u05E9\u05DC\u05D5\u05DD\u202C\u200E", "\u05E9\u05DC\u05D5\u05DD"},
+      {"\u00A0\u3000\u00ADa\u00A0\u202F", "a"},
+      {"\u2066x\u2069\u061C", "x"},
+      {"a\u200Bb", "a\u200Bb"},
+      {"\u200B \u200B", ""},
+      // An emoji sequence keeps its joiner; only one at an end goes.
+      {"\U0001F469\u200D\U0001F4BB\u200D", "\U0001F469\u200D\U0001F4BB"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fenx::trim_text(c.text), c.trimmed) << c.text;
+}
+
 }  // namespace
 
 namespace {

@@ -108,6 +108,22 @@ TEST(PhoneLookalikes, NumbersThatAreSomethingElse) {
       "CA\t+4612-05957\tAmerica/Glace_Bay",
       "AR\t-2411-06518\tAmerica/Argentina/Jujuy",
       "Boston, MA  02110-1301  USA",
+      // A postal item's number in groups between its country codes, and
+      // an access log's status and size.
+      "LB 1209 38474 CN",
+      "RR 123 456 785 DE",
+      "192.0.2.10 - alice [10/Oct/2023:13:55:36 -0700] \"GET /a.gif HTTP/1.0\" 200 2326",
+      "\"POST /api/v1/orders HTTP/2\" 404 153 \"-\" \"curl/8.5\"",
+      // Postal codes after the mark or word that names them.
+      "〒150-0002 東京都渋谷区渋谷2-21-1",
+      "郵便番号 100-0005",
+      "CEP 01310-100 São Paulo",
+      "Código postal: 1269-046 Lisboa",
+      "code postal 75008",
+      "Postcode 1269-046",
+      "почтовый индекс 101000, Москва",
+      "邮编 100000",
+      "우편번호 04524",
       "#define EFD_NONBLOCK 00004000",
       // Bank, tax and document numbers named in several scripts.
       "BLZ 370 400 44",
@@ -138,6 +154,9 @@ TEST(PhoneLookalikes, PhoneNumbersKeepTheirSpansAndMasks) {
       // Formatted numbers need no word before them.
       {"+44 20 7946 0958", {"PHONE", 0, 16, "••••••••••58"}},
       {"(555) 123-4567 after six", {"PHONE", 0, 14, "••••••••67"}},
+      // Capitals on one side only, or a quote that ends a name.
+      {"Ring LB 030 1234567", {"PHONE", 8, 19, "••••••••67"}},
+      {"\"Anna\" 030 1234567", {"PHONE", 7, 18, "••••••••67"}},
       {"ruf an: 0171 1234567!", {"PHONE", 8, 20, "•••••••••67"}},
       // Five digits and six after a hyphen: an area code, not a ZIP+4 code.
       {"Praxis 06151-123456", {"PHONE", 7, 19, "•••••••••56"}},

@@ -98,6 +98,12 @@ TEST(DetectPii, UserPartsOfWebAddressesAmongAddresses) {
        {{"EMAIL", 0, 13, "x•••@•••.com"}, {"EMAIL", 14, 27, "y•••@•••.com"}}},
       {"see https://host/a@b.co and tel:+1;q@r.io",
        {{"EMAIL", 17, 23, "a•••@•••.co"}, {"EMAIL", 35, 41, "q•••@•••.io"}}},
+      // A remote in ssh's copy syntax names a login on a host, not a mail
+      // box; an address before a colon and a port or a word still is one.
+      {"git clone git@github.com:owner/repo.git", {}},
+      {"deploy@build.example.org:releases/app-1.2.tar.gz", {}},
+      {"anna@example.org:8080", {{"EMAIL", 0, 16, "a•••@•••.org"}}},
+      {"anna@example.org: thanks", {{"EMAIL", 0, 16, "a•••@•••.org"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(found_in(c.text), c.expected) << c.text;
   std::string joined;

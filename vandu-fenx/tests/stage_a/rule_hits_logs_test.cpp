@@ -110,9 +110,17 @@ TEST(StackTrace, FramesOfManyRuntimes) {
       {"panic: runtime error\n\ngoroutine 1 [running]:\nmain.main()\n\t/home/ana/main.go:9 +0x1d", true},
       {"  File \"/app/main.py\", line 12, in <module>\n  File \"/app/main.py\", line 8, in main", true},
       {"   0: std::panicking::begin_panic\n   1: core::panicking::panic_fmt", true},
+      // A browser's frames name a plain function and its file's place.
+      {"Uncaught TypeError: Cannot read properties of undefined (reading 'map')\n    at App (App.jsx:12:15)\n"
+       "    at renderWithHooks (react-dom.development.js:16305:18)",
+       true},
+      {"TypeError: x is not a function\n    at handleClick "
+       "(https://example.com/static/js/main.3f2a1b.js:2:1045)",
+       true},
       // Lines that begin like frames.
       {"Meet us:\n  at Central Station (main hall)\n  at the museum (west entrance)", false},
       {"  at 9:30 breakfast\n  at 12:00 lunch", false},
+      {"Plan:\n  at lunch (12:30)\n  at the station (platform 4:2)", false},
       {"#1 priority: the roof\n#2 priority: the windows", false},
       {"    at pkg.Class.method(Class.java:10)", false},  // one frame alone
   };
@@ -185,6 +193,13 @@ TEST(LogVotes, OtherFormsVoteAsTheStampedLinesDo) {
       {"update-alternatives 2025-06-24 14:36:53: run with --quiet\n"
        "update-alternatives 2025-06-24 14:36:53: link group pager updated",
        "format:timestamp_lines"},
+      // A tool's messages, each at its level.
+      {"npm ERR! code ENOENT\nnpm ERR! syscall open\nnpm ERR! path /home/ken/app/package.json",
+       "format:build_report"},
+      {"dpkg: error processing package foo (--configure):\ndpkg: error: dependency problems",
+       "format:build_report"},
+      {"gpg: WARNING: unsafe permissions on homedir\ngpg: error reading key: No public key",
+       "format:build_report"},
   };
   for (const Case& c : cases) {
     const std::vector<fenx::Signal> votes = fenx::rule_hits(c.text, 1.0f);
@@ -192,6 +207,11 @@ TEST(LogVotes, OtherFormsVoteAsTheStampedLinesDo) {
     EXPECT_EQ(votes[0].category, "log_line") << c.text;
     EXPECT_EQ(votes[0].note, c.note) << c.text;
   }
+  // One such line, lines of different tools, or a level word that is no
+  // tool's message are no log of this form.
+  for (const char* text : {"npm ERR! code ENOENT", "npm ERR! code ENOENT\ndpkg: error: x",
+                           "I error here\nI error there", "note: see below\nnote: and this"})
+    for (const fenx::Signal& s : fenx::rule_hits(text, 1.0f)) EXPECT_NE(s.category, "log_line") << text;
   // A JSON log record is the log's: no structured-data vote beside it.
   for (const fenx::Signal& s : fenx::rule_hits("{\"time\":\"2024-01-15\",\"level\":\"info\"}", 1.0f))
     EXPECT_NE(s.category, "structured_data");

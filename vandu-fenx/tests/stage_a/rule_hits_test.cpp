@@ -139,3 +139,81 @@ TEST(RuleHits, FormsNotesAndStyleSheetsAreNoYaml) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> categories(const std::string& text) {
+  std::vector<std::string> out;
+  for (const Vote& v : votes(text, 1.0f)) out.push_back(v.category);
+  return out;
+}
+
+// A table of shipments, log records, a program: each is what it is, though
+// it holds a parcel number or a code word with digits. The same values
+// given as a notice or a message still vote for their category.
+TEST(RuleHits, AWholeIsWhatItIsWhateverValuesItHolds) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> categories;
+  };
+  const std::vector<Case> cases = {
+      {"order,tracking,carrier\n1042,1Z5SWS5A2202972990,UPS\n1043,9400111899223197428490,USPS",
+       {"structured_data"}},
+      {"{\"level\":\"error\",\"ts\":\"2024-03-15T14:30:00Z\",\"msg\":\"payment failed\",\"order\":884213,"
+       "\"code\":\"card_declined\"}\n{\"level\":\"info\",\"ts\":\"2024-03-15T14:30:01Z\",\"order\":884213}",
+       {"log_line"}},
+      {"code: 482913\nname: checkout\nenabled: true", {"structured_data"}},
+      {"2024-03-15 10:00:00 INFO sent verification code 482913 to user 42", {"log_line"}},
+      {"const code = 482913;\nconsole.log(`Your code is ${code}`);", {"code"}},
+      {"ship(\"1Z5SWS5A2202972990\");\nif (done) { notify(); }", {"code"}},
+      // Notices and messages.
+      {"UPS: your parcel 1Z5SWS5A2202972990 arrives today", {"tracking_number"}},
+      {"Your verification code is 482913. Do not share it.", {"otp_code"}},
+      {"Tracking number: 9400111899223197428490\nCarrier: USPS\nStatus: In transit", {"tracking_number"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(categories(c.text), c.categories) << c.text;
+}
+
+// Compilers', type checkers' and linters' reports quote the program's
+// lines and are still the build's log; code that only prints such words
+// stays code.
+TEST(RuleHits, BuildReportsAreLogsNotCode) {
+  const char* reports[] = {
+      "main.c: In function 'main':\nmain.c:12:5: error: implicit declaration of function 'prnitf' "
+      "[-Werror=implicit-function-declaration]\n   12 |     prnitf(\"%d\\n\", x);\n      |     ^~~~~~",
+      "error[E0382]: borrow of moved value: `name`\n --> src/main.rs:5:20\n  |\n3 |     let other = name;\n"
+      "  |                 ---- value moved here\n5 |     println!(\"{}\", name);",
+      "warning: unused variable: `x`\n --> src/lib.rs:2:9\n  |\n2 |     let x = 5;\n  |         ^ help: "
+      "prefix it with an underscore: `_x`",
+      "src/app.ts(12,5): error TS2304: Cannot find name 'foo'.\nsrc/app.ts(14,1): error TS1005: ';' "
+      "expected.",
+      "src/app.ts:12:5 - error TS2304: Cannot find name 'foo'.\n\n12     foo();\n       ~~~",
+      "C:\\src\\main.cpp(42): error C2065: 'count': undeclared identifier",
+      "Main.java:5: error: cannot find symbol\n        System.out.printn(\"hi\");\n                  ^",
+      "main.swift:3:5: warning: variable 'x' was never mutated; consider changing to 'let' constant",
+      "lib/util.py:10:1: error: Name \"foo\" is not defined  [name-defined]\nFound 1 error in 1 file",
+  };
+  for (const char* text : reports) EXPECT_EQ(categories(text), std::vector<std::string>{"log_line"}) << text;
+  const char* programs[] = {
+      "if (rc != 0) {\n    fprintf(stderr, \"main.c:%d: error: %s\\n\", line, msg);\n    return 1;\n}",
+      "def fail(msg):\n    raise SystemExit(f\"error: {msg}\")\n\nfail('no input')",
+  };
+  for (const char* text : programs) EXPECT_EQ(categories(text), std::vector<std::string>{"code"}) << text;
+  // A changelog or a mail that quotes one finding among its own lines is
+  // not the build's report.
+  std::string changelog =
+      "commit 0037a42\nAuthor: A. Dev <a@example.org>\n\n    Fix the warnings the analyser found:\n";
+  changelog += "    encparse.c:750:9: warning: Value stored to 'namsize' is never read\n\n";
+  for (int i = 0; i < 4; ++i) changelog += "    Initialise both values before the loop, not one twice.\n";
+  for (const std::string& category : categories(changelog)) EXPECT_NE(category, "log_line");
+}
+
+// A blank line that keeps an editor's indent is blank: it makes neither a
+// letter code nor a YAML document something else.
+TEST(RuleHits, LinesOfWhiteSpaceOnlyAreBlank) {
+  expect_votes("Hi Marta,\n\t\nThanks for the draft.\n    \nBest,\nJonas", 1.0f, {});
+  expect_votes("name: app\n\t\nversion: 2\nport: 8080", 1.0f, {{"structured_data", "format:yaml", 0.6f}});
+  expect_votes("for x in xs:\n\tprint(x)", 1.0f, {{"code", "format:code_density", 0.5f}});
+}
+
+}  // namespace

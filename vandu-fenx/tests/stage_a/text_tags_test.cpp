@@ -23,6 +23,10 @@ TEST(TextTags, Table) {
       {"read https://example.com/x today", {"url"}},
       {"see https://user@example.com/?to=a@b.org now", {"url"}},
       {"see https://example.com/?to=a@b.org or mail c@d.org", {"url", "email"}},
+      // A whole link's at sign is its own, unless it is a mail link.
+      {"git@github.com:owner/repo.git", {"url"}},
+      {"https://anna@git.example.org/x", {"url"}},
+      {"mailto:jane@example.com", {"url", "email"}},
       {"- [ ] milk\n- [x] bread", {"todo"}},
       {"- [ ] milk", {}},
       {"TODO: call back", {"todo"}},

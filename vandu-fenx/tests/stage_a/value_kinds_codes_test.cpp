@@ -39,6 +39,18 @@ TEST(OneTimeCodeMessage, Table) {
       {"Use 482-019 to verify your Instagram account.", true},
       {"Your Uber code: 4821. Never share this code.", true},
       {"Your Apple ID Code is: 482019.\n\n@apple.com #482019", true},
+      // The sentence names the code first and gives it last, with what it
+      // is for in between.
+      {"Your OTP for transaction of INR 1,250.00 at AMAZON is 482913. Valid for 10 mins.", true},
+      {"OTP for txn of Rs 500.00 at FLIPKART on your card ending XX12 is 739201", true},
+      {"Der Bestätigungscode für Ihre Anmeldung bei Beispiel ist 582910.", true},
+      {"Le code de vérification pour votre compte Exemple est 448120", true},
+      {"Your OTP was sent by SMS. The reference of your payment is 482913.", false},
+      {"Your OTP for the payment of today is 4821", false},
+      {"Your tracking code for the parcel sent yesterday is 48291038", false},
+      {"Promo code for the summer sale in all stores is 202455", false},
+      {"Dear customer, OTP for your online payment of EUR 49.99 at SHOPNAME is 847261. Never share it.",
+       true},
       // Another thing's code.
       {"ZIP code: 94103", false},
       {"Postal code: 10115", false},
@@ -99,6 +111,12 @@ TEST(OtherCode, QualifyingWordBeforeAfterOrInside) {
   EXPECT_TRUE(fenx::names_other_code(text, 10, 14));   // code postal
   EXPECT_TRUE(fenx::names_other_code(text, 29, 33));   // Fehlercode
   EXPECT_FALSE(fenx::names_other_code(text, 40, 44));  // your code
+  // Only within the phrase: a comma, a stop or a colon ends it.
+  const std::string phrases = "Promo-Code; Dear customer, OTP; Room. Code; order: code";
+  EXPECT_TRUE(fenx::names_other_code(phrases, 6, 10));    // Promo-Code
+  EXPECT_FALSE(fenx::names_other_code(phrases, 27, 30));  // customer, OTP
+  EXPECT_FALSE(fenx::names_other_code(phrases, 38, 42));  // Room. Code
+  EXPECT_FALSE(fenx::names_other_code(phrases, 51, 55));  // order: code
 }
 
 }  // namespace

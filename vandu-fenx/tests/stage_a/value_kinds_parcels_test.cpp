@@ -23,6 +23,7 @@ std::string s10(const std::string& service, const std::string& serial, const std
 bool postal(const std::string& text) { return fenx::find_parcel_numbers(text).postal_item; }
 bool grouped_ups(const std::string& text) { return fenx::find_parcel_numbers(text).grouped_ups; }
 bool named(const std::string& text) { return fenx::find_parcel_numbers(text).named; }
+bool carrier(const std::string& text) { return fenx::find_parcel_numbers(text).carrier; }
 
 std::string with_wrong_check(std::string number) {
   number[10] = number[10] == '9' ? '0' : static_cast<char>(number[10] + 1);
@@ -83,10 +84,52 @@ TEST(ParcelNumberNamed, Table) {
       {"Time tracking: 1,234 hours logged in 2023", false},
       {"tracking 12345", false},
       {"Kundennummer: 4711081542", false},
+      // The item itself named before its number, in several languages.
+      {"FedEx: Your shipment 131373537990 is on its way.", true},
+      {"DHL Express: Ihre Sendung 3318810025 wird heute zugestellt.", true},
+      {"Votre colis 6A12345678901 est en cours d'acheminement.", true},
+      {"DPD: Ihr Paket 01234567890123 kommt heute.", true},
+      {"Evri: Your parcel H01HYA0012345678 from ASOS will be delivered tomorrow.", true},
+      {"Su paquete 1234567890123 está en reparto.", true},
+      {"Ваша посылка 80085412345678 прибыла.", true},
+      {"您的包裹 SF1234567890123 已发出", true},
+      // A word between them that makes the number another thing's.
+      {"Your package from order 123-4567890-1234567 ships soon", false},
+      {"Paket zur Bestellung 3021234567 wird vorbereitet", false},
+      {"Votre colis de la commande 4000123456 est prêt", false},
+      {"Sendung an Kundennummer 1004587212", false},
+      {"package version 20240115123", false},
+      {"The package weighs 2.5 kg and costs 1234567890 cents", false},
   };
   for (const Case& c : cases) EXPECT_EQ(named(c.text), c.named) << c.text;
   // Notices are short: the same words deep in a long document are not read.
   EXPECT_FALSE(named(std::string(2100, 'x') + " Sendungsnummer: 00340434161094042557"));
+}
+
+// Numbers that a carrier's prefix marks, and a USPS number behind the
+// routing part of its label's barcode.
+TEST(CarrierNumber, PrefixesLengthsAndWordBounds) {
+  struct Case {
+    const char* text;
+    bool carrier;
+  };
+  const Case cases[] = {
+      {"TBA303912345000", true},
+      {"Your package TBA312345678901 was delivered.", true},
+      {"JJD000390007827312345", true},
+      {"JJD0003900078273123456", true},
+      {"GM2951173225174494", true},
+      {"420902109400111899223197428490", true},
+      {"4209410512349400111899223197428490", true},
+      {"TBA12345", false},
+      {"TBA3039123450001", false},
+      {"XTBA303912345000", false},
+      {"JJD0003900078", false},
+      {"GM123", false},
+      {"420902109400111899223197428", false},
+      {"420902108400111899223197428490", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(carrier(c.text), c.carrier) << c.text;
 }
 
 TEST(ParcelNumber, Votes) {
@@ -100,6 +143,7 @@ TEST(ParcelNumber, Votes) {
       {s10("RR", "12345678", "DE"), "rule:postal_item_tracking", 0.95f},
       {"Votre colis " + s10("CP", "11223344", "FR") + " a été remis.", "rule:postal_item_tracking", 0.95f},
       {"Ihre Sendungsnummer lautet 00340434161094042557.", "rule:tracking_context", 0.9f},
+      {"TBA303912345000", "rule:carrier_tracking", 0.95f},
   };
   for (const Case& c : cases) {
     const std::vector<fenx::Signal> votes = fenx::rule_hits(c.text, 0.5f);

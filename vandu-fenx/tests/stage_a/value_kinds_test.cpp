@@ -55,6 +55,10 @@ TEST(ValueKinds, Table) {
       {"1HGCM82633A004352", {"vin"}},
       {"4111 1111 1111 1111", {"credit-card"}},
       {"0x52908400098527886E0F7030069857D2E4169EE7", {"crypto"}},
+      {"Tx83fgq3RneNcyJZG3L157fb3DTKgHAm3x", {"crypto"}},
+      // A payment card's number is as long as a phone number may be.
+      {"3799 528907 86663", {"credit-card"}},
+      {"3799-528907-86663", {"credit-card"}},
       {"a,b,c\n1,2,3", {"csv"}},
       {"<a><b/></a>", {"xml"}},
       // A number the phone detector would not take as a whole is no phone.
@@ -120,6 +124,35 @@ TEST(StructuredFormat, Table) {
       {"<a><b/></a>", "xml"},
       {"name: x\nversion: 2\nlicense: MIT", "yaml"},
       {"Note: this is a long line\nTodo: buy some more milk\nAlso: call the plumber today", ""},
+      // Semicolons separate the cells where a comma is the decimal mark;
+      // prose clauses and statements end otherwise.
+      {"Datum;Betrag;Verwendungszweck\n01.03.2024;-45,90;Strom\n05.03.2024;2300,00;Gehalt", "csv"},
+      {"Produkt;Preis;Menge\n\u00c4pfel;2,49;3\nBirnen;1,99;2", "csv"},
+      {"id; name; city\n1; Anna; Lyon\n2; Jo; Lille", "csv"},
+      {"I came; I saw; I conquered\nWe ate; we drank; we slept", ""},
+      {"a; b; c;\nd; e; f;", ""},
+      {"x = 1; y = 2; z = 3\nprint(x); print(y); print(z)", ""},
+      {";a;b\n;c;d", ""},
+      {"a;b\nc;d", ""},
+      {"Country\tPopulation\nGermany\t83,240,525", ""},
+      // A program's export with tabs: field names head its columns.
+      {"id\tname\tqty\tprice\n1\tApfel\t3\t0.50\n2\tBirne\t5\t0.65", "csv"},
+      {"sku\tstock\nA100\t14\nA101\t3", "csv"},
+      {"id\tname\n1\tApfel\t3", ""},
+      {"Plan\tMonthly\nBasic\t4.99", ""},
+      {"first name\tcity\nAnna\tLyon", ""},
+      // Settings without sections: a .env file, Java properties.
+      {"APP_ENV=production\nAPP_DEBUG=false\nAPP_URL=https://shop.example.com", "ini"},
+      {"# build\nCC=gcc\nCFLAGS=-O2 -g", "ini"},
+      {"# logging\njava.util.logging.FileHandler.limit = 50000\njava.util.logging.FileHandler.count = 1",
+       "ini"},
+      {"spring.datasource.url=jdbc:postgresql://db/shop\nspring.datasource.username=shop", "ini"},
+      {"APP_ENV = production\nDEBUG=1", ""},
+      {"x = 5\ny = 7", ""},
+      {"self.name = name\nself.age = age", ""},
+      {"a.b = f(x)\na.c = g(y)", ""},
+      {"Total = 42", ""},
+      {"Lunch = pizza\nDinner = pasta", ""},
   };
   for (const Case& c : cases) {
     auto format = fenx::structured_format(c.text);
@@ -172,7 +205,9 @@ TEST(CodeScoreAndMarkdown, IndentedLineAtAnyOffset) {
     std::string_view text;
     unsigned score;
   };
-  const Indent indents[] = {{"    a", 1}, {"\ta", 1}, {"\t", 1}, {"   a", 0}, {"  \ta", 0}, {"", 0}};
+  // A line of white space only is blank, not indented.
+  const Indent indents[] = {{"    a", 1}, {"\ta", 1},   {"\t", 0},    {"    ", 0}, {"\t \r", 0},
+                            {"   a", 0},  {"  \ta", 0}, {"\t\tb", 1}, {"", 0}};
   for (size_t offset = 0; offset < 40; ++offset) {
     std::string head = std::string(offset, 'a');
     for (const Indent& indent : indents) {
@@ -184,7 +219,8 @@ TEST(CodeScoreAndMarkdown, IndentedLineAtAnyOffset) {
     }
   }
   EXPECT_EQ(fenx::code_score(std::string(40, 'a') + "\n"), 0u);
-  EXPECT_EQ(fenx::code_score(std::string(17, 'a') + "\n \n  \n\t"), 1u);
+  EXPECT_EQ(fenx::code_score(std::string(17, 'a') + "\n \n  \n\t"), 0u);
+  EXPECT_EQ(fenx::code_score(std::string(17, 'a') + "\n \n  \n\tx"), 1u);
   EXPECT_EQ(fenx::code_score("    a" + std::string(40, 'b')), 1u);
 }
 
@@ -252,6 +288,7 @@ std::optional<std::string_view> plain_structured_format(std::string_view t) {
       k + static_cast<size_t>(std::count(t.begin(), t.end(), '=')) >= 2) {
     return holds("= \"") || holds("[dependencies]") || holds("[package]") ? "toml" : "ini";
   }
+  if (fenx::is_settings_file(t)) return "ini";
   if (k >= 3 && 2 * k >= lines && (fenx::code_score(t) <= 1 || fenx::reads_as_yaml_throughout(t)) &&
       2 * count(fenx::PatternName::YAML_PROSE_LINE) < k && !fenx::is_yaml_ruled_out(t))
     return "yaml";
@@ -266,7 +303,8 @@ TEST(StructuredFormat, AgreesWithItsStepsTakenInFull) {
         "[s]\nk: v\nx = \"y\"", "a: 1\nb: 2\nc: 3", "a: 1\nb: 2\nc: 3\nx\ny\nz\nw", "a: 1;\nb: 2;\nc: 3 == 4",
         "name: the quick brown fox\nb: 2\nc: 3", "a,b\n1,2", "{\"a\": 1}\n{\"a\": 2}",
         "<?php echo $x; ?>\n<p>x</p>", "on:\n    push: {}\nenv:\n    X: ${{ y }}\n# for the build\nz: 1",
-        "id,name,a,b\n1,x,2\n2,y,3,4\n3,z,5"}) {
+        "id,name,a,b\n1,x,2\n2,y,3,4\n3,z,5", "APP_ENV=production\nDB_PORT=5432",
+        "# limits\nserver.port = 8080\nserver.host = 0.0.0.0", "id\tname\n1\tKettle", "a;b;c\n1;2;3"}) {
     texts.emplace_back(extra);
   }
   std::map<std::string, size_t> seen;

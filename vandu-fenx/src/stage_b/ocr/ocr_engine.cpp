@@ -88,7 +88,7 @@ class LoadedOcrEngine : public OcrEngine {
     // the letters the recogniser runs together there.
     const LineReader second_reader = [this](const DecodedImage& line) -> std::optional<std::string> {
       if (!tesseract_loaded()) return std::nullopt;
-      auto read = run_tesseract(*tesseract_, line);
+      auto read = run_tesseract(*tesseract_, line, TesseractLayout::line);
       if (!read.ok()) return std::nullopt;
       return std::move(read->text);
     };

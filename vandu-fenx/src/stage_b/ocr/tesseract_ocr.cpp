@@ -113,7 +113,7 @@ Result<TesseractEngine> load_tesseract(const std::filesystem::path& models_folde
   return TesseractEngine(*module, engine, model_spec(kFallbackOcrModel).id);
 }
 
-Result<OcrResult> run_tesseract(TesseractEngine& engine, const DecodedImage& image) {
+Result<OcrResult> run_tesseract(TesseractEngine& engine, const DecodedImage& image, TesseractLayout layout) {
   DecodedImage converted;
   // Transparent text is laid over a background it shows against.
   if (image.layout != PixelLayout::rgb8) converted = flatten_alpha(image);
@@ -121,7 +121,8 @@ Result<OcrResult> run_tesseract(TesseractEngine& engine, const DecodedImage& ima
   const TesseractModule& module = *engine.module_;
   FenxOcrPage page{};
   PageGuard guard(module, page);
-  const int step = module.read(engine.engine_, rgb.pixels.data(), rgb.width, rgb.height, &page);
+  const int step = module.read(engine.engine_, rgb.pixels.data(), rgb.width, rgb.height,
+                               layout == TesseractLayout::line ? kFenxOcrLine : kFenxOcrPage, &page);
   if (step != kFenxOcrOk) {
     const int index = std::clamp(step, static_cast<int>(kFenxOcrInput), static_cast<int>(kFenxOcrRecognize));
     return make_error(std::string(kStepPrefix[index]) + (page.error ? page.error : "the engine failed"));

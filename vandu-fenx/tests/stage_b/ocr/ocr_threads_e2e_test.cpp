@@ -74,7 +74,9 @@ class OcrThreadsE2e : public ::testing::Test {
     image = home.write("receipt.png", testing::render_text_png(work, testing::receipt_page())).string();
   }
 
-  void check(const Engine& engine) {
+  void check(const Engine& engine) { check(engine, image); }
+
+  void check(const Engine& engine, const std::string& image_path) {
     const std::string runtime =
         engine.needs_ppocr_models ? std::string(ORT_TEST_LIBRARY) : (home.path() / "no-runtime.so").string();
     for (const Setting& setting : settings()) {
@@ -88,7 +90,7 @@ class OcrThreadsE2e : public ::testing::Test {
       std::vector<std::string> args = setting.speed_args;
       args.insert(args.end(), {"classify", "--offline", "--serve"});
       testsupport::InteractiveProgram fenx(FENX_EXE, args, env);
-      fenx.write(json{{"path", image}}.dump() + "\n");
+      fenx.write(json{{"path", image_path}}.dump() + "\n");
       const auto answer = fenx.read_line(kAnswerTimeoutMs);
       ASSERT_TRUE(answer) << setting.name << ": " << fenx.err();
       const json record = json::parse(*answer);
@@ -110,6 +112,17 @@ TEST_F(OcrThreadsE2e, PpOcrSessionsFollowTheThreadCount) {
   if (!testing::ocr_models_cached()) GTEST_SKIP() << "PP-OCR test models absent (run make setup)";
   testing::plant_ppocr_models(home.path() / "models");
   check(kPpOcr);
+}
+
+// Lines of small Latin text are read a second time by Tesseract, one line at
+// a time: that work is too short to share with workers, and it starts none.
+TEST_F(OcrThreadsE2e, PpOcrReadsSmallLinesAgainWithoutOpenMpWorkers) {
+  if (!testing::ocr_models_cached()) GTEST_SKIP() << "PP-OCR test models absent (run make setup)";
+  testing::plant_ppocr_models(home.path() / "models");
+  // 10 pt at 100 dpi: 14 px text, whose lines are read again.
+  const testing::TextPage page{{"Morning journal coffee", "Settings of the office"}, 400, 100, 10};
+  const std::string small = home.write("small.png", testing::render_text_png(work, page)).string();
+  check(kPpOcr, small);
 }
 
 }  // namespace

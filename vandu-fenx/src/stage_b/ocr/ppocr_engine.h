@@ -3,6 +3,7 @@
 // through ONNX Runtime, with their pre- and post-processing.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "models/inference_session.h"
 #include "models/session_build.h"
 #include "record/learned_stages.h"
+#include "stage_b/ocr/worker_pool.h"
 #include "util/result.h"
 
 namespace fenx {
@@ -20,6 +22,9 @@ struct PpOcrEngine {
   SessionBuild recogniser;
   std::vector<std::string> keys;  // keys[i] is the text of recogniser class i
   std::string model_id;
+  // As many threads as the process gives OCR: the detector's tiles and the
+  // recogniser's lines are read side by side on them, each on one thread.
+  std::unique_ptr<WorkerPool> workers;
 };
 
 // The runtime outcome first (its text is the error), then both sessions and
@@ -32,8 +37,9 @@ Result<PpOcrEngine> load_ppocr(const std::filesystem::path& models_folder);
 // it. Its failure is then met when `engine.recogniser.get()` is asked.
 Result<PpOcrEngine> start_ppocr(const std::filesystem::path& models_folder);
 
-// A session as build_session makes it, with the OCR thread count of the
-// process's speed (speed.h) as its intra-op threads.
+// A session as build_session makes it, with one intra-op thread: the OCR
+// thread count of the process's speed (speed.h) goes to the engine's own
+// workers, which run whole tiles and lines side by side.
 Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path);
 
 // A second reader of one line image (8-bit RGB, in source pixels): its

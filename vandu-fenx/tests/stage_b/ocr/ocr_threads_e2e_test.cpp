@@ -1,6 +1,6 @@
 // FENX_THREADS and --speed size both OCR engines. The threads an engine makes
-// outlive the image that made them (ONNX Runtime keeps its intra-op pools
-// with the sessions, the OpenMP runtime keeps its workers), so once the
+// outlive the image that made them (PP-OCR keeps its pool with the engine,
+// the OpenMP runtime keeps its workers), so once the
 // resident mode has answered one image request the process's thread count
 // shows what the engine was given, without racing the work.
 #include <gtest/gtest.h>
@@ -44,9 +44,9 @@ struct Engine {
 };
 
 const Engine kTesseract = {"tesseract-5-eng", false, [](uint64_t n) { return static_cast<size_t>(n); }};
-// Two sessions, the detector and the recogniser, each with its own pool.
-const Engine kPpOcr = {"ppocrv6-mobile@small", true,
-                       [](uint64_t n) { return static_cast<size_t>(1 + 2 * (n - 1)); }};
+// The engine's own pool, whose threads read whole tiles and lines; its two
+// sessions run each on the thread that calls them.
+const Engine kPpOcr = {"ppocrv6-mobile@small", true, [](uint64_t n) { return static_cast<size_t>(n); }};
 
 struct Setting {
   const char* name;

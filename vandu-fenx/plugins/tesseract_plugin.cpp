@@ -220,6 +220,14 @@ __attribute__((visibility("default"))) int fenx_ocr_read(void* engine, const uin
   }
 }
 
+__attribute__((visibility("default"))) int fenx_ocr_known_word(void* engine, const char* word) {
+  try {
+    return static_cast<Engine*>(engine)->api.IsValidWord(word) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
 __attribute__((visibility("default"))) void fenx_ocr_page_free(FenxOcrPage* page) {
   for (size_t i = 0; i < page->line_count; ++i) std::free(page->lines[i]);
   std::free(page->lines);

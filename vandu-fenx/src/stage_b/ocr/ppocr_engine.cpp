@@ -319,8 +319,8 @@ Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image
     covered += static_cast<double>(region.rect.width) * region.rect.height;
     std::string text = tidy_latin_line(line.text);
     if (second_reader && line_image.height <= kSmallTextCropHeight && is_latin_line(text) &&
-        may_hold_run_together(text))
-      if (const std::optional<std::string> other = second_reader(line_image))
+        may_hold_run_together(text) && shows_run_together(text, second_reader.knows))
+      if (const std::optional<std::string> other = second_reader.read(line_image))
         text = restore_collapsed_words(text, *other);
     lines.push_back({region, std::move(text)});
   }

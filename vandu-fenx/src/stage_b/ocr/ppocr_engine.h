@@ -11,6 +11,7 @@
 #include "models/inference_session.h"
 #include "models/session_build.h"
 #include "record/learned_stages.h"
+#include "stage_b/ocr/collapsed_words.h"
 #include "stage_b/ocr/worker_pool.h"
 #include "util/result.h"
 
@@ -42,15 +43,22 @@ Result<PpOcrEngine> start_ppocr(const std::filesystem::path& models_folder);
 // workers, which run whole tiles and lines side by side.
 Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path);
 
-// A second reader of one line image (8-bit RGB, in source pixels): its
-// text, or nothing when it cannot read it.
-using LineReader = std::function<std::optional<std::string>(const DecodedImage& line)>;
+// A second reader of lines of small Latin text, which knows a language's
+// words: its dictionary, and its reading of one line image (8-bit RGB, in
+// source pixels), nothing when it cannot read it.
+struct LineReader {
+  KnownWord knows;
+  std::function<std::optional<std::string>(const DecodedImage& line)> read;
+
+  explicit operator bool() const { return knows && read; }
+};
 
 // The lines read in one image, in reading order; nothing is kept between
 // calls. `regions`, when given, is set to the number of text regions the
-// detector found, read or not. `second_reader`, when given, reads each
-// Latin line of small text again, and the letters the recogniser ran
-// together there are restored from its reading (collapsed_words.h).
+// detector found, read or not. `second_reader`, when given, reads again
+// each Latin line of small text that shows a sign of letters run together
+// to its dictionary, and the letters the recogniser ran together there are
+// restored from its reading (collapsed_words.h).
 Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image, size_t* regions = nullptr,
                                   const LineReader& second_reader = {});
 

@@ -43,6 +43,8 @@ typedef void* (*FenxOcrOpen)(const char* model, size_t model_size, const char* l
 typedef int (*FenxOcrRead)(void* engine, const uint8_t* rgb, uint32_t width, uint32_t height, int layout,
                            FenxOcrPage* page);
 typedef void (*FenxOcrPageFree)(FenxOcrPage* page);
+// 1 when the engine's dictionaries hold the word (UTF-8, as written), else 0.
+typedef int (*FenxOcrKnownWord)(void* engine, const char* word);
 typedef void (*FenxOcrClose)(void* engine);
 typedef void (*FenxOcrFreeText)(char* text);
 

@@ -29,6 +29,10 @@ class TesseractEngine {
 
   const std::string& model_id() const { return model_id_; }
 
+  // Whether the model's word lists hold the word, as written: a capital is
+  // not folded.
+  bool knows_word(const std::string& word) const;
+
  private:
   friend Result<TesseractEngine> load_tesseract(const std::filesystem::path&);
   friend Result<OcrResult> run_tesseract(TesseractEngine&, const DecodedImage&, TesseractLayout);

@@ -17,6 +17,12 @@
 
 #include "stage_b/ocr/tesseract_module.h"
 
+// The OpenMP runtime Tesseract computes with (the module links the same
+// one). Declared here rather than through omp.h, which belongs to one
+// compiler's runtime.
+extern "C" int omp_get_max_active_levels(void);
+extern "C" void omp_set_max_active_levels(int levels);
+
 namespace {
 
 // Tesseract keeps image sizes in 16-bit signed fields.
@@ -50,6 +56,42 @@ struct Engine {
   tesseract::TessBaseAPI api;
 };
 
+// How each layout is read. A page gets the library's own page layout
+// analysis, as its command-line program uses it: columns are found and read
+// whole (the API's default takes the page as a single block and reads across
+// columns line by line). A line cut out by another detector is one line:
+// looking for columns and blocks in it is work for nothing.
+//
+// A line is read by the calling thread alone. Tesseract's recogniser opens
+// a parallel region for each step of its model, a few hundred for a line,
+// and the work in each is a few microseconds: waking and joining the
+// workers costs more than it saves, and on a busy machine a worker that has
+// lost its core leaves the others spinning at every join.
+struct LayoutReading {
+  tesseract::PageSegMode mode;
+  bool parallel;
+};
+constexpr LayoutReading kLayoutReadings[] = {
+    {tesseract::PSM_AUTO, true},         // kFenxOcrPage
+    {tesseract::PSM_SINGLE_LINE, false}  // kFenxOcrLine
+};
+
+// Parallel regions off for as long as it lives, when asked.
+class SerialRegions {
+ public:
+  explicit SerialRegions(bool serial) : levels_(serial ? omp_get_max_active_levels() : -1) {
+    if (serial) omp_set_max_active_levels(0);
+  }
+  ~SerialRegions() {
+    if (levels_ >= 0) omp_set_max_active_levels(levels_);
+  }
+  SerialRegions(const SerialRegions&) = delete;
+  SerialRegions& operator=(const SerialRegions&) = delete;
+
+ private:
+  int levels_;
+};
+
 void collect_word_boxes(tesseract::PageIterator& layout, std::vector<uint32_t>& sizes) {
   do {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -69,14 +111,19 @@ void collect_lines(tesseract::ResultIterator& result, std::vector<std::string>& 
 
 // `step` follows the work, so that an exception is reported against the
 // step that raised it.
-int read_page(Engine& engine, const uint8_t* rgb, uint32_t width, uint32_t height, FenxOcrPage* page,
-              int& step) {
+int read_page(Engine& engine, const uint8_t* rgb, uint32_t width, uint32_t height, int layout,
+              FenxOcrPage* page, int& step) {
   step = kFenxOcrInput;
+  if (layout != kFenxOcrPage && layout != kFenxOcrLine)
+    return fail(page, kFenxOcrInput, "unknown layout " + std::to_string(layout));
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
     return fail(page, kFenxOcrInput,
                 "an image of " + std::to_string(width) + "x" + std::to_string(height) +
                     " pixels is outside the engine's range (1 to " + std::to_string(kMaxSide) + " a side)");
   tesseract::TessBaseAPI& api = engine.api;
+  const LayoutReading& reading = kLayoutReadings[layout];
+  const SerialRegions serial(!reading.parallel);
+  api.SetPageSegMode(reading.mode);
   api.SetImage(rgb, static_cast<int>(width), static_cast<int>(height), kRgbBytes,
                kRgbBytes * static_cast<int>(width));
 
@@ -93,8 +140,8 @@ int read_page(Engine& engine, const uint8_t* rgb, uint32_t width, uint32_t heigh
   // has no layout at all.
   std::vector<uint32_t> sizes;
   {
-    std::unique_ptr<tesseract::PageIterator> layout(api.AnalyseLayout());
-    if (layout && !layout->Empty(tesseract::RIL_WORD)) collect_word_boxes(*layout, sizes);
+    std::unique_ptr<tesseract::PageIterator> analysed(api.AnalyseLayout());
+    if (analysed && !analysed->Empty(tesseract::RIL_WORD)) collect_word_boxes(*analysed, sizes);
   }
 
   step = kFenxOcrRecognize;
@@ -151,10 +198,6 @@ __attribute__((visibility("default"))) void* fenx_ocr_open(const char* model, si
       *error = copy_text("not a usable Tesseract model for language " + std::string(language));
       return nullptr;
     }
-    // The library's own page layout analysis, as its command-line program
-    // uses it: columns are found and read whole. The API's default takes
-    // the page as a single block and reads across columns line by line.
-    engine->api.SetPageSegMode(tesseract::PSM_AUTO);
     return engine.release();
   } catch (const std::exception& e) {
     *error = copy_text(e.what());
@@ -165,15 +208,23 @@ __attribute__((visibility("default"))) void* fenx_ocr_open(const char* model, si
 }
 
 __attribute__((visibility("default"))) int fenx_ocr_read(void* engine, const uint8_t* rgb, uint32_t width,
-                                                         uint32_t height, FenxOcrPage* page) {
+                                                         uint32_t height, int layout, FenxOcrPage* page) {
   *page = FenxOcrPage{};
   int step = kFenxOcrInput;
   try {
-    return read_page(*static_cast<Engine*>(engine), rgb, width, height, page, step);
+    return read_page(*static_cast<Engine*>(engine), rgb, width, height, layout, page, step);
   } catch (const std::exception& e) {
     return fail(page, step, e.what());
   } catch (...) {
     return fail(page, step, "the engine failed");
+  }
+}
+
+__attribute__((visibility("default"))) int fenx_ocr_known_word(void* engine, const char* word) {
+  try {
+    return static_cast<Engine*>(engine)->api.IsValidWord(word) ? 1 : 0;
+  } catch (...) {
+    return 0;
   }
 }
 

@@ -97,6 +97,38 @@ bool may_hold_run_together(std::string_view line) {
   return false;
 }
 
+namespace {
+
+// The runs of ASCII letters of a word, in lower case.
+std::vector<std::string> letter_runs(std::string_view word) {
+  std::vector<std::string> runs;
+  for (size_t i = 0; i < word.size();) {
+    if (!is_ascii_letter(word[i])) {
+      ++i;
+      continue;
+    }
+    std::string& run = runs.emplace_back();
+    for (; i < word.size() && is_ascii_letter(word[i]); ++i) run.push_back(static_cast<char>(word[i] | 0x20));
+  }
+  return runs;
+}
+
+}  // namespace
+
+bool shows_run_together(std::string_view line, const KnownWord& known) {
+  const std::vector<std::string> words = split_words(line);
+  for (size_t w = 0; w < words.size(); ++w) {
+    for (const std::string& run : letter_runs(words[w]))
+      if (run.size() >= 2 && !known(run)) return true;
+    // A split between letters: this word ends in one and the next begins with one.
+    if (w + 1 < words.size() && is_ascii_letter(words[w].back()) && is_ascii_letter(words[w + 1].front())) {
+      const std::vector<std::string> left = letter_runs(words[w]), right = letter_runs(words[w + 1]);
+      if (known(left.back() + right.front())) return true;
+    }
+  }
+  return false;
+}
+
 std::string restore_collapsed_words(std::string_view line, std::string_view second_reading) {
   const std::vector<std::string> read = split_words(line), other = split_words(second_reading);
   const size_t n = read.size(), m = other.size();

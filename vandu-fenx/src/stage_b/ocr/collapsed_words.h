@@ -8,6 +8,7 @@
 // segments glyphs and knows a language's words (Tesseract) does not make
 // these mistakes, though it makes others: only its words that differ from
 // the recogniser's by such a run-together are taken.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,18 @@ bool runs_together_into(std::string_view full, std::string_view collapsed);
 // Whether a line holds two ASCII letters side by side, which every
 // run-together needs: lines of numbers and signs are not read again.
 bool may_hold_run_together(std::string_view line);
+
+// Whether a word of lower-case ASCII letters is in the second reader's
+// dictionary.
+using KnownWord = std::function<bool(const std::string& word)>;
+
+// Whether a line shows a sign of letters run together, to a reader that
+// knows the words `known` holds: a run of two ASCII letters or more that is
+// no word ("joumal", "setings", "fles"), or two words split between letters
+// whose letters joined are one ("me mber", "lad der"). A run-together seldom
+// leaves a word behind, so a line whose words are all words is kept as read
+// without asking the second reader. Words are asked for in lower case.
+bool shows_run_together(std::string_view line, const KnownWord& known);
 
 // The recogniser's line with the second reading's words put in where the
 // recogniser's word (or two words whose split falls inside a word) is

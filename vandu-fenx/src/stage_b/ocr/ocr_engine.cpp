@@ -86,9 +86,14 @@ class LoadedOcrEngine : public OcrEngine {
   Result<OcrResult> read_with_ppocr(const DecodedImage& rgb, size_t& regions) {
     // Tesseract reads PP-OCR's lines of small text a second time, to mend
     // the letters the recogniser runs together there.
-    const LineReader second_reader = [this](const DecodedImage& line) -> std::optional<std::string> {
+    LineReader second_reader;
+    // Without Tesseract every word counts as known, so nothing is read again.
+    second_reader.knows = [this](const std::string& word) {
+      return !tesseract_loaded() || tesseract_->knows_word(word);
+    };
+    second_reader.read = [this](const DecodedImage& line) -> std::optional<std::string> {
       if (!tesseract_loaded()) return std::nullopt;
-      auto read = run_tesseract(*tesseract_, line);
+      auto read = run_tesseract(*tesseract_, line, TesseractLayout::line);
       if (!read.ok()) return std::nullopt;
       return std::move(read->text);
     };

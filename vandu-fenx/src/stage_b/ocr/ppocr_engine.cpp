@@ -25,6 +25,7 @@
 #include "stage_b/ocr/reading_order.h"
 #include "stage_b/ocr/stop_marks.h"
 #include "stage_b/ocr/word_gaps.h"
+#include "stage_b/ocr/worker_pool.h"
 #include "util/unicode_space.h"
 
 namespace fenx {
@@ -52,6 +53,7 @@ constexpr uint32_t kDetectorStep = 32;
 // and less, where the recogniser has few time steps a glyph and runs
 // narrow and doubled letters together; they are read a second time.
 constexpr uint32_t kSmallTextCropHeight = 30;
+constexpr uint64_t kSessionThreads = 1;
 // Fewer OCR threads than this build the two sessions one after the other.
 constexpr uint64_t kThreadsToBuildTogether = 2;
 
@@ -153,11 +155,15 @@ Result<std::vector<TextRegion>> detect(PpOcrEngine& engine, const DecodedImage& 
     return find_text_regions(map->data.data(), rows, columns, rgb.width, rgb.height);
   }
   std::vector<float> stitched(static_cast<size_t>(plan.width) * plan.height, 0.0f);
-  for (const DetectorTile& tile : plan.tiles) {
-    if (tile_is_blank(scaled, tile)) continue;
-    auto read = read_tile(engine, scaled, tile, stitched);
-    if (!read.ok()) return std::move(read).take_error();
-  }
+  // Tiles own disjoint parts of the stitched map, so they are read side by side.
+  std::vector<std::optional<std::string>> failed(plan.tiles.size());
+  engine.workers->each_index(plan.tiles.size(), [&](size_t t) {
+    if (tile_is_blank(scaled, plan.tiles[t])) return;
+    auto read = read_tile(engine, scaled, plan.tiles[t], stitched);
+    if (!read.ok()) failed[t] = read.error();
+  });
+  for (const std::optional<std::string>& failure : failed)
+    if (failure) return make_error(*failure);
   if (!padded || (plan.width == rgb.width && plan.height == rgb.height))
     return find_text_regions(stitched.data(), plan.height, plan.width, rgb.width, rgb.height,
                              plan.closing_radius);
@@ -170,14 +176,15 @@ Result<std::vector<TextRegion>> detect(PpOcrEngine& engine, const DecodedImage& 
   return find_text_regions(own.data(), rgb.height, rgb.width, rgb.width, rgb.height, plan.closing_radius);
 }
 
-Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line) {
-  auto& recogniser = engine.recogniser.get();
-  if (!recogniser.ok()) return make_error(recogniser.error());
+// One line crop read: its scores decoded, and on a Latin line the commas
+// and word spaces its ink shows.
+Result<DecodedLine> recognize_line(const PpOcrEngine& engine, InferenceSession& recogniser,
+                                   const DecodedImage& line) {
   const uint32_t width = recognition_width(line.width, line.height);
   const ResizeFilter filter =
       line.height < kRecognitionHeight ? ResizeFilter::catmull_rom : ResizeFilter::triangle;
   const DecodedImage input = resize_image(line, width, kRecognitionHeight, filter);
-  auto scores = run_on(*recogniser, input, kRecogniserInput);
+  auto scores = run_on(recogniser, input, kRecogniserInput);
   if (!scores.ok()) return std::move(scores).take_error();
   size_t steps = 0, classes = 0;
   if (scores->shape.size() < 3 || !dimension(scores->shape, 1, steps) ||
@@ -199,13 +206,32 @@ Result<DecodedLine> recognize_line(PpOcrEngine& engine, const DecodedImage& line
   return decoded;
 }
 
+// Every crop read, side by side on the engine's threads (an empty crop
+// gives an empty line). The first failure in crop order ends the read.
+Result<std::vector<DecodedLine>> recognize_lines(PpOcrEngine& engine,
+                                                 const std::vector<DecodedImage>& crops) {
+  auto& recogniser = engine.recogniser.get();
+  if (!recogniser.ok()) return make_error(recogniser.error());
+  std::vector<Result<DecodedLine>> read(crops.size(), DecodedLine{});
+  engine.workers->each_index(crops.size(), [&](size_t i) {
+    if (crops[i].width > 0 && crops[i].height > 0) read[i] = recognize_line(engine, *recogniser, crops[i]);
+  });
+  std::vector<DecodedLine> lines;
+  lines.reserve(crops.size());
+  for (auto& line : read) {
+    if (!line.ok()) return std::move(line).take_error();
+    lines.push_back(std::move(*line));
+  }
+  return lines;
+}
+
 }  // namespace
 
 Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path) {
-  // One image is hundreds of short runs (a tile, a line each): threads
-  // spinning between them burn as much processor time as the work itself
-  // when the process shares its cores.
-  return build_session(model_path, ocr_thread_count(current_speed()), IdleThreads::sleep);
+  // A run is one tile or one line, whose operators are too small to share:
+  // with two intra-op threads a line took half as much processor time again
+  // and hardly less time, so the runs themselves go side by side instead.
+  return build_session(model_path, kSessionThreads, IdleThreads::sleep);
 }
 
 namespace {
@@ -242,7 +268,8 @@ Result<PpOcrEngine> assemble(const std::filesystem::path& models_folder, Recogni
   if (!is_valid_utf8(*keys))
     return make_error("load " + display_path(keys_path) + ": stream did not contain valid UTF-8");
   return PpOcrEngine{std::move(*detector), std::move(*recogniser), split_keys(*keys),
-                     model_spec(kPpOcrModel).id};
+                     model_spec(kPpOcrModel).id,
+                     std::make_unique<WorkerPool>(ocr_thread_count(current_speed()))};
 }
 
 }  // namespace
@@ -267,26 +294,33 @@ Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image
   if (!boxes.ok()) return std::move(boxes).take_error();
   if (regions) *regions = boxes->size();
 
-  std::vector<PlacedLine> lines;
-  double covered = 0.0;
   std::vector<RotatedRect> rects;
   rects.reserve(boxes->size());
   for (const TextRegion& region : *boxes) rects.push_back(region.rect);
+  std::vector<DecodedImage> crops;
+  crops.reserve(boxes->size());
   for (size_t i = 0; i < boxes->size(); ++i) {
-    const TextRegion& region = (*boxes)[i];
     // Rotated lines are turned upright before they are read.
     DecodedImage line_image = erase_rules(straightened_crop(rgb, grow_to_line_ink(rgb, rects, i)));
     if (line_image.width >= kMinPaddedAspect * line_image.height)
       line_image = pad_line_ends(line_image, kLineEndMargin);
-    if (line_image.width == 0 || line_image.height == 0) continue;
-    auto line = recognize_line(engine, line_image);
-    if (!line.ok()) return std::move(line).take_error();
-    if (!line_kept(*line)) continue;
+    crops.push_back(std::move(line_image));
+  }
+  auto read = recognize_lines(engine, crops);
+  if (!read.ok()) return std::move(read).take_error();
+
+  std::vector<PlacedLine> lines;
+  double covered = 0.0;
+  for (size_t i = 0; i < boxes->size(); ++i) {
+    const TextRegion& region = (*boxes)[i];
+    const DecodedImage& line_image = crops[i];
+    const DecodedLine& line = (*read)[i];
+    if (line_image.width == 0 || line_image.height == 0 || !line_kept(line)) continue;
     covered += static_cast<double>(region.rect.width) * region.rect.height;
-    std::string text = tidy_latin_line(line->text);
+    std::string text = tidy_latin_line(line.text);
     if (second_reader && line_image.height <= kSmallTextCropHeight && is_latin_line(text) &&
-        may_hold_run_together(text))
-      if (const std::optional<std::string> other = second_reader(line_image))
+        may_hold_run_together(text) && shows_run_together(text, second_reader.knows))
+      if (const std::optional<std::string> other = second_reader.read(line_image))
         text = restore_collapsed_words(text, *other);
     lines.push_back({region, std::move(text)});
   }

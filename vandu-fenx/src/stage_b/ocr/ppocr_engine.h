@@ -3,6 +3,7 @@
 // through ONNX Runtime, with their pre- and post-processing.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "models/inference_session.h"
 #include "models/session_build.h"
 #include "record/learned_stages.h"
+#include "stage_b/ocr/collapsed_words.h"
+#include "stage_b/ocr/worker_pool.h"
 #include "util/result.h"
 
 namespace fenx {
@@ -20,6 +23,9 @@ struct PpOcrEngine {
   SessionBuild recogniser;
   std::vector<std::string> keys;  // keys[i] is the text of recogniser class i
   std::string model_id;
+  // As many threads as the process gives OCR: the detector's tiles and the
+  // recogniser's lines are read side by side on them, each on one thread.
+  std::unique_ptr<WorkerPool> workers;
 };
 
 // The runtime outcome first (its text is the error), then both sessions and
@@ -32,19 +38,27 @@ Result<PpOcrEngine> load_ppocr(const std::filesystem::path& models_folder);
 // it. Its failure is then met when `engine.recogniser.get()` is asked.
 Result<PpOcrEngine> start_ppocr(const std::filesystem::path& models_folder);
 
-// A session as build_session makes it, with the OCR thread count of the
-// process's speed (speed.h) as its intra-op threads.
+// A session as build_session makes it, with one intra-op thread: the OCR
+// thread count of the process's speed (speed.h) goes to the engine's own
+// workers, which run whole tiles and lines side by side.
 Result<InferenceSession> build_ppocr_session(const std::filesystem::path& model_path);
 
-// A second reader of one line image (8-bit RGB, in source pixels): its
-// text, or nothing when it cannot read it.
-using LineReader = std::function<std::optional<std::string>(const DecodedImage& line)>;
+// A second reader of lines of small Latin text, which knows a language's
+// words: its dictionary, and its reading of one line image (8-bit RGB, in
+// source pixels), nothing when it cannot read it.
+struct LineReader {
+  KnownWord knows;
+  std::function<std::optional<std::string>(const DecodedImage& line)> read;
+
+  explicit operator bool() const { return knows && read; }
+};
 
 // The lines read in one image, in reading order; nothing is kept between
 // calls. `regions`, when given, is set to the number of text regions the
-// detector found, read or not. `second_reader`, when given, reads each
-// Latin line of small text again, and the letters the recogniser ran
-// together there are restored from its reading (collapsed_words.h).
+// detector found, read or not. `second_reader`, when given, reads again
+// each Latin line of small text that shows a sign of letters run together
+// to its dictionary, and the letters the recogniser ran together there are
+// restored from its reading (collapsed_words.h).
 Result<OcrResult> recognize_image(PpOcrEngine& engine, const DecodedImage& image, size_t* regions = nullptr,
                                   const LineReader& second_reader = {});
 

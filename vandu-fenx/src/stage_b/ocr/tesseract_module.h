@@ -30,14 +30,21 @@ enum FenxOcrStep {
   kFenxOcrRecognize = 4
 };
 
+// What one read holds: a page, whose columns, blocks and lines the engine
+// finds itself, or one line of text already cut out by another detector.
+enum FenxOcrLayout { kFenxOcrPage = 0, kFenxOcrLine = 1 };
+
 // A new engine from the bytes of a traineddata model, or null with a
 // malloc'ed message in *error (free it with fenx_ocr_free_text).
 typedef void* (*FenxOcrOpen)(const char* model, size_t model_size, const char* language, char** error);
-// Reads an 8-bit RGB image (3 bytes a pixel, rows without padding) into
-// *page; returns a FenxOcrStep. The page must be freed whatever the result.
-typedef int (*FenxOcrRead)(void* engine, const uint8_t* rgb, uint32_t width, uint32_t height,
+// Reads an 8-bit RGB image (3 bytes a pixel, rows without padding) laid out
+// as `layout` (a FenxOcrLayout) into *page; returns a FenxOcrStep. The page
+// must be freed whatever the result.
+typedef int (*FenxOcrRead)(void* engine, const uint8_t* rgb, uint32_t width, uint32_t height, int layout,
                            FenxOcrPage* page);
 typedef void (*FenxOcrPageFree)(FenxOcrPage* page);
+// 1 when the engine's dictionaries hold the word (UTF-8, as written), else 0.
+typedef int (*FenxOcrKnownWord)(void* engine, const char* word);
 typedef void (*FenxOcrClose)(void* engine);
 typedef void (*FenxOcrFreeText)(char* text);
 

@@ -20,6 +20,7 @@ struct TesseractModule {
   FenxOcrOpen open = nullptr;
   FenxOcrRead read = nullptr;
   FenxOcrPageFree page_free = nullptr;
+  FenxOcrKnownWord known_word = nullptr;
   FenxOcrClose close = nullptr;
   FenxOcrFreeText free_text = nullptr;
 };
@@ -48,9 +49,11 @@ Result<const TesseractModule*> tesseract_module() {
     module.open = reinterpret_cast<FenxOcrOpen>(lib->symbol("fenx_ocr_open"));
     module.read = reinterpret_cast<FenxOcrRead>(lib->symbol("fenx_ocr_read"));
     module.page_free = reinterpret_cast<FenxOcrPageFree>(lib->symbol("fenx_ocr_page_free"));
+    module.known_word = reinterpret_cast<FenxOcrKnownWord>(lib->symbol("fenx_ocr_known_word"));
     module.close = reinterpret_cast<FenxOcrClose>(lib->symbol("fenx_ocr_close"));
     module.free_text = reinterpret_cast<FenxOcrFreeText>(lib->symbol("fenx_ocr_free_text"));
-    if (!module.open || !module.read || !module.page_free || !module.close || !module.free_text)
+    if (!module.open || !module.read || !module.page_free || !module.known_word || !module.close ||
+        !module.free_text)
       failure = std::string(kTesseractModuleFile) + " lacks the OCR entry points";
   });
   if (!failure.empty()) return make_error(failure);
@@ -113,7 +116,7 @@ Result<TesseractEngine> load_tesseract(const std::filesystem::path& models_folde
   return TesseractEngine(*module, engine, model_spec(kFallbackOcrModel).id);
 }
 
-Result<OcrResult> run_tesseract(TesseractEngine& engine, const DecodedImage& image) {
+Result<OcrResult> run_tesseract(TesseractEngine& engine, const DecodedImage& image, TesseractLayout layout) {
   DecodedImage converted;
   // Transparent text is laid over a background it shows against.
   if (image.layout != PixelLayout::rgb8) converted = flatten_alpha(image);
@@ -121,7 +124,8 @@ Result<OcrResult> run_tesseract(TesseractEngine& engine, const DecodedImage& ima
   const TesseractModule& module = *engine.module_;
   FenxOcrPage page{};
   PageGuard guard(module, page);
-  const int step = module.read(engine.engine_, rgb.pixels.data(), rgb.width, rgb.height, &page);
+  const int step = module.read(engine.engine_, rgb.pixels.data(), rgb.width, rgb.height,
+                               layout == TesseractLayout::line ? kFenxOcrLine : kFenxOcrPage, &page);
   if (step != kFenxOcrOk) {
     const int index = std::clamp(step, static_cast<int>(kFenxOcrInput), static_cast<int>(kFenxOcrRecognize));
     return make_error(std::string(kStepPrefix[index]) + (page.error ? page.error : "the engine failed"));
@@ -132,6 +136,10 @@ Result<OcrResult> run_tesseract(TesseractEngine& engine, const DecodedImage& ima
   for (size_t i = 0; i < page.box_count; ++i)
     boxes.push_back({page.box_sizes[2 * i], page.box_sizes[2 * i + 1]});
   return assemble_tesseract_result(lines, boxes, rgb.width, rgb.height);
+}
+
+bool TesseractEngine::knows_word(const std::string& word) const {
+  return module_->known_word(engine_, word.c_str()) != 0;
 }
 
 OcrResult assemble_tesseract_result(const std::vector<std::string>& lines,

@@ -14,6 +14,10 @@ namespace fenx {
 
 struct TesseractModule;
 
+// What an image given to the engine holds: a page, laid out by the engine
+// itself, or one line of text cut out of a page.
+enum class TesseractLayout { page, line };
+
 // A started engine, owned by the OCR front end for the whole command.
 class TesseractEngine {
  public:
@@ -25,9 +29,13 @@ class TesseractEngine {
 
   const std::string& model_id() const { return model_id_; }
 
+  // Whether the model's word lists hold the word, as written: a capital is
+  // not folded.
+  bool knows_word(const std::string& word) const;
+
  private:
   friend Result<TesseractEngine> load_tesseract(const std::filesystem::path&);
-  friend Result<OcrResult> run_tesseract(TesseractEngine&, const DecodedImage&);
+  friend Result<OcrResult> run_tesseract(TesseractEngine&, const DecodedImage&, TesseractLayout);
   TesseractEngine(const TesseractModule* module, void* engine, std::string model_id)
       : module_(module), engine_(engine), model_id_(std::move(model_id)) {}
 
@@ -44,7 +52,8 @@ Result<TesseractEngine> load_tesseract(const std::filesystem::path& models_folde
 // Text, word-box count and coverage of one image, before the front end's
 // too-little-text rule. Errors name the failed step: "ocr input: …",
 // "ocr prepare: …", "ocr detect: …", "ocr recognize: …".
-Result<OcrResult> run_tesseract(TesseractEngine& engine, const DecodedImage& image);
+Result<OcrResult> run_tesseract(TesseractEngine& engine, const DecodedImage& image,
+                                TesseractLayout layout = TesseractLayout::page);
 
 struct WordBoxSize {
   uint32_t width = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace fenx {
 namespace {
 
@@ -67,6 +70,42 @@ TEST(CollapsedWords, OnlyLinesWithLettersSideBySideMayHoldRunTogethers) {
       {"Q1", false},         {"Qty", true},
   };
   for (auto [line, may] : cases) EXPECT_EQ(may_hold_run_together(line), may) << line;
+}
+
+// A dictionary of the words the cases below hold, in lower case as asked.
+bool known(const std::string& word) {
+  static const std::set<std::string> words = {
+      "journal", "kitchen", "member", "ladder", "contract", "settings", "call", "main",
+      "once",    "run",     "office", "me",     "lad",      "der",      "act",  "into",
+      "report",  "re",      "port",   "files",  "of",       "paid",     "on",   "nov"};
+  return words.count(word) > 0;
+}
+
+TEST(CollapsedWords, LinesWithAWordTheReaderLacksOrASplitWordAreReadAgain) {
+  struct Case {
+    const char* line;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"Journal kitchen member", false},  // every word known, capitals folded
+      {"Joumal kitchen member", true},    // a run-together leaves no word
+      {"Settings of the ofice", true},    //
+      {"kitchen me mber", true},          // "mber" is none
+      {"lad der", true},                  // both words, and so are they joined
+      {"Contr act", true},                //
+      {"re port", true},                  //
+      {"report of files", false},         //
+      {"call main() once;", false},       // signs part letter runs
+      {"run_office(a, b)", false},        // "a" and "b" are too short to ask about
+      {"paid $921.87 on Nov 18", false},  // digits are no letters
+      {"paid 12 on 18", false},           //
+      {"files, member", false},           // a sign between the words: no split
+      {"files,member", false},            //
+      {"member files.", false},           //
+      {"src/main.rs", true},              // a run no dictionary holds
+      {"", false},                        //
+  };
+  for (const Case& c : cases) EXPECT_EQ(shows_run_together(c.line, known), c.shows) << c.line;
 }
 
 }  // namespace

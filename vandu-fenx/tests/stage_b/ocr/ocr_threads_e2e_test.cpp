@@ -1,6 +1,6 @@
 // FENX_THREADS and --speed size both OCR engines. The threads an engine makes
-// outlive the image that made them (ONNX Runtime keeps its intra-op pools
-// with the sessions, the OpenMP runtime keeps its workers), so once the
+// outlive the image that made them (PP-OCR keeps its pool with the engine,
+// the OpenMP runtime keeps its workers), so once the
 // resident mode has answered one image request the process's thread count
 // shows what the engine was given, without racing the work.
 #include <gtest/gtest.h>
@@ -44,9 +44,9 @@ struct Engine {
 };
 
 const Engine kTesseract = {"tesseract-5-eng", false, [](uint64_t n) { return static_cast<size_t>(n); }};
-// Two sessions, the detector and the recogniser, each with its own pool.
-const Engine kPpOcr = {"ppocrv6-mobile@small", true,
-                       [](uint64_t n) { return static_cast<size_t>(1 + 2 * (n - 1)); }};
+// The engine's own pool, whose threads read whole tiles and lines; its two
+// sessions run each on the thread that calls them.
+const Engine kPpOcr = {"ppocrv6-mobile@small", true, [](uint64_t n) { return static_cast<size_t>(n); }};
 
 struct Setting {
   const char* name;
@@ -74,7 +74,9 @@ class OcrThreadsE2e : public ::testing::Test {
     image = home.write("receipt.png", testing::render_text_png(work, testing::receipt_page())).string();
   }
 
-  void check(const Engine& engine) {
+  void check(const Engine& engine) { check(engine, image); }
+
+  void check(const Engine& engine, const std::string& image_path) {
     const std::string runtime =
         engine.needs_ppocr_models ? std::string(ORT_TEST_LIBRARY) : (home.path() / "no-runtime.so").string();
     for (const Setting& setting : settings()) {
@@ -88,7 +90,7 @@ class OcrThreadsE2e : public ::testing::Test {
       std::vector<std::string> args = setting.speed_args;
       args.insert(args.end(), {"classify", "--offline", "--serve"});
       testsupport::InteractiveProgram fenx(FENX_EXE, args, env);
-      fenx.write(json{{"path", image}}.dump() + "\n");
+      fenx.write(json{{"path", image_path}}.dump() + "\n");
       const auto answer = fenx.read_line(kAnswerTimeoutMs);
       ASSERT_TRUE(answer) << setting.name << ": " << fenx.err();
       const json record = json::parse(*answer);
@@ -110,6 +112,17 @@ TEST_F(OcrThreadsE2e, PpOcrSessionsFollowTheThreadCount) {
   if (!testing::ocr_models_cached()) GTEST_SKIP() << "PP-OCR test models absent (run make setup)";
   testing::plant_ppocr_models(home.path() / "models");
   check(kPpOcr);
+}
+
+// Lines of small Latin text are read a second time by Tesseract, one line at
+// a time: that work is too short to share with workers, and it starts none.
+TEST_F(OcrThreadsE2e, PpOcrReadsSmallLinesAgainWithoutOpenMpWorkers) {
+  if (!testing::ocr_models_cached()) GTEST_SKIP() << "PP-OCR test models absent (run make setup)";
+  testing::plant_ppocr_models(home.path() / "models");
+  // 10 pt at 100 dpi: 14 px text, whose lines are read again.
+  const testing::TextPage page{{"Morning journal coffee", "Settings of the office"}, 400, 100, 10};
+  const std::string small = home.write("small.png", testing::render_text_png(work, page)).string();
+  check(kPpOcr, small);
 }
 
 }  // namespace

@@ -82,14 +82,21 @@ TEST_F(PpOcrEngineTest, SmallTextLinesAreReadASecondTimeAndTheirRunTogetherLette
   auto engine = load_ppocr(models.path());
   ASSERT_TRUE(engine.ok()) << engine.error();
   // The second reader writes a word no page holds, whose letters run
-  // together into the page's word: only where it is asked is it taken.
+  // together into the page's word: only where it is asked is it taken. It
+  // is asked about lines of small text that hold a word its dictionary
+  // lacks.
   struct Case {
     int font_pt;  // at 100 dpi: 10 pt is 14 px, 24 pt is 33 px
+    bool knows_words;
     bool read_twice;
   };
-  for (const Case c : {Case{10, true}, Case{24, false}}) {
+  for (const Case c : {Case{10, false, true}, Case{10, true, false}, Case{24, false, false}}) {
     std::vector<uint32_t> heights;
-    const LineReader second = [&](const DecodedImage& line) -> std::optional<std::string> {
+    LineReader second;
+    second.knows = [&](const std::string& word) {
+      return c.knows_words && (word == "morning" || word == "journal" || word == "coffee");
+    };
+    second.read = [&](const DecodedImage& line) -> std::optional<std::string> {
       heights.push_back(line.height);
       return "Morning journal cofffee";
     };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -77,6 +78,48 @@ TEST_F(TesseractOcr, ReadsGrayAndAlphaImagesAsRgb) {
     auto read = run_tesseract(*engine, convert_layout(rgb, layout));
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->text, "Subtotal 12.50\nTotal 13.10\nThank you for shopping");
+  }
+}
+
+// The rows of an RGB image that hold anything darker than white, with a
+// margin of background: one line of a page cut out as a detector would.
+DecodedImage cut_out_ink_rows(const DecodedImage& image, uint32_t margin) {
+  uint32_t top = image.height, bottom = 0;
+  for (uint32_t y = 0; y < image.height; ++y)
+    for (uint32_t x = 0; x < image.width; ++x)
+      if (image.pixels[(size_t{y} * image.width + x) * 3] < 128) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
+  if (top >= bottom) return image;
+  top = top > margin ? top - margin : 0;
+  bottom = std::min(bottom + margin, image.height);
+  DecodedImage out = image;
+  out.height = bottom - top;
+  out.pixels.assign(image.pixels.begin() + static_cast<std::ptrdiff_t>(size_t{top} * image.width * 3),
+                    image.pixels.begin() + static_cast<std::ptrdiff_t>(size_t{bottom} * image.width * 3));
+  return out;
+}
+
+// A line cut out of a page is read as one line, and reading one does not
+// change how the next page is laid out.
+TEST_F(TesseractOcr, ReadsALineCutOutOfAPageAsOneLine) {
+  auto engine = load_tesseract(models.path());
+  ASSERT_TRUE(engine.ok()) << engine.error();
+  const DecodedImage page = testing::render_text_image(work, testing::receipt_page());
+  TempDir line_dir;
+  // 10 pt at 100 dpi is 14 px: small screen text, as the lines read again are.
+  const DecodedImage line = cut_out_ink_rows(
+      testing::render_text_image(line_dir, testing::TextPage{{"Morning journal coffee"}, 400, 60, 10}), 3);
+  ASSERT_LT(line.height, 30u);
+  for (int turn = 0; turn < 2; ++turn) {
+    auto read_line = run_tesseract(*engine, line, TesseractLayout::line);
+    ASSERT_TRUE(read_line.ok()) << read_line.error();
+    EXPECT_EQ(read_line->text, "Morning journal coffee");
+    EXPECT_EQ(read_line->word_count, 3u);
+    auto read_page = run_tesseract(*engine, page);
+    ASSERT_TRUE(read_page.ok()) << read_page.error();
+    EXPECT_EQ(read_page->text, "Subtotal 12.50\nTotal 13.10\nThank you for shopping") << turn;
   }
 }
 

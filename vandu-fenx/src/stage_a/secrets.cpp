@@ -236,9 +236,9 @@ bool is_whole_text_token(const TextScan& scan) {
   std::string_view u = scan.trimmed();
   if (!scan.matches(PatternName::TOKEN_SHAPE, scan.trimmed_subject())) return false;
   if (!has_ascii_digit_and_letter(u) || is_sample_token(u)) return false;
-  // A web address without its scheme, a file name, a version, a digest or
-  // the name of a resource.
-  if (is_wordy(u) || is_hex_digest(u) || names_a_resource(u)) return false;
+  // A web address without its scheme, a file name, a version, a digest,
+  // the name of a resource or a variable's assignment.
+  if (is_wordy(u) || is_hex_digest(u) || names_a_resource(u) || is_named_assignment(u)) return false;
   if (!(byte_entropy(u) > kTokenMinEntropy)) return false;
   for (PatternName excluded :
        {PatternName::UUID, PatternName::ETH_ADDRESS, PatternName::BTC_ADDRESS, PatternName::UPS_TRACKING}) {
@@ -386,7 +386,9 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
     std::string_view bytes = value.of(text);
     if (value.empty() || !has_ascii_digit_and_letter(bytes)) return true;
     if (!(byte_entropy(bytes) > kAssignedMinEntropy)) return true;
-    if (is_placeholder_value(bytes) || is_in_colon_joined_name(text, value)) return true;
+    if (is_placeholder_value(bytes) || is_in_colon_joined_name(text, value) ||
+        is_marked_as_example(text, value))
+      return true;
     if (before_assignments.holds(value.start)) return true;
     // A password is no API key: it takes the password's detector and kind.
     const bool password = names_a_password(m.group(1).value_or(Span{}).of(text));

@@ -21,7 +21,7 @@ bool check_password_value(std::string_view text, Span value) {
   // A call or an index ("document.querySelector(", "form['password']") is
   // code that fetches the secret.
   return looks_like_spoken_password(v) && !is_command_option(v) && !v.starts_with("/") &&
-         v.find_first_of("([{") == std::string_view::npos;
+         v.find_first_of("([{") == std::string_view::npos && !is_marked_as_example(text, value);
 }
 
 // Letters (a word's worth, not a version's "v"), a digit and a joining
@@ -96,11 +96,27 @@ constexpr std::string_view kCopulaWords[] = {"is",
                                              "jest",
                                              "ay",
                                              "ialah",
-                                             "yaitu"};
+                                             "yaitu",
+                                             "ir",
+                                             "yra",
+                                             "\u00ebsht\u00eb",
+                                             "hija",
+                                             "ni",
+                                             "\u0435",
+                                             "\u0458\u0435"};
 // What ends the text before a value that a colon, an equals sign or a
 // particle joins to its key word.
-constexpr std::string_view kJoinMarks[] = {":",      "=",      "\uff1a", "\u662f", "\u306f",
-                                           "\ub294", "\uc740", "\u4e3a", "\u70ba", "\u0e04\u0e37\u0e2d"};
+constexpr std::string_view kJoinMarks[] = {":",
+                                           "=",
+                                           "\uff1a",
+                                           "\uff1d",
+                                           "\u662f",
+                                           "\u306f",
+                                           "\ub294",
+                                           "\uc740",
+                                           "\u4e3a",
+                                           "\u70ba",
+                                           "\u0e04\u0e37\u0e2d"};
 constexpr std::string_view kOpenQuotes[] = {"\"",     "'",      "`",      "\u2018", "\u2019", "\u201a",
                                             "\u201c", "\u201d", "\u201e", "\u00ab", "\u300c"};
 
@@ -137,7 +153,9 @@ bool check_prose_password(std::string_view text, Span value) {
                                            : check_bare_password_value(text, value);
 }
 
-bool check_token_value(std::string_view text, Span value) { return looks_like_token_value(value.of(text)); }
+bool check_token_value(std::string_view text, Span value) {
+  return looks_like_token_value(value.of(text)) && !is_marked_as_example(text, value);
+}
 
 bool check_assigned_token(std::string_view text, Span value) {
   return check_token_value(text, value) && !is_in_colon_joined_name(text, value);
@@ -164,6 +182,24 @@ bool check_otp_seed(std::string_view text, Span value) {
   constexpr size_t kMinSeedChars = 16;
   std::string_view v = value.of(text);
   return v.size() >= kMinSeedChars && !is_placeholder_value(v);
+}
+
+// An app password as its service prints it: four groups of four letters,
+// not a run of mask letters.
+bool check_app_password(std::string_view text, Span value) { return !is_placeholder_value(value.of(text)); }
+
+// A recovery phrase has as many words as its checksum allows: 12, 15, 18,
+// 21 or 24.
+bool check_seed_phrase(std::string_view text, Span value) {
+  std::string_view v = value.of(text);
+  size_t words = 0;
+  bool in_word = false;
+  for (char c : v) {
+    const bool letter = c >= 'a' && c <= 'z';
+    words += letter && !in_word ? 1 : 0;
+    in_word = letter;
+  }
+  return words % 3 == 0 && words >= 12 && words <= 24;
 }
 
 // A password or a key: either shape will do where the syntax says a secret
@@ -275,6 +311,18 @@ bool check_secret_value(std::string_view text, Span value) {
       "\u04b1\u043f\u0438\u044f", "\u0443\u0443\u0446 \u04af", "\u03c5\u03bd\u03b8\u03b7\u03bc",            \
       "\u05e1\u05e1\u05de", "\u0631\u0645\u0632 \u0627\u0644"
 
+// More key words written in Latin script, in a row of their own: a
+// passphrase, the Portuguese and Latvian words, the German words for a
+// wireless network's key.
+#define FENX_PASSWORD_WORDS_LATIN_MORE                                                                       \
+  "(?:\\b(?:passphrase(?!s\\b)|pass phrase|palavra[- ]passe|parole|(?:wlan|wifi|wpa|netzwerk)-?(?-i:[Ss]chl" \
+  "\u00fcssel|SCHL\u00dcSSEL)|wpa2?[- ]key|cl(?-i:\u00e9) wi-?fi|kalmar sirri)\\w{0,3}\\b)"
+#define FENX_PASSWORD_GATE_LATIN_MORE                                                                       \
+  "passphrase", "pass phrase", "palavra", "parole", "chl\u00fcssel", "CHL\u00dcSSEL", "wpa key", "wpa-key", \
+      "wpa2 key", "wpa2-key", "cl\u00e9 wi", "kalmar sirri"
+#define FENX_PASSWORD_STARTS_LATIN_MORE \
+  "passphrase", "pass phrase", "palavra", "parole", "wlan", "wifi", "wpa", "netzwerk", "cl\u00e9 wi", "kalmar"
+
 // A password in a sentence: the key word, then either a few words of what
 // it is for, "is", a colon, an equals sign or the particle of Chinese,
 // Japanese or Korean, and the value; or at most four words and the value as
@@ -288,29 +336,32 @@ bool check_secret_value(std::string_view text, Span value) {
 #define FENX_PROSE_PASSWORD(words)                                                                \
   "(?i)(?<![:/@])" words                                                                          \
   "(?![@/])"                                                                                      \
-  "(?:(?:[^\\n:\uff1a=.!?+%*#@$&^~|]{0,40}?)"                                                     \
-  "(?=[ \\t:=\uff1a\u662f\u306f\ub294\uc740\u4e3a\u70ba\u0e04])"                                  \
+  "(?:(?:[^\\n:\uff1a\uff1d=.!?+%*#@$&^~|]{0,40}?)"                                               \
+  "(?=[ \\t:=\uff1a\uff1d\u662f\u306f\ub294\uc740\u4e3a\u70ba\u0e04])"                            \
   "(?:[ \\t]+" FENX_COPULA                                                                        \
-  "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a][ \\t]*|[ "                                      \
+  "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a\uff1d][ \\t]*|[ "                                \
   "\\t]*(?:\u662f|\u306f|\ub294|\uc740|\u4e3a|\u70ba|\u0e04\u0e37\u0e2d)[ \\t]*)" FENX_OPEN_QUOTE \
   "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})|"                                            \
-  "(?:[ \\t]+[^\\s:\uff1a=.!?]{1,24}+){0,4}?(?:[ \\t]+|\u202c[ \\t]*)" FENX_OPEN_QUOTE            \
+  "(?:[ \\t]+[^\\s:\uff1a\uff1d=.!?]{1,24}+){0,4}?(?:[ \\t]+|\u202c[ \\t]*)" FENX_OPEN_QUOTE      \
   "?([\\x21\\x23-\\x26\\x28\\x2a\\x2b\\x2d-\\x3a\\x3c-\\x5f\\x61-\\x7e]{8,64}+)"                  \
   "(?=[\"'\u201c\u201d\u2018\u2019\u00bb\u300d]?(?:\\s|$|[,;)])))"
 
 // "is" and its kin; a colon may follow them ("est :").
-#define FENX_COPULA                                                                                    \
-  "(?:is|was|will be|is now|est|es|era|\u00e9|\u00e8|ist|lautet|war|to|je|\u00e4r|er|on|l\u00e0|este|" \
-  "\u0939\u0948|\u05d4\u05d9\u05d0|\u05d4\u05d5\u05d0|\u0647\u0648|c['\u2019]est|jest|ay|ialah|yaitu|" \
-  "\u03b5\u03af\u03bd\u03b1\u03b9|"                                                                    \
-  "\u0647\u064a|adalah|\u044d\u0442\u043e|\u0435\u0441\u0442\u044c|—|-)"
+#define FENX_COPULA                                                                                        \
+  "(?:is|was|will be|is now|est|es|era|\u00e9|\u00e8|ist|lautet|war|to|je|\u00e4r|er|on|l\u00e0|este|"     \
+  "\u0939\u0948|\u05d4\u05d9\u05d0|\u05d4\u05d5\u05d0|\u0647\u0648|c['\u2019]est|jest|ay|ialah|yaitu|"     \
+  "\u03b5\u03af\u03bd\u03b1\u03b9|"                                                                        \
+  "\u0647\u064a|adalah|\u044d\u0442\u043e|\u0435\u0441\u0442\u044c|ir|yra|\u00ebsht\u00eb|hija|ni|\u0435|" \
+  "\u0458\u0435|—|-)"
 
 // What follows a secret's name in an assignment: a framework's suffix, a
-// closing quote, a type, the sign, and the value.
-#define FENX_ASSIGNED_VALUE                                                               \
-  "(?:[_.-]?(?:base|value|b64|base64|hex|string|str|data|text))?[\"'\u2019\u201d\u00bb]?" \
-  "(?:[ \\t]*:[ \\t]*&?(?:'static[ \\t]+)?(?:str|String|string))?[ \\t]*"                 \
-  "(?:=>|:=|[:=\uff1a])[ \\t]*@?" FENX_OPEN_QUOTE "?([A-Za-z0-9+/=_.~!@#$%^&*?\\-]{12,})"
+// closing quote and an index's bracket (`config['SECRET_KEY'] =`), a type,
+// the sign, and the value, past the "base64:" that some frameworks write
+// before a key.
+#define FENX_ASSIGNED_VALUE                                                                   \
+  "(?:[_.-]?(?:base|value|b64|base64|hex|string|str|data|text))?[\"'\u2019\u201d\u00bb]?\\]?" \
+  "(?:[ \\t]*:[ \\t]*&?(?:'static[ \\t]+)?(?:str|String|string))?[ \\t]*"                     \
+  "(?:=>|:=|[:=\uff1a\uff1d])[ \\t]*@?" FENX_OPEN_QUOTE "?(?:base64:)?([A-Za-z0-9+/=_.~!@#$%^&*?\\-]{12,})"
 
 constexpr ContextRow kRows[] = {
     // <password>…</password>, <db:Password>…</db:Password>, <apiKey>…</apiKey>
@@ -446,10 +497,14 @@ constexpr ContextRow kRows[] = {
      check_password_value,
      kSyntaxConfidence},
     // Mail clients' files (msmtprc, fetchmailrc, muttrc-like) give the
-    // password after blanks, on a line of its own or after the user.
+    // password after blanks, on a line of its own or after the user; so do
+    // the directives of server configurations (Apache's
+    // AuthLDAPBindPassword, nginx-like "password …;") and Gradle's and
+    // Ruby's calls without parentheses (`storePassword 'x'`), whose names
+    // end in the key word.
     {"config_password_line",
      kSecretOther,
-     {R"re((?im)^[ \t]*(?:password|passwd|passphrase|bindpw|rootpw|requirepass|masterauth)[ \t]+(?:"([^"\n]{1,128})"|'([^'\n]{1,128})'|([^\s"'#=:][^\s"']*))[ \t]*$|\buser(?:name)?[ \t]+"[^"\n]+"[ \t]+(?:password|pass)[ \t]+"([^"\n]{1,128})"|^[ \t]*olc(?:Db)?RootPW[ \t]*:[ \t]*(\S+)[ \t]*$)re",
+     {R"re((?im)^[ \t]*(?:[a-z][\w.-]*?)?(?:password|passwd|passphrase|bindpw|rootpw|requirepass|masterauth)[ \t]+(?:"([^"\n]{1,128})"|'([^'\n]{1,128})'|([^\s"'#=:;][^\s"';]*))[ \t]*;?[ \t]*$|\buser(?:name)?[ \t]+"[^"\n]+"[ \t]+(?:password|pass)[ \t]+"([^"\n]{1,128})"|^[ \t]*olc(?:Db)?RootPW[ \t]*:[ \t]*(\S+)[ \t]*$)re",
       // Each key word, and "pass" before the blank that follows it.
       {.needs = {"password", "passwd", "passphrase", "pass ", "pass\t", "bindpw", "rootpw", "masterauth"},
        .within_line = true,
@@ -517,15 +572,19 @@ constexpr ContextRow kRows[] = {
      check_assigned_token,
      kSyntaxConfidence},
     // The same with the key of a role or a use ("ADMIN_KEY", "deployKey",
-    // "hmac.key"): those words begin much ordinary text, so the pattern is
+    // "hmac.key", "DD_APPLICATION_KEY", "Ocp-Apim-Subscription-Key"): those
+    // words begin much ordinary text, so the pattern is
     // tried where "key" or its separator starts and looks back for them.
     {"secret_assignment",
      kApiKey,
-     {"(?i)(?<=admin|root|server|service|write|management|mgmt|ingest|insert|deploy|webhook|hmac|session)"
+     {"(?i)(?<=admin|root|server|service|write|management|mgmt|ingest|insert|deploy|webhook|hmac|session|"
+      "application|consumer|subscription|integration|shared|merchant)"
       "[_.-]?key" FENX_ASSIGNED_VALUE,
-      {.needs = {"_key", "-key", ".key", "adminkey", "rootkey", "serverkey", "servicekey", "writekey",
-                 "mgmtkey", "ingestkey", "insertkey", "deploykey", "webhookkey", "hmackey", "sessionkey",
-                 "managementkey"},
+      {.needs = {"_key",          "-key",           ".key",        "adminkey",        "rootkey",
+                 "serverkey",     "servicekey",     "writekey",    "mgmtkey",         "ingestkey",
+                 "insertkey",     "deploykey",      "webhookkey",  "hmackey",         "sessionkey",
+                 "managementkey", "applicationkey", "consumerkey", "subscriptionkey", "integrationkey",
+                 "sharedkey",     "merchantkey"},
        .starts = {"key", "_key", ".key", "-key"}}},
      check_assigned_token,
      kSyntaxConfidence},
@@ -551,6 +610,14 @@ constexpr ContextRow kRows[] = {
      kSecretOther,
      {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_LATIN),
       {.needs = {FENX_PASSWORD_GATE_LATIN}, .within_line = true, .starts = {FENX_PASSWORD_STARTS_LATIN}}},
+     check_prose_password,
+     kProseConfidence},
+    {"password_in_prose",
+     kSecretOther,
+     {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_LATIN_MORE),
+      {.needs = {FENX_PASSWORD_GATE_LATIN_MORE},
+       .within_line = true,
+       .starts = {FENX_PASSWORD_STARTS_LATIN_MORE}}},
      check_prose_password,
      kProseConfidence},
     {"password_in_prose",
@@ -647,13 +714,31 @@ constexpr ContextRow kMoreRows[] = {
     // auth tuple) and to builders' password setters.
     {"code_password",
      kSecretOther,
-     {R"re(\b(?:NetworkCredential|PSCredential|UsernamePasswordCredentials?|PasswordAuthentication|HTTPBasicAuth|HTTPDigestAuth|HttpBasicAuth|BasicAuth|SimpleCredentials|UserCredentials|PasswordCredential)[ \t]*\([ \t]*(?:@?"[^"\n]*"|'[^'\n]*'|[A-Za-z_][\w.]*)[ \t]*,[ \t]*(?:@?"([^"\n]{1,128})"|'([^'\n]{1,128})')|\.(?:login|authenticate)[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*'|[A-Za-z_][\w.]*)[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')|\bgetConnection[ \t]*\([ \t]*[^,\n]{1,200},[ \t]*(?:"[^"\n]*"|[A-Za-z_][\w.]*)[ \t]*,[ \t]*"([^"\n]{1,128})"|\bauth[ \t]*=[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*')[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')[ \t]*\)|\.(?:setPassword|set_password|withPassword|password)[ \t]*\([ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')[ \t]*\))re",
-      {.needs = {"Credential", "Authentication", "BasicAuth", "DigestAuth", "login", "authenticate",
-                 "getConnection", "auth", "Password(", "password("},
-       .starts = {"NetworkCredential", "PSCredential", "UsernamePasswordCredential", "PasswordAuthentication",
-                  "HTTPBasicAuth", "HTTPDigestAuth", "HttpBasicAuth", "BasicAuth", "SimpleCredentials",
-                  "UserCredentials", "PasswordCredential", ".login", ".authenticate", "getConnection", "auth",
-                  ".setPassword", ".set_password", ".withPassword", ".password"}}},
+     {R"re(\b(?:NetworkCredential|PSCredential|UsernamePasswordCredentials?|PasswordAuthentication|HTTPBasicAuth|HTTPDigestAuth|HttpBasicAuth|BasicAuth|SetBasicAuth|setBasicAuth|withBasicAuth|basicAuth|basic_auth|SimpleCredentials|UserCredentials|PasswordCredential)[ \t]*\([ \t]*(?:@?"[^"\n]*"|'[^'\n]*'|[A-Za-z_][\w.]*)[ \t]*,[ \t]*(?:@?"([^"\n]{1,128})"|'([^'\n]{1,128})')|\.(?:login|authenticate)[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*'|[A-Za-z_][\w.]*)[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')|\bgetConnection[ \t]*\([ \t]*[^,\n]{1,200},[ \t]*(?:"[^"\n]*"|[A-Za-z_][\w.]*)[ \t]*,[ \t]*"([^"\n]{1,128})"|\bauth[ \t]*=[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*')[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')[ \t]*\)|\.(?:setPassword|set_password|withPassword|password)[ \t]*\([ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')[ \t]*\))re",
+      {.needs = {"Credential", "Authentication", "BasicAuth", "basic_auth", "DigestAuth", "login",
+                 "authenticate", "getConnection", "auth", "Password(", "password("},
+       .starts = {"NetworkCredential",
+                  "PSCredential",
+                  "UsernamePasswordCredential",
+                  "PasswordAuthentication",
+                  "HTTPBasicAuth",
+                  "HTTPDigestAuth",
+                  "HttpBasicAuth",
+                  "BasicAuth",
+                  "SetBasicAuth",
+                  "withBasicAuth",
+                  "basic_auth",
+                  "SimpleCredentials",
+                  "UserCredentials",
+                  "PasswordCredential",
+                  ".login",
+                  ".authenticate",
+                  "getConnection",
+                  "auth",
+                  ".setPassword",
+                  ".set_password",
+                  ".withPassword",
+                  ".password"}}},
      check_password_value,
      kSyntaxConfidence},
     // A default that code or a shell gives an environment variable named
@@ -716,7 +801,7 @@ constexpr ContextRow kMoreRows[] = {
      {"(?i)\\b(?:use|try|enter|type)[ \\t]+" FENX_OPEN_QUOTE
       "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64}?)[\"'\u201d\u2019]?[ \\t]+as[ "
       "\\t]+(?:(?:the|your|my|a|our)[ "
-      "\\t]+)?(?:[\\w-]+[ \\t]+)?(?:password|passcode|passphrase)\\b",
+      "\\t]+)?(?:[\\w-]+[ \\t]+){0,3}(?:password|passcode|passphrase)\\b",
       {.needs = {"password", "passcode", "passphrase"}, .starts = {"use", "try", "enter", "type"}}},
      check_bare_password_value,
      kProseConfidence},
@@ -727,7 +812,7 @@ constexpr ContextRow kMoreRows[] = {
      kSecretOther,
      {"(?i)(?<![^\\s\"'\u201c\u2018])" FENX_OPEN_QUOTE
       "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})[\"'\u201d\u2019]?[ \\t]+(?:is|was)[ "
-      "\\t]+(?:the|my|your|our)[ \\t]+(?:[\\w-]+[ \\t]+)?(?:password|passcode|passphrase)\\b",
+      "\\t]+(?:the|my|your|our)[ \\t]+(?:[\\w-]+[ \\t]+){0,3}(?:password|passcode|passphrase)\\b",
       {.needs = {"password", "passcode", "passphrase"}, .within_line = true}},
      check_bare_password_value,
      kProseConfidence},
@@ -745,13 +830,16 @@ constexpr ContextRow kMoreRows[] = {
                  "\u05d4\u05de\u05e1\u05d9\u05e1"}}},
      check_password_value,
      kProseConfidence},
-    // A login given as user and password: "login: admin / Qw7…", "creds are
-    // admin:Qw7…", "user/password: root/Qw7…".
+    // A login given as user and password: "login: admin / Qw7…", "creds for
+    // staging are admin:Qw7…", "user/password: root/Qw7…", and a wireless
+    // network with its password ("wifi: Guest / Qw7…").
     {"password_in_prose",
      kSecretOther,
-     {R"re((?i)\b(?:login|log-in|logon|sign-in|credentials?|creds|account|user(?:name)?[ \t]*/[ \t]*pass(?:word)?)\b[ \t]*(?:[:=]|[ \t]are|[ \t]is)?[ \t]*[\w.@+-]{1,40}?(?:[ \t]+/[ \t]+|/|:)([\x21\x23-\x26\x28-\x2e\x30-\x39\x3b-\x5f\x61-\x7e]{6,64})(?=["'\x{201d}\x{2019}]?(?:\s|$|[,;)])))re",
-      {.needs = {"login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user"},
-       .starts = {"login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user"}}},
+     {R"re((?i)\b(?:login|log-in|logon|sign-in|credentials?|creds|account|wi-?fi|wlan|user(?:name)?[ \t]*/[ \t]*pass(?:word)?)\b(?:[ \t]+(?:for|to|of|on)[ \t]+(?:the[ \t]+)?[\w.-]{1,30})?[ \t]*(?:[:=]|[ \t]are|[ \t]is)?[ \t]*[\w.@+-]{1,40}?(?:[ \t]+/[ \t]+|/|:)([\x21\x23-\x26\x28-\x2e\x30-\x39\x3b-\x5f\x61-\x7e]{6,64})(?=["'\x{201d}\x{2019}]?(?:\s|$|[,;)])))re",
+      {.needs = {"login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user", "wifi",
+                 "wi-fi", "wlan"},
+       .starts = {"login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user", "wifi",
+                  "wi-fi", "wlan"}}},
      check_password_value,
      kProseConfidence},
     // A token, key or secret that a sentence gives with "is" or after words
@@ -764,6 +852,167 @@ constexpr ContextRow kMoreRows[] = {
                   "signing", "client", "app", "license", "licence", "token", "jeton"}}},
      check_spoken_token,
      kProseConfidence},
+    // Lists of names with their values where the name says the value is a
+    // secret: the environment lists of Kubernetes and CI files ("- name:
+    // DB_PASSWORD" with "value: …" on the next line), the same in JSON,
+    // .NET's settings and Hadoop's <property> elements.
+    {"name_value_secret",
+     kSecretOther,
+     {"(?i)\\bname[\"']?[ \\t]*[:=][ \\t]*[\"']?[\\w.-]*?(?:" FENX_SECRET_NAME
+      "|pass)[\"']?[ \\t]*(?:,[ \\t]*|\\r?\\n[ \\t]*(?:-[ \\t]+)?)[\"']?value[\"']?[ \\t]*[:=][ "
+      "\\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})'|([^\\s\"',}]{1,256}))"
+      "|\\bname[ \\t]*=[ \\t]*[\"'][^\"'\\n]{0,64}?(?:" FENX_SECRET_NAME
+      "|pass)[\"'][^>\\n]*>\\s*<value>([^<\\n]{1,256})</value>"
+      "|<name>[^<\\n]{0,64}?(?:" FENX_SECRET_NAME "|pass)</name>\\s*<value>([^<\\n]{1,256})</value>",
+      {.needs = {"value"}, .starts = {"name", "<name>"}}},
+     check_secret_value,
+     kSyntaxConfidence},
+    // Servers' directives that set a request header, the header's name and
+    // its value apart by blanks (nginx's proxy_set_header, Apache's
+    // RequestHeader, HAProxy's set-header).
+    {"header_secret",
+     kApiKey,
+     {R"re((?i)\b(?:proxy_set_header|add_header|grpc_set_header|more_set_input_headers|(?:Request)?Header[ \t]+(?:always[ \t]+)?(?:set|add|append|merge)|http-(?:request|response)[ \t]+(?:set|add)-header)[ \t]+["']?[\w-]*(?:key|token|secret|auth)["']?[ \t]+["']?([A-Za-z0-9+/=_.~-]{12,})["']?)re",
+      {.needs = {"header"}, .within_line = true}},
+     check_token_value,
+     kSyntaxConfidence},
+    // A password asked for and given on the next line of a chat: "what's
+    // the wifi password?", then "Ana: sure, it's Qw7…".
+    {"password_in_prose",
+     kSecretOther,
+     {R"re((?im)\b(?:password|passwd|pwd|pw|passcode|passphrase|wifi key)\b[^\n]{0,40}\r?\n[ \t]*(?:\[[^\]\n]{1,24}\][ \t]*)?(?:[^\s:\[][^\n:]{0,30}:[ \t]*)?(?:(?:sure|yes|yep|ok|okay|here|np)[ ,!.:]*)?(?:it'?s[ \t]+|its[ \t]+|it is[ \t]+)?["'`\x{201c}\x{2018}]?([\x21\x23-\x26\x28-\x5f\x61-\x7e]{6,64})["'`\x{201d}\x{2019}]?[ \t]*$)re",
+      {.needs = {"password", "passwd", "pwd", "pw", "passcode", "passphrase", "wifi key"},
+       .starts = {"passw", "pw", "passcode", "passphrase", "wifi key"}}},
+     check_bare_password_value,
+     kProseConfidence},
+    // A password piped to a program that reads it from its input: sudo -S,
+    // the --password-stdin of registries' logins, passwd --stdin.
+    {"cli_password",
+     kSecretOther,
+     {R"re(\b(?:echo|printf)[^\S\n]+(?:-[neE]+[^\S\n]+)?(?:'([^'\n]{1,128})'|"([^"\n]{1,128})"|([^\s|'"]+))[^\S\n]*\|[^\S\n]*(?:sudo[^\n|]{0,60}?[^\S\n]-S\b|[^\n|]{0,120}?(?:--password-stdin|--passphrase-fd|\bpasswd\b[^\n|]{0,40}?--stdin|-passin[^\S\n]+stdin)))re",
+      {.needs = {"stdin", "-S", "passphrase-fd"}, .within_line = true, .starts = {"echo", "printf"}}},
+     check_argument_password,
+     kSyntaxConfidence},
+    // A user and a password given together as options ("twine upload -u ci
+    // -p …"); "-p" alone is as often a port or a path.
+    {"cli_password",
+     kSecretOther,
+     {R"re((?<!\S)-u[^\S\n]*['"]?[^\s'"-][^\s'"]*['"]?[^\S\n]+-p[^\S\n]*(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+)))re",
+      {.needs = {"-u"}, .within_line = true}},
+     check_password_value,
+     kSyntaxConfidence},
+    // Windows tools' "/u user /p password" and schtasks' "/ru user /rp
+    // password".
+    {"cli_password",
+     kSecretOther,
+     {R"re((?i)(?<!\S)/(?:u|user|ru)(?::|[^\S\n]+)[^\s/]+[^\S\n]+/(?:p|rp|pass|password)(?::|[^\S\n]+)([^\s/"'*][^\s"']*))re",
+      {.needs = {"/p", "/rp"}, .within_line = true}},
+     check_argument_password,
+     kSyntaxConfidence},
+    // "user:password" after an option or directive of authentication
+    // (HAProxy's "stats auth", httpie's --auth).
+    {"cli_password",
+     kSecretOther,
+     {R"re((?i)(?:\bstats auth|(?<!\S)--?auth|(?<!\S)--basic-auth)(?:=|[^\S\n]+)['"]?[^\s:'"]+:([^\s'"]+))re",
+      {.needs = {"stats auth", "-auth"}, .within_line = true}},
+     check_password_value,
+     kSyntaxConfidence},
+    // A secret stored by a secrets manager's command: the value given is the
+    // secret.
+    {"cli_token",
+     kApiKey,
+     {R"re((?i)\b(?:put-parameter|create-secret|put-secret-value|update-secret|secrets?[^\S\n]+(?:set|create|add|put))\b[^\n]{0,200}?[^\S\n](?:--value|--secret-string|--body|-b|--data)(?:=|[^\S\n]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+)))re",
+      {.needs = {"secret", "put-parameter"}, .within_line = true}},
+     check_secret_value,
+     kSyntaxConfidence},
+    // Options whose name ends in a secret's key word, of any program
+    // ("--token-secret", "--bot-token", "--admin-api-key").
+    {"cli_token",
+     kApiKey,
+     {R"re((?i)(?<!\S)--(?:[a-z0-9]+-)+(?:secret|token|api-?key|access-key|secret-key|private-key|auth-key|license-key|master-key|account-key|client-key|signing-key)(?:=|[^\S\n]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+)))re",
+      {.needs = {"-secret", "-token", "-key", "-apikey"}, .within_line = true}},
+     check_secret_value,
+     kSyntaxConfidence},
+    // Composer's auth.json keeps tokens by host under the scheme's name.
+    {"registry_token",
+     kApiKey,
+     {R"re("(?:bearer|github-oauth|gitlab-oauth|gitlab-token)"[ \t]*:[ \t]*\{[ \t\r\n]*"[^"\n]+"[ \t]*:[ \t]*"([^"\n]{8,256})")re",
+      {.needs = {"\"bearer\"", "github-oauth", "gitlab-oauth", "gitlab-token"}}},
+     check_token_value,
+     kSyntaxConfidence},
+    // Bundler's login to a gem server: the server's name in an environment
+    // variable ("BUNDLE_GEMS__EXAMPLE__COM=user:password"), or given to
+    // "bundle config".
+    {"registry_password",
+     kSecretOther,
+     {R"re(\bBUNDLE_[A-Z0-9_]*__[A-Z0-9]+[ \t]*[=:][ \t]*["']?[^\s:"']+:([^\s"']+)|\bbundle[^\S\n]+config[^\S\n]+(?:set[^\S\n]+)?(?:--(?:global|local)[^\S\n]+)?[\w-]+(?:\.[\w-]+)+[^\S\n]+["']?[^\s:"']+:([^\s"']+))re",
+      {.needs = {"BUNDLE_", "bundle"}}},
+     check_argument_password,
+     kSyntaxConfidence},
+    // A literal key that code signs with: the encode and sign calls of JSON
+    // Web Token libraries, HMAC constructors.
+    {"signing_secret",
+     kSecretOther,
+     {R"re(\b(?:jwt|JWT|jose|Jwts?)\.(?:encode|sign)[ \t]*\([^,\n]{1,120},[ \t]*(?:b?"([^"\n]{8,256})"|b?'([^'\n]{8,256})')|\bhmac\.new[ \t]*\([ \t]*b?(?:"([^"\n]{8,256})"|'([^'\n]{8,256})')|\bcreateHmac[ \t]*\([ \t]*['"][\w-]+['"][ \t]*,[ \t]*(?:"([^"\n]{8,256})"|'([^'\n]{8,256})'))re",
+      {.needs = {"jwt.", "JWT.", "Jwt.", "Jwts.", "jose.", "hmac.new", "createHmac"}, .within_line = true}},
+     check_secret_value,
+     kSyntaxConfidence},
+    // A secret set by name in code: a property, header or environment
+    // variable whose name says what it holds ("javax.net.ssl.trustStorePassword",
+    // "X-API-Key", "STRIPE_KEY").
+    {"code_secret",
+     kSecretOther,
+     {"(?i)\\b(?:setProperty|setRequestProperty|setHeader|addHeader|header|putenv|setenv|"
+      "SetEnvironmentVariable|setItem|set|put|add)[ \\t]*\\([ \\t]*[\"'][^\"'\\n]{0,64}?(?:" FENX_SECRET_NAME
+      "|pass)[\"'],[ \\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})')",
+      // The name's last word, its closing quote and the comma.
+      {.needs = {"password\",",   "passwd\",",      "pwd\",",        "secret\",", "token\",", "key\",",
+                 "credential\",", "credentials\",", "passphrase\",", "pass\",",   "pat\",",   "psk\",",
+                 "password',",    "passwd',",       "pwd',",         "secret',",  "token',",  "key',",
+                 "credential',",  "credentials',",  "passphrase',",  "pass',",    "pat',",    "psk',"},
+       .within_line = true}},
+     check_secret_value,
+     kSyntaxConfidence},
+    // The database connections of PHP and Perl take the password as their
+    // third argument: mysqli_connect(host, user, password), new PDO(dsn,
+    // user, password), DBI->connect(dsn, user, password).
+    {"code_password",
+     kSecretOther,
+     {R"re(\b(?:mysqli_connect|mysql_connect|new[ \t]+mysqli|new[ \t]+PDO|DBI->connect)[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*'|\$[\w>-]+)[ \t]*,[ \t]*(?:"[^"\n]*"|'[^'\n]*'|\$[\w>-]+)[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})'))re",
+      {.needs = {"mysqli", "mysql_connect", "PDO", "DBI->connect"}, .within_line = true}},
+     check_password_value,
+     kSyntaxConfidence},
+    // expect scripts answer a password prompt with "send".
+    {"script_password",
+     kSecretOther,
+     {R"re((?i)\bexpect[ \t]+(?:-\w+[ \t]+)*(?:"[^"\n]*(?:assword|assphrase|passcode)[^"\n]*"|'[^'\n]*(?:assword|assphrase|passcode)[^'\n]*'|\{[^}\n]*(?:assword|assphrase|passcode)[^}\n]*\}|\S*(?:assword|assphrase|passcode)\S*)[ \t]*(?:\r?\n[ \t]*|;[ \t]*)send[ \t]+(?:--[ \t]+)?(?:"([^"\n]+?)(?:\\r|\\n)?"|'([^'\n]+?)(?:\\r|\\n)?'|\{([^}\n]+?)(?:\\r|\\n)?\}))re",
+      {.needs = {"assword", "assphrase", "passcode"}}},
+     check_password_value,
+     kSyntaxConfidence},
+    // The Wi-Fi network of a QR code: "WIFI:T:WPA;S:name;P:password;;".
+    {"wifi_psk",
+     kSecretOther,
+     {R"re(\bWIFI:(?:[^;\n]*;)*?P:((?:\\[;,:\\"]|[^;\\\n])+);)re", {.needs = {"WIFI:"}}},
+     check_argument_password,
+     kSyntaxConfidence},
+    // The passwords that mail and cloud accounts issue for one device or
+    // app: four groups of four small letters ("abcd efgh ijkl mnop").
+    {"app_password",
+     kSecretOther,
+     {R"re((?i)\bapp(?:lication)?(?:[ -]specific)?[ -]?password\b[^\n]{0,60}?[:\x{ff1a}][ \t]*((?-i:[a-z]{4}(?:[ -][a-z]{4}){3}))(?![A-Za-z]))re",
+      {.needs = {"app password", "app-password", "apppassword", "app-specific", "app specific",
+                 "application"},
+       .within_line = true}},
+     check_app_password,
+     kSyntaxConfidence},
+    // A wallet's recovery phrase: 12 to 24 words of its word list after the
+    // words that name it.
+    {"seed_phrase",
+     kSecretOther,
+     {R"re((?i)\b(?:(?:seed|recovery|mnemonic|backup|secret|wallet)[ \t]+(?:phrase|words)|mnemonic)\b[^\n:=]{0,30}[:=\x{ff1a}][ \t]*["']?((?-i:[a-z]{3,8}(?:[ \t]+[a-z]{3,8}){11,23}))(?![\w-]))re",
+      {.needs = {"phrase", "words", "mnemonic"}, .within_line = true}},
+     check_seed_phrase,
+     kSyntaxConfidence},
 };
 
 #undef FENX_SECRET_NAME
@@ -777,6 +1026,9 @@ constexpr ContextRow kMoreRows[] = {
 #undef FENX_PASSWORD_GATE_MORE
 #undef FENX_PASSWORD_STARTS_LATIN
 #undef FENX_PASSWORD_STARTS_OTHER
+#undef FENX_PASSWORD_WORDS_LATIN_MORE
+#undef FENX_PASSWORD_GATE_LATIN_MORE
+#undef FENX_PASSWORD_STARTS_LATIN_MORE
 #undef FENX_PROSE_PASSWORD
 #undef FENX_COPULA
 

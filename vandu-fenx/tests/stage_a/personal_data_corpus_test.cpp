@@ -150,8 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Corpora, PersonalDataCorpus,
                          ::testing::Values(CorpusFiles{"", 200, 600, 3}, CorpusFiles{"second_", 200, 150, 20},
                                            CorpusFiles{"third_", 140, 55, 40}),
                          [](const ::testing::TestParamInfo<CorpusFiles>& param) {
-                           return param.param.prefix.empty() ? std::string("first")
-                                                             : param.param.prefix.substr(0, param.param.prefix.size() - 1);
+                           return param.param.prefix.empty()
+                                      ? std::string("first")
+                                      : param.param.prefix.substr(0, param.param.prefix.size() - 1);
                          });
 
 }  // namespace

@@ -460,7 +460,7 @@ def syntaxes():
            '{\n  "type": "service_account",\n  "project_id": "acme-prod",\n  "private_key_id": "%s",\n'
            '  "private_key": "%s",\n  "client_email": "ci@acme-prod.iam.gserviceaccount.com"\n}' %
            (hexs(40), mark("-----BEGIN PRIVATE KEY-----", "\\n" + "\\n".join(b64(48) for _ in range(6)) +
-                           "\\n-----END PRIVATE KEY-----\\n")))
+                           "\\n-----END PRIVATE KEY-----") + "\\n"))
     secret("kube_token", "kubeconfig",
            "users:\n- name: ci\n  user:\n    token: %s" % m(draw(URLSAFE, 64)))
     secret("private_key_b64", "kubeconfig",

@@ -19,9 +19,11 @@ constexpr float kProseConfidence = 0.85f;
 bool check_password_value(std::string_view text, Span value) {
   std::string_view v = value.of(text);
   // A call or an index ("document.querySelector(", "form['password']") is
-  // code that fetches the secret.
+  // code that fetches the secret; "password= host=db" leaves the password
+  // empty and the next pair is not it.
   return looks_like_spoken_password(v) && !is_command_option(v) && !v.starts_with("/") &&
-         v.find_first_of("([{") == std::string_view::npos && !is_marked_as_example(text, value);
+         v.find_first_of("([{") == std::string_view::npos && !is_marked_as_example(text, value) &&
+         !is_next_assignment(text, value);
 }
 
 // Letters (a word's worth, not a version's "v"), a digit and a joining
@@ -189,17 +191,29 @@ bool check_otp_seed(std::string_view text, Span value) {
 bool check_app_password(std::string_view text, Span value) { return !is_placeholder_value(value.of(text)); }
 
 // A recovery phrase has as many words as its checksum allows: 12, 15, 18,
-// 21 or 24.
+// 21 or 24. A line break right between two letters may part two words
+// (a wrap at a blank that the extraction dropped) or cut one (a wrap at
+// the page's edge): either count will do.
 bool check_seed_phrase(std::string_view text, Span value) {
+  constexpr size_t kMinWords = 12;
+  constexpr size_t kMaxWords = 24;
+  constexpr size_t kWordsPerChecksum = 3;
   std::string_view v = value.of(text);
+  auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
   size_t words = 0;
+  size_t cuts = 0;
   bool in_word = false;
-  for (char c : v) {
-    const bool letter = c >= 'a' && c <= 'z';
-    words += letter && !in_word ? 1 : 0;
-    in_word = letter;
+  for (size_t i = 0; i < v.size(); ++i) {
+    words += letter(v[i]) && !in_word ? 1 : 0;
+    if (v[i] == '\n' && i > 0 && i + 1 < v.size() && (letter(v[i - 1]) || v[i - 1] == '\r') &&
+        letter(v[i + 1]))
+      ++cuts;
+    in_word = letter(v[i]);
   }
-  return words % 3 == 0 && words >= 12 && words <= 24;
+  for (size_t count = words - std::min(words, cuts); count <= words; ++count) {
+    if (count % kWordsPerChecksum == 0 && count >= kMinWords && count <= kMaxWords) return true;
+  }
+  return false;
 }
 
 // A password or a key: either shape will do where the syntax says a secret
@@ -1009,8 +1023,10 @@ constexpr ContextRow kMoreRows[] = {
     // words that name it.
     {"seed_phrase",
      kSecretOther,
-     {R"re((?i)\b(?:(?:seed|recovery|mnemonic|backup|secret|wallet)[ \t]+(?:phrase|words)|mnemonic)\b[^\n:=]{0,30}[:=\x{ff1a}][ \t]*["']?((?-i:[a-z]{3,8}(?:[ \t]+[a-z]{3,8}){11,23}))(?![\w-]))re",
-      {.needs = {"phrase", "words", "mnemonic"}, .within_line = true}},
+     // A wrap may part the words or cut one, so the words run over lines.
+     {R"re((?i)\b(?:(?:seed|recovery|mnemonic|backup|secret|wallet)[ \t]+(?:phrase|words)|mnemonic)\b[^\n:=]{0,30}[:=\x{ff1a}][ \t]*["']?((?-i:(?:[a-z]{3,8}|[a-z]{1,7}\r?\n[a-z]{1,7})(?:(?:[ \t]+|[ \t]*\r?\n[ \t]*)(?:[a-z]{3,8}|[a-z]{1,7}\r?\n[a-z]{1,7})){11,23}))(?![\w-]))re",
+      {.needs = {"phrase", "words", "mnemonic"},
+       .starts = {"seed", "recovery", "mnemonic", "backup", "secret", "wallet"}}},
      check_seed_phrase,
      kSyntaxConfidence},
 };

@@ -219,6 +219,11 @@ bool is_public_key(std::string_view value) {
 
 bool is_next_assignment(std::string_view text, Span value) {
   if (value.start == 0 || (text[value.start - 1] != ' ' && text[value.start - 1] != '\t')) return false;
+  // Only a sign left without a value: after "is" or "je" a password may
+  // hold "=" itself.
+  size_t before = value.start;
+  while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t')) --before;
+  if (before == 0 || (text[before - 1] != '=' && text[before - 1] != ':')) return false;
   std::string_view v = value.of(text);
   size_t sign = 0;
   while (sign < v.size() && (is_identifier_char(v[sign]) || v[sign] == '.' || v[sign] == '-')) ++sign;

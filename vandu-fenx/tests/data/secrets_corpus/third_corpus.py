@@ -200,6 +200,9 @@ def provider_values():
     return out
 
 
+TOLD_BY_PLACE = {"st."}
+
+
 def providers():
     """Each new format alone on a line, in an environment file and in a
     place of its own."""
@@ -212,8 +215,10 @@ def providers():
     ]
     for kind, prefix, rest, var in provider_values():
         for syntax, shape in R.sample(shapes, 3):
-            # A format without any prefix is only told by where it stands.
-            if not prefix and syntax in ("bare", "sentence"):
+            # A format without any prefix is only told by where it stands,
+            # and so is one whose prefix ordinary text is full of
+            # (Infisical's "st." is in every "1st." and "test.").
+            if (not prefix or prefix in TOLD_BY_PLACE) and syntax in ("bare", "sentence"):
                 syntax, shape = shapes[1]
             secret(kind, syntax, shape(prefix, rest, var))
     # The same providers in their own files.
@@ -605,7 +610,10 @@ def syntaxes():
     secret("app_password", "apple_app_password", "app-specific password: %s" %
            m("-".join(draw(LO, 4, mixed=False) for _ in range(4))))
     secret("seed_phrase", "prose", "recovery phrase: %s" % m(" ".join(R.sample(BIP_WORDS, 12))))
-    secret("wordpress_salt", "php_define", "define( 'AUTH_KEY',         '%s' );" %
+    # One blank after the name: the sample file's column of blanks makes the
+    # line wider than the PDF page, and the PDF reader's reading order then
+    # puts the wrapped tail above the value, far from its name.
+    secret("wordpress_salt", "php_define", "define('AUTH_KEY', '%s');" %
            m(draw(AN + "!#$%&()*+,-.:;<=>?@^_`{}~", 64)))
     secret("signing_key", "minisign", "untrusted comment: minisign encrypted secret key\n%s" %
            m("RWRTY0Iy" + b64(150)[:150]))

@@ -128,9 +128,9 @@ IBANS = [
     ("PK", "aaaacccccccccccccccc"), ("PS", "aaaaccccccccccccccccccccc"), ("QA", "aaaaccccccccccccccccccccc"),
     ("RS", "nnnnnnnnnnnnnnnnnn"), ("SC", "aaaannnnnnnnnnnnnnnnnnnnaaa"), ("ST", "nnnnnnnnnnnnnnnnnnnnn"),
     ("SV", "aaaannnnnnnnnnnnnnnnnnnn"), ("TL", "nnnnnnnnnnnnnnnnnnn"), ("TN", "nnnnnnnnnnnnnnnnnnnn"),
-    ("UA", "nnnnnncccccccccccccccccccc"), ("VA", "nnnnnnnnnnnnnnnnnn"), ("VG", "aaaannnnnnnnnnnnnnnn"),
+    ("UA", "nnnnnnccccccccccccccccccc"), ("VA", "nnnnnnnnnnnnnnnnnn"), ("VG", "aaaannnnnnnnnnnnnnnn"),
     ("XK", "nnnnnnnnnnnnnnnn"), ("LY", "nnnnnnnnnnnnnnnnnnnnn"), ("SD", "nnnnnnnnnnnnnn"),
-    ("RU", "nnnnnnnnnnnnnncccccccccccccccc"), ("MN", "nnnnnnnnnnnnnnnn"), ("NI", "aaaannnnnnnnnnnnnnnnnnnn"),
+    ("RU", "nnnnnnnnnnnnnnccccccccccccccc"), ("MN", "nnnnnnnnnnnnnnnn"), ("NI", "aaaannnnnnnnnnnnnnnnnnnn"),
     ("FK", "aannnnnnnnnnnn"), ("OM", "nnncccccccccccccccc"),
 ]
 

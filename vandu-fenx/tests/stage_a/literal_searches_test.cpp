@@ -154,6 +154,8 @@ const std::vector<std::string>& edge_texts() {
       "Passphrase: Hk3mQ9zLp2\nWLAN-Schl\u00fcssel: Hk3mQ9zLp2 palavra-passe: Hk3mQ9zLp2 parole ir "
       "Hk3mQ9zLp2",
       "wifi: Office-Guest / Qw8eRt5yUi!\ncreds for staging are admin / Qw8eRt5yUi!",
+      "name,url,username,password\nGitHub,https://github.com,octo,Qw8eRt5yUi!\n| Token | Qw8eRt5yUi9x |",
+      "glpat-Wgdg2PQyE6\n\nPage 1 of 2\n\nC2UaAUZVmD\nSeite 3 von 12",
   };
   return texts;
 }

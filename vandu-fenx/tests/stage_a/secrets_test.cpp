@@ -179,7 +179,27 @@ TEST(Secrets, PemBlockRunsThroughItsEndLineOrItsBodysLastLine) {
   const std::string indented =
       header + "\n    MIIEowIBAAKCAQEA\n    q2w3e4r5\n    -----END RSA PRIVATE KEY-----";
   const std::string flattened = header + " MIIEowIBAAKCAQEAq2w3e4r5 -----END RSA PRIVATE KEY-----";
+  // Armour as word processors, SSH2 and OpenVPN write it, and with a dash
+  // that a PDF's text dropped.
+  const std::string en_dashes =
+      join({"\u2013\u2013-BEGIN RSA ", "PRIVATE KEY-\u2013\u2013\nMIIEowIBAAKCAQEA\n",
+            "\u2013\u2013-END RSA PRIVATE KEY-\u2013\u2013"});
+  const std::string ssh2 =
+      join({"---- BEGIN SSH2 ENCRYPTED ", "PRIVATE KEY ----\nComment: \"rsa-key-2024\"\n",
+            "MIIEowIBAAKCAQEA\nq2w3e4r5\n---- END SSH2 ENCRYPTED PRIVATE KEY ----"});
+  const std::string openvpn =
+      join({"-----BEGIN OpenVPN ", "Static key V1-----\nf013d2748261e1193eb64f04d3d2feba\n",
+            "-----END OpenVPN Static key V1-----"});
+  const std::string dropped_dash =
+      join({"-----BEGIN OpenVPN ", "Static key V1----f013d2748261e1193eb64f04d3d2feba\n",
+            "-----END OpenVPN Static key V1----"});
   const Case cases[] = {
+      {en_dashes + "\nnext", en_dashes},
+      {"<secret>\n" + ssh2 + "\n</secret>", ssh2},
+      {"<tls-auth>\n" + openvpn + "\n</tls-auth>", openvpn},
+      {dropped_dash + "</tls-auth>", dropped_dash},
+      // An END line of another label is no end of this block.
+      {header + "\nMIIEowIBAAKCAQEA\n-----END CERTIFICATE-----", header + "\nMIIEowIBAAKCAQEA"},
       {"key:\n" + block + "\ntrailing words", block},
       {"key:\n" + block + "\r\nmore", block},
       // Without an END line the block ends with the body.
@@ -565,6 +585,154 @@ TEST(Secrets, TokensCutByLineBreaksAreMaskedWhole) {
   const std::string names = "API_TIMEOUT=30s\nAZURE_REGION=westeurope2\nSESSION_TTL=8h30mAbc9\n";
   for (const SecretMatch& m : detect_secrets(names))
     EXPECT_EQ(names.substr(m.start, m.end - m.start).find('\n'), std::string::npos) << m.name;
+}
+
+// The values of table cells whose header names a password, a secret or a
+// token, or whose row's first cell names them; whatever the table's
+// separator, quoting or layout.
+TEST(Secrets, TableCellsNamedByTheirHeaderOrTheirRow) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> values;  // the findings' texts, in order
+  };
+  const std::string jwt_head = join({"eyJhbGciOiJIUzI1NiJ9", ".8yMRd5CPP0kiouW9uMhi"});
+  const std::string jwt_tail =
+      join({"xmOo3Gd08dMtRdFTY6kdPX0BgWmr0VowBqdmHtRV", ".VlvvmM_j0COM0UGfGIC5wN94qJqJxDu"});
+  const Case cases[] = {
+      // A browser's password export, Firefox's with quotes.
+      {"name,url,username,password\nGitHub,https://github.com/login,octo,tKQvP8$ugt3VCE\n"
+       "Bank,https://bank.example,jdoe,Velvet@river3121",
+       {"tKQvP8$ugt3VCE", "Velvet@river3121"}},
+      {"\"url\",\"username\",\"password\",\"httpRealm\"\n\"https://"
+       "a.example\",\"ann\",\"Qu,ote\"\"d9!x\",\"\"",
+       {"Qu,ote\"\"d9!x"}},
+      // Markdown, tab-separated and semicolon-separated tables.
+      {"| Service | User | Password |\n|---|---|---|\n| staging db | app | fvhq!T3S9!ag65 |\n"
+       "| grafana | admin | %mAZzU6p^~iLgXq?LsEE |",
+       {"fvhq!T3S9!ag65", "%mAZzU6p^~iLgXq?LsEE"}},
+      {"host\tuser\tKennwort\ndb01\troot\tHarbor*zephyr2399", {"Harbor*zephyr2399"}},
+      {"Dienst;Benutzer;Passwort\nMail;anna;Ember!Velvet419", {"Ember!Velvet419"}},
+      {"service,api key\nmaps," + join({"q7Hn2xK9vB4m", "Z1pW8rT3yL6cF0dJ"}),
+       {join({"q7Hn2xK9vB4m", "Z1pW8rT3yL6cF0dJ"})}},
+      // A row's first cell names the value beside it, which goes on in the
+      // rows below that leave the first cell empty.
+      {"| token | " + jwt_head + " |\n|       | " + jwt_tail + " |",
+       {jwt_head + " |\n|       | " + jwt_tail}},
+      // ...also where a PDF's text broke those rows apart.
+      {"| token | " + jwt_head + " |\n|\n| " + jwt_tail.substr(0, 50) + "\n" + jwt_tail.substr(50) + " |",
+       {jwt_head + " |\n|\n| " + jwt_tail.substr(0, 50) + "\n" + jwt_tail.substr(50)}},
+      {"| Password | Lumen#Quartz77 |\n| Login | anna |", {"Lumen#Quartz77"}},
+      // Cells that hold no password: masks, words, counts; columns that
+      // are not named so; a header without rows.
+      {"name,password\nann,********\nbob,<hidden>\ncy,password", {}},
+      {"| Test | Pass | Fail |\n|---|---|---|\n| login | 12 | 0 |", {}},
+      {"token,lemma,pos\nrunning,run,VERB\nwent,go,VERB", {}},
+      {"user,password\n", {}},
+      {"Passwords must be at least 12 characters, contain a digit, and not repeat.", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> values;
+    for (const SecretMatch& m : detect_secrets(c.text))
+      values.push_back(c.text.substr(m.start, m.end - m.start));
+    EXPECT_EQ(values, c.values) << c.text;
+  }
+}
+
+// Soft hyphens, zero-width spaces, word joiners and byte-order marks render
+// as nothing and cut a token for every detector: the token is found past
+// them, and its span, in the text as given, holds them.
+TEST(Secrets, InvisibleCharactersInsideATokenAreReadPast) {
+  for (std::string_view mark : {"\u00ad", "\u200b", "\u2060", "\ufeff"}) {
+    const std::string token = join({"ghp_", kAlnum36.substr(0, 14), std::string(mark), kAlnum36.substr(14)});
+    const std::string text = "GH_TOKEN=" + token + "\nnext line";
+    auto found = detect_secrets(text);
+    ASSERT_EQ(names_in(found), std::vector<std::string>{"github_token"}) << text;
+    EXPECT_EQ(text.substr(found[0].start, found[0].end - found[0].start), token);
+  }
+  // Marks before and after a finding stay outside its span.
+  const std::string around = "key: \u200b" + kGithub + "\u200b.";
+  auto found = detect_secrets(around);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(around.substr(found[0].start, found[0].end - found[0].start), kGithub);
+  // A byte-order mark that begins the text cuts nothing.
+  found = detect_secrets("\ufeff" + kGithub);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].start, 3u);
+  EXPECT_TRUE(detect_secrets("pass\u00adword policy: twelve characters").empty());
+}
+
+// Tokens that extraction cut with a blank or a page footer between the
+// pieces are masked whole; a word or a sentence after a token is not taken
+// for its rest.
+TEST(Secrets, TokensCutByABlankOrAPageFooterAreMaskedWhole) {
+  const std::string stripe = join({"sk_live_", "2cTfvK7toBaODkLqTYJpB9jP"});
+  const std::string blank_cut = stripe + " kqqNoEs728WN9uBa";
+  auto found = detect_secrets("STRIPE_SECRET_KEY=" + blank_cut + "\nKeep it safe.");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].end - found[0].start, blank_cut.size());
+  for (const std::string& after : {std::string(" Thanks"), std::string(" kqqNoEs728 more words"),
+                                   std::string(" 2024"), std::string(" rotated")}) {
+    const std::string text = "key " + stripe + after;
+    found = detect_secrets(text);
+    ASSERT_EQ(found.size(), 1u) << text;
+    EXPECT_EQ(found[0].end, 4 + stripe.size()) << text;
+  }
+
+  const std::string head = join({"glpat-", "Wgdg2PQyE6"});
+  for (const std::string& footer : {std::string("Page 1 of 2"), std::string("Seite 3 von 12"),
+                                    std::string("P\u00e1gina 2 de 5"), std::string("  Page 7  ")}) {
+    const std::string text = "Deploy token:\n" + head + "\n\n" + footer + "\n\nC2UaAUZVmD\nnext page";
+    found = detect_secrets(text);
+    ASSERT_EQ(names_in(found), std::vector<std::string>{"gitlab_pat"}) << text;
+    EXPECT_EQ(text.substr(found[0].start, found[0].end - found[0].start),
+              head + "\n\n" + footer + "\n\nC2UaAUZVmD");
+  }
+  // The text going on after a footer is no token's rest.
+  EXPECT_TRUE(detect_secrets("the last word\n\nPage 1 of 2\n\nContinued22 here").empty());
+}
+
+// A sealed secret's values are ciphertext made to be published: under
+// "encryptedData", indented or with the indentation a PDF took away; a
+// Secret's own data and values beside a closed "encryptedData" block are
+// secrets.
+TEST(Secrets, SealedSecretsHoldNoSecrets) {
+  const std::string cipher =
+      join({"Ags8IyOHiRlsZ49FcVe8UP9UHvYlolSDgaL", "//ZjYNmD+B6WuJK7cHr4MkrttsI4pxwACnc"});
+  expect_no_finding({
+      "spec:\n  encryptedData:\n    password: " + cipher + "\n    token: " + cipher,
+      "spec:\nencryptedData:\npassword: " + cipher + "\nusername: " + cipher,
+  });
+  const std::string password = "Lumen#Quartz77x";
+  for (const std::string& text : {"stringData:\n  password: " + password,
+                                  "spec:\n  encryptedData:\n    a: " + cipher + "\n  password: " + password,
+                                  "encryptedData:\n  a: b\npassword: " + password}) {
+    auto found = detect_secrets(text);
+    ASSERT_EQ(found.size(), 1u) << text;
+    EXPECT_EQ(text.substr(found[0].start, found[0].end - found[0].start), password) << text;
+  }
+}
+
+TEST(Secrets, SeedPhrasesAndValuesThatHoldASign) {
+  const std::string words =
+      "fiction carbon bronze arctic crystal aerobic fabric almond glacier harvest garlic falcon";
+  expect_one_finding_each({
+      {"recovery phrase: " + words, "seed_phrase", words},
+      // Wrapped at a blank, or inside a word at the page's edge.
+      {"seed phrase: fiction carbon bronze arctic\ncrystal aerobic fabric almond glacier harvest garlic "
+       "falcon",
+       "seed_phrase",
+       "fiction carbon bronze arctic\ncrystal aerobic fabric almond glacier harvest garlic falcon"},
+      {"mnemonic: fiction carbon bronze arctic crystal aerobic fabric almond glacier harves\nt garlic falcon",
+       "seed_phrase",
+       "fiction carbon bronze arctic crystal aerobic fabric almond glacier harves\nt garlic falcon"},
+      // A password after a copula may hold "=".
+      {"geslo je xszx=TI9X%jxfh", "password_in_prose", "xszx=TI9X%jxfh"},
+  });
+  expect_no_finding({
+      "recovery phrase: fiction carbon bronze arctic crystal aerobic fabric almond glacier harvest garlic",
+      // The sign is left without a value: the next pair is not it.
+      "user=app password= host=db port=5432",
+  });
 }
 
 TEST(Secrets, WholeTextToken) {

@@ -299,6 +299,11 @@ std::vector<const GatedPattern*> secret_gated_patterns() {
   return rows;
 }
 
+std::vector<const Regex*> secret_pass_patterns() {
+  return {&invisible_marks_pattern(), &table_secret_pattern(), &page_footer_pattern(),
+          &sealed_mapping_pattern()};
+}
+
 namespace {
 
 // Each detector's name with the characters its masks may show, looked up by

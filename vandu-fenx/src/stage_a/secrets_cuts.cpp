@@ -133,8 +133,13 @@ size_t blank_cut_end(std::string_view text, size_t end) {
 
 const GatedPattern& page_footer_gated_pattern() { return kPageFooter; }
 
-void add_secrets_across_page_footers(const TextScan& scan, std::vector<SecretMatch>& found) {
+const Regex& page_footer_pattern() {
   static const Regex pattern = Regex::compile_builtin(kPageFooter.text);
+  return pattern;
+}
+
+void add_secrets_across_page_footers(const TextScan& scan, std::vector<SecretMatch>& found) {
+  const Regex& pattern = page_footer_pattern();
   static const PatternGate gate = compile_gate(kPageFooter);
   if (!scan.may_match(gate, scan.whole())) return;
   std::string_view text = scan.text();

@@ -21,8 +21,9 @@ class TextScan;
 // and ends the line. `end` itself otherwise.
 size_t blank_cut_end(std::string_view text, size_t end);
 
-// The page-footer lines' pattern, for the census.
+// The page-footer lines' pattern, and its row for the census.
 const GatedPattern& page_footer_gated_pattern();
+const Regex& page_footer_pattern();
 
 // Adds the findings that cross a page footer: the run that ends the line
 // before the footer and the run that starts the line after it are read

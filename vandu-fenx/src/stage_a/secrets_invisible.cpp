@@ -11,16 +11,9 @@ namespace fenx {
 namespace {
 
 // Soft hyphen, zero-width space, word joiner, zero-width no-break space
-// (the byte-order mark), in UTF-8.
-constexpr std::string_view kInvisibleMarks[] = {"\u00ad", "\u200b", "\u2060", "\ufeff"};
-
-// The bytes of an invisible mark at `at`, or 0.
-size_t mark_at(std::string_view text, size_t at) {
-  for (std::string_view mark : kInvisibleMarks) {
-    if (text.substr(at, mark.size()) == mark) return mark.size();
-  }
-  return 0;
-}
+// (the byte-order mark).
+const GatedPattern kInvisibleMarks{"[\u00ad\u200b\u2060\ufeff]",
+                                   {.needs = {"\u00ad", "\u200b", "\u2060", "\ufeff"}}};
 
 // Each mark dropped: the place in the copy of the character it stood
 // before, and the bytes dropped there and before.
@@ -34,22 +27,17 @@ struct Copy {
   std::vector<Dropped> dropped;
 };
 
-Copy without_marks(std::string_view text) {
+// The text without the marks at `marks` (in order, apart).
+Copy without_marks(std::string_view text, const std::vector<Span>& marks) {
   Copy copy;
   copy.text.reserve(text.size());
   size_t bytes = 0;
   size_t kept_from = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    // Every mark starts with one of these lead bytes.
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c != 0xC2 && c != 0xE2 && c != 0xEF) continue;
-    const size_t size = mark_at(text, i);
-    if (size == 0) continue;
-    copy.text.append(text.substr(kept_from, i - kept_from));
-    bytes += size;
+  for (const Span& mark : marks) {
+    copy.text.append(text.substr(kept_from, mark.start - kept_from));
+    bytes += mark.end - mark.start;
     copy.dropped.push_back({copy.text.size(), bytes});
-    kept_from = i + size;
-    i += size - 1;
+    kept_from = mark.end;
   }
   copy.text.append(text.substr(kept_from));
   return copy;
@@ -68,20 +56,25 @@ size_t dropped_before(const std::vector<Dropped>& dropped, size_t at, bool start
 
 }  // namespace
 
-const GatedPattern& invisible_marks_gated_pattern() {
-  static const GatedPattern row{"[\u00ad\u200b\u2060\ufeff]",
-                                {.needs = {"\u00ad", "\u200b", "\u2060", "\ufeff"}}};
-  return row;
+const GatedPattern& invisible_marks_gated_pattern() { return kInvisibleMarks; }
+
+const Regex& invisible_marks_pattern() {
+  static const Regex pattern = Regex::compile_builtin(kInvisibleMarks.text);
+  return pattern;
 }
 
 std::optional<std::vector<SecretMatch>> detect_secrets_past_invisible_marks(
     const TextScan& scan, std::vector<SecretMatch> (*detect)(const TextScan&)) {
-  static const PatternGate gate = compile_gate(invisible_marks_gated_pattern());
+  static const PatternGate gate = compile_gate(kInvisibleMarks);
   if (!scan.may_match(gate, scan.whole())) return std::nullopt;
-  const std::string_view text = scan.text();
-  Copy copy = without_marks(text);
-  const bool only_leading_mark = copy.dropped.size() == 1 && copy.dropped[0].copy_at == 0;
-  if (copy.dropped.empty() || only_leading_mark) return std::nullopt;
+  std::vector<Span> marks;
+  scan.for_each(invisible_marks_pattern(), gate, scan.whole(), [&](const RegexMatch& m) {
+    marks.push_back(m.span());
+    return true;
+  });
+  const bool only_leading_mark = marks.size() == 1 && marks[0].start == 0;
+  if (marks.empty() || only_leading_mark) return std::nullopt;
+  Copy copy = without_marks(scan.text(), marks);
   const TextScan part(copy.text, scan.fast_paths() ? PatternGates::used : PatternGates::skipped);
   std::vector<SecretMatch> found = detect(part);
   for (SecretMatch& m : found) {

@@ -18,8 +18,9 @@ namespace fenx {
 
 class TextScan;
 
-// The rows' gate: the characters dropped, as census literals.
+// The characters dropped: their pattern, and its row for the census.
 const GatedPattern& invisible_marks_gated_pattern();
+const Regex& invisible_marks_pattern();
 
 // The findings of detect_secrets on the text read without its invisible
 // characters, with spans in the text itself; nothing when the text holds

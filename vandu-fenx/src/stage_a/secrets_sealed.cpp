@@ -67,11 +67,21 @@ bool is_sealed_value(std::string_view text, uint64_t value_start) {
 
 const GatedPattern& sealed_mapping_gated_pattern() { return kSealedMappingRow; }
 
+const Regex& sealed_mapping_pattern() {
+  static const Regex pattern = Regex::compile_builtin(kSealedMappingRow.text);
+  return pattern;
+}
+
 void drop_sealed_values(const TextScan& scan, std::vector<SecretMatch>& found) {
   static const PatternGate gate = compile_gate(kSealedMappingRow);
   if (found.empty() || !scan.may_match(gate, scan.whole())) return;
   const std::string_view text = scan.text();
-  if (text.find(kSealedMapping) == std::string_view::npos) return;
+  bool sealed = false;
+  scan.for_each(sealed_mapping_pattern(), gate, scan.whole(), [&](const RegexMatch&) {
+    sealed = true;
+    return false;
+  });
+  if (!sealed) return;
   std::erase_if(found, [&](const SecretMatch& m) { return is_sealed_value(text, m.start); });
 }
 

@@ -12,8 +12,9 @@ namespace fenx {
 
 class TextScan;
 
-// The mapping's name, for the census.
+// The mapping's name: its pattern, and its row for the census.
 const GatedPattern& sealed_mapping_gated_pattern();
+const Regex& sealed_mapping_pattern();
 
 // Drops the findings that are values of an "encryptedData" mapping: its
 // nearest line above that is indented less opens it, or, in text that a

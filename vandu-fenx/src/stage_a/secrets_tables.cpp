@@ -274,8 +274,13 @@ class TableReader {
 
 const GatedPattern& table_secret_gated_pattern() { return kHeaderCell; }
 
-void add_table_secrets(const TextScan& scan, std::vector<SecretMatch>& found) {
+const Regex& table_secret_pattern() {
   static const Regex pattern = Regex::compile_builtin(kHeaderCell.text);
+  return pattern;
+}
+
+void add_table_secrets(const TextScan& scan, std::vector<SecretMatch>& found) {
+  const Regex& pattern = table_secret_pattern();
   static const PatternGate gate = compile_gate(kHeaderCell);
   if (!scan.may_match(gate, scan.whole())) return;
   struct Name {

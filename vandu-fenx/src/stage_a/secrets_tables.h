@@ -14,8 +14,10 @@ namespace fenx {
 
 class TextScan;
 
-// The pattern of a header cell that names a secret, for the census.
+// The pattern of a header cell that names a secret, and its row for the
+// census.
 const GatedPattern& table_secret_gated_pattern();
+const Regex& table_secret_pattern();
 
 // The detectors' names, whose masks show nothing of the value.
 inline constexpr std::string_view kTablePasswordRow = "table_password";

@@ -548,6 +548,12 @@ bool breaks_numbering_plans(const Groups& g, std::string_view match) {
   return is_number_draw(g) || placeholder;
 }
 
+// Three or more groups of four digits, as cards and accounts are written.
+bool has_card_groups(const Groups& g) {
+  const auto four_groups = std::count(g.runs.begin(), g.runs.end(), kCardGroupDigits);
+  return static_cast<size_t>(four_groups) >= kCardGroups;
+}
+
 // Shapes that are never a phone number, whatever word comes before them.
 bool has_other_shape(const Groups& g, std::string_view text, Span span) {
   if (g.loose || holds_date(g) || touches_time(text, span) || touches_letter(text, span)) return true;
@@ -563,8 +569,9 @@ bool has_other_shape(const Groups& g, std::string_view text, Span span) {
   // A lone last digit is a check digit: ISBN 0-306-40615-2, IMEI …-1.
   if (g.runs.size() >= 2 && g.runs.back() == 1) return true;
   if (!g.plus && ean13_valid(g.digits) && !g.digits.starts_with(kInternationalPrefix)) return true;
-  const auto four_groups = std::count(g.runs.begin(), g.runs.end(), kCardGroupDigits);
-  if (static_cast<size_t>(four_groups) >= kCardGroups) return true;
+  // Groups of four as cards and accounts are written; no card number
+  // begins with 0 (see has_number_shape).
+  if (has_card_groups(g) && g.digits.front() != '0') return true;
   if (g.digits.starts_with(kPiDigits)) return true;
   if (breaks_numbering_plans(g, span.of(text))) return true;
   return unit_follows(text, span.end);
@@ -584,6 +591,10 @@ bool is_grouped_thousands(const Groups& g, std::string_view match) {
 
 // Shapes that a word naming a phone number can still claim.
 bool has_number_shape(const Groups& g, std::string_view text, Span span) {
+  // Groups of four after a 0: an account's number, or a mobile number of
+  // twelve digits after its trunk 0 (0812-3456-7890) that a phone word
+  // names.
+  if (has_card_groups(g)) return true;
   if (!g.plus && g.runs.size() == 1) {
     if (g.digits.size() > kBareRunMaxDigits) return true;
     if (g.digits.size() == kUnixSecondsDigits && g.digits.front() == '1') return true;

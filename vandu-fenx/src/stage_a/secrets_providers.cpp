@@ -194,6 +194,14 @@ constexpr SecretRow kProviderRows[] = {
      {R"(\bAGE-SECRET-KEY-1[QPZRY9X8GF2TVDW0S3JN54KHCE6MUA7L]{58}\b)", {.needs = {"AGE-SECRET-KEY-1"}}},
      0,
      4},
+    // A Nostr account's private key in its bech32 form (NIP-19): "nsec1" and
+    // 58 characters of the bech32 alphabet.
+    {"nostr_secret_key",
+     kSecretOther,
+     {R"(\bnsec1[qpzry9x8gf2tvdw0s3jn54khce6mua7l]{58}\b)", {.needs = {"nsec1"}}},
+     0,
+     5},
+    {"duffel_token", kApiKey, {R"(\bduffel_(?:live|test)_[A-Za-z0-9_-]{43,})", {.needs = {"duffel_"}}}, 0, 7},
     {"shippo_token", kApiKey, {R"(\bshippo_(?:live|test)_[a-f0-9]{40}\b)", {.needs = {"shippo_"}}}, 0, 4},
     {"mapbox_secret_token",
      kApiKey,

@@ -218,17 +218,25 @@ bool is_public_key(std::string_view value) {
 }
 
 bool is_next_assignment(std::string_view text, Span value) {
-  if (value.start == 0 || (text[value.start - 1] != ' ' && text[value.start - 1] != '\t')) return false;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  if (value.start == 0 || !blank(text[value.start - 1])) return false;
   // Only a sign left without a value: after "is" or "je" a password may
   // hold "=" itself.
   size_t before = value.start;
-  while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t')) --before;
+  bool next_line = false;
+  while (before > 0 && blank(text[before - 1])) {
+    --before;
+    next_line = next_line || text[before] == '\n';
+  }
   if (before == 0 || (text[before - 1] != '=' && text[before - 1] != ':')) return false;
   std::string_view v = value.of(text);
   size_t sign = 0;
   while (sign < v.size() && (is_identifier_char(v[sign]) || v[sign] == '.' || v[sign] == '-')) ++sign;
-  return sign > 0 && !is_ascii_digit(v[0]) && sign < v.size() && v[sign] == '=' &&
-         (sign + 1 == v.size() || v[sign + 1] != '=');
+  if (sign == 0 || is_ascii_digit(v[0]) || sign >= v.size()) return false;
+  if (v[sign] == '=') return sign + 1 == v.size() || v[sign + 1] != '=';
+  // "password:" ending its line, and "valueFrom:" opening the mapping on
+  // the next one.
+  return next_line && v[sign] == ':';
 }
 
 bool is_marked_as_example(std::string_view text, Span value) {

@@ -26,8 +26,9 @@ bool is_placeholder_value(std::string_view value);
 bool is_public_key(std::string_view value);
 
 // "password= host=db": an empty value, and the blank after the sign reaches
-// the next assignment's name. A value after a word ("is", "je") is no
-// such look-ahead.
+// the next assignment's name; "password:" ending a YAML line whose next
+// line opens its mapping ("valueFrom:"). A value after a word ("is", "je")
+// is no such look-ahead.
 bool is_next_assignment(std::string_view text, Span value);
 
 // "password: hunter2  # example only": a comment after the value on its

@@ -156,6 +156,7 @@ const std::vector<std::string>& edge_texts() {
       "wifi: Office-Guest / Qw8eRt5yUi!\ncreds for staging are admin / Qw8eRt5yUi!",
       "name,url,username,password\nGitHub,https://github.com,octo,Qw8eRt5yUi!\n| Token | Qw8eRt5yUi9x |",
       "glpat-Wgdg2PQyE6\n\nPage 1 of 2\n\nC2UaAUZVmD\nSeite 3 von 12",
+      "smbclient //fs01/share -U 'CORP\\\\svc%Qw8eRt5yUi!'\nnet rpc user -S dc01 -U admin%Qw8eRt5yUi!",
   };
   return texts;
 }

@@ -119,6 +119,9 @@ TEST(PhoneLookalikes, NumbersThatAreSomethingElse) {
       "CA\t+4612-05957\tAmerica/Glace_Bay",
       "AR\t-2411-06518\tAmerica/Argentina/Jujuy",
       "Boston, MA  02110-1301  USA",
+      // Groups of four without a phone word, as accounts and cards are
+      // written.
+      "0812 9833 9762",
       "#define EFD_NONBLOCK 00004000",
       // Bank, tax and document numbers named in several scripts.
       "BLZ 370 400 44",
@@ -213,17 +216,22 @@ TEST(NumberingPlans, ShapesNoPlanWritesAreNoPhones) {
 
 TEST(NumberingPlans, PhonesInTheStylesOfNationalPlans) {
   const char* texts[] = {
-      "01.42.68.53.00",            // France, dotted pairs after the trunk 0
-      "0470.12.34.56",             // Belgium, dotted
-      "+33.1.42.68.53.00",         // international, any grouping
-      "0049 30 12345678",          // the international prefix 00
-      "+44 (0)20 7946 0958",       // a trunk 0 in parentheses
-      "8 (495) 123-45-67",         // Russia's trunk 8
-      "01711234567",               // a trunk 0 without separators
-      "Tel. 55512345",             // a phone word claims a bare number
-      "01 23 45 67 89",            // France, five pairs
-      "Tel. 6 72 23 24 18",        // Cameroon, nine digits: the first alone, then pairs
-      "T\u00e9l : 2 33 42 17 05",  // Cameroon, a fixed line
+      "01.42.68.53.00",                   // France, dotted pairs after the trunk 0
+      "0470.12.34.56",                    // Belgium, dotted
+      "+33.1.42.68.53.00",                // international, any grouping
+      "0049 30 12345678",                 // the international prefix 00
+      "+44 (0)20 7946 0958",              // a trunk 0 in parentheses
+      "8 (495) 123-45-67",                // Russia's trunk 8
+      "01711234567",                      // a trunk 0 without separators
+      "Tel. 55512345",                    // a phone word claims a bare number
+      "01 23 45 67 89",                   // France, five pairs
+      "Celular: 987 712 481",             // Peru, a phone word in Spanish
+      "HP: 0812-9833-9762",               // Indonesia, twelve digits in fours after the trunk 0
+      "WA 0812 9833 9762",                // the same, named by its messenger
+      "\u0111t: 091 234 56 78",           // Vietnam
+      "\u092b\u094b\u0928: 98412 34567",  // India, in Hindi
+      "Tel. 6 72 23 24 18",               // Cameroon, nine digits: the first alone, then pairs
+      "T\u00e9l : 2 33 42 17 05",         // Cameroon, a fixed line
   };
   for (const char* text : texts) EXPECT_EQ(types_in(text), std::vector<std::string>{"PHONE"}) << text;
 }

@@ -382,6 +382,11 @@ TEST(Secrets, SecretsFoundByTheirSurroundings) {
       {"\u05d4\u05e1\u05d9\u05e1\u05de\u05d4 \u05d4\u05d9\u05d0 KoalaTundra51*", "password_in_prose",
        "KoalaTundra51*"},
       {"The new password will be UmberTiger646xTOH from Monday", "password_in_prose", "UmberTiger646xTOH"},
+      // A service's key in an environment variable named after it.
+      {"SENDGRID_KEY=HmfMfM9ptdOk20Vi2Jc3Z2ouB4wn6XL4eWfCf0sQ", "secret_assignment",
+       "HmfMfM9ptdOk20Vi2Jc3Z2ouB4wn6XL4eWfCf0sQ"},
+      {"heroku config:set PUSHER_APP_KEY='9f2c4e1a7b3d5f8e0a6c' -a shop", "secret_assignment",
+       "9f2c4e1a7b3d5f8e0a6c"},
   });
 }
 
@@ -435,6 +440,14 @@ TEST(Secrets, PlaceholdersLookUpsAndDocumentedExamplesAreNoSecrets) {
       // Lines of their own, not one wrapped token.
       "AZURE_CLIENT_ID=4f2da2ec-987f-4eb9-9309-d4e9e2fcbf1c\nAZURE_TENANT_ID=845667d9-ab7e-479d-9572-"
       "61ec864ab709",
+      // Keys whose names say they are public or a fingerprint, and names of
+      // keys that are no secret.
+      "RECAPTCHA_SITE_KEY=6LcQ8k2pAAAAAJ3xZ9vR4tK7wY3nM2bV5cX8dF1g",
+      "VAPID_PUBLIC_KEY=BNcRdreALRFXTkOOUHK1EtK2wtaz5Ry4YfYCA_0QTpQtUbVlUls0VJXg7A8u",
+      "GPG_KEY=A035C8C19219BA821ECEA86B64E628F8D684696D",
+      "CACHE_KEY=user_profile_v2",
+      // A mapping opened on the next line, not a value.
+      "password:\n  valueFrom:\n    secretKeyRef:\n      name: db\n      key: password",
   });
 }
 
@@ -496,6 +509,13 @@ TEST(Secrets, CommandsCallsFileLinesAndSentences) {
        "001e66379802d3c13b7f9a25e5193ab7"},
       {"azureDevopsPat := \"3hnzgevtqzvcchpdbg4fc3k3e4oghmqorvajm5yzwqh6krq4dkix\"", "secret_assignment",
        "3hnzgevtqzvcchpdbg4fc3k3e4oghmqorvajm5yzwqh6krq4dkix"},
+      {"smbclient //fs01/share -U 'CORP\\\\svc%Orbit#96778ocean'", "cli_password", "Orbit#96778ocean"},
+      {"net rpc user -S dc01 -U admin%Tundra-Owl.8841", "cli_password", "Tundra-Owl.8841"},
+      {"Granite?juniper9668 is the new pw for the router", "password_in_prose", "Granite?juniper9668"},
+      {"Zugang f\u00fcr den Server: root / Velvet%pixel7434", "password_in_prose", "Velvet%pixel7434"},
+      {"acceso al panel: admin / Tundra-Owl.8841", "password_in_prose", "Tundra-Owl.8841"},
+      {"\u0434\u043e\u0441\u0442\u0443\u043f: admin / Tundra-Owl.8841", "password_in_prose",
+       "Tundra-Owl.8841"},
   });
   expect_no_finding({
       "net use Z: \\\\fs01\\public /user:CORP\\svc *",
@@ -512,6 +532,8 @@ TEST(Secrets, CommandsCallsFileLinesAndSentences) {
       "The secret to good bread is time.",
       "root:x:0:0:root:/root:/bin/bash",
       "requirepass foobared",
+      "smbclient -L //fs01 -U guest%",
+      "Zugang f\u00fcr alle: Montag / Freitag",
   });
 }
 
@@ -534,6 +556,10 @@ TEST(Secrets, ProviderShapesAndTheirLongerForms) {
        join({"1/", "2662689872020997", ":", kHex32})},
       {"admin:" + join({"$ap", "r1$", "q6RSolJc$", "3vsLDsTb8X1Oab3tPN7Sx4"}), "password_hash",
        join({"$ap", "r1$", "q6RSolJc$", "3vsLDsTb8X1Oab3tPN7Sx4"})},
+      {"NOSTR_NSEC=" + join({"nsec1", "g0j35gtt7hckczv4g67gktks5s3nfxnwdtw3fz3lh6nx42fqnptg4u7fad"}),
+       "nostr_secret_key", join({"nsec1", "g0j35gtt7hckczv4g67gktks5s3nfxnwdtw3fz3lh6nx42fqnptg4u7fad"})},
+      {"key: " + join({"duffel_", "live_", "96jVyRPbBpzLMJwNNTqy4LtpcVeE9TZKMIs58NYs-zr"}), "duffel_token",
+       join({"duffel_", "live_", "96jVyRPbBpzLMJwNNTqy4LtpcVeE9TZKMIs58NYs-zr"})},
       {"curl https://api.telegram.org/bot" +
            join({"1949333175", ":AA", "fD6xlPprUR8yzejgLQ712Riq2XB2WnJju"}) + "/getMe",
        "telegram_bot_token", join({"1949333175", ":AA", "fD6xlPprUR8yzejgLQ712Riq2XB2WnJju"})},
@@ -732,6 +758,7 @@ TEST(Secrets, SeedPhrasesAndValuesThatHoldASign) {
       "recovery phrase: fiction carbon bronze arctic crystal aerobic fabric almond glacier harvest garlic",
       // The sign is left without a value: the next pair is not it.
       "user=app password= host=db port=5432",
+      "password:\n\n  valueFrom:\n    secretKeyRef: {name: db}",
   });
 }
 

@@ -19,7 +19,7 @@ namespace fenx {
 
 class LiteralCensus {
  public:
-  static constexpr size_t kMaxLiterals = 768;
+  static constexpr size_t kMaxLiterals = 1024;
   using Found = std::bitset<kMaxLiterals>;
 
   // literals: non-empty, at most kMaxLiterals of them. Duplicates (also

@@ -146,7 +146,8 @@ const Gates& gates() {
     g.rows = index_rows(g.census);
     for (std::string_view word : {"key", "secret", "token", "passwd", "password", "auth"})
       g.key_words.set(g.census.id_of(word));
-    for (std::string_view word : {"pass", "pwd"}) g.password_words.set(g.census.id_of(word));
+    // Every password key word holds "pass" or "pw" ("pwd", "mysqli.default_pw").
+    for (std::string_view word : {"pass", "pw"}) g.password_words.set(g.census.id_of(word));
     for (std::string_view word : {"code", "otp"}) g.code_words.set(g.census.id_of(word));
     g.separator.set(g.census.id_of("://"));
     return g;
@@ -498,8 +499,10 @@ size_t skip_spaces_back(std::string_view t, size_t end) {
 // The key words of an assignment by how they end: api_key, apikey,
 // secret_key and access_key end in "key", client_secret in "secret".
 constexpr std::string_view kKeyWordEnds[] = {"key", "secret", "token", "passwd", "password", "auth"};
-// The same for a password's key words: db_pass and a pass of its own end in "pass".
-constexpr std::string_view kPasswordWordEnds[] = {"pass", "pwd", "passwd", "password", "passphrase"};
+// The same for a password's key words: db_pass and a pass of its own end in
+// "pass", mysqli.default_pw in "pw".
+constexpr std::string_view kPasswordWordEnds[] = {"pass",     "pwd",        "pw",          "passwd",
+                                                  "password", "passphrase", "pass_phrase", "pass-phrase"};
 constexpr size_t kMinAssignedValue = 12;
 // The most bytes between a code word and its digits in the first branch:
 // twenty characters of up to four bytes.
@@ -519,11 +522,13 @@ constexpr std::array<bool, 256> kAssignedValueBytes =
 bool is_assigned_value_byte(char c) { return kAssignedValueBytes[static_cast<unsigned char>(c)]; }
 
 // Where the key word of an assignment whose colon or equals sign is at i
-// ends: before white space and an optional quote. Without a character that
+// ends: before white space, an index's closing bracket and an optional quote
+// (`config['password'] =`). Without a character that
 // folds onto an ASCII letter (the census leaves the shapes open then), a
 // character outside ASCII can only be white space here.
 size_t key_word_end(std::string_view t, size_t i) {
   size_t before = skip_spaces_back(t, i);
+  if (before > 0 && t[before - 1] == ']') --before;
   if (before > 0 && (t[before - 1] == '"' || t[before - 1] == '\'')) --before;
   return before;
 }

@@ -41,25 +41,53 @@ constexpr uint32_t kLengths13To19 = lengths_from(13, 19);
 constexpr uint32_t kLengths16To19 = lengths_from(16, 19);
 constexpr uint32_t kLength15 = 1u << 15;
 constexpr uint32_t kLength16 = 1u << 16;
+constexpr uint32_t kVerveLengths = (1u << 16) | (1u << 18) | (1u << 19);
 
 // The issuer ranges (leading digits) and number lengths the schemes publish.
 constexpr CardScheme kCardSchemes[] = {
-    {4, 4, 1, kVisaLengths},                                           // Visa
-    {51, 55, 2, kLength16},          {2221, 2720, 4, kLength16},       // Mastercard
-    {34, 34, 2, kLength15},          {37, 37, 2, kLength15},           // American Express
-    {6011, 6011, 4, kLengths16To19}, {644, 649, 3, kLengths16To19},    // Discover
-    {65, 65, 2, kLengths16To19},                                       //
-    {300, 305, 3, kLengths14To19},   {3095, 3095, 4, kLengths14To19},  // Diners Club
-    {36, 36, 2, kLengths14To19},     {38, 39, 2, kLengths14To19},      //
-    {3528, 3589, 4, kLengths16To19},                                   // JCB
-    {62, 62, 2, kLengths16To19},     {81, 81, 2, kLengths16To19},      // UnionPay
-    {5018, 5018, 4, kLengths13To19}, {5020, 5020, 4, kLengths13To19},  // Maestro
-    {5038, 5038, 4, kLengths13To19}, {5893, 5893, 4, kLengths13To19},  //
-    {6304, 6304, 4, kLengths13To19}, {6759, 6759, 4, kLengths13To19},  //
-    {6761, 6763, 4, kLengths13To19},                                   //
-    {2200, 2204, 4, kLengths16To19},                                   // Mir
-    {60, 60, 2, kLength16},          {6521, 6522, 4, kLength16},      {508, 508, 3, kLength16},  // RuPay
-    {9792, 9792, 4, kLength16},                                                                  // Troy
+    {4, 4, 1, kVisaLengths},  // Visa
+    {51, 55, 2, kLength16},
+    {2221, 2720, 4, kLength16},  // Mastercard
+    {34, 34, 2, kLength15},
+    {37, 37, 2, kLength15},  // American Express
+    {6011, 6011, 4, kLengths16To19},
+    {644, 649, 3, kLengths16To19},  // Discover
+    {65, 65, 2, kLengths16To19},    //
+    {300, 305, 3, kLengths14To19},
+    {3095, 3095, 4, kLengths14To19},  // Diners Club
+    {36, 36, 2, kLengths14To19},
+    {38, 39, 2, kLengths14To19},      //
+    {3528, 3589, 4, kLengths16To19},  // JCB
+    {62, 62, 2, kLengths16To19},
+    {81, 81, 2, kLengths16To19},  // UnionPay
+    {5018, 5018, 4, kLengths13To19},
+    {5020, 5020, 4, kLengths13To19},  // Maestro
+    {5038, 5038, 4, kLengths13To19},
+    {5893, 5893, 4, kLengths13To19},  //
+    {6304, 6304, 4, kLengths13To19},
+    {6759, 6759, 4, kLengths13To19},  //
+    {6761, 6763, 4, kLengths13To19},  //
+    {2200, 2204, 4, kLengths16To19},  // Mir
+    {60, 60, 2, kLength16},
+    {6521, 6522, 4, kLength16},
+    {508, 508, 3, kLength16},    // RuPay
+    {9792, 9792, 4, kLength16},  // Troy
+    {504175, 504175, 6, kLength16},
+    {506699, 506778, 6, kLength16},
+    {509000, 509999, 6, kLength16},  // Elo
+    {627780, 627780, 6, kLength16},
+    {636297, 636297, 6, kLength16},
+    {636368, 636368, 6, kLength16},  //
+    {5019, 5019, 4, kLength16},      // Dankort
+    {506099, 506198, 6, kVerveLengths},
+    {507865, 507964, 6, kVerveLengths},  // Verve
+    {650002, 650027, 6, kVerveLengths},  //
+    {636, 636, 3, kLengths16To19},
+    {637, 639, 3, kLength16},  // InterPayment, InstaPayment
+    {9860, 9860, 4, kLength16},
+    {8600, 8600, 4, kLength16},       // Humo, UzCard
+    {2205, 2205, 4, kLength16},       // BORICA
+    {6703, 6703, 4, kLengths16To19},  // Bancontact
 };
 constexpr size_t kMaxCardDigits = 31;  // what the length bits can hold
 
@@ -522,11 +550,15 @@ bool breaks_numbering_plans(const Groups& g, std::string_view match) {
   if (std::optional<std::string_view> international = international_digits(g, match, buffer))
     return !fits_international_plan(*international);
   // A lone first digit is a trunk prefix (0, or 8 before a Russian number of
-  // eleven digits) or North America's country code 1.
+  // eleven digits), North America's country code 1, or the first digit of
+  // a nine-digit plan without a trunk prefix that writes the rest in pairs
+  // (Cameroon's 6 72 23 24 18, its eight-digit numbers of old with the
+  // digit put in front).
   if (g.runs.size() >= 2 && g.runs.front() == 1) {
     const char lead = g.digits.front();
     const bool russian_trunk = lead == '8' && g.digits.size() == kRussianTrunkDigits;
-    if (lead != '0' && !russian_trunk && !is_north_american(g)) return true;
+    const bool lead_and_pairs = lead >= '2' && runs_are(g, {1, 2, 2, 2, 2});
+    if (lead != '0' && !russian_trunk && !lead_and_pairs && !is_north_american(g)) return true;
   }
   // A North American area code never begins with 1 (0 is a trunk prefix).
   if (runs_are(g, {kAreaCodeDigits, kAreaCodeDigits, kLineDigits}) && g.digits.front() == '1') return true;
@@ -536,6 +568,12 @@ bool breaks_numbering_plans(const Groups& g, std::string_view match) {
   if (small_groups && g.runs.size() >= kMaxSmallGroups + 1) return true;
   const bool placeholder = counts_up(g.digits) && (g.runs.size() == 1 || g.digits.front() != '0');
   return is_number_draw(g) || placeholder;
+}
+
+// Three or more groups of four digits, as cards and accounts are written.
+bool has_card_groups(const Groups& g) {
+  const auto four_groups = std::count(g.runs.begin(), g.runs.end(), kCardGroupDigits);
+  return static_cast<size_t>(four_groups) >= kCardGroups;
 }
 
 // Shapes that are never a phone number, whatever word comes before them.
@@ -555,8 +593,9 @@ bool has_other_shape(const Groups& g, std::string_view text, Span span) {
   // A lone last digit is a check digit: ISBN 0-306-40615-2, IMEI …-1.
   if (g.runs.size() >= 2 && g.runs.back() == 1) return true;
   if (!g.plus && ean13_valid(g.digits) && !g.digits.starts_with(kInternationalPrefix)) return true;
-  const auto four_groups = std::count(g.runs.begin(), g.runs.end(), kCardGroupDigits);
-  if (static_cast<size_t>(four_groups) >= kCardGroups) return true;
+  // Groups of four as cards and accounts are written; no card number
+  // begins with 0 (see has_number_shape).
+  if (has_card_groups(g) && g.digits.front() != '0') return true;
   if (g.digits.starts_with(kPiDigits)) return true;
   if (breaks_numbering_plans(g, span.of(text))) return true;
   return unit_follows(text, span.end);
@@ -576,6 +615,10 @@ bool is_grouped_thousands(const Groups& g, std::string_view match) {
 
 // Shapes that a word naming a phone number can still claim.
 bool has_number_shape(const Groups& g, std::string_view text, Span span) {
+  // Groups of four after a 0: an account's number, or a mobile number of
+  // twelve digits after its trunk 0 (0812-3456-7890) that a phone word
+  // names.
+  if (has_card_groups(g)) return true;
   if (!g.plus && g.runs.size() == 1) {
     if (g.digits.size() > kBareRunMaxDigits) return true;
     if (g.digits.size() == kUnixSecondsDigits && g.digits.front() == '1') return true;

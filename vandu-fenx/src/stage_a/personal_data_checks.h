@@ -18,7 +18,9 @@ namespace fenx {
 
 // A card scheme issues numbers of this length with these leading digits
 // (Visa, Mastercard, American Express, Discover, Diners Club, JCB, UnionPay,
-// Maestro, Mir, RuPay, Troy). `digits` are ASCII digits only.
+// Maestro, Mir, RuPay, Troy, Elo, Dankort, Verve, InterPayment,
+// InstaPayment, Humo, UzCard, BORICA, Bancontact). `digits` are
+// ASCII digits only.
 bool is_card_scheme_number(std::string_view digits);
 
 // The phone-number candidate at `span` of `text` is something else: its

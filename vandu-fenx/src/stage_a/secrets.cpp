@@ -9,10 +9,14 @@
 #include "stage_a/identifier_shapes.h"
 #include "stage_a/patterns.h"
 #include "stage_a/secrets_context.h"
+#include "stage_a/secrets_cuts.h"
 #include "stage_a/secrets_grammar.h"
+#include "stage_a/secrets_invisible.h"
 #include "stage_a/secrets_pem.h"
 #include "stage_a/secrets_providers.h"
+#include "stage_a/secrets_sealed.h"
 #include "stage_a/secrets_sorted_runs.h"
+#include "stage_a/secrets_tables.h"
 #include "stage_a/secrets_values.h"
 #include "stage_a/secrets_wrapped.h"
 #include "stage_a/text_scan.h"
@@ -80,13 +84,16 @@ constexpr SecretRow kDetectorRows[] = {
      3},
     // The opening line only: the block's extent is found line by line (see
     // secrets_pem.h), which no backtracking limit can cut short.
-    // Four dashes as well as five: PDF text extractors drop one and join the
-    // line to the next, or break the opening line between its words.
-    // OpenPGP armour names its private keys "PRIVATE KEY BLOCK".
+    // Three to five dashes, hyphens or the en and em dashes a word processor
+    // makes of them: PDF text extractors drop one and join the line to the
+    // next, or break the opening line between its words; SSH2 armour puts a
+    // blank inside its four. OpenPGP armour names its private keys "PRIVATE
+    // KEY BLOCK"; OpenVPN's shared static key has an armour of its own.
     {"private_key_pem",
      kSecretOther,
-     {R"(-----?BEGIN(?:[A-Z ]|\r?\n){0,40}?PRIVATE(?: |\r?\n)KEY(?:(?: |\r?\n)BLOCK)?-----?)",
-      {.needs = {"----BEGIN"}}},
+     {"(?:[-\u2013\u2014]{3,5} ?BEGIN(?:[A-Z0-9 ]|\r?\n){0,40}?PRIVATE(?: |\r?\n)KEY(?:(?: "
+      "|\r?\n)BLOCK)? ?[-\u2013\u2014]{3,5}|-----?BEGIN OpenVPN Static key V1-----?)",
+      {.needs = {"-BEGIN", "- BEGIN", "\u2013BEGIN", "\u2014BEGIN", "\u2013 BEGIN", "\u2014 BEGIN"}}},
      0,
      4},
 };
@@ -213,10 +220,12 @@ bool is_whole_text_token(const TextScan& scan) {
   std::string_view u = scan.trimmed();
   if (!scan.matches(PatternName::TOKEN_SHAPE, scan.trimmed_subject())) return false;
   if (!has_ascii_digit_and_letter(u) || is_sample_token(u)) return false;
-  // A web address without its scheme, a file name, a version, a digest or
-  // the name of a resource; a wallet's address, a content identifier or an
-  // id in its published form.
-  if (is_wordy(u) || is_hex_digest(u) || names_a_resource(u) || is_public_identifier(u)) return false;
+  // A web address without its scheme, a file name, a version, a digest,
+  // the name of a resource or a variable's assignment; a wallet's address,
+  // a content identifier or an id in its published form.
+  if (is_wordy(u) || is_hex_digest(u) || names_a_resource(u) || is_public_identifier(u) ||
+      is_named_assignment(u))
+    return false;
   if (!(byte_entropy(u) > kTokenMinEntropy)) return false;
   for (PatternName excluded :
        {PatternName::UUID, PatternName::ETH_ADDRESS, PatternName::BTC_ADDRESS, PatternName::UPS_TRACKING}) {
@@ -263,7 +272,16 @@ std::vector<const GatedPattern*> secret_gated_patterns() {
   for (const SecretRow* row : secret_rows()) rows.push_back(&row->pattern);
   for (const GatedPattern* row : context_secret_gated_patterns()) rows.push_back(row);
   for (const GatedPattern* row : grammar_secret_gated_patterns()) rows.push_back(row);
+  rows.push_back(&invisible_marks_gated_pattern());
+  rows.push_back(&table_secret_gated_pattern());
+  rows.push_back(&page_footer_gated_pattern());
+  rows.push_back(&sealed_mapping_gated_pattern());
   return rows;
+}
+
+std::vector<const Regex*> secret_pass_patterns() {
+  return {&invisible_marks_pattern(), &table_secret_pattern(), &page_footer_pattern(),
+          &sealed_mapping_pattern()};
 }
 
 namespace {
@@ -274,7 +292,8 @@ namespace {
 std::unordered_map<std::string_view, size_t> public_characters_by_name() {
   std::unordered_map<std::string_view, size_t> by_name;
   for (const SecretRow* row : secret_rows()) by_name.emplace(row->name, row->public_characters);
-  for (std::string_view hidden : {kAssignedSecret, kHighEntropyToken}) by_name.emplace(hidden, 0);
+  for (std::string_view hidden : {kAssignedSecret, kHighEntropyToken, kTablePasswordRow, kTableSecretRow})
+    by_name.emplace(hidden, 0);
   for (const ContextSecretDetector& row : CONTEXT_SECRET_DETECTORS()) by_name.emplace(row.name, 0);
   for (const ContextSecretDetector& row : GRAMMAR_SECRET_DETECTORS()) by_name.emplace(row.name, 0);
   by_name.emplace(password_assignment_detector().name, 0);
@@ -350,7 +369,8 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
       std::string_view bytes = m.span().of(text);
       if (row.min_entropy > 0 && byte_entropy(bytes) < row.min_entropy) return true;
       if (!block && is_sample_token(bytes)) return true;
-      const uint64_t end = block ? block_end(row.name, text, m.end()) : token_run_end(text, m.end());
+      const uint64_t end =
+          block ? block_end(row.name, text, m.end()) : blank_cut_end(text, token_run_end(text, m.end()));
       found.push_back(SecretMatch{row.name, row.kind, m.start(), end, row.confidence});
       return true;
     });
@@ -379,7 +399,9 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
     if (value.empty() || before_assignments.holds(value.start) || !has_ascii_digit_and_letter(bytes))
       return true;
     if (!(byte_entropy(bytes) > kAssignedMinEntropy)) return true;
-    if (is_placeholder_value(bytes) || is_in_colon_joined_name(text, value)) return true;
+    if (is_placeholder_value(bytes) || is_in_colon_joined_name(text, value) ||
+        is_marked_as_example(text, value))
+      return true;
     // A password is no API key: it takes the password's detector and kind.
     const bool password = names_a_password(m.group(1).value_or(Span{}).of(text));
     found.push_back(SecretMatch{password ? kPasswordAssignment : kAssignedSecret,
@@ -405,8 +427,16 @@ std::vector<SecretMatch> find_secrets(const TextScan& scan, bool whole_text_toke
 }
 
 std::vector<SecretMatch> detect_secrets(const TextScan& scan) {
+  if (std::optional<std::vector<SecretMatch>> past =
+          detect_secrets_past_invisible_marks(scan, detect_secrets))
+    return *std::move(past);
   std::vector<SecretMatch> found = find_secrets(scan, true);
   add_wrapped_secrets(scan, found);
+  add_secrets_across_page_footers(scan, found);
+  // After the wrapped lines: a table's rows are lines of like length, which
+  // the wrap pass must not take as one value cut at the edge.
+  add_table_secrets(scan, found);
+  drop_sealed_values(scan, found);
   sort_by_start(found);
   return found;
 }

@@ -52,6 +52,9 @@ const PatternGate& jwt_gate();
 // The detector rows' patterns, for the census that gates are judged by
 // (gated_patterns.h) and for tests.
 std::vector<const GatedPattern*> secret_gated_patterns();
+// The patterns of the passes after the rows (invisible characters, tables,
+// page footers, sealed secrets), compiled, for tests.
+std::vector<const Regex*> secret_pass_patterns();
 
 // How many leading characters of a finding by this detector a mask may show:
 // the service's published prefix, which holds no secret byte. Detectors that

@@ -77,8 +77,8 @@ bool check_password(std::string_view text, Span value) {
   // "${DB_PASSWORD:-…}": the shell's default operator, not a sign and a
   // value; the default is found as one.
   if (v.starts_with("-") && value.start > 0 && text[value.start - 1] == ':') return false;
-  return looks_like_password(v) && !is_placeholder_value(v) && !is_path(v) &&
-         !is_followed_by_call(text, value) && !is_command_name(v);
+  return !is_next_assignment(text, value) && !is_marked_as_example(text, value) && looks_like_password(v) &&
+         !is_placeholder_value(v) && !is_path(v) && !is_followed_by_call(text, value) && !is_command_name(v);
 }
 
 // The Authorization header's schemes are matched without case, as HTTP
@@ -114,12 +114,16 @@ constexpr ContextRow kRows[] = {
 };
 
 // A key word that names a password, also at the end of a longer name
-// (DB_PASSWORD, PGPASSWORD, mysql_pwd); a quoted value may hold blanks.
+// (DB_PASSWORD, PGPASSWORD, mysql_pwd, keystorePass, mysqli.default_pw,
+// pass_phrase) and as an index (`$cfg['password'] =`); a quoted value may
+// hold blanks.
 constexpr ContextRow kPasswordRow = {
     "password_assignment",
     kSecretOther,
-    {R"re((?i)(?:passwd|password|passphrase|pwd|\bpass|_pass)\b["']?\s*(?:=>|[:=])\s*(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'|[‘’‚]([^‘’\n]{1,256})[’‘]|[“”„]([^“”\n]{1,256})[”“]|«\s?([^»\n]{1,256}?)\s?»|([^\s"'`;,<>(){}\[\]‘’‚“”„«»]+)))re",
-     {.needs = {"pass", "pwd"}, .required = Shape::password_assignment, .starts = {"pass", "pwd", "_pass"}}},
+    {R"re((?i)(?:passwd|password|pass[_-]?phrase|pwd|\bpass|_pass|(?-i:(?<=[a-z])Pass)|(?<=[_.-])pw)\b["']?\]?\s*(?:=>|[:=])\s*(?:"([^"\n]{1,256})"|'([^'\n]{1,256})'|[‘’‚]([^‘’\n]{1,256})[’‘]|[“”„]([^“”\n]{1,256})[”“]|«\s?([^»\n]{1,256}?)\s?»|([^\s"'`;,<>(){}\[\]‘’‚“”„«»]+)))re",
+     {.needs = {"pass", "pw"},
+      .required = Shape::password_assignment,
+      .starts = {"pass", "pwd", "_pass", "pw"}}},
     check_password,
     kPasswordConfidence};
 

@@ -19,9 +19,11 @@ constexpr float kProseConfidence = 0.85f;
 bool check_password_value(std::string_view text, Span value) {
   std::string_view v = value.of(text);
   // A call or an index ("document.querySelector(", "form['password']") is
-  // code that fetches the secret.
+  // code that fetches the secret; "password= host=db" leaves the password
+  // empty and the next pair is not it.
   return looks_like_spoken_password(v) && !is_command_option(v) && !v.starts_with("/") &&
-         v.find_first_of("([{") == std::string_view::npos;
+         v.find_first_of("([{") == std::string_view::npos && !is_marked_as_example(text, value) &&
+         !is_next_assignment(text, value);
 }
 
 // Letters (a word's worth, not a version's "v"), a digit and a joining
@@ -96,11 +98,27 @@ constexpr std::string_view kCopulaWords[] = {"is",
                                              "jest",
                                              "ay",
                                              "ialah",
-                                             "yaitu"};
+                                             "yaitu",
+                                             "ir",
+                                             "yra",
+                                             "\u00ebsht\u00eb",
+                                             "hija",
+                                             "ni",
+                                             "\u0435",
+                                             "\u0458\u0435"};
 // What ends the text before a value that a colon, an equals sign or a
 // particle joins to its key word.
-constexpr std::string_view kJoinMarks[] = {":",      "=",      "\uff1a", "\u662f", "\u306f",
-                                           "\ub294", "\uc740", "\u4e3a", "\u70ba", "\u0e04\u0e37\u0e2d"};
+constexpr std::string_view kJoinMarks[] = {":",
+                                           "=",
+                                           "\uff1a",
+                                           "\uff1d",
+                                           "\u662f",
+                                           "\u306f",
+                                           "\ub294",
+                                           "\uc740",
+                                           "\u4e3a",
+                                           "\u70ba",
+                                           "\u0e04\u0e37\u0e2d"};
 constexpr std::string_view kOpenQuotes[] = {"\"",     "'",      "`",      "\u2018", "\u2019", "\u201a",
                                             "\u201c", "\u201d", "\u201e", "\u00ab", "\u300c"};
 
@@ -137,7 +155,9 @@ bool check_prose_password(std::string_view text, Span value) {
                                            : check_bare_password_value(text, value);
 }
 
-bool check_token_value(std::string_view text, Span value) { return looks_like_token_value(value.of(text)); }
+bool check_token_value(std::string_view text, Span value) {
+  return looks_like_token_value(value.of(text)) && !is_marked_as_example(text, value);
+}
 
 bool check_assigned_token(std::string_view text, Span value) {
   return check_token_value(text, value) && !is_in_colon_joined_name(text, value);
@@ -164,6 +184,36 @@ bool check_otp_seed(std::string_view text, Span value) {
   constexpr size_t kMinSeedChars = 16;
   std::string_view v = value.of(text);
   return v.size() >= kMinSeedChars && !is_placeholder_value(v);
+}
+
+// An app password as its service prints it: four groups of four letters,
+// not a run of mask letters.
+bool check_app_password(std::string_view text, Span value) { return !is_placeholder_value(value.of(text)); }
+
+// A recovery phrase has as many words as its checksum allows: 12, 15, 18,
+// 21 or 24. A line break right between two letters may part two words
+// (a wrap at a blank that the extraction dropped) or cut one (a wrap at
+// the page's edge): either count will do.
+bool check_seed_phrase(std::string_view text, Span value) {
+  constexpr size_t kMinWords = 12;
+  constexpr size_t kMaxWords = 24;
+  constexpr size_t kWordsPerChecksum = 3;
+  std::string_view v = value.of(text);
+  auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+  size_t words = 0;
+  size_t cuts = 0;
+  bool in_word = false;
+  for (size_t i = 0; i < v.size(); ++i) {
+    words += letter(v[i]) && !in_word ? 1 : 0;
+    if (v[i] == '\n' && i > 0 && i + 1 < v.size() && (letter(v[i - 1]) || v[i - 1] == '\r') &&
+        letter(v[i + 1]))
+      ++cuts;
+    in_word = letter(v[i]);
+  }
+  for (size_t count = words - std::min(words, cuts); count <= words; ++count) {
+    if (count % kWordsPerChecksum == 0 && count >= kMinWords && count <= kMaxWords) return true;
+  }
+  return false;
 }
 
 // A password or a key: either shape will do where the syntax says a secret
@@ -371,6 +421,18 @@ void keep_places_before_a_value(std::string_view text, std::vector<size_t>& plac
       "\u04b1\u043f\u0438\u044f", "\u0443\u0443\u0446 \u04af", "\u03c5\u03bd\u03b8\u03b7\u03bc",            \
       "\u05e1\u05e1\u05de", "\u0631\u0645\u0632 \u0627\u0644"
 
+// More key words written in Latin script, in a row of their own: a
+// passphrase, the Portuguese and Latvian words, the German words for a
+// wireless network's key.
+#define FENX_PASSWORD_WORDS_LATIN_MORE                                                                       \
+  "(?:\\b(?:passphrase(?!s\\b)|pass phrase|palavra[- ]passe|parole|(?:wlan|wifi|wpa|netzwerk)-?(?-i:[Ss]chl" \
+  "\u00fcssel|SCHL\u00dcSSEL)|wpa2?[- ]key|cl(?-i:\u00e9) wi-?fi|kalmar sirri)\\w{0,3}\\b)"
+#define FENX_PASSWORD_GATE_LATIN_MORE                                                                       \
+  "passphrase", "pass phrase", "palavra", "parole", "chl\u00fcssel", "CHL\u00dcSSEL", "wpa key", "wpa-key", \
+      "wpa2 key", "wpa2-key", "cl\u00e9 wi", "kalmar sirri"
+#define FENX_PASSWORD_STARTS_LATIN_MORE \
+  "passphrase", "pass phrase", "palavra", "parole", "wlan", "wifi", "wpa", "netzwerk", "cl\u00e9 wi", "kalmar"
+
 // A password in a sentence: the key word, then either a few words of what
 // it is for, "is", a colon, an equals sign or the particle of Chinese,
 // Japanese or Korean, and the value; or at most four words and the value as
@@ -384,29 +446,32 @@ void keep_places_before_a_value(std::string_view text, std::vector<size_t>& plac
 #define FENX_PROSE_PASSWORD(words)                                                                \
   "(?i)(?<![:/@])" words                                                                          \
   "(?![@/])"                                                                                      \
-  "(?:(?:[^\\n:\uff1a=.!?+%*#@$&^~|]{0,40}?)"                                                     \
-  "(?=[ \\t:=\uff1a\u662f\u306f\ub294\uc740\u4e3a\u70ba\u0e04])"                                  \
+  "(?:(?:[^\\n:\uff1a\uff1d=.!?+%*#@$&^~|]{0,40}?)"                                               \
+  "(?=[ \\t:=\uff1a\uff1d\u662f\u306f\ub294\uc740\u4e3a\u70ba\u0e04])"                            \
   "(?:[ \\t]+" FENX_COPULA                                                                        \
-  "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a][ \\t]*|[ "                                      \
+  "(?:[ \\t]*[:\uff1a])?[ \\t]+|[ \\t]*[:=\uff1a\uff1d][ \\t]*|[ "                                \
   "\\t]*(?:\u662f|\u306f|\ub294|\uc740|\u4e3a|\u70ba|\u0e04\u0e37\u0e2d)[ \\t]*)" FENX_OPEN_QUOTE \
   "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})|"                                            \
-  "(?:[ \\t]+[^\\s:\uff1a=.!?]{1,24}+){0,4}?(?:[ \\t]+|\u202c[ \\t]*)" FENX_OPEN_QUOTE            \
+  "(?:[ \\t]+[^\\s:\uff1a\uff1d=.!?]{1,24}+){0,4}?(?:[ \\t]+|\u202c[ \\t]*)" FENX_OPEN_QUOTE      \
   "?([\\x21\\x23-\\x26\\x28\\x2a\\x2b\\x2d-\\x3a\\x3c-\\x5f\\x61-\\x7e]{8,64}+)"                  \
   "(?=[\"'\u201c\u201d\u2018\u2019\u00bb\u300d]?(?:\\s|$|[,;)])))"
 
 // "is" and its kin; a colon may follow them ("est :").
-#define FENX_COPULA                                                                                    \
-  "(?:is|was|will be|is now|est|es|era|\u00e9|\u00e8|ist|lautet|war|to|je|\u00e4r|er|on|l\u00e0|este|" \
-  "\u0939\u0948|\u05d4\u05d9\u05d0|\u05d4\u05d5\u05d0|\u0647\u0648|c['\u2019]est|jest|ay|ialah|yaitu|" \
-  "\u03b5\u03af\u03bd\u03b1\u03b9|"                                                                    \
-  "\u0647\u064a|adalah|\u044d\u0442\u043e|\u0435\u0441\u0442\u044c|—|-)"
+#define FENX_COPULA                                                                                        \
+  "(?:is|was|will be|is now|est|es|era|\u00e9|\u00e8|ist|lautet|war|to|je|\u00e4r|er|on|l\u00e0|este|"     \
+  "\u0939\u0948|\u05d4\u05d9\u05d0|\u05d4\u05d5\u05d0|\u0647\u0648|c['\u2019]est|jest|ay|ialah|yaitu|"     \
+  "\u03b5\u03af\u03bd\u03b1\u03b9|"                                                                        \
+  "\u0647\u064a|adalah|\u044d\u0442\u043e|\u0435\u0441\u0442\u044c|ir|yra|\u00ebsht\u00eb|hija|ni|\u0435|" \
+  "\u0458\u0435|—|-)"
 
 // What follows a secret's name in an assignment: a framework's suffix, a
-// closing quote, a type, the sign, and the value.
-#define FENX_ASSIGNED_VALUE                                                               \
-  "(?:[_.-]?(?:base|value|b64|base64|hex|string|str|data|text))?[\"'\u2019\u201d\u00bb]?" \
-  "(?:[ \\t]*:[ \\t]*&?(?:'static[ \\t]+)?(?:str|String|string))?[ \\t]*"                 \
-  "(?:=>|:=|[:=\uff1a])[ \\t]*@?" FENX_OPEN_QUOTE "?([A-Za-z0-9+/=_.~!@#$%^&*?\\-]{12,})"
+// closing quote and an index's bracket (`config['SECRET_KEY'] =`), a type,
+// the sign, and the value, past the "base64:" that some frameworks write
+// before a key.
+#define FENX_ASSIGNED_VALUE                                                                   \
+  "(?:[_.-]?(?:base|value|b64|base64|hex|string|str|data|text))?[\"'\u2019\u201d\u00bb]?\\]?" \
+  "(?:[ \\t]*:[ \\t]*&?(?:'static[ \\t]+)?(?:str|String|string))?[ \\t]*"                     \
+  "(?:=>|:=|[:=\uff1a\uff1d])[ \\t]*@?" FENX_OPEN_QUOTE "?(?:base64:)?([A-Za-z0-9+/=_.~!@#$%^&*?\\-]{12,})"
 
 constexpr ContextRow kRows[] = {
     // <password>…</password>, <db:Password>…</db:Password>, <apiKey>…</apiKey>
@@ -542,10 +607,14 @@ constexpr ContextRow kRows[] = {
      check_password_value,
      kSyntaxConfidence},
     // Mail clients' files (msmtprc, fetchmailrc, muttrc-like) give the
-    // password after blanks, on a line of its own or after the user.
+    // password after blanks, on a line of its own or after the user; so do
+    // the directives of server configurations (Apache's
+    // AuthLDAPBindPassword, nginx-like "password …;") and Gradle's and
+    // Ruby's calls without parentheses (`storePassword 'x'`), whose names
+    // end in the key word.
     {"config_password_line",
      kSecretOther,
-     {R"re((?im)^[ \t]*(?:password|passwd|passphrase|bindpw|rootpw|requirepass|masterauth)[ \t]+(?:"([^"\n]{1,128})"|'([^'\n]{1,128})'|([^\s"'#=:][^\s"']*))[ \t]*$|\buser(?:name)?[ \t]+"[^"\n]+"[ \t]+(?:password|pass)[ \t]+"([^"\n]{1,128})"|^[ \t]*olc(?:Db)?RootPW[ \t]*:[ \t]*(\S+)[ \t]*$)re",
+     {R"re((?im)^[ \t]*(?:[a-z][\w.-]*?)?(?:password|passwd|passphrase|bindpw|rootpw|requirepass|masterauth)[ \t]+(?:"([^"\n]{1,128})"|'([^'\n]{1,128})'|([^\s"'#=:;][^\s"';]*))[ \t]*;?[ \t]*$|\buser(?:name)?[ \t]+"[^"\n]+"[ \t]+(?:password|pass)[ \t]+"([^"\n]{1,128})"|^[ \t]*olc(?:Db)?RootPW[ \t]*:[ \t]*(\S+)[ \t]*$)re",
       // Each key word, and "pass" before the blank that follows it.
       {.needs = {"password", "passwd", "passphrase", "pass ", "pass\t", "bindpw", "rootpw", "masterauth"},
        .within_line = true,
@@ -613,16 +682,32 @@ constexpr ContextRow kRows[] = {
      check_assigned_token,
      kSyntaxConfidence},
     // The same with the key of a role or a use ("ADMIN_KEY", "deployKey",
-    // "hmac.key"): those words begin much ordinary text, so the pattern is
+    // "hmac.key", "DD_APPLICATION_KEY", "Ocp-Apim-Subscription-Key"): those
+    // words begin much ordinary text, so the pattern is
     // tried where "key" or its separator starts and looks back for them.
     {"secret_assignment",
      kApiKey,
-     {"(?i)(?<=admin|root|server|service|write|management|mgmt|ingest|insert|deploy|webhook|hmac|session)"
+     {"(?i)(?<=admin|root|server|service|write|management|mgmt|ingest|insert|deploy|webhook|hmac|session|"
+      "application|consumer|subscription|integration|shared|merchant)"
       "[_.-]?key" FENX_ASSIGNED_VALUE,
-      {.needs = {"_key", "-key", ".key", "adminkey", "rootkey", "serverkey", "servicekey", "writekey",
-                 "mgmtkey", "ingestkey", "insertkey", "deploykey", "webhookkey", "hmackey", "sessionkey",
-                 "managementkey"},
+      {.needs = {"_key",          "-key",           ".key",        "adminkey",        "rootkey",
+                 "serverkey",     "servicekey",     "writekey",    "mgmtkey",         "ingestkey",
+                 "insertkey",     "deploykey",      "webhookkey",  "hmackey",         "sessionkey",
+                 "managementkey", "applicationkey", "consumerkey", "subscriptionkey", "integrationkey",
+                 "sharedkey",     "merchantkey"},
        .starts = {"key", "_key", ".key", "-key"}}},
+     check_assigned_token,
+     kSyntaxConfidence},
+    // An environment variable named for the key of a service ("SENDGRID_KEY",
+    // "PUSHER_APP_KEY"): tried where "_KEY" starts and looking back for a
+    // capital or a digit. A name that says the key is public (a site key of
+    // a captcha is put in web pages), or a key's
+    // fingerprint (GPG_KEY), is not one.
+    {"secret_assignment",
+     kApiKey,
+     {"(?i)(?-i:(?<=[A-Z0-9])(?<!PUBLIC)(?<!PUBLISHABLE)(?<!PUB)(?<!SITE)(?<!GPG)(?<!PGP)(?<!SSH)_"
+      "KEY)" FENX_ASSIGNED_VALUE,
+      {.needs = {"_KEY"}, .within_line = true, .starts = {"_KEY"}}},
      check_assigned_token,
      kSyntaxConfidence},
     // Password key words with typographic quotes around the name or the
@@ -647,6 +732,16 @@ constexpr ContextRow kRows[] = {
      kSecretOther,
      {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_LATIN),
       {.needs = {FENX_PASSWORD_GATE_LATIN}, .within_line = true, .starts = {FENX_PASSWORD_STARTS_LATIN}}},
+     check_prose_password,
+     kProseConfidence,
+     nullptr,
+     keep_places_before_a_value},
+    {"password_in_prose",
+     kSecretOther,
+     {FENX_PROSE_PASSWORD(FENX_PASSWORD_WORDS_LATIN_MORE),
+      {.needs = {FENX_PASSWORD_GATE_LATIN_MORE},
+       .within_line = true,
+       .starts = {FENX_PASSWORD_STARTS_LATIN_MORE}}},
      check_prose_password,
      kProseConfidence,
      nullptr,
@@ -709,171 +804,424 @@ constexpr ContextRow kRows[] = {
 
 // Credentials known by the command, the call or the file line that holds
 // them, and passwords and keys given in a sentence in other word orders.
-constexpr ContextRow kMoreRows[] = {
-    // Windows' "net use" (the password after the user, or after the share),
-    // lftp's "user,password", ssh-keygen's passphrases, PsExec's and the
-    // MongoDB tools' -p: each starts at its program's name.
-    {"cli_password",
-     kSecretOther,
-     {R"re((?i:\bnet[^\S\n]+use)\b[^\n]{0,200}?[^\S\n]/user:\S+[^\S\n]+([^\s/*"'][^\s"']*)|(?i:\bnet[^\S\n]+use)[^\S\n]+(?:[A-Za-z]:[^\S\n]+)?\\\\\S+[^\S\n]+([^\s/*"'][^\s"']*)[^\S\n]+/user:|\blftp\b[^\n]{0,200}?[^\S\n]-u[^\S\n]+['"]?[^\s,'"]+,([^\s'"]+)|\bssh-keygen\b[^\n]{0,200}?[^\S\n]-[NP][^\S\n]+(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"-][^\s'"]*))|\b(?:psexec|PsExec|PSEXEC)(?:64)?(?:\.exe)?\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+)|\bmongo(?:sh|dump|restore|import|export|stat|top)?\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+))re",
-      {.needs = {"/user:", "lftp", "ssh-keygen", "psexec", "PsExec", "PSEXEC", "mongo"},
-       .starts = {"net", "lftp", "ssh-keygen", "psexec", "mongo"}}},
-     check_argument_password,
-     kSyntaxConfidence},
-    // The logins of container and cloud tools ("oc login -u a -p …"): the
-    // names of some are too short to try the pattern at, so it is searched
-    // on the lines that say "login".
-    {"cli_password",
-     kSecretOther,
-     {R"re(\b(?:az|oc|podman|helm|nerdctl|buildah|skopeo|crane|regctl|cf|ibmcloud|argocd)\b[^\n]{0,60}?\blogin\b[^\n]{0,200}?[^\S\n](?:-p|--password)(?:=|[^\S\n]+)['"]?([^\s'"]+))re",
-      {.needs = {"login"}, .within_line = true}},
-     check_argument_password,
-     kSyntaxConfidence},
-    // Options whose name ends in a password word, of any program
-    // (--ftp-password, --db-pass, --bind-passphrase), PowerShell's quoted
-    // -Password and the Windows tools' /password:.
-    {"cli_password",
-     kSecretOther,
-     {R"re((?i)(?<!\S)--(?:[A-Za-z][A-Za-z0-9]*-)+(?:password|passwd|pass|passphrase|pw)(?:=|[^\S\n]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|(?<!\S)--passphrase(?:=|[^\S\n]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|(?<!\S)-[a-z]*password[^\S\n]+(?:'([^'\n]+)'|"([^"\n]+)")|(?<!\S)/(?:password|pwd):([^\s"']+))re",
-      {.needs = {"-password", "-passwd", "-pass", "-pw", "passphrase", "/pwd:", "/password:"},
-       .within_line = true}},
-     check_argument_password,
-     kSyntaxConfidence},
-    // ngrok's authtoken.
-    {"cli_token",
-     kApiKey,
-     {R"re(\bngrok\b[^\n]{0,100}?\b(?:add-)?authtoken[^\S\n]+['"]?([A-Za-z0-9_]{20,}))re",
-      {.needs = {"authtoken"}}},
-     check_token_value,
-     kSyntaxConfidence},
-    // Passwords passed to the constructors and calls that take a user and
-    // a password (.NET's NetworkCredential, Java's PasswordAuthentication
-    // and DriverManager, Python's HTTPBasicAuth, smtplib's login, requests'
-    // auth tuple) and to builders' password setters.
-    {"code_password",
-     kSecretOther,
-     {R"re(\b(?:NetworkCredential|PSCredential|UsernamePasswordCredentials?|PasswordAuthentication|HTTPBasicAuth|HTTPDigestAuth|HttpBasicAuth|BasicAuth|SimpleCredentials|UserCredentials|PasswordCredential)[ \t]*\([ \t]*(?:@?"[^"\n]*"|'[^'\n]*'|[A-Za-z_][\w.]*)[ \t]*,[ \t]*(?:@?"([^"\n]{1,128})"|'([^'\n]{1,128})')|\.(?:login|authenticate)[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*'|[A-Za-z_][\w.]*)[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')|\bgetConnection[ \t]*\([ \t]*[^,\n]{1,200},[ \t]*(?:"[^"\n]*"|[A-Za-z_][\w.]*)[ \t]*,[ \t]*"([^"\n]{1,128})"|\bauth[ \t]*=[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*')[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')[ \t]*\)|\.(?:setPassword|set_password|withPassword|password)[ \t]*\([ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')[ \t]*\))re",
-      {.needs = {"Credential", "Authentication", "BasicAuth", "DigestAuth", "login", "authenticate",
-                 "getConnection", "auth", "Password(", "password("},
-       .starts = {"NetworkCredential", "PSCredential", "UsernamePasswordCredential", "PasswordAuthentication",
-                  "HTTPBasicAuth", "HTTPDigestAuth", "HttpBasicAuth", "BasicAuth", "SimpleCredentials",
-                  "UserCredentials", "PasswordCredential", ".login", ".authenticate", "getConnection", "auth",
-                  ".setPassword", ".set_password", ".withPassword", ".password"}}},
-     check_password_value,
-     kSyntaxConfidence},
-    // A default that code or a shell gives an environment variable named
-    // for a secret: os.getenv("API_TOKEN", "…"), ENV.fetch("…", "…"),
-    // ${DB_PASSWORD:-…}, process.env.SECRET || "…".
-    {"env_default_secret",
-     kSecretOther,
-     {"(?i)\\b(?:(?:getenv|environ\\.get|env\\.get|ENV\\.fetch)[ \\t]*|env ?)\\([ "
-      "\\t]*[\"'][A-Za-z0-9_.-]*(?:" FENX_SECRET_NAME "|pass|key)[\"'][ \\t]*,[ "
-      "\\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})')|\\$\\{[A-Za-z0-9_]*(?:" FENX_SECRET_NAME
-      "|pass|key)(?::?[-=])([^}\\s\"']{1,256})\\}|process\\.env\\.[A-Za-z0-9_]*(?:" FENX_SECRET_NAME
-      "|pass|key)[ \\t]*(?:\\|\\||\\?\\?)[ "
-      "\\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})'|`([^`\\n]{1,256})`)",
-      {.needs = {"getenv", "environ.get", "env.get", "env.fetch", "env(", "env (", "${", "process.env."},
-       .starts = {"getenv", "environ.get", "env.get", "env.fetch", "env(", "env (", "${", "process.env."}}},
-     check_secret_value,
-     kSyntaxConfidence},
-    // Go's MySQL data source names: "user:password@tcp(host:3306)/db".
-    {"dsn_password",
-     kSecretOther,
-     {R"re([A-Za-z0-9_.-]+:([^\s@:/"'`]+)@(?:tcp|unix|udp)\()re", {.needs = {"@tcp(", "@unix(", "@udp("}}},
-     check_argument_password,
-     kSyntaxConfidence},
-    // The private members of a JSON Web Key.
-    {"jwk_private_key",
-     kSecretOther,
-     {R"re("(?:d|p|q|dp|dq|qi)"[ \t]*:[ \t]*"([A-Za-z0-9_-]{20,})")re",
-      {.needs = {"\"d\"", "\"p\"", "\"q\"", "\"dp\"", "\"dq\"", "\"qi\""},
-       .within_line = true,
-       .starts = {"\"d\"", "\"p\"", "\"q\"", "\"dp\"", "\"dq\"", "\"qi\""}}},
-     check_token_value,
-     kSyntaxConfidence},
-    // Session cookies by the names frameworks give them (Django, PHP, Java
-    // servlets, Express, Rails, Laravel, ASP.NET): whoever holds one is
-    // logged in.
-    {"session_cookie",
-     kSecretOther,
-     {R"re((?i)\b(?:sessionid|session_id|session|sess|phpsessid|jsessionid|connect\.sid|laravel_session|ci_session|asp\.net_sessionid|_[a-z0-9]+_session|sid)=(?:s%3A)?([^;\s"',&]{16,}))re",
-      {.needs = {"sessionid=", "session_id=", "session=", "sess=", "sessid=", "sid="}, .within_line = true}},
-     check_token_value,
-     kSyntaxConfidence},
-    // The seed of a one-time-password app in its otpauth:// link.
-    {"otp_seed",
-     kSecretOther,
-     {R"re(otpauth://[th]otp/[^\s?]*\?(?:[^\s#]*?&)?secret=([A-Za-z2-7]{16,}=*))re",
-      {.needs = {"otpauth://"}}},
-     check_otp_seed,
-     kSyntaxConfidence},
-    // minisign's and signify's secret key files: a comment line, then the
-    // key.
-    {"signing_secret_key",
-     kSecretOther,
-     {R"re(untrusted comment:[^\n]*secret key\r?\n([A-Za-z0-9+/]{40,}={0,2}))re",
-      {.needs = {"untrusted comment:"}}},
-     check_token_value,
-     kSyntaxConfidence},
-    // The password before its key word: "use Qw7… as the password".
-    {"password_in_prose",
-     kSecretOther,
-     {"(?i)\\b(?:use|try|enter|type)[ \\t]+" FENX_OPEN_QUOTE
-      "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64}?)[\"'\u201d\u2019]?[ \\t]+as[ "
-      "\\t]+(?:(?:the|your|my|a|our)[ "
-      "\\t]+)?(?:[\\w-]+[ \\t]+)?(?:password|passcode|passphrase)\\b",
-      {.needs = {"password", "passcode", "passphrase"}, .starts = {"use", "try", "enter", "type"}}},
-     check_bare_password_value,
-     kProseConfidence},
-    // The password as the subject of its sentence: "Qw7… is the wifi
-    // password". It starts at no word, so the lines that name a password
-    // are searched.
-    {"password_in_prose",
-     kSecretOther,
-     {"(?i)(?<![^\\s\"'\u201c\u2018])" FENX_OPEN_QUOTE
-      "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})[\"'\u201d\u2019]?[ \\t]+(?:is|was)[ "
-      "\\t]+(?:the|my|your|our)[ \\t]+(?:[\\w-]+[ \\t]+)?(?:password|passcode|passphrase)\\b",
-      {.needs = {"password", "passcode", "passphrase"}, .within_line = true}},
-     check_bare_password_value,
-     kProseConfidence,
-     places_before_is_or_was},
-    // A password before its key word as a PDF's text gives a sentence of a
-    // right-to-left script, in visual order: "كلمة السر هي X" comes out as
-    // "X يه رسلا ةملك", the value left of the mirrored words.
-    {"password_in_prose",
-     kSecretOther,
-     {"(?<![\\x21-\\x7e])([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})\u202c?[ \\t]*"
-      "(?:(?:\u064a\u0647|\u0648\u0647|\u05d0\u05d9\u05d4|\u05d0\u05d5\u05d4)[ \\t]+)?"
-      "(?:\u0631\u0648\u0631\u0645\u0644\u0627 \u0629\u0645\u0644\u0643|\u0631\u0633\u0644\u0627 "
-      "\u0629\u0645\u0644\u0643|"
-      "\u0631\u0648\u0628\u0639 \u0632\u0645\u0631|\u05d4\u05de\u05e1\u05d9\u05e1)",
-      {.needs = {"\u0629\u0645\u0644\u0643", "\u0631\u0648\u0628\u0639 \u0632\u0645\u0631",
-                 "\u05d4\u05de\u05e1\u05d9\u05e1"}}},
-     check_password_value,
-     kProseConfidence},
-    // A login given as user and password: "login: admin / Qw7…", "creds are
-    // admin:Qw7…", "user/password: root/Qw7…".
-    {"password_in_prose",
-     kSecretOther,
-     {R"re((?i)\b(?:login|log-in|logon|sign-in|credentials?|creds|account|user(?:name)?[ \t]*/[ \t]*pass(?:word)?)\b[ \t]*(?:[:=]|[ \t]are|[ \t]is)?[ \t]*[\w.@+-]{1,40}?(?:[ \t]+/[ \t]+|/|:)([\x21\x23-\x26\x28-\x2e\x30-\x39\x3b-\x5f\x61-\x7e]{6,64})(?=["'\x{201d}\x{2019}]?(?:\s|$|[,;)])))re",
-      {.needs = {"login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user"},
-       .starts = {"login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user"}}},
-     check_password_value,
-     kProseConfidence,
-     nullptr,
-     keep_places_before_a_value},
-    // A token, key or secret that a sentence gives with "is" or after words
-    // of what it is for: "token is …", "the secret for the webhook: …".
-    {"key_in_prose",
-     kApiKey,
-     {R"re((?i)\b(?:(?:api|access|auth|bot|bearer|secret|private|deploy|webhook|signing|client|app|license|licence)[ \t]+key|token|secret|jeton)\b(?:[ \t]+(?:for|of|to)[ \t]+(?:(?:the|my|our|your)[ \t]+)?[\w.-]{1,30})?(?:[ \t]+(?:is|was)(?:[ \t]+now)?|[ \t]*[:\x{ff1a}])[ \t]*["'\x{201c}\x{2018}`]?([A-Za-z0-9+/=_.\-]{16,}))re",
-      {.needs = {"key", "token", "secret", "jeton"},
-       .starts = {"api", "access", "auth", "bot", "bearer", "secret", "private", "deploy", "webhook",
-                  "signing", "client", "app", "license", "licence", "token", "jeton"}}},
-     check_spoken_token,
-     kProseConfidence,
-     nullptr,
-     keep_places_before_a_value},
+constexpr ContextRow
+    kMoreRows[] =
+        {
+            // Windows' "net use" (the password after the user, or after the share),
+            // lftp's "user,password", ssh-keygen's passphrases, PsExec's and the
+            // MongoDB tools' -p: each starts at its program's name.
+            {"cli_password",
+             kSecretOther,
+             {R"re((?i:\bnet[^\S\n]+use)\b[^\n]{0,200}?[^\S\n]/user:\S+[^\S\n]+([^\s/*"'][^\s"']*)|(?i:\bnet[^\S\n]+use)[^\S\n]+(?:[A-Za-z]:[^\S\n]+)?\\\\\S+[^\S\n]+([^\s/*"'][^\s"']*)[^\S\n]+/user:|\blftp\b[^\n]{0,200}?[^\S\n]-u[^\S\n]+['"]?[^\s,'"]+,([^\s'"]+)|\bssh-keygen\b[^\n]{0,200}?[^\S\n]-[NP][^\S\n]+(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"-][^\s'"]*))|\b(?:psexec|PsExec|PSEXEC)(?:64)?(?:\.exe)?\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+)|\bmongo(?:sh|dump|restore|import|export|stat|top)?\b[^\n]{0,200}?[^\S\n]-p[^\S\n]+['"]?([^\s'"]+))re",
+              {.needs = {"/user:", "lftp", "ssh-keygen", "psexec", "PsExec", "PSEXEC", "mongo"},
+               .starts = {"net", "lftp", "ssh-keygen", "psexec", "mongo"}}},
+             check_argument_password,
+             kSyntaxConfidence},
+            // The logins of container and cloud tools ("oc login -u a -p …"): the
+            // names of some are too short to try the pattern at, so it is searched
+            // on the lines that say "login".
+            {"cli_password",
+             kSecretOther,
+             {R"re(\b(?:az|oc|podman|helm|nerdctl|buildah|skopeo|crane|regctl|cf|ibmcloud|argocd)\b[^\n]{0,60}?\blogin\b[^\n]{0,200}?[^\S\n](?:-p|--password)(?:=|[^\S\n]+)['"]?([^\s'"]+))re",
+              {.needs = {"login"}, .within_line = true}},
+             check_argument_password,
+             kSyntaxConfidence},
+            // Options whose name ends in a password word, of any program
+            // (--ftp-password, --db-pass, --bind-passphrase), PowerShell's quoted
+            // -Password and the Windows tools' /password:.
+            {"cli_password",
+             kSecretOther,
+             {R"re((?i)(?<!\S)--(?:[A-Za-z][A-Za-z0-9]*-)+(?:password|passwd|pass|passphrase|pw)(?:=|[^\S\n]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|(?<!\S)--passphrase(?:=|[^\S\n]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+))|(?<!\S)-[a-z]*password[^\S\n]+(?:'([^'\n]+)'|"([^"\n]+)")|(?<!\S)/(?:password|pwd):([^\s"']+))re",
+              {.needs = {"-password", "-passwd", "-pass", "-pw", "passphrase", "/pwd:", "/password:"},
+               .within_line = true}},
+             check_argument_password,
+             kSyntaxConfidence},
+            // ngrok's authtoken.
+            {"cli_token",
+             kApiKey,
+             {R"re(\bngrok\b[^\n]{0,100}?\b(?:add-)?authtoken[^\S\n]+['"]?([A-Za-z0-9_]{20,}))re",
+              {.needs = {"authtoken"}}},
+             check_token_value,
+             kSyntaxConfidence},
+            // Passwords passed to the constructors and calls that take a user and
+            // a password (.NET's NetworkCredential, Java's PasswordAuthentication
+            // and DriverManager, Python's HTTPBasicAuth, smtplib's login, requests'
+            // auth tuple) and to builders' password setters.
+            {"code_password",
+             kSecretOther,
+             {R"re(\b(?:NetworkCredential|PSCredential|UsernamePasswordCredentials?|PasswordAuthentication|HTTPBasicAuth|HTTPDigestAuth|HttpBasicAuth|BasicAuth|SetBasicAuth|setBasicAuth|withBasicAuth|basicAuth|basic_auth|SimpleCredentials|UserCredentials|PasswordCredential)[ \t]*\([ \t]*(?:@?"[^"\n]*"|'[^'\n]*'|[A-Za-z_][\w.]*)[ \t]*,[ \t]*(?:@?"([^"\n]{1,128})"|'([^'\n]{1,128})')|\.(?:login|authenticate)[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*'|[A-Za-z_][\w.]*)[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')|\bgetConnection[ \t]*\([ \t]*[^,\n]{1,200},[ \t]*(?:"[^"\n]*"|[A-Za-z_][\w.]*)[ \t]*,[ \t]*"([^"\n]{1,128})"|\bauth[ \t]*=[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*')[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')[ \t]*\)|\.(?:setPassword|set_password|withPassword|password)[ \t]*\([ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})')[ \t]*\))re",
+              {.needs = {"Credential", "Authentication", "BasicAuth", "basic_auth", "DigestAuth", "login",
+                         "authenticate", "getConnection", "auth", "Password(", "password("},
+               .starts = {"NetworkCredential",
+                          "PSCredential",
+                          "UsernamePasswordCredential",
+                          "PasswordAuthentication",
+                          "HTTPBasicAuth",
+                          "HTTPDigestAuth",
+                          "HttpBasicAuth",
+                          "BasicAuth",
+                          "SetBasicAuth",
+                          "withBasicAuth",
+                          "basic_auth",
+                          "SimpleCredentials",
+                          "UserCredentials",
+                          "PasswordCredential",
+                          ".login",
+                          ".authenticate",
+                          "getConnection",
+                          "auth",
+                          ".setPassword",
+                          ".set_password",
+                          ".withPassword",
+                          ".password"}}},
+             check_password_value,
+             kSyntaxConfidence},
+            // A default that code or a shell gives an environment variable named
+            // for a secret: os.getenv("API_TOKEN", "…"), ENV.fetch("…", "…"),
+            // ${DB_PASSWORD:-…}, process.env.SECRET || "…".
+            {"env_default_secret",
+             kSecretOther,
+             {"(?i)\\b(?:(?:getenv|environ\\.get|env\\.get|ENV\\.fetch)[ \\t]*|env ?)\\([ "
+              "\\t]*[\"'][A-Za-z0-9_.-]*(?:" FENX_SECRET_NAME "|pass|key)[\"'][ \\t]*,[ "
+              "\\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})')|\\$\\{[A-Za-z0-9_]*(?:" FENX_SECRET_NAME
+              "|pass|key)(?::?[-=])([^}\\s\"']{1,256})\\}|process\\.env\\.[A-Za-z0-9_]*(?:" FENX_SECRET_NAME
+              "|pass|key)[ \\t]*(?:\\|\\||\\?\\?)[ "
+              "\\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})'|`([^`\\n]{1,256})`)",
+              {.needs = {"getenv", "environ.get", "env.get", "env.fetch", "env(", "env (", "${",
+                         "process.env."},
+               .starts = {"getenv", "environ.get", "env.get", "env.fetch", "env(", "env (", "${",
+                          "process.env."}}},
+             check_secret_value,
+             kSyntaxConfidence},
+            // Go's MySQL data source names: "user:password@tcp(host:3306)/db".
+            {"dsn_password",
+             kSecretOther,
+             {R"re([A-Za-z0-9_.-]+:([^\s@:/"'`]+)@(?:tcp|unix|udp)\()re",
+              {.needs = {"@tcp(", "@unix(", "@udp("}}},
+             check_argument_password,
+             kSyntaxConfidence},
+            // The private members of a JSON Web Key.
+            {"jwk_private_key",
+             kSecretOther,
+             {R"re("(?:d|p|q|dp|dq|qi)"[ \t]*:[ \t]*"([A-Za-z0-9_-]{20,})")re",
+              {.needs = {"\"d\"", "\"p\"", "\"q\"", "\"dp\"", "\"dq\"", "\"qi\""},
+               .within_line = true,
+               .starts = {"\"d\"", "\"p\"", "\"q\"", "\"dp\"", "\"dq\"", "\"qi\""}}},
+             check_token_value,
+             kSyntaxConfidence},
+            // Session cookies by the names frameworks give them (Django, PHP, Java
+            // servlets, Express, Rails, Laravel, ASP.NET): whoever holds one is
+            // logged in.
+            {"session_cookie",
+             kSecretOther,
+             {R"re((?i)\b(?:sessionid|session_id|session|sess|phpsessid|jsessionid|connect\.sid|laravel_session|ci_session|asp\.net_sessionid|_[a-z0-9]+_session|sid)=(?:s%3A)?([^;\s"',&]{16,}))re",
+              {.needs = {"sessionid=", "session_id=", "session=", "sess=", "sessid=", "sid="},
+               .within_line = true}},
+             check_token_value,
+             kSyntaxConfidence},
+            // The seed of a one-time-password app in its otpauth:// link.
+            {"otp_seed",
+             kSecretOther,
+             {R"re(otpauth://[th]otp/[^\s?]*\?(?:[^\s#]*?&)?secret=([A-Za-z2-7]{16,}=*))re",
+              {.needs = {"otpauth://"}}},
+             check_otp_seed,
+             kSyntaxConfidence},
+            // minisign's and signify's secret key files: a comment line, then the
+            // key.
+            {"signing_secret_key",
+             kSecretOther,
+             {R"re(untrusted comment:[^\n]*secret key\r?\n([A-Za-z0-9+/]{40,}={0,2}))re",
+              {.needs = {"untrusted comment:"}}},
+             check_token_value,
+             kSyntaxConfidence},
+            // The password before its key word: "use Qw7… as the password".
+            {"password_in_prose",
+             kSecretOther,
+             {"(?i)\\b(?:use|try|enter|type)[ \\t]+" FENX_OPEN_QUOTE
+              "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64}?)[\"'\u201d\u2019]?[ \\t]+as[ "
+              "\\t]+(?:(?:the|your|my|a|our)[ "
+              "\\t]+)?(?:[\\w-]+[ \\t]+){0,3}(?:password|passcode|passphrase)\\b",
+              {.needs = {"password", "passcode", "passphrase"}, .starts = {"use", "try", "enter", "type"}}},
+             check_bare_password_value,
+             kProseConfidence},
+            // The password as the subject of its sentence: "Qw7… is the wifi
+            // password". It starts at no word, so the lines that name a password
+            // are searched.
+            {"password_in_prose",
+             kSecretOther,
+             {"(?i)(?<![^\\s\"'\u201c\u2018])" FENX_OPEN_QUOTE
+              "?([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})[\"'\u201d\u2019]?[ \\t]+(?:is|was)[ "
+              "\\t]+(?:the|my|your|our)[ \\t]+(?:[\\w-]+[ "
+              "\\t]+){0,3}(?:password|passcode|passphrase|pw|pwd)\\b",
+              {.needs = {"password", "passcode", "passphrase", "pw", "pwd"}, .within_line = true}},
+             check_bare_password_value,
+             kProseConfidence,
+             places_before_is_or_was},
+            // A password before its key word as a PDF's text gives a sentence of a
+            // right-to-left script, in visual order: "كلمة السر هي X" comes out as
+            // "X يه رسلا ةملك", the value left of the mirrored words.
+            {"password_in_prose",
+             kSecretOther,
+             {"(?<![\\x21-\\x7e])([\\x21\\x23-\\x26\\x28-\\x5f\\x61-\\x7e]{6,64})\u202c?[ \\t]*"
+              "(?:(?:\u064a\u0647|\u0648\u0647|\u05d0\u05d9\u05d4|\u05d0\u05d5\u05d4)[ \\t]+)?"
+              "(?:\u0631\u0648\u0631\u0645\u0644\u0627 \u0629\u0645\u0644\u0643|\u0631\u0633\u0644\u0627 "
+              "\u0629\u0645\u0644\u0643|"
+              "\u0631\u0648\u0628\u0639 \u0632\u0645\u0631|\u05d4\u05de\u05e1\u05d9\u05e1)",
+              {.needs = {"\u0629\u0645\u0644\u0643", "\u0631\u0648\u0628\u0639 \u0632\u0645\u0631",
+                         "\u05d4\u05de\u05e1\u05d9\u05e1"}}},
+             check_password_value,
+             kProseConfidence},
+            // A login given as user and password: "login: admin / Qw7…", "creds for
+            // staging are admin:Qw7…", "user/password: root/Qw7…", "Zugang für den
+            // Server: root / Qw7…", and a wireless network with its password ("wifi:
+            // Guest / Qw7…"). A few words may say what the login is for.
+            {"password_in_prose",
+             kSecretOther,
+             {R"re((?i)\b(?:login|log-in|logon|sign-in|credentials?|creds|account|wi-?fi|wlan|user(?:name)?[ \t]*/[ \t]*pass(?:word)?|zugang(?:sdaten)?|anmeldedaten|acceso|acc[eè]s|accesso|toegang|identifiants|credenciales|credenziali|dost[eę]p|p[rř][ií]stup|доступ)\b(?:[ \t]+[\w.-]{1,30}+){0,3}?[ \t]*(?:[:=]|[ \t]are|[ \t]is)?[ \t]*[\w.@+-]{1,40}?(?:[ \t]+/[ \t]+|/|:)([\x21\x23-\x26\x28-\x2e\x30-\x39\x3b-\x5f\x61-\x7e]{6,64})(?=["'\x{201d}\x{2019}]?(?:\s|$|[,;)])))re",
+              {.needs = {"login",
+                         "log-in",
+                         "logon",
+                         "sign-in",
+                         "credential",
+                         "creds",
+                         "account",
+                         "user",
+                         "wifi",
+                         "wi-fi",
+                         "wlan",
+                         "zugang",
+                         "anmeldedaten",
+                         "acceso",
+                         "acces",
+                         "acc\u00e8s",
+                         "accesso",
+                         "toegang",
+                         "identifiants",
+                         "credenciales",
+                         "credenziali",
+                         "dostep",
+                         "dost\u0119p",
+                         "pristup",
+                         "p\u0159\u00edstup",
+                         "\u0434\u043e\u0441\u0442\u0443\u043f"},
+               .starts = {"login",
+                          "log-in",
+                          "logon",
+                          "sign-in",
+                          "credential",
+                          "creds",
+                          "account",
+                          "user",
+                          "wifi",
+                          "wi-fi",
+                          "wlan",
+                          "zugang",
+                          "anmeldedaten",
+                          "acceso",
+                          "acces",
+                          "acc\u00e8s",
+                          "accesso",
+                          "toegang",
+                          "identifiants",
+                          "credenciales",
+                          "credenziali",
+                          "dostep",
+                          "dost\u0119p",
+                          "pristup",
+                          "p\u0159\u00edstup",
+                          "\u0434\u043e\u0441\u0442\u0443\u043f"}}},
+             check_password_value,
+             kProseConfidence,
+             nullptr,
+             keep_places_before_a_value},
+            // A token, key or secret that a sentence gives with "is" or after words
+            // of what it is for: "token is …", "the secret for the webhook: …".
+            {
+                "key_in_prose",
+                kApiKey,
+                {R"re((?i)\b(?:(?:api|access|auth|bot|bearer|secret|private|deploy|webhook|signing|client|app|license|licence)[ \t]+key|token|secret|jeton)\b(?:[ \t]+(?:for|of|to)[ \t]+(?:(?:the|my|our|your)[ \t]+)?[\w.-]{1,30})?(?:[ \t]+(?:is|was)(?:[ \t]+now)?|[ \t]*[:\x{ff1a}])[ \t]*["'\x{201c}\x{2018}`]?([A-Za-z0-9+/=_.\-]{16,}))re",
+                 {.needs = {"key", "token", "secret", "jeton"},
+                  .starts = {"api", "access", "auth", "bot", "bearer", "secret", "private", "deploy",
+                             "webhook", "signing", "client", "app", "license", "licence", "token", "jeton"}}},
+                check_spoken_token,
+                kProseConfidence,
+                nullptr,
+                keep_places_before_a_value},
+            // Lists of names with their values where the name says the value is a
+            // secret: the environment lists of Kubernetes and CI files ("- name:
+            // DB_PASSWORD" with "value: …" on the next line), the same in JSON,
+            // .NET's settings and Hadoop's <property> elements.
+            {"name_value_secret",
+             kSecretOther,
+             {"(?i)\\bname[\"']?[ \\t]*[:=][ \\t]*[\"']?[\\w.-]*?(?:" FENX_SECRET_NAME
+              "|pass)[\"']?[ \\t]*(?:,[ \\t]*|\\r?\\n[ \\t]*(?:-[ \\t]+)?)[\"']?value[\"']?[ \\t]*[:=][ "
+              "\\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})'|([^\\s\"',}]{1,256}))"
+              "|\\bname[ \\t]*=[ \\t]*[\"'][^\"'\\n]{0,64}?(?:" FENX_SECRET_NAME
+              "|pass)[\"'][^>\\n]*>\\s*<value>([^<\\n]{1,256})</value>"
+              "|<name>[^<\\n]{0,64}?(?:" FENX_SECRET_NAME "|pass)</name>\\s*<value>([^<\\n]{1,256})</value>",
+              {.needs = {"value"}, .starts = {"name", "<name>"}}},
+             check_secret_value,
+             kSyntaxConfidence},
+            // Servers' directives that set a request header, the header's name and
+            // its value apart by blanks (nginx's proxy_set_header, Apache's
+            // RequestHeader, HAProxy's set-header).
+            {"header_secret",
+             kApiKey,
+             {R"re((?i)\b(?:proxy_set_header|add_header|grpc_set_header|more_set_input_headers|(?:Request)?Header[ \t]+(?:always[ \t]+)?(?:set|add|append|merge)|http-(?:request|response)[ \t]+(?:set|add)-header)[ \t]+["']?[\w-]*(?:key|token|secret|auth)["']?[ \t]+["']?([A-Za-z0-9+/=_.~-]{12,})["']?)re",
+              {.needs = {"header"}, .within_line = true}},
+             check_token_value,
+             kSyntaxConfidence},
+            // A password asked for and given on the next line of a chat: "what's
+            // the wifi password?", then "Ana: sure, it's Qw7…".
+            {"password_in_prose",
+             kSecretOther,
+             {R"re((?im)\b(?:password|passwd|pwd|pw|passcode|passphrase|wifi key)\b[^\n]{0,40}\r?\n[ \t]*(?:\[[^\]\n]{1,24}\][ \t]*)?(?:[^\s:\[][^\n:]{0,30}:[ \t]*)?(?:(?:sure|yes|yep|ok|okay|here|np)[ ,!.:]*)?(?:it'?s[ \t]+|its[ \t]+|it is[ \t]+)?["'`\x{201c}\x{2018}]?([\x21\x23-\x26\x28-\x5f\x61-\x7e]{6,64})["'`\x{201d}\x{2019}]?[ \t]*$)re",
+              {.needs = {"password", "passwd", "pwd", "pw", "passcode", "passphrase", "wifi key"},
+               .starts = {"passw", "pw", "passcode", "passphrase", "wifi key"}}},
+             check_bare_password_value,
+             kProseConfidence},
+            // A password piped to a program that reads it from its input: sudo -S,
+            // the --password-stdin of registries' logins, passwd --stdin.
+            {"cli_password",
+             kSecretOther,
+             {R"re(\b(?:echo|printf)[^\S\n]+(?:-[neE]+[^\S\n]+)?(?:'([^'\n]{1,128})'|"([^"\n]{1,128})"|([^\s|'"]+))[^\S\n]*\|[^\S\n]*(?:sudo[^\n|]{0,60}?[^\S\n]-S\b|[^\n|]{0,120}?(?:--password-stdin|--passphrase-fd|\bpasswd\b[^\n|]{0,40}?--stdin|-passin[^\S\n]+stdin)))re",
+              {.needs = {"stdin", "-S", "passphrase-fd"}, .within_line = true, .starts = {"echo", "printf"}}},
+             check_argument_password,
+             kSyntaxConfidence},
+            // A user and a password given together as options ("twine upload -u ci
+            // -p …"); "-p" alone is as often a port or a path.
+            {"cli_password",
+             kSecretOther,
+             {R"re((?<!\S)-u[^\S\n]*['"]?[^\s'"-][^\s'"]*['"]?[^\S\n]+-p[^\S\n]*(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+)))re",
+              {.needs = {"-u"}, .within_line = true}},
+             check_password_value,
+             kSyntaxConfidence},
+            // Windows tools' "/u user /p password" and schtasks' "/ru user /rp
+            // password".
+            {"cli_password",
+             kSecretOther,
+             {R"re((?i)(?<!\S)/(?:u|user|ru)(?::|[^\S\n]+)[^\s/]+[^\S\n]+/(?:p|rp|pass|password)(?::|[^\S\n]+)([^\s/"'*][^\s"']*))re",
+              {.needs = {"/p", "/rp"}, .within_line = true}},
+             check_argument_password,
+             kSyntaxConfidence},
+            // Samba's tools take the user and the password as one "-U user%password"
+            // (smbclient, rpcclient, smbcacls, smbget, net rpc and net ads).
+            {"cli_password",
+             kSecretOther,
+             {R"re((?i)\b(?:smbclient|rpcclient|smbcacls|smbget|smbtree|net[^\S\n]+(?:rpc|ads))\b[^\n]{0,200}?(?<!\S)(?:-U|--user(?:=|[^\S\n]+))[^\S\n]*['"]?[^\s%'"]+%([^\s'"]+))re",
+              {.needs = {"smbclient", "rpcclient", "smbcacls", "smbget", "smbtree", "net rpc", "net ads"},
+               .within_line = true}},
+             check_argument_password,
+             kSyntaxConfidence},
+            // "user:password" after an option or directive of authentication
+            // (HAProxy's "stats auth", httpie's --auth).
+            {"cli_password",
+             kSecretOther,
+             {R"re((?i)(?:\bstats auth|(?<!\S)--?auth|(?<!\S)--basic-auth)(?:=|[^\S\n]+)['"]?[^\s:'"]+:([^\s'"]+))re",
+              {.needs = {"stats auth", "-auth"}, .within_line = true}},
+             check_password_value,
+             kSyntaxConfidence},
+            // A secret stored by a secrets manager's command: the value given is the
+            // secret.
+            {"cli_token",
+             kApiKey,
+             {R"re((?i)\b(?:put-parameter|create-secret|put-secret-value|update-secret|secrets?[^\S\n]+(?:set|create|add|put))\b[^\n]{0,200}?[^\S\n](?:--value|--secret-string|--body|-b|--data)(?:=|[^\S\n]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+)))re",
+              {.needs = {"secret", "put-parameter"}, .within_line = true}},
+             check_secret_value,
+             kSyntaxConfidence},
+            // Options whose name ends in a secret's key word, of any program
+            // ("--token-secret", "--bot-token", "--admin-api-key").
+            {"cli_token",
+             kApiKey,
+             {R"re((?i)(?<!\S)--(?:[a-z0-9]+-)+(?:secret|token|api-?key|access-key|secret-key|private-key|auth-key|license-key|master-key|account-key|client-key|signing-key)(?:=|[^\S\n]+)(?:'([^'\n]+)'|"([^"\n]+)"|([^\s'"]+)))re",
+              {.needs = {"-secret", "-token", "-key", "-apikey"}, .within_line = true}},
+             check_secret_value,
+             kSyntaxConfidence},
+            // Composer's auth.json keeps tokens by host under the scheme's name.
+            {"registry_token",
+             kApiKey,
+             {R"re("(?:bearer|github-oauth|gitlab-oauth|gitlab-token)"[ \t]*:[ \t]*\{[ \t\r\n]*"[^"\n]+"[ \t]*:[ \t]*"([^"\n]{8,256})")re",
+              {.needs = {"\"bearer\"", "github-oauth", "gitlab-oauth", "gitlab-token"}}},
+             check_token_value,
+             kSyntaxConfidence},
+            // Bundler's login to a gem server: the server's name in an environment
+            // variable ("BUNDLE_GEMS__EXAMPLE__COM=user:password"), or given to
+            // "bundle config".
+            {"registry_password",
+             kSecretOther,
+             {R"re(\bBUNDLE_[A-Z0-9_]*__[A-Z0-9]+[ \t]*[=:][ \t]*["']?[^\s:"']+:([^\s"']+)|\bbundle[^\S\n]+config[^\S\n]+(?:set[^\S\n]+)?(?:--(?:global|local)[^\S\n]+)?[\w-]+(?:\.[\w-]+)+[^\S\n]+["']?[^\s:"']+:([^\s"']+))re",
+              {.needs = {"BUNDLE_", "bundle"}}},
+             check_argument_password,
+             kSyntaxConfidence},
+            // A literal key that code signs with: the encode and sign calls of JSON
+            // Web Token libraries, HMAC constructors.
+            {"signing_secret",
+             kSecretOther,
+             {R"re(\b(?:jwt|JWT|jose|Jwts?)\.(?:encode|sign)[ \t]*\([^,\n]{1,120},[ \t]*(?:b?"([^"\n]{8,256})"|b?'([^'\n]{8,256})')|\bhmac\.new[ \t]*\([ \t]*b?(?:"([^"\n]{8,256})"|'([^'\n]{8,256})')|\bcreateHmac[ \t]*\([ \t]*['"][\w-]+['"][ \t]*,[ \t]*(?:"([^"\n]{8,256})"|'([^'\n]{8,256})'))re",
+              {.needs = {"jwt.", "JWT.", "Jwt.", "Jwts.", "jose.", "hmac.new", "createHmac"},
+               .within_line = true}},
+             check_secret_value,
+             kSyntaxConfidence},
+            // A secret set by name in code: a property, header or environment
+            // variable whose name says what it holds ("javax.net.ssl.trustStorePassword",
+            // "X-API-Key", "STRIPE_KEY").
+            {"code_secret",
+             kSecretOther,
+             {"(?i)\\b(?:setProperty|setRequestProperty|setHeader|addHeader|header|putenv|setenv|"
+              "SetEnvironmentVariable|setItem|set|put|add)[ \\t]*\\([ "
+              "\\t]*[\"'][^\"'\\n]{0,64}?(?:" FENX_SECRET_NAME
+              "|pass)[\"'],[ \\t]*(?:\"([^\"\\n]{1,256})\"|'([^'\\n]{1,256})')",
+              // The name's last word, its closing quote and the comma.
+              {.needs = {"password\",",  "passwd\",",     "pwd\",",         "secret\",",     "token\",",
+                         "key\",",       "credential\",", "credentials\",", "passphrase\",", "pass\",",
+                         "pat\",",       "psk\",",        "password',",     "passwd',",      "pwd',",
+                         "secret',",     "token',",       "key',",          "credential',",  "credentials',",
+                         "passphrase',", "pass',",        "pat',",          "psk',"},
+               .within_line = true}},
+             check_secret_value,
+             kSyntaxConfidence},
+            // The database connections of PHP and Perl take the password as their
+            // third argument: mysqli_connect(host, user, password), new PDO(dsn,
+            // user, password), DBI->connect(dsn, user, password).
+            {"code_password",
+             kSecretOther,
+             {R"re(\b(?:mysqli_connect|mysql_connect|new[ \t]+mysqli|new[ \t]+PDO|DBI->connect)[ \t]*\([ \t]*(?:"[^"\n]*"|'[^'\n]*'|\$[\w>-]+)[ \t]*,[ \t]*(?:"[^"\n]*"|'[^'\n]*'|\$[\w>-]+)[ \t]*,[ \t]*(?:"([^"\n]{1,128})"|'([^'\n]{1,128})'))re",
+              {.needs = {"mysqli", "mysql_connect", "PDO", "DBI->connect"}, .within_line = true}},
+             check_password_value,
+             kSyntaxConfidence},
+            // expect scripts answer a password prompt with "send".
+            {"script_password",
+             kSecretOther,
+             {R"re((?i)\bexpect[ \t]+(?:-\w+[ \t]+)*(?:"[^"\n]*(?:assword|assphrase|passcode)[^"\n]*"|'[^'\n]*(?:assword|assphrase|passcode)[^'\n]*'|\{[^}\n]*(?:assword|assphrase|passcode)[^}\n]*\}|\S*(?:assword|assphrase|passcode)\S*)[ \t]*(?:\r?\n[ \t]*|;[ \t]*)send[ \t]+(?:--[ \t]+)?(?:"([^"\n]+?)(?:\\r|\\n)?"|'([^'\n]+?)(?:\\r|\\n)?'|\{([^}\n]+?)(?:\\r|\\n)?\}))re",
+              {.needs = {"assword", "assphrase", "passcode"}}},
+             check_password_value,
+             kSyntaxConfidence},
+            // The Wi-Fi network of a QR code: "WIFI:T:WPA;S:name;P:password;;".
+            {"wifi_psk",
+             kSecretOther,
+             {R"re(\bWIFI:(?:[^;\n]*;)*?P:((?:\\[;,:\\"]|[^;\\\n])+);)re", {.needs = {"WIFI:"}}},
+             check_argument_password,
+             kSyntaxConfidence},
+            // The passwords that mail and cloud accounts issue for one device or
+            // app: four groups of four small letters ("abcd efgh ijkl mnop").
+            {"app_password",
+             kSecretOther,
+             {R"re((?i)\bapp(?:lication)?(?:[ -]specific)?[ -]?password\b[^\n]{0,60}?[:\x{ff1a}][ \t]*((?-i:[a-z]{4}(?:[ -][a-z]{4}){3}))(?![A-Za-z]))re",
+              {.needs = {"app password", "app-password", "apppassword", "app-specific", "app specific",
+                         "application"},
+               .within_line = true}},
+             check_app_password,
+             kSyntaxConfidence},
+            // A wallet's recovery phrase: 12 to 24 words of its word list after the
+            // words that name it.
+            {"seed_phrase",
+             kSecretOther,
+             // A wrap may part the words or cut one, so the words run over lines.
+             {R"re((?i)\b(?:(?:seed|recovery|mnemonic|backup|secret|wallet)[ \t]+(?:phrase|words)|mnemonic)\b[^\n:=]{0,30}[:=\x{ff1a}][ \t]*["']?((?-i:(?:[a-z]{3,8}|[a-z]{1,7}\r?\n[a-z]{1,7})(?:(?:[ \t]+|[ \t]*\r?\n[ \t]*)(?:[a-z]{3,8}|[a-z]{1,7}\r?\n[a-z]{1,7})){11,23}))(?![\w-]))re",
+              {.needs = {"phrase", "words", "mnemonic"},
+               .starts = {"seed", "recovery", "mnemonic", "backup", "secret", "wallet"}}},
+             check_seed_phrase,
+             kSyntaxConfidence},
 };
 
 #undef FENX_SECRET_NAME
@@ -888,6 +1236,9 @@ constexpr ContextRow kMoreRows[] = {
 #undef FENX_PASSWORD_STARTS_LATIN
 #undef FENX_PASSWORD_STARTS_OTHER
 #undef FENX_PASSWORD_STARTS_MORE
+#undef FENX_PASSWORD_WORDS_LATIN_MORE
+#undef FENX_PASSWORD_GATE_LATIN_MORE
+#undef FENX_PASSWORD_STARTS_LATIN_MORE
 #undef FENX_PROSE_PASSWORD
 #undef FENX_COPULA
 

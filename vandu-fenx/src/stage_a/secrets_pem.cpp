@@ -7,11 +7,16 @@ namespace fenx {
 
 namespace {
 
-// Four dashes as well as five: PDF text extractors drop one.
-constexpr std::string_view kEndMarker = "----END";
-constexpr std::string_view kLabelEnd = "PRIVATE KEY";
-constexpr std::string_view kBlockWord = " BLOCK";
-constexpr std::string_view kArmourDashes = "----";
+constexpr std::string_view kBeginWord = "BEGIN";
+constexpr std::string_view kEndWord = "END";
+// The label of a private key's END line when it differs from the opening
+// line's: "PRIVATE KEY" or OpenPGP's "PRIVATE KEY BLOCK", without blanks.
+constexpr std::string_view kKeyLabelEnds[] = {"PRIVATEKEY", "PRIVATEKEYBLOCK"};
+// Three dashes at least: PDF text extractors drop one of five, SSH2 armour
+// writes four and a blank, a word processor makes "––-" of five hyphens.
+constexpr size_t kMinArmourDashes = 3;
+constexpr size_t kMaxArmourDashes = 5;
+constexpr size_t kMaxLabel = 48;
 constexpr std::string_view kEscapedLineFeed = "\\n";
 constexpr std::string_view kEscapedCarriageReturn = "\\r";
 constexpr std::string_view kCutEscapedLineFeed = "\\\nn";
@@ -38,6 +43,74 @@ std::string_view trim_padding(std::string_view line) {
     if (line.ends_with(kEscapedCarriageReturn)) line.remove_suffix(kEscapedCarriageReturn.size());
     if (line.size() == before) return line;
   }
+}
+
+// The bytes of an armour dash at `at`: a hyphen, or the en and em dashes a
+// word processor makes of hyphens; 0 for another character.
+size_t dash_at(std::string_view text, size_t at) {
+  constexpr std::string_view kWideDashes[] = {"\u2013", "\u2014"};
+  if (at >= text.size()) return 0;
+  if (text[at] == '-') return 1;
+  for (std::string_view dash : kWideDashes)
+    if (text.substr(at, dash.size()) == dash) return dash.size();
+  return 0;
+}
+
+// The bytes of an armour dash that ends just before `end`, or 0.
+size_t dash_before(std::string_view text, size_t end) {
+  for (size_t size : {size_t{1}, size_t{3}}) {
+    if (end >= size && dash_at(text, end - size) == size) return size;
+  }
+  return 0;
+}
+
+// A label without its blanks and line breaks, as a PDF's text may break it
+// anywhere.
+std::string compact_label(std::string_view label) {
+  std::string out;
+  for (char c : label)
+    if (c != ' ' && c != '\n' && c != '\r') out += c;
+  return out;
+}
+
+// The opening line's label ("RSA PRIVATE KEY", "OpenVPN Static key V1"):
+// what stands between "BEGIN" and the closing dashes of the line that ends
+// at `header_end`.
+std::string begin_label(std::string_view text, size_t header_end) {
+  size_t end = header_end;
+  while (size_t dash = dash_before(text, end)) end -= dash;
+  const size_t from = end > kMaxLabel + kBeginWord.size() ? end - kMaxLabel - kBeginWord.size() : 0;
+  const size_t begin = text.substr(from, end - from).rfind(kBeginWord);
+  if (begin == std::string_view::npos) return {};
+  const size_t label = from + begin + kBeginWord.size();
+  return compact_label(text.substr(label, end - label));
+}
+
+// An END line's armour on a line: where its dashes start and where the
+// label after "END" starts.
+struct Armour {
+  size_t start = 0;
+  size_t label = 0;
+};
+
+// The first "END" after at least kMinArmourDashes dashes and at most one
+// blank; `found` false when the line holds none.
+bool find_end_armour(std::string_view line, Armour& armour) {
+  for (size_t word = line.find(kEndWord); word != std::string_view::npos;
+       word = line.find(kEndWord, word + 1)) {
+    size_t start = word;
+    if (start > 0 && line[start - 1] == ' ') --start;
+    size_t dashes = 0;
+    while (size_t dash = dash_before(line, start)) {
+      start -= dash;
+      ++dashes;
+    }
+    if (dashes >= kMinArmourDashes) {
+      armour = {start, word + kEndWord.size()};
+      return true;
+    }
+  }
+  return false;
 }
 
 struct Line {
@@ -96,34 +169,42 @@ bool is_header_field(std::string_view line) {
   });
 }
 
-// The offset in `line` just past an END line that starts at `marker`, or 0:
-// "PRIVATE KEY" or OpenPGP's "PRIVATE KEY BLOCK", then four or five dashes.
-size_t end_line_close(std::string_view line, size_t marker) {
-  size_t label = line.find(kLabelEnd, marker + kEndMarker.size());
-  if (label == std::string_view::npos) return 0;
-  for (size_t i = marker + kEndMarker.size(); i < label; ++i) {
-    if (!((line[i] >= 'A' && line[i] <= 'Z') || line[i] == ' ')) return 0;
+// The offset in `line` just past the END line of `armour`, or 0: its label
+// (the opening line's, or one that ends in "PRIVATE KEY"), an optional
+// blank and the closing dashes.
+size_t end_line_close(std::string_view line, const Armour& armour, std::string_view opening_label) {
+  size_t i = armour.label;
+  while (i < line.size() && i - armour.label <= kMaxLabel &&
+         ((line[i] >= 'A' && line[i] <= 'Z') || (line[i] >= 'a' && line[i] <= 'z') ||
+          (line[i] >= '0' && line[i] <= '9') || line[i] == ' '))
+    ++i;
+  const std::string label = compact_label(line.substr(armour.label, i - armour.label));
+  const bool named =
+      label == opening_label || std::any_of(std::begin(kKeyLabelEnds), std::end(kKeyLabelEnds),
+                                            [&](std::string_view end) { return label.ends_with(end); });
+  if (!named) return 0;
+  size_t dashes = 0;
+  while (dashes < kMaxArmourDashes) {
+    const size_t dash = dash_at(line, i);
+    if (dash == 0) break;
+    i += dash;
+    ++dashes;
   }
-  size_t close = label + kLabelEnd.size();
-  if (line.substr(close, kBlockWord.size()) == kBlockWord) close += kBlockWord.size();
-  if (line.substr(close, kArmourDashes.size()) != kArmourDashes) return 0;
-  close += kArmourDashes.size();
-  if (close < line.size() && line[close] == '-') ++close;
-  return close;
+  return dashes >= kMinArmourDashes ? i : 0;
 }
 
 // A PDF's text may break the END line: after "END", between the label's
 // words, or inside one where a wrap at the page's edge cuts it. `armour` is
 // the END line's start on this line; the label's rest and the closing
 // dashes stand on the next. The offset just past them, or 0.
-size_t split_end_line_close(std::string_view text, std::string_view armour, const Line& line) {
+size_t split_end_line_close(std::string_view text, std::string_view armour, const Armour& at,
+                            const Line& line, std::string_view opening_label) {
   if (line.next == 0) return 0;
   Line next = line_at(text, line.next);
   std::string_view label = trim_padding(text.substr(next.start, next.end - next.start));
-  const size_t marker = armour.find(kEndMarker);
   for (std::string_view joint : {std::string_view(" "), std::string_view()}) {
     std::string joined = std::string(armour) + std::string(joint) + std::string(label);
-    size_t close = end_line_close(joined, marker);
+    size_t close = end_line_close(joined, at, opening_label);
     if (close > armour.size() + joint.size())
       return static_cast<size_t>(label.data() - text.data()) + close - armour.size() - joint.size();
   }
@@ -156,6 +237,7 @@ size_t body_before_cut_end(std::string_view line) {
 }  // namespace
 
 size_t pem_block_end(std::string_view text, size_t header_end) {
+  const std::string opening_label = begin_label(text, header_end);
   size_t end = header_end;
   bool first_line = true;  // the rest of the opening line
   bool body_seen = false;
@@ -165,15 +247,15 @@ size_t pem_block_end(std::string_view text, size_t header_end) {
     Line line = line_at(text, from);
     std::string_view trimmed = trim_padding(text.substr(line.start, line.end - line.start));
     const size_t trimmed_at = static_cast<size_t>(trimmed.data() - text.data());
-    size_t marker = trimmed.find(kEndMarker);
-    if (marker != std::string_view::npos && marker > 0 && trimmed[marker - 1] == '-') --marker;
-    if (marker != std::string_view::npos) {
+    if (Armour armour; find_end_armour(trimmed, armour)) {
+      const size_t marker = armour.start;
       std::string_view before = trimmed.substr(0, marker);
-      size_t close = end_line_close(trimmed, marker);
+      size_t close = end_line_close(trimmed, armour, opening_label);
       bool body_before = before.empty() || is_body_line(trim_padding(before));
       if (!body_before) return end;
       if (close != 0) return trimmed_at + close;
-      size_t split = split_end_line_close(text, trimmed.substr(marker), line);
+      size_t split = split_end_line_close(text, trimmed.substr(marker), Armour{0, armour.label - marker},
+                                          line, opening_label);
       if (split != 0) return split;
       // An armour that does not close is no END line: its body is still
       // the key's.

@@ -18,9 +18,9 @@ constexpr double kShapeOnlyMinEntropy = 3.0;
 constexpr SecretRow kProviderRows[] = {
     {"gitlab_token",
      kApiKey,
-     {R"(\b(?:gldt|glrt|glptt|glft|glimt|glagent|glcbt|glsoat|gloas|glrtr)-[A-Za-z0-9_-]{20,}|\bGR1348941[A-Za-z0-9_-]{20,})",
+     {R"(\b(?:gldt|glrt|glptt|glft|glimt|glagent|glcbt|glsoat|gloas|glrtr|glffct)-[A-Za-z0-9_-]{20,}|\bGR1348941[A-Za-z0-9_-]{20,})",
       {.needs = {"gldt-", "glrt-", "glptt-", "glft-", "glimt-", "glagent-", "glcbt-", "glsoat-", "gloas-",
-                 "glrtr-", "GR1348941"}}},
+                 "glrtr-", "glffct-", "GR1348941"}}},
      0,
      4},
     {"slack_app_token",
@@ -194,6 +194,14 @@ constexpr SecretRow kProviderRows[] = {
      {R"(\bAGE-SECRET-KEY-1[QPZRY9X8GF2TVDW0S3JN54KHCE6MUA7L]{58}\b)", {.needs = {"AGE-SECRET-KEY-1"}}},
      0,
      4},
+    // A Nostr account's private key in its bech32 form (NIP-19): "nsec1" and
+    // 58 characters of the bech32 alphabet.
+    {"nostr_secret_key",
+     kSecretOther,
+     {R"(\bnsec1[qpzry9x8gf2tvdw0s3jn54khce6mua7l]{58}\b)", {.needs = {"nsec1"}}},
+     0,
+     5},
+    {"duffel_token", kApiKey, {R"(\bduffel_(?:live|test)_[A-Za-z0-9_-]{43,})", {.needs = {"duffel_"}}}, 0, 7},
     {"shippo_token", kApiKey, {R"(\bshippo_(?:live|test)_[a-f0-9]{40}\b)", {.needs = {"shippo_"}}}, 0, 4},
     {"mapbox_secret_token",
      kApiKey,
@@ -297,7 +305,8 @@ constexpr SecretRow kProviderRows[] = {
      {R"(\bsk-lf-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\b)", {.needs = {"sk-lf-"}}},
      0,
      6},
-    {"sonarqube_token", kApiKey, {R"(\bsq[up]_[a-f0-9]{40}\b)", {.needs = {"squ_", "sqp_"}}}, 0, 4},
+    // User, project and global analysis tokens.
+    {"sonarqube_token", kApiKey, {R"(\bsq[upa]_[a-f0-9]{40}\b)", {.needs = {"squ_", "sqp_", "sqa_"}}}, 0, 4},
     // LaunchDarkly's server-side SDK keys; its mobile keys and client ids
     // are public.
     {"launchdarkly_key",
@@ -367,6 +376,124 @@ constexpr SecretRow kProviderRows[] = {
      6},
     {"razorpay_key", kApiKey, {R"(\brzp_(?:live|test)_[A-Za-z0-9]{14}\b)", {.needs = {"rzp_"}}}, 0, 4},
     {"adafruit_key", kApiKey, {R"(\baio_[A-Za-z0-9]{28}\b)", {.needs = {"aio_"}}}, kShapeOnlyMinEntropy, 4},
+    // An AWS STS session token: the Base64 of its own binary header, whose
+    // first bytes are the same in every token of a format.
+    {"aws_session_token",
+     kApiKey,
+     {R"(\b(?:IQoJb3JpZ2lu|FwoGZXIvYXdz)[A-Za-z0-9+/]{100,}={0,2})",
+      {.needs = {"IQoJb3JpZ2lu", "FwoGZXIvYXdz"}}},
+     0,
+     4},
+    // A Docker swarm's join token: its version, the cluster's key digest in
+    // base 36 and the secret.
+    {"docker_swarm_token",
+     kApiKey,
+     {R"(\bSWMTKN-1-[a-z0-9]{50}-[a-z0-9]{25}\b)", {.needs = {"SWMTKN-1-"}}},
+     0,
+     4},
+    // A Salesforce session or access token: the organisation's id ("00D"
+    // and 12 or 15 more), "!" and the session part, which starts "AQ".
+    {"salesforce_token",
+     kApiKey,
+     {R"(\b00D[A-Za-z0-9]{12,15}!AQ[A-Za-z0-9._]{80,})", {.needs = {"!AQ"}}},
+     0,
+     3},
+    // WooCommerce's REST keys: consumer key and consumer secret.
+    {"woocommerce_key", kApiKey, {R"(\bc[ks]_[a-f0-9]{40}\b)", {.needs = {"ck_", "cs_"}}}, 0, 3},
+    {"instagram_token", kApiKey, {R"(\bIGQV[A-Za-z0-9_-]{100,})", {.needs = {"IGQV"}}}, 0, 4},
+    {"pinterest_token", kApiKey, {R"(\bpina_[A-Za-z0-9]{32,})", {.needs = {"pina_"}}}, 0, 4},
+    // PostHog's personal API keys; its project keys ("phc_") are public.
+    {"posthog_key", kApiKey, {R"(\bphx_[A-Za-z0-9]{40,50}\b)", {.needs = {"phx_"}}}, 0, 4},
+    {"clickup_token", kApiKey, {R"(\bpk_[0-9]{4,12}_[0-9A-Z]{32}\b)", {.needs = {"pk_"}}}, 0, 3},
+    {"trello_token",
+     kApiKey,
+     {R"(\bATTA[A-Fa-f0-9]{64,72}\b)", {.needs = {"ATTA"}}},
+     kShapeOnlyMinEntropy,
+     4},
+    {"mercadopago_token",
+     kApiKey,
+     {R"(\bAPP_USR-[0-9]{16}-[0-9]{6}-[a-f0-9]{32}-[0-9]{6,10}\b)", {.needs = {"APP_USR-"}}},
+     0,
+     4},
+    // Midtrans server keys, sandbox ones with "SB-"; client keys are public.
+    {"midtrans_key",
+     kApiKey,
+     {R"(\b(?:SB-)?Mid-server-[A-Za-z0-9_-]{20,})", {.needs = {"Mid-server-"}}},
+     0,
+     4},
+    {"xendit_key",
+     kApiKey,
+     {R"(\bxnd_(?:development|production)_[A-Za-z0-9]{40,})", {.needs = {"xnd_"}}},
+     0,
+     4},
+    {"paddle_key",
+     kApiKey,
+     {R"(\bpdl_(?:live|sdbx)_apikey_[a-z0-9]{26}_[A-Za-z0-9]{22}_[A-Za-z0-9]{3}\b)", {.needs = {"pdl_"}}},
+     0,
+     4},
+    // Akamai's EdgeGrid client and access tokens. An API host's name has
+    // the same shape and goes on with a dot.
+    {"akamai_token",
+     kApiKey,
+     {R"(\bakab-[a-z0-9]{16}-[a-z0-9]{16}\b(?!\.))", {.needs = {"akab-"}}},
+     kShapeOnlyMinEntropy,
+     4},
+    {"scaleway_key", kApiKey, {R"(\bSCW[A-Z0-9]{17}\b)", {.needs = {"SCW"}}}, kShapeOnlyMinEntropy, 3},
+    // Backblaze B2 application keys: "K", three digits, 27 more.
+    {"backblaze_key",
+     kApiKey,
+     {R"(\bK00[0-9][A-Za-z0-9+/]{27}(?![A-Za-z0-9+/]))", {.needs = {"K00"}}},
+     kShapeOnlyMinEntropy,
+     3},
+    // Zoho's OAuth tokens: "1000.", then two runs of 32 hexadecimal digits.
+    {"zoho_token", kApiKey, {R"(\b1000\.[a-f0-9]{32}\.[a-f0-9]{32}\b)", {.needs = {"1000."}}}, 0, 4},
+    // Intercom's access tokens are the Base64 of "tok:" and the token.
+    {"intercom_token", kApiKey, {R"(\bdG9rOj[A-Za-z0-9+/]{40,}={0,2})", {.needs = {"dG9rOj"}}}, 0, 4},
+    // The "sk-" keys of the services that took OpenAI's key format (DeepSeek,
+    // Moonshot, Stability, DashScope): letters and digits only, which the
+    // prefixed key rows above leave to this one.
+    {"sk_prefixed_key",
+     kApiKey,
+     {R"(\bsk-[A-Za-z0-9]{32,64}\b)", {.needs = {"sk-"}}},
+     kShapeOnlyMinEntropy,
+     3},
+    {"together_key", kApiKey, {R"(\btgp_v1_[A-Za-z0-9_-]{40,})", {.needs = {"tgp_v1_"}}}, 0, 4},
+    {"fireworks_key", kApiKey, {R"(\bfw_[A-Za-z0-9]{24,}\b)", {.needs = {"fw_"}}}, kShapeOnlyMinEntropy, 3},
+    // Honeycomb's ingest and management keys.
+    {"honeycomb_key",
+     kApiKey,
+     {R"(\bhc(?:aik|xik|amk|xmk)_[a-z0-9]{40,}\b)", {.needs = {"hcaik_", "hcxik_", "hcamk_", "hcxmk_"}}},
+     0,
+     4},
+    // Microsoft's identifiable keys (Azure DevOps tokens among them): 52
+    // random characters, the fixed signature "JQQJ99" and 26 more.
+    {"azure_identifiable_key",
+     kApiKey,
+     {R"(\b[A-Za-z0-9]{52}JQQJ9[0-9A-D][A-Za-z0-9]{26}\b)", {.needs = {"JQQJ9"}}},
+     0,
+     0},
+    // An HD wallet's extended private key (BIP 32 and the versions of BIP 49
+    // and 84, main and test networks): the version, then 107 Base58
+    // characters.
+    {"extended_private_key",
+     kSecretOther,
+     {R"(\b[xtyzuvYZ]prv[1-9A-HJ-NP-Za-km-z]{107}\b)",
+      {.needs = {"xprv", "tprv", "yprv", "zprv", "uprv", "vprv", "Yprv", "Zprv"}}},
+     0,
+     4},
+    // Django writes a new project's secret key with this prefix: the key is
+    // still the secret that signs its sessions.
+    {"django_secret_key",
+     kSecretOther,
+     {R"(\bdjango-insecure-[A-Za-z0-9!@#$%^&*()=+_-]{40,})", {.needs = {"django-insecure-"}}},
+     0,
+     4},
+    // Laravel's application key: 32 random bytes in Base64 behind "base64:".
+    {"laravel_app_key",
+     kSecretOther,
+     {R"(\bbase64:[A-Za-z0-9+/]{43}=)", {.needs = {"base64:"}}},
+     kShapeOnlyMinEntropy,
+     4},
     // A password kept as a crypt(3) hash (htpasswd, /etc/shadow, LDAP, app
     // seeds): the hash lets anyone who holds it try passwords offline. Each
     // scheme's salt and digest have their fixed alphabets and lengths; only

@@ -103,9 +103,21 @@ bool is_lookup(std::string_view value) {
        (value.find("${") != std::string_view::npos || value.find("$(") != std::string_view::npos)) ||
       (brace && value.find("{{") != std::string_view::npos))
     return true;
-  if (value.size() >= 3 && value.front() == '%' && value.back() == '%' &&
-      is_identifier(value.substr(1, value.size() - 2)))
-    return true;
+  // `%NAME%` (Windows, systemd) and `@name@` (Maven and Ant filtering), alone
+  // or with a connection string's ";" after it.
+  std::string_view bare = value;
+  while (!bare.empty() && (bare.back() == ';' || bare.back() == ',')) bare.remove_suffix(1);
+  for (char sign : {'%', '@'}) {
+    if (bare.size() >= 3 && bare.front() == sign && bare.back() == sign) {
+      std::string_view name = bare.substr(1, bare.size() - 2);
+      if (is_identifier(name) ||
+          (sign == '@' &&
+           std::all_of(name.begin(), name.end(),
+                       [](char c) { return is_identifier_char(c) || c == '.' || c == '-'; }) &&
+           !is_ascii_digit(name[0])))
+        return true;
+    }
+  }
   if (value.front() == '$') {
     std::string_view name = value.substr(1);
     if (!is_identifier(name)) return false;
@@ -255,6 +267,58 @@ bool is_key_word_value(std::string_view value) {
   });
 }
 
+bool is_public_key(std::string_view value) {
+  constexpr std::string_view kPublicPrefixes[] = {"pk.eyJ", "phc_", "sb_publishable_", "pk-lf-"};
+  return std::any_of(std::begin(kPublicPrefixes), std::end(kPublicPrefixes),
+                     [&](std::string_view prefix) { return value.starts_with(prefix); });
+}
+
+bool is_next_assignment(std::string_view text, Span value) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  if (value.start == 0 || !blank(text[value.start - 1])) return false;
+  // Only a sign left without a value: after "is" or "je" a password may
+  // hold "=" itself.
+  size_t before = value.start;
+  bool next_line = false;
+  while (before > 0 && blank(text[before - 1])) {
+    --before;
+    next_line = next_line || text[before] == '\n';
+  }
+  if (before == 0 || (text[before - 1] != '=' && text[before - 1] != ':')) return false;
+  std::string_view v = value.of(text);
+  size_t sign = 0;
+  while (sign < v.size() && (is_identifier_char(v[sign]) || v[sign] == '.' || v[sign] == '-')) ++sign;
+  if (sign == 0 || is_ascii_digit(v[0]) || sign >= v.size()) return false;
+  if (v[sign] == '=') return sign + 1 == v.size() || v[sign + 1] != '=';
+  // "password:" ending its line, and "valueFrom:" opening the mapping on
+  // the next one.
+  return next_line && v[sign] == ':';
+}
+
+bool is_marked_as_example(std::string_view text, Span value) {
+  constexpr size_t kMaxCommentReach = 80;
+  constexpr auto kExampleWords = std::to_array<std::string_view>(
+      {"example", "sample", "placeholder", "dummy", "fake", "not real", "not a real"});
+  const size_t limit = std::min(text.size(), static_cast<size_t>(value.end) + kMaxCommentReach);
+  size_t i = value.end;
+  while (i < limit && text[i] != '\n' && text[i] != '#' &&
+         !(text[i] == '/' && i + 1 < limit && text[i + 1] == '/'))
+    ++i;
+  if (i >= limit || text[i] == '\n') return false;
+  for (; i < limit && text[i] != '\n'; ++i) {
+    if (word_at_caseless(text, i, kExampleWords)) return true;
+  }
+  return false;
+}
+
+bool is_named_assignment(std::string_view text) {
+  constexpr size_t kMinName = 2;
+  size_t sign = 0;
+  while (sign < text.size() && (is_identifier_char(text[sign]) || text[sign] == '.')) ++sign;
+  if (sign < kMinName || sign + 1 >= text.size() || text[sign] != '=' || text[sign + 1] == '=') return false;
+  return is_ascii_letter(text[0]) || text[0] == '_';
+}
+
 bool is_sample_token(std::string_view token) {
   return is_documented_example(token) || has_mask_run(token) || has_placeholder_word(token);
 }
@@ -272,6 +336,7 @@ bool is_placeholder_value(std::string_view value) {
   if (((marks & kLookupChar) != 0 || value.front() == '%') && is_lookup(value)) return true;
   if ((marks & (kDigitMark | kDotMark)) == kDotMark && is_dotted_name(value)) return true;
   if ((marks & kExampleFirst) != 0 && is_documented_example(value)) return true;
+  if (is_public_key(value)) return true;
   return (marks & kPlaceholderFirst) != 0 && has_placeholder_word(value);
 }
 

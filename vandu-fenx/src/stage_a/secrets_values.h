@@ -9,13 +9,35 @@
 namespace fenx {
 
 // A stand-in rather than a secret: an environment or template look-up
-// (`$DB_PASSWORD`, `${TOKEN}`, `{{ token }}`, `%API_KEY%`), a reference in
-// code (`os.environ.get`, `config.db.password`, a call), a run of mask
-// characters (`xxxx`, `****`), a placeholder word (`your_password_here`,
-// `changeme`, `<token>`), a format string's field (`{password}`), a value
-// kept encrypted (`{cipher}…`), or a documented example value (one holding
-// the word "example", as the keys in service documentation do).
+// (`$DB_PASSWORD`, `${TOKEN}`, `{{ token }}`, `%API_KEY%`, Maven's and
+// Ant's `@db.password@`), a reference in code (`os.environ.get`,
+// `config.db.password`, a call), a run of mask characters (`xxxx`,
+// `****`), a placeholder word (`your_password_here`, `changeme`,
+// `<token>`), a format string's field (`{password}`), a value kept
+// encrypted (`{cipher}…`), a documented example value (one holding the
+// word "example", as the keys in service documentation do), or a key its
+// service publishes for browsers and apps to hold (see is_public_key).
 bool is_placeholder_value(std::string_view value);
+
+// A key that its service issues to be published, in web pages and apps,
+// by a prefix of its own: Mapbox's public tokens ("pk.eyJ"), PostHog's
+// project keys ("phc_"), Supabase's publishable keys, Langfuse's public
+// keys ("pk-lf-").
+bool is_public_key(std::string_view value);
+
+// "password= host=db": an empty value, and the blank after the sign reaches
+// the next assignment's name; "password:" ending a YAML line whose next
+// line opens its mapping ("valueFrom:"). A value after a word ("is", "je")
+// is no such look-ahead.
+bool is_next_assignment(std::string_view text, Span value);
+
+// "password: hunter2  # example only": a comment after the value on its
+// line says that it is an example, a sample or a placeholder.
+bool is_marked_as_example(std::string_view text, Span value);
+
+// "STRIPE_PRICE_ID=price_1N…": a text that is a variable's name, its sign
+// and a value is an assignment, not one token.
+bool is_named_assignment(std::string_view text);
 
 // The value holds the word "example" in any case: service documentation
 // marks its sample credentials so (AKIAIOSFODNN7EXAMPLE).

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "stage_a/iban_registry.h"
 #include "stage_a/trim.h"
 #include "util/unicode_space.h"
 
@@ -138,6 +139,7 @@ bool iban_valid(std::string_view text) {
   std::array<char, kIbanMaxLength> buffer;
   const std::optional<std::string_view> letters = compact(text, false, buffer);
   if (!letters || !has_iban_shape(*letters)) return false;
+  if (!issues_ibans(letters->substr(0, 2))) return false;
   // The first four characters moved to the end.
   unsigned remainder = 0;
   for (size_t k = 0; k < letters->size(); ++k) {

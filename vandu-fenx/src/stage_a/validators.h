@@ -6,8 +6,9 @@
 
 namespace fenx {
 
-// ISO 13616 mod-97 check after removing all Unicode white space; the text
-// must already be upper case.
+// ISO 13616 mod-97 check after removing all Unicode white space, of a
+// country that issues IBANs (iban_registry.h); the text must already be
+// upper case.
 bool iban_valid(std::string_view text);
 // ISBN-10 or ISBN-13 (prefix 978/979), after removing white space and
 // hyphens and an optional leading "ISBN" / "isbn" / "Isbn".

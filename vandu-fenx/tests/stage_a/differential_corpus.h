@@ -321,6 +321,7 @@ inline std::vector<const Regex*> all_patterns() {
   for (const auto& row : CONTEXT_SECRET_DETECTORS()) patterns.push_back(&row.pattern);
   patterns.push_back(&password_assignment_detector().pattern);
   for (const auto& row : GRAMMAR_SECRET_DETECTORS()) patterns.push_back(&row.pattern);
+  for (const Regex* p : secret_pass_patterns()) patterns.push_back(p);
   for (const auto& language : CODE_LANGUAGES())
     for (const auto& p : language.patterns) patterns.push_back(&p);
   for (const Regex* p : pii_detector_patterns()) patterns.push_back(p);

@@ -126,6 +126,37 @@ const std::vector<std::string>& edge_texts() {
       "api.telegram.org/bot123456789:AAHk3mQ9zLp2Xc9Rt5yQw8eRtZk4mQ8wLp2Xc",
       "mdp : Hk3mQ9zLp2, geslo je Hk3mQ9zLp2, parool: Hk3mQ9zLp2, Cyfrinair: Hk3mQ9zLp2, "
       "M\u1eadt m\u00e3 l\u00e0 Hk3mQ9zLp2, FJAL\u00cbKALIMI: Hk3mQ9zLp2, nenosiri: Hk3mQ9zLp2",
+      "proxy_set_header X-Api-Key Zk4mQ8wLp2Xc9Rt5y;\nRequestHeader set X-Auth-Token \"Zk4mQ8wLp2Xc9Rt5y\"\n"
+      "HTTP-REQUEST SET-HEADER private-token Zk4mQ8wLp2Xc9Rt5y",
+      "echo 'Qw8eRt5yUi!' | sudo -S ls\nprintf \"Qw8eRt5yUi\" | docker login -u a --password-stdin\n"
+      "echo Qw8eRt5yUi | passwd --stdin bob",
+      "schtasks /ru CORP\\svc /rp Qw8eRt5yUi!\nwmic /USER:admin /PASSWORD:Qw8eRt5yUi! x /u bob /p "
+      "Qw8eRt5yUi!",
+      "stats auth admin:Qw8eRt5yUi!\nhttp --auth bob:Qw8eRt5yUi! x --BASIC-AUTH=bob:Qw8eRt5yUi!",
+      "aws ssm put-parameter --name x --value 'Zk4mQ8wLp2Xc9Rt5y'\nGH SECRET SET X --body Zk4mQ8wLp2Xc9Rt5y",
+      "modal token set --token-secret as-Zk4mQ8wLp2Xc9Rt5y\n--BOT-TOKEN=Zk4mQ8wLp2Xc9Rt5y x --admin-api-key "
+      "Zk4mQ8wLp2Xc9Rt5y",
+      "jwt.encode(p, \"Zk4mQ8wLp2Xc9Rt5y\", algorithm=\"HS256\")\nhmac.new(b'Zk4mQ8wLp2Xc9Rt5y', m)\n"
+      "crypto.createHmac('sha256', 'Zk4mQ8wLp2Xc9Rt5y') Jwts.sign(claims, \"Zk4mQ8wLp2Xc9Rt5y\")",
+      "os.Setenv(\"API_KEY\", \"Zk4mQ8wLp2Xc9Rt5y\")\nSystem.setProperty(\"trustStorePassword\", "
+      "\"Qw8eRt5yUi!\")\n"
+      "HEADERS.PUT('X-Auth-Token', 'Zk4mQ8wLp2Xc9Rt5y')",
+      "$db = mysqli_connect('h', 'u', 'Qw8eRt5yUi!');\nnew PDO($dsn, $user, \"Qw8eRt5yUi!\")\n"
+      "DBI->connect('dbi:Pg:', 'u', 'Qw8eRt5yUi!')",
+      "app password: abcd efgh ijkl mnop\nApp-Specific Password: qrst-uvwx-yzab-cdef",
+      "Recovery phrase: abandon ability absorb acoustic adapt aerobic almond anchor arctic badge bamboo "
+      "barrel\n"
+      "MNEMONIC=abandon ability absorb acoustic adapt aerobic almond anchor arctic badge bamboo barrel",
+      "- name: DB_PASSWORD\n  value: Qw8eRt5yUi!\n{\"name\": \"ApiKey\", \"value\": \"Zk4mQ8wLp2Xc9Rt5y\"}\n"
+      "<name>fs.s3a.secret.key</name>\n<value>Zk4mQ8wLp2Xc9Rt5y</value>",
+      "what's the wifi password?\n[10:43] Ana: sure, it's Qw8eRt5yUi!\nPW?\nQw8eRt5yUi!",
+      "twine upload -u ci -p 'Qw8eRt5yUi!' dist\n-uroot -pQw8eRt5yUi!",
+      "Passphrase: Hk3mQ9zLp2\nWLAN-Schl\u00fcssel: Hk3mQ9zLp2 palavra-passe: Hk3mQ9zLp2 parole ir "
+      "Hk3mQ9zLp2",
+      "wifi: Office-Guest / Qw8eRt5yUi!\ncreds for staging are admin / Qw8eRt5yUi!",
+      "name,url,username,password\nGitHub,https://github.com,octo,Qw8eRt5yUi!\n| Token | Qw8eRt5yUi9x |",
+      "glpat-Wgdg2PQyE6\n\nPage 1 of 2\n\nC2UaAUZVmD\nSeite 3 von 12",
+      "smbclient //fs01/share -U 'CORP\\\\svc%Qw8eRt5yUi!'\nnet rpc user -S dc01 -U admin%Qw8eRt5yUi!",
   };
   return texts;
 }

@@ -78,6 +78,13 @@ TEST(StageAValidators, Iban) {
   EXPECT_FALSE(fenx::iban_valid("gb82west12345698765432"));
   EXPECT_FALSE(fenx::iban_valid("GB82"));
   EXPECT_FALSE(fenx::iban_valid(""));
+  // Countries whose banks use the format before joining the registry.
+  EXPECT_TRUE(fenx::iban_valid("SN08 SN01 0015 2000 0485 0000 3035"));
+  EXPECT_TRUE(fenx::iban_valid("DZ58 0002 1000 0111 3000 0005 70"));
+  // The same mod-97 check under a code that issues no IBANs: a creditor
+  // reference, a code of no country.
+  EXPECT_FALSE(fenx::iban_valid("RF18 5390 0754 7034"));
+  EXPECT_FALSE(fenx::iban_valid("QQ33 3704 0044 0532 0130 00"));
 }
 
 TEST(StageAValidators, Isbn) {

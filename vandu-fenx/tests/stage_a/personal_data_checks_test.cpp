@@ -36,6 +36,17 @@ TEST(CardScheme, LengthAndLeadingDigitsOfAScheme) {
       {"2200000000000004", true},     // Mir
       {"6521000000000000", true},     // RuPay
       {"9792000000000000", true},     // Troy
+      {"5067270000000000", true},     // Elo
+      {"5090000000000000", true},     // Elo
+      {"5019000000000000", true},     // Dankort
+      {"5061050000000000000", true},  // Verve, 19
+      {"5078650000000000", true},     // Verve, 16
+      {"9860000000000000", true},     // Humo
+      {"8600000000000000", true},     // UzCard
+      {"6703000000000000000", true},  // Bancontact, 19
+      {"5066980000000000", false},    // just below Elo's range
+      {"5019000000000", false},       // Dankort with 13 digits
+      {"50610500000000000", false},   // Verve with 17 digits
       {"490154203237518", false},     // an IMEI: 15 digits, Visa issues 13, 16 or 19
       {"356938035643809", false},     // an IMEI: JCB issues 16 to 19
       {"1718035200126", false},       // a millisecond timestamp: no scheme starts with 1
@@ -124,6 +135,9 @@ TEST(PhoneLookalikes, NumbersThatAreSomethingElse) {
       "почтовый индекс 101000, Москва",
       "邮编 100000",
       "우편번호 04524",
+      // Groups of four without a phone word, as accounts and cards are
+      // written.
+      "0812 9833 9762",
       "#define EFD_NONBLOCK 00004000",
       // Bank, tax and document numbers named in several scripts.
       "BLZ 370 400 44",
@@ -206,6 +220,8 @@ TEST(NumberingPlans, ShapesNoPlanWritesAreNoPhones) {
       "04 11 23 35 41 47",                 // six pairs of ascending numbers
       "Mega Millions 03-15-22-37-41",      // five ascending numbers with hyphens
       "1 1000 1000 1048576",               // a lone first digit that is no trunk or code
+      "5 12 34 56",                        // a lone digit and three pairs
+      "1 72 23 24 18",                     // a lone 1 before four pairs
       "size 104857600",                    // digits without a separator or trunk prefix
       "986578788855",                      // a parcel number
       "123-456-7890",                      // no North American area code begins with 1
@@ -219,15 +235,22 @@ TEST(NumberingPlans, ShapesNoPlanWritesAreNoPhones) {
 
 TEST(NumberingPlans, PhonesInTheStylesOfNationalPlans) {
   const char* texts[] = {
-      "01.42.68.53.00",       // France, dotted pairs after the trunk 0
-      "0470.12.34.56",        // Belgium, dotted
-      "+33.1.42.68.53.00",    // international, any grouping
-      "0049 30 12345678",     // the international prefix 00
-      "+44 (0)20 7946 0958",  // a trunk 0 in parentheses
-      "8 (495) 123-45-67",    // Russia's trunk 8
-      "01711234567",          // a trunk 0 without separators
-      "Tel. 55512345",        // a phone word claims a bare number
-      "01 23 45 67 89",       // France, five pairs
+      "01.42.68.53.00",                   // France, dotted pairs after the trunk 0
+      "0470.12.34.56",                    // Belgium, dotted
+      "+33.1.42.68.53.00",                // international, any grouping
+      "0049 30 12345678",                 // the international prefix 00
+      "+44 (0)20 7946 0958",              // a trunk 0 in parentheses
+      "8 (495) 123-45-67",                // Russia's trunk 8
+      "01711234567",                      // a trunk 0 without separators
+      "Tel. 55512345",                    // a phone word claims a bare number
+      "01 23 45 67 89",                   // France, five pairs
+      "Celular: 987 712 481",             // Peru, a phone word in Spanish
+      "HP: 0812-9833-9762",               // Indonesia, twelve digits in fours after the trunk 0
+      "WA 0812 9833 9762",                // the same, named by its messenger
+      "\u0111t: 091 234 56 78",           // Vietnam
+      "\u092b\u094b\u0928: 98412 34567",  // India, in Hindi
+      "Tel. 6 72 23 24 18",               // Cameroon, nine digits: the first alone, then pairs
+      "T\u00e9l : 2 33 42 17 05",         // Cameroon, a fixed line
   };
   for (const char* text : texts) EXPECT_EQ(types_in(text), std::vector<std::string>{"PHONE"}) << text;
 }

@@ -1,7 +1,7 @@
-// The generated secret corpora (tests/data/secrets_corpus: make_corpus.py
-// and second_corpus.py, written apart so that a rule fitted to one shows up
-// as misses on the other; credentials of many providers in many syntaxes,
-// and look-alikes) run
+// The generated secret corpora (tests/data/secrets_corpus: make_corpus.py,
+// second_corpus.py and third_corpus.py, each written apart from the others
+// so that a rule fitted to one shows up as misses on the next; credentials
+// of many providers in many syntaxes, and look-alikes) run
 // through `fenx classify` as people and the desktop application run it:
 // literal texts, the resident mode, and .txt, .docx, .html and .pdf files,
 // the PDFs made by a real PDF toolchain. No record may hold a secret, nor
@@ -29,10 +29,6 @@ using testsupport::TempDir;
 constexpr size_t kLeakWindow = 8;
 constexpr double kMinReportedShare = 0.97;
 constexpr double kMaxFalseShare = 0.01;
-constexpr size_t kMinSecrets = 400;
-constexpr size_t kMinProviders = 60;
-constexpr size_t kMinSyntaxes = 20;
-constexpr size_t kMinLookalikes = 300;
 constexpr const char* kPython = "/usr/bin/python3";
 
 using secret_records::Item;
@@ -112,9 +108,18 @@ void expect_tally(const std::string& road, const Tally& t) {
   for (const std::string& item : t.false_items) std::printf("  %s reported %s\n", road.c_str(), item.c_str());
 }
 
-class SecretsCorpusE2e : public ::testing::TestWithParam<std::string> {
+// A corpus's generator and how broad it claims to be.
+struct CorpusClaim {
+  std::string generator;
+  size_t min_secrets = 0;
+  size_t min_providers = 0;
+  size_t min_syntaxes = 0;
+  size_t min_lookalikes = 0;
+};
+
+class SecretsCorpusE2e : public ::testing::TestWithParam<CorpusClaim> {
  protected:
-  const Corpus& corpus() const { return ::corpus(GetParam()); }
+  const Corpus& corpus() const { return ::corpus(GetParam().generator); }
 
   ProgramResult fenx(std::vector<std::string> args, std::string input = "") {
     return secret_records::run_fenx(std::move(args), home.path().string(), std::move(input));
@@ -161,10 +166,10 @@ TEST_P(SecretsCorpusE2e, CorpusIsBroad) {
     providers.insert(item.kind);
     syntaxes.insert(item.context);
   }
-  EXPECT_GE(corpus().secrets.size(), kMinSecrets);
-  EXPECT_GE(providers.size(), kMinProviders);
-  EXPECT_GE(syntaxes.size(), kMinSyntaxes);
-  EXPECT_GE(corpus().lookalikes.size(), kMinLookalikes);
+  EXPECT_GE(corpus().secrets.size(), GetParam().min_secrets);
+  EXPECT_GE(providers.size(), GetParam().min_providers);
+  EXPECT_GE(syntaxes.size(), GetParam().min_syntaxes);
+  EXPECT_GE(corpus().lookalikes.size(), GetParam().min_lookalikes);
   for (const Item& item : corpus().lookalikes) EXPECT_TRUE(item.secrets.empty()) << item.text;
 }
 
@@ -193,9 +198,12 @@ TEST_P(SecretsCorpusE2e, HtmlFiles) { classify_files("html"); }
 TEST_P(SecretsCorpusE2e, WordFiles) { classify_files("docx"); }
 TEST_P(SecretsCorpusE2e, PdfFiles) { classify_files("pdf"); }
 
-INSTANTIATE_TEST_SUITE_P(Corpora, SecretsCorpusE2e, ::testing::Values("make_corpus.py", "second_corpus.py"),
-                         [](const ::testing::TestParamInfo<std::string>& param) {
-                           return param.param.substr(0, param.param.find('.'));
+INSTANTIATE_TEST_SUITE_P(Corpora, SecretsCorpusE2e,
+                         ::testing::Values(CorpusClaim{"make_corpus.py", 400, 60, 20, 300},
+                                           CorpusClaim{"second_corpus.py", 400, 60, 20, 300},
+                                           CorpusClaim{"third_corpus.py", 350, 60, 150, 130}),
+                         [](const ::testing::TestParamInfo<CorpusClaim>& param) {
+                           return param.param.generator.substr(0, param.param.generator.find('.'));
                          });
 
 }  // namespace

@@ -181,7 +181,27 @@ TEST(Secrets, PemBlockRunsThroughItsEndLineOrItsBodysLastLine) {
   const std::string indented =
       header + "\n    MIIEowIBAAKCAQEA\n    q2w3e4r5\n    -----END RSA PRIVATE KEY-----";
   const std::string flattened = header + " MIIEowIBAAKCAQEAq2w3e4r5 -----END RSA PRIVATE KEY-----";
+  // Armour as word processors, SSH2 and OpenVPN write it, and with a dash
+  // that a PDF's text dropped.
+  const std::string en_dashes =
+      join({"\u2013\u2013-BEGIN RSA ", "PRIVATE KEY-\u2013\u2013\nMIIEowIBAAKCAQEA\n",
+            "\u2013\u2013-END RSA PRIVATE KEY-\u2013\u2013"});
+  const std::string ssh2 =
+      join({"---- BEGIN SSH2 ENCRYPTED ", "PRIVATE KEY ----\nComment: \"rsa-key-2024\"\n",
+            "MIIEowIBAAKCAQEA\nq2w3e4r5\n---- END SSH2 ENCRYPTED PRIVATE KEY ----"});
+  const std::string openvpn =
+      join({"-----BEGIN OpenVPN ", "Static key V1-----\nf013d2748261e1193eb64f04d3d2feba\n",
+            "-----END OpenVPN Static key V1-----"});
+  const std::string dropped_dash =
+      join({"-----BEGIN OpenVPN ", "Static key V1----f013d2748261e1193eb64f04d3d2feba\n",
+            "-----END OpenVPN Static key V1----"});
   const Case cases[] = {
+      {en_dashes + "\nnext", en_dashes},
+      {"<secret>\n" + ssh2 + "\n</secret>", ssh2},
+      {"<tls-auth>\n" + openvpn + "\n</tls-auth>", openvpn},
+      {dropped_dash + "</tls-auth>", dropped_dash},
+      // An END line of another label is no end of this block.
+      {header + "\nMIIEowIBAAKCAQEA\n-----END CERTIFICATE-----", header + "\nMIIEowIBAAKCAQEA"},
       {"key:\n" + block + "\ntrailing words", block},
       {"key:\n" + block + "\r\nmore", block},
       // Without an END line the block ends with the body.
@@ -364,6 +384,11 @@ TEST(Secrets, SecretsFoundByTheirSurroundings) {
       {"\u05d4\u05e1\u05d9\u05e1\u05de\u05d4 \u05d4\u05d9\u05d0 KoalaTundra51*", "password_in_prose",
        "KoalaTundra51*"},
       {"The new password will be UmberTiger646xTOH from Monday", "password_in_prose", "UmberTiger646xTOH"},
+      // A service's key in an environment variable named after it.
+      {"SENDGRID_KEY=HmfMfM9ptdOk20Vi2Jc3Z2ouB4wn6XL4eWfCf0sQ", "secret_assignment",
+       "HmfMfM9ptdOk20Vi2Jc3Z2ouB4wn6XL4eWfCf0sQ"},
+      {"heroku config:set PUSHER_APP_KEY='9f2c4e1a7b3d5f8e0a6c' -a shop", "secret_assignment",
+       "9f2c4e1a7b3d5f8e0a6c"},
   });
 }
 
@@ -417,6 +442,14 @@ TEST(Secrets, PlaceholdersLookUpsAndDocumentedExamplesAreNoSecrets) {
       // Lines of their own, not one wrapped token.
       "AZURE_CLIENT_ID=4f2da2ec-987f-4eb9-9309-d4e9e2fcbf1c\nAZURE_TENANT_ID=845667d9-ab7e-479d-9572-"
       "61ec864ab709",
+      // Keys whose names say they are public or a fingerprint, and names of
+      // keys that are no secret.
+      "RECAPTCHA_SITE_KEY=6LcQ8k2pAAAAAJ3xZ9vR4tK7wY3nM2bV5cX8dF1g",
+      "VAPID_PUBLIC_KEY=BNcRdreALRFXTkOOUHK1EtK2wtaz5Ry4YfYCA_0QTpQtUbVlUls0VJXg7A8u",
+      "GPG_KEY=A035C8C19219BA821ECEA86B64E628F8D684696D",
+      "CACHE_KEY=user_profile_v2",
+      // A mapping opened on the next line, not a value.
+      "password:\n  valueFrom:\n    secretKeyRef:\n      name: db\n      key: password",
   });
 }
 
@@ -478,6 +511,13 @@ TEST(Secrets, CommandsCallsFileLinesAndSentences) {
        "001e66379802d3c13b7f9a25e5193ab7"},
       {"azureDevopsPat := \"3hnzgevtqzvcchpdbg4fc3k3e4oghmqorvajm5yzwqh6krq4dkix\"", "secret_assignment",
        "3hnzgevtqzvcchpdbg4fc3k3e4oghmqorvajm5yzwqh6krq4dkix"},
+      {"smbclient //fs01/share -U 'CORP\\\\svc%Orbit#96778ocean'", "cli_password", "Orbit#96778ocean"},
+      {"net rpc user -S dc01 -U admin%Tundra-Owl.8841", "cli_password", "Tundra-Owl.8841"},
+      {"Granite?juniper9668 is the new pw for the router", "password_in_prose", "Granite?juniper9668"},
+      {"Zugang f\u00fcr den Server: root / Velvet%pixel7434", "password_in_prose", "Velvet%pixel7434"},
+      {"acceso al panel: admin / Tundra-Owl.8841", "password_in_prose", "Tundra-Owl.8841"},
+      {"\u0434\u043e\u0441\u0442\u0443\u043f: admin / Tundra-Owl.8841", "password_in_prose",
+       "Tundra-Owl.8841"},
   });
   expect_no_finding({
       "net use Z: \\\\fs01\\public /user:CORP\\svc *",
@@ -494,6 +534,8 @@ TEST(Secrets, CommandsCallsFileLinesAndSentences) {
       "The secret to good bread is time.",
       "root:x:0:0:root:/root:/bin/bash",
       "requirepass foobared",
+      "smbclient -L //fs01 -U guest%",
+      "Zugang f\u00fcr alle: Montag / Freitag",
   });
 }
 
@@ -516,6 +558,10 @@ TEST(Secrets, ProviderShapesAndTheirLongerForms) {
        join({"1/", "2662689872020997", ":", kHex32})},
       {"admin:" + join({"$ap", "r1$", "q6RSolJc$", "3vsLDsTb8X1Oab3tPN7Sx4"}), "password_hash",
        join({"$ap", "r1$", "q6RSolJc$", "3vsLDsTb8X1Oab3tPN7Sx4"})},
+      {"NOSTR_NSEC=" + join({"nsec1", "g0j35gtt7hckczv4g67gktks5s3nfxnwdtw3fz3lh6nx42fqnptg4u7fad"}),
+       "nostr_secret_key", join({"nsec1", "g0j35gtt7hckczv4g67gktks5s3nfxnwdtw3fz3lh6nx42fqnptg4u7fad"})},
+      {"key: " + join({"duffel_", "live_", "96jVyRPbBpzLMJwNNTqy4LtpcVeE9TZKMIs58NYs-zr"}), "duffel_token",
+       join({"duffel_", "live_", "96jVyRPbBpzLMJwNNTqy4LtpcVeE9TZKMIs58NYs-zr"})},
       {"curl https://api.telegram.org/bot" +
            join({"1949333175", ":AA", "fD6xlPprUR8yzejgLQ712Riq2XB2WnJju"}) + "/getMe",
        "telegram_bot_token", join({"1949333175", ":AA", "fD6xlPprUR8yzejgLQ712Riq2XB2WnJju"})},
@@ -596,6 +642,155 @@ TEST(Secrets, FindingsOnCutLinesGoOnToTheEndOfTheRun) {
       EXPECT_EQ(found[i].end, run_end) << last_line << " " << i;
     }
   }
+}
+
+// The values of table cells whose header names a password, a secret or a
+// token, or whose row's first cell names them; whatever the table's
+// separator, quoting or layout.
+TEST(Secrets, TableCellsNamedByTheirHeaderOrTheirRow) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> values;  // the findings' texts, in order
+  };
+  const std::string jwt_head = join({"eyJhbGciOiJIUzI1NiJ9", ".8yMRd5CPP0kiouW9uMhi"});
+  const std::string jwt_tail =
+      join({"xmOo3Gd08dMtRdFTY6kdPX0BgWmr0VowBqdmHtRV", ".VlvvmM_j0COM0UGfGIC5wN94qJqJxDu"});
+  const Case cases[] = {
+      // A browser's password export, Firefox's with quotes.
+      {"name,url,username,password\nGitHub,https://github.com/login,octo,tKQvP8$ugt3VCE\n"
+       "Bank,https://bank.example,jdoe,Velvet@river3121",
+       {"tKQvP8$ugt3VCE", "Velvet@river3121"}},
+      {"\"url\",\"username\",\"password\",\"httpRealm\"\n\"https://"
+       "a.example\",\"ann\",\"Qu,ote\"\"d9!x\",\"\"",
+       {"Qu,ote\"\"d9!x"}},
+      // Markdown, tab-separated and semicolon-separated tables.
+      {"| Service | User | Password |\n|---|---|---|\n| staging db | app | fvhq!T3S9!ag65 |\n"
+       "| grafana | admin | %mAZzU6p^~iLgXq?LsEE |",
+       {"fvhq!T3S9!ag65", "%mAZzU6p^~iLgXq?LsEE"}},
+      {"host\tuser\tKennwort\ndb01\troot\tHarbor*zephyr2399", {"Harbor*zephyr2399"}},
+      {"Dienst;Benutzer;Passwort\nMail;anna;Ember!Velvet419", {"Ember!Velvet419"}},
+      {"service,api key\nmaps," + join({"q7Hn2xK9vB4m", "Z1pW8rT3yL6cF0dJ"}),
+       {join({"q7Hn2xK9vB4m", "Z1pW8rT3yL6cF0dJ"})}},
+      // A row's first cell names the value beside it, which goes on in the
+      // rows below that leave the first cell empty.
+      {"| token | " + jwt_head + " |\n|       | " + jwt_tail + " |",
+       {jwt_head + " |\n|       | " + jwt_tail}},
+      // ...also where a PDF's text broke those rows apart.
+      {"| token | " + jwt_head + " |\n|\n| " + jwt_tail.substr(0, 50) + "\n" + jwt_tail.substr(50) + " |",
+       {jwt_head + " |\n|\n| " + jwt_tail.substr(0, 50) + "\n" + jwt_tail.substr(50)}},
+      {"| Password | Lumen#Quartz77 |\n| Login | anna |", {"Lumen#Quartz77"}},
+      // Cells that hold no password: masks, words, counts; columns that
+      // are not named so; a header without rows.
+      {"name,password\nann,********\nbob,<hidden>\ncy,password", {}},
+      {"| Test | Pass | Fail |\n|---|---|---|\n| login | 12 | 0 |", {}},
+      {"token,lemma,pos\nrunning,run,VERB\nwent,go,VERB", {}},
+      {"user,password\n", {}},
+      {"Passwords must be at least 12 characters, contain a digit, and not repeat.", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> values;
+    for (const SecretMatch& m : detect_secrets(c.text))
+      values.push_back(c.text.substr(m.start, m.end - m.start));
+    EXPECT_EQ(values, c.values) << c.text;
+  }
+}
+
+// Soft hyphens, zero-width spaces, word joiners and byte-order marks render
+// as nothing and cut a token for every detector: the token is found past
+// them, and its span, in the text as given, holds them.
+TEST(Secrets, InvisibleCharactersInsideATokenAreReadPast) {
+  for (std::string_view mark : {"\u00ad", "\u200b", "\u2060", "\ufeff"}) {
+    const std::string token = join({"ghp_", kAlnum36.substr(0, 14), std::string(mark), kAlnum36.substr(14)});
+    const std::string text = "GH_TOKEN=" + token + "\nnext line";
+    auto found = detect_secrets(text);
+    ASSERT_EQ(names_in(found), std::vector<std::string>{"github_token"}) << text;
+    EXPECT_EQ(text.substr(found[0].start, found[0].end - found[0].start), token);
+  }
+  // Marks before and after a finding stay outside its span.
+  const std::string around = "key: \u200b" + kGithub + "\u200b.";
+  auto found = detect_secrets(around);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(around.substr(found[0].start, found[0].end - found[0].start), kGithub);
+  // A byte-order mark that begins the text cuts nothing.
+  found = detect_secrets("\ufeff" + kGithub);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].start, 3u);
+  EXPECT_TRUE(detect_secrets("pass\u00adword policy: twelve characters").empty());
+}
+
+// Tokens that extraction cut with a blank or a page footer between the
+// pieces are masked whole; a word or a sentence after a token is not taken
+// for its rest.
+TEST(Secrets, TokensCutByABlankOrAPageFooterAreMaskedWhole) {
+  const std::string stripe = join({"sk_live_", "2cTfvK7toBaODkLqTYJpB9jP"});
+  const std::string blank_cut = stripe + " kqqNoEs728WN9uBa";
+  auto found = detect_secrets("STRIPE_SECRET_KEY=" + blank_cut + "\nKeep it safe.");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].end - found[0].start, blank_cut.size());
+  for (const std::string& after : {std::string(" Thanks"), std::string(" kqqNoEs728 more words"),
+                                   std::string(" 2024"), std::string(" rotated")}) {
+    const std::string text = "key " + stripe + after;
+    found = detect_secrets(text);
+    ASSERT_EQ(found.size(), 1u) << text;
+    EXPECT_EQ(found[0].end, 4 + stripe.size()) << text;
+  }
+
+  const std::string head = join({"glpat-", "Wgdg2PQyE6"});
+  for (const std::string& footer : {std::string("Page 1 of 2"), std::string("Seite 3 von 12"),
+                                    std::string("P\u00e1gina 2 de 5"), std::string("  Page 7  ")}) {
+    const std::string text = "Deploy token:\n" + head + "\n\n" + footer + "\n\nC2UaAUZVmD\nnext page";
+    found = detect_secrets(text);
+    ASSERT_EQ(names_in(found), std::vector<std::string>{"gitlab_pat"}) << text;
+    EXPECT_EQ(text.substr(found[0].start, found[0].end - found[0].start),
+              head + "\n\n" + footer + "\n\nC2UaAUZVmD");
+  }
+  // The text going on after a footer is no token's rest.
+  EXPECT_TRUE(detect_secrets("the last word\n\nPage 1 of 2\n\nContinued22 here").empty());
+}
+
+// A sealed secret's values are ciphertext made to be published: under
+// "encryptedData", indented or with the indentation a PDF took away; a
+// Secret's own data and values beside a closed "encryptedData" block are
+// secrets.
+TEST(Secrets, SealedSecretsHoldNoSecrets) {
+  const std::string cipher =
+      join({"Ags8IyOHiRlsZ49FcVe8UP9UHvYlolSDgaL", "//ZjYNmD+B6WuJK7cHr4MkrttsI4pxwACnc"});
+  expect_no_finding({
+      "spec:\n  encryptedData:\n    password: " + cipher + "\n    token: " + cipher,
+      "spec:\nencryptedData:\npassword: " + cipher + "\nusername: " + cipher,
+  });
+  const std::string password = "Lumen#Quartz77x";
+  for (const std::string& text : {"stringData:\n  password: " + password,
+                                  "spec:\n  encryptedData:\n    a: " + cipher + "\n  password: " + password,
+                                  "encryptedData:\n  a: b\npassword: " + password}) {
+    auto found = detect_secrets(text);
+    ASSERT_EQ(found.size(), 1u) << text;
+    EXPECT_EQ(text.substr(found[0].start, found[0].end - found[0].start), password) << text;
+  }
+}
+
+TEST(Secrets, SeedPhrasesAndValuesThatHoldASign) {
+  const std::string words =
+      "fiction carbon bronze arctic crystal aerobic fabric almond glacier harvest garlic falcon";
+  expect_one_finding_each({
+      {"recovery phrase: " + words, "seed_phrase", words},
+      // Wrapped at a blank, or inside a word at the page's edge.
+      {"seed phrase: fiction carbon bronze arctic\ncrystal aerobic fabric almond glacier harvest garlic "
+       "falcon",
+       "seed_phrase",
+       "fiction carbon bronze arctic\ncrystal aerobic fabric almond glacier harvest garlic falcon"},
+      {"mnemonic: fiction carbon bronze arctic crystal aerobic fabric almond glacier harves\nt garlic falcon",
+       "seed_phrase",
+       "fiction carbon bronze arctic crystal aerobic fabric almond glacier harves\nt garlic falcon"},
+      // A password after a copula may hold "=".
+      {"geslo je xszx=TI9X%jxfh", "password_in_prose", "xszx=TI9X%jxfh"},
+  });
+  expect_no_finding({
+      "recovery phrase: fiction carbon bronze arctic crystal aerobic fabric almond glacier harvest garlic",
+      // The sign is left without a value: the next pair is not it.
+      "user=app password= host=db port=5432",
+      "password:\n\n  valueFrom:\n    secretKeyRef: {name: db}",
+  });
 }
 
 TEST(Secrets, WholeTextToken) {

@@ -162,7 +162,9 @@ class TableReader {
     const char separator = separator_around(name, header);
     if (separator == 0) return;
     const std::vector<Cell> cells = cells_of(text_, header, separator);
-    if (cells.size() < 2) return;
+    // A table has two columns at least: a separator that ends the line (a
+    // tab left before a line end) opens no second one.
+    if (std::count_if(cells.begin(), cells.end(), [](const Cell& c) { return !c.empty(); }) < 2) return;
     size_t column = cells.size();
     for (size_t k = 0; k < cells.size(); ++k) {
       if (cells[k].start <= name.start && name.end <= cells[k].end) column = k;

@@ -686,6 +686,13 @@ TEST(Secrets, TableCellsNamedByTheirHeaderOrTheirRow) {
       {"token,lemma,pos\nrunning,run,VERB\nwent,go,VERB", {}},
       {"user,password\n", {}},
       {"Passwords must be at least 12 characters, contain a digit, and not repeat.", {}},
+      // A separator left at each line's end opens no second column: code
+      // or prose saved with trailing tabs or commas is no table.
+      {"class ZipAppError(ValueError):\t\n    pass\t\n@contextlib.contextmanager\t\n"
+       "def _maybe_open(archive, mode):\t\n",
+       {}},
+      {"| token |\n| ghp_not_a_table_row_x9 |", {}},
+      {"secret;\nif (x) { return y; };\nfoo(bar, baz);", {}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> values;

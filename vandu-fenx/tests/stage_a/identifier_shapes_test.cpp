@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "stage_a/secrets.h"
@@ -132,14 +133,18 @@ TEST(IdentifierShapes, AreNoWholeTextTokensAndWalletsAreCrypto) {
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), "crypto"), kinds.end()) << text;
   }
   for (const char* text : kOtherIdentifiers) EXPECT_TRUE(fenx::detect_secrets(text).empty()) << text;
-  for (const char* text :
-       {"SU6J26N5B6EZC5OPENQPMQILCQKCUL3FFHFQSCW4VABVV3Y7EN7ZIUHR",
-        "nsec1a4hqyvex4n8u9d0rffq8wjdw65vat9z8pxvs9xaewxlkeu8jucd8qany4k",
-        "2jWT7qfWXWRwsoZgNABP8eoFBizpCDUE76TCRMPynyyGwFgdQtAXDKKQLjN6wUZUDzeQHRn7Lc1ayBdwL1XR4UdR",
-        "1jGaxWcdRzQcS9hJkUIhCaf2O0d7lnRBUkmjHfIR", "CwR8pA/l0Od1d4Wqwe3c0Pqag2pehKErSy4SryP9"}) {
+  // A secret key of a scheme that has a row of its own takes that row.
+  const std::pair<const char*, const char*> secrets[] = {
+      {"SU6J26N5B6EZC5OPENQPMQILCQKCUL3FFHFQSCW4VABVV3Y7EN7ZIUHR", "high_entropy_token"},
+      {"nsec1a4hqyvex4n8u9d0rffq8wjdw65vat9z8pxvs9xaewxlkeu8jucd8qany4k", "nostr_secret_key"},
+      {"2jWT7qfWXWRwsoZgNABP8eoFBizpCDUE76TCRMPynyyGwFgdQtAXDKKQLjN6wUZUDzeQHRn7Lc1ayBdwL1XR4UdR",
+       "high_entropy_token"},
+      {"1jGaxWcdRzQcS9hJkUIhCaf2O0d7lnRBUkmjHfIR", "high_entropy_token"},
+      {"CwR8pA/l0Od1d4Wqwe3c0Pqag2pehKErSy4SryP9", "high_entropy_token"}};
+  for (const auto& [text, name] : secrets) {
     const auto found = fenx::detect_secrets(text);
     ASSERT_EQ(found.size(), 1u) << text;
-    EXPECT_EQ(found[0].name, "high_entropy_token") << text;
+    EXPECT_EQ(found[0].name, name) << text;
   }
 }
 

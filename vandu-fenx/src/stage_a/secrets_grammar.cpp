@@ -263,6 +263,33 @@ bool is_ascii_word_byte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// The places of a shell's "${NAME:-default}" where a default can follow:
+// the name ([A-Za-z0-9_.-] alone, as the secret names are written) must end
+// at a colon or an equals sign, or hold the hyphen that starts its default.
+// "${HOME}" and "${var}" are most of the places in a script. The other
+// places start the row's other branches and are all kept.
+//
+// Linear: the bytes of each name are walked once, and no name holds the
+// "$" of the next place.
+void keep_env_defaults_with_a_sign(std::string_view text, std::vector<size_t>& places) {
+  auto name_byte = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.' || c == '-';
+  };
+  size_t kept = 0;
+  for (size_t place : places) {
+    bool keep = true;
+    if (text.substr(place, 2) == "${") {
+      bool hyphen = false;
+      size_t i = place + 2;
+      for (; i < text.size() && name_byte(text[i]); ++i) hyphen = hyphen || text[i] == '-';
+      keep = hyphen || (i < text.size() && (text[i] == ':' || text[i] == '='));
+    }
+    if (keep) places[kept++] = place;
+  }
+  places.resize(kept);
+}
+
 // A password or key that a sentence gives after its key word: the row's
 // value is six spoken value bytes or more, on the key word's line and
 // after the word (after all its ASCII word characters, as a word boundary
@@ -914,7 +941,9 @@ constexpr ContextRow
                .starts = {"getenv", "environ.get", "env.get", "env.fetch", "env(", "env (", "${",
                           "process.env."}}},
              check_secret_value,
-             kSyntaxConfidence},
+             kSyntaxConfidence,
+             nullptr,
+             keep_env_defaults_with_a_sign},
             // Go's MySQL data source names: "user:password@tcp(host:3306)/db".
             {"dsn_password",
              kSecretOther,

@@ -481,6 +481,9 @@ TEST(Secrets, CommandsCallsFileLinesAndSentences) {
       {"t = os.environ.get(\"SNYK_TOKEN\", \"72789acc-c179-4878-9901-5edb9060e793\")", "env_default_secret",
        "72789acc-c179-4878-9901-5edb9060e793"},
       {"psql -U app -W ${DB_PASSWORD:-Hq7kLm2pX9}", "env_default_secret", "Hq7kLm2pX9"},
+      // Its sign after other "${…}" of a script, or a hyphen in its name.
+      {"cd ${HOME}/${app} && psql -W ${APP_DB_PASSWORD:-Hq7kLm2pX9}", "env_default_secret", "Hq7kLm2pX9"},
+      {"echo ${HOME} ${STRIPE_API-KEY-Tk4wZ8nRq2vL}", "env_default_secret", "Tk4wZ8nRq2vL"},
       {"sql.Open(\"mysql\", \"app:Qw8eRt5yUi@tcp(db:3306)/shop\")", "dsn_password", "Qw8eRt5yUi"},
       {"Cookie: csrftoken=abc; sessionid=2hfm58lxodfnnci3dny4ebvyhu5h9c7s", "session_cookie",
        "2hfm58lxodfnnci3dny4ebvyhu5h9c7s"},

@@ -1,11 +1,14 @@
 #include "stage_a/rule_hits_diagnostics.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstring>
 #include <string>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace fenx {
 
@@ -143,13 +146,41 @@ bool is_tool_messages(std::string_view t) {
   return lines >= kMinLines;
 }
 
+namespace {
+
+// Whether "rror" or "arning" stands in the text ("error", "Error",
+// "warning", "Warning"): both hold an "r" before an "r" or an "n", a pair
+// found sixteen bytes at a time and rare enough in other text that each
+// is then compared in place.
+bool holds_error_or_warning(std::string_view t) {
+  auto at = [&](size_t i) { return t.substr(i, 4) == "rror" || (i > 0 && t.substr(i - 1, 6) == "arning"); };
+  size_t i = 0;
+#ifdef __SSE2__
+  constexpr size_t kBlock = 16;
+  const __m128i r = _mm_set1_epi8('r');
+  const __m128i n = _mm_set1_epi8('n');
+  for (; i + kBlock + 1 <= t.size(); i += kBlock) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i + 1));
+    const __m128i pairs = _mm_and_si128(_mm_cmpeq_epi8(here, r),
+                                        _mm_or_si128(_mm_cmpeq_epi8(next, r), _mm_cmpeq_epi8(next, n)));
+    for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(pairs)); bits != 0; bits &= bits - 1) {
+      if (at(i + static_cast<size_t>(__builtin_ctz(bits)))) return true;
+    }
+  }
+#endif
+  for (; i + 1 < t.size(); ++i) {
+    if (t[i] == 'r' && (t[i + 1] == 'r' || t[i + 1] == 'n') && at(i)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool is_build_report(std::string_view t) {
   // Every report names an error or a warning; most texts hold neither word,
-  // and two searches for them cost less than reading each line.
-  auto holds = [&](std::string_view part) {
-    return memmem(t.data(), t.size(), part.data(), part.size()) != nullptr;
-  };
-  if (!holds("rror") && !holds("arning")) return false;
+  // and one pass over them costs less than reading each line.
+  if (!holds_error_or_warning(t)) return false;
   // Each finding quotes a line or two of the program and marks its place;
   // a text that only quotes one finding among its own lines (a changelog,
   // a mail) is not the report.

@@ -263,6 +263,33 @@ bool is_ascii_word_byte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// The places of a shell's "${NAME:-default}" where a default can follow:
+// the name ([A-Za-z0-9_.-] alone, as the secret names are written) must end
+// at a colon or an equals sign, or hold the hyphen that starts its default.
+// "${HOME}" and "${var}" are most of the places in a script. The other
+// places start the row's other branches and are all kept.
+//
+// Linear: the bytes of each name are walked once, and no name holds the
+// "$" of the next place.
+void keep_env_defaults_with_a_sign(std::string_view text, std::vector<size_t>& places) {
+  auto name_byte = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.' || c == '-';
+  };
+  size_t kept = 0;
+  for (size_t place : places) {
+    bool keep = true;
+    if (text.substr(place, 2) == "${") {
+      bool hyphen = false;
+      size_t i = place + 2;
+      for (; i < text.size() && name_byte(text[i]); ++i) hyphen = hyphen || text[i] == '-';
+      keep = hyphen || (i < text.size() && (text[i] == ':' || text[i] == '='));
+    }
+    if (keep) places[kept++] = place;
+  }
+  places.resize(kept);
+}
+
 // A password or key that a sentence gives after its key word: the row's
 // value is six spoken value bytes or more, on the key word's line and
 // after the word (after all its ASCII word characters, as a word boundary
@@ -308,11 +335,25 @@ void keep_places_before_a_value(std::string_view text, std::vector<size_t>& plac
 
 // The key words that name a secret, as the last part of a name
 // ("SmtpPassword", "db.password", "secret_key_base").
-#define FENX_SECRET_NAME                                                                                     \
-  "(?:password|passwd|pwd|secret|token|api[_-]?key|access[_-]?key|private[_-]?key|account[_-]?key|"          \
-  "app[_-]key|sdk[_-]key|credentials?|passphrase|psk|"                                                       \
-  "(?:admin|root|server|service|write|master|management|ingest|insert|deploy|webhook|signing|hmac|license)[" \
-  "_-]?key|"                                                                                                 \
+//
+// The word lists here are factored by their first letters, a group a line:
+// the engine reads a letter once for all the words it starts, where a plain
+// list tries each word in turn at every place. Only the words of one group
+// can match at one place, and within a group they keep their order, so a
+// factored list matches as the plain one does.
+#define FENX_SECRET_NAME                                              \
+  "(?:p(?:ass(?:w(?:ord|d)|phrase)|wd|rivate[_-]?key|sk)|"            \
+  "s(?:e(?:cret|rv(?:er|ice)[_-]?key)|dk[_-]key|igning[_-]?key)|"     \
+  "token|"                                                            \
+  "a(?:p(?:i[_-]?key|p[_-]key)|cc(?:ess|ount)[_-]?key|dmin[_-]?key)|" \
+  "credentials?|"                                                     \
+  "root[_-]?key|"                                                     \
+  "w(?:rite|ebhook)[_-]?key|"                                         \
+  "ma(?:ster|nagement)[_-]?key|"                                      \
+  "in(?:gest|sert)[_-]?key|"                                          \
+  "deploy[_-]?key|"                                                   \
+  "hmac[_-]?key|"                                                     \
+  "license[_-]?key|"                                                  \
   "[_.-]pat|(?-i:[a-z]Pat))"
 
 // Quotes people and word processors put around a value.
@@ -325,15 +366,23 @@ void keep_places_before_a_value(std::string_view text, std::vector<size_t>& plac
 // languages' words take their endings; the English plural names a list of
 // passwords, not the one that follows. Latin-script words and the words of
 // other scripts are rows of their own, each with its own gate literals.
-#define FENX_PASSWORD_WORDS_LATIN                                                                      \
-  "(?:\\b(?:password(?!s\\b)|passwort|kennwort|mot de "                                                \
-  "passe|contrase\u00f1a|contrasena|senha|wachtwoord|l\u00f6senord|"                                   \
-  "losenord|passord|adgangskode|salasana|heslo|haslo|(?-i:[Hh]as\u0142o|HAS\u0141O)|parola|"           \
-  "(?-i:[\u015e\u015f]ifre|\u015e\u0130FRE)|sifre|jelsz\u00f3|jelszo|(?-i:[Mm]\u1eadt kh\u1ea9u)|"     \
-  "kata sandi|kata laluan|sandi|lozinka|clave|(?-i:[Ss]lapta\u017eodis)|mdp|contrasenya|contrasinal|"  \
-  "pasahitza|wagwoord|geslo|parool|lykilor\u00f0|nenosiri|fjal\u00ebkalim|cyfrinair|(?-i:[Mm]\u1eadt " \
-  "m\u00e3)|"                                                                                          \
-  "passcode(?!s\\b)|pwd|pw|wifi key)\\w{0,3}\\b)"
+#define FENX_PASSWORD_WORDS_LATIN                                             \
+  "(?:\\b(?:"                                                                 \
+  "p(?:ass(?:word(?!s\\b)|wort|ord|code(?!s\\b))|arola|asahitza|arool|wd|w)|" \
+  "k(?:ennwort|ata (?:sandi|laluan))|"                                        \
+  "m(?:ot de passe|dp)|(?-i:[Mm]\u1eadt (?:kh\u1ea9u|m\u00e3))|"              \
+  "c(?:ontras(?:e\u00f1a|ena|enya|inal)|lave|yfrinair)|"                      \
+  "s(?:enha|a(?:lasana|ndi)|ifre)|(?-i:[Ss]lapta\u017eodis)|"                 \
+  "w(?:a(?:chtwoord|gwoord)|ifi key)|"                                        \
+  "l(?:\u00f6senord|o(?:senord|zinka)|ykilor\u00f0)|"                         \
+  "adgangskode|"                                                              \
+  "h(?:eslo|aslo)|(?-i:[Hh]as\u0142o|HAS\u0141O)|"                            \
+  "(?-i:[\u015e\u015f]ifre|\u015e\u0130FRE)|"                                 \
+  "jelsz(?:\u00f3|o)|"                                                        \
+  "geslo|"                                                                    \
+  "nenosiri|"                                                                 \
+  "fjal\u00ebkalim"                                                           \
+  ")\\w{0,3}\\b)"
 #define FENX_PASSWORD_GATE_LATIN                                                                         \
   "pass", "kennwort", "contrase", "senha", "wachtwoord", "senord", "adgangskode", "salasana", "heslo",   \
       "has\u0142o", "haslo", "HAS\u0141O", "parola", "ifre", "\u0130FRE", "jelsz", "kh\u1ea9u", "kata ", \
@@ -892,7 +941,9 @@ constexpr ContextRow
                .starts = {"getenv", "environ.get", "env.get", "env.fetch", "env(", "env (", "${",
                           "process.env."}}},
              check_secret_value,
-             kSyntaxConfidence},
+             kSyntaxConfidence,
+             nullptr,
+             keep_env_defaults_with_a_sign},
             // Go's MySQL data source names: "user:password@tcp(host:3306)/db".
             {"dsn_password",
              kSecretOther,

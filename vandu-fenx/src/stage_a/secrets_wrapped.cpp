@@ -56,6 +56,21 @@ bool starts_with_variable(std::string_view run) {
   return k >= kMinName && k + 1 < run.size() && (run[k] == '=' || run[k] == ':') && run[k + 1] != '=';
 }
 
+// "2024-03-19T20:34:12Z INFO …", "2024-03-19 20:34:12,123 …": a line that
+// starts with a date in the order logs write it starts an entry of its own.
+// No token's piece is four digits, a hyphen, two digits, a hyphen and two
+// digits; a log whose lines are of one width would otherwise be joined and
+// searched again whole.
+bool starts_with_date(std::string_view run) {
+  constexpr std::string_view kShape = "dddd-dd-dd";
+  if (run.size() < kShape.size()) return false;
+  for (size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = run[i] >= '0' && run[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : run[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
 struct Line {
   size_t start = 0;
   size_t end = 0;  // before "\r\n" or "\n"
@@ -199,7 +214,9 @@ bool wraps_after(std::string_view text, const std::vector<Line>& lines, size_t i
   // own.
   size_t sign = next_sign(text, next.start, after);
   if (sign < after && sign > next.start && sign + 1 < next.end && text[sign + 1] == ' ') return false;
-  if (starts_with_variable(text.substr(next.start, after - next.start))) return false;
+  if (starts_with_variable(text.substr(next.start, after - next.start)) ||
+      starts_with_date(text.substr(next.start, after - next.start)))
+    return false;
   sign = after;
   while (sign < next.end && (text[sign] == ' ' || text[sign] == '\t')) ++sign;
   return !(sign < next.end && is_sign(text[sign]));
@@ -334,7 +351,7 @@ bool cuts_a_token(std::string_view text, const std::vector<Line>& lines, const s
     if (head.find_first_not_of('=', sign) != std::string_view::npos && names_a_variable(head.substr(0, sign)))
       return false;
   }
-  if (!has_generated_part(head)) return false;
+  if (!has_generated_part(head) || starts_with_date(head)) return false;
   const size_t tail_start = tail_run_start(text, lines, breaks, i);
   bool upper = false;
   bool lower = false;

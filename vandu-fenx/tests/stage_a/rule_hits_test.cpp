@@ -208,6 +208,21 @@ TEST(RuleHits, BuildReportsAreLogsNotCode) {
   for (const std::string& category : categories(changelog)) EXPECT_NE(category, "log_line");
 }
 
+// The level is found wherever it stands, across every place a block of
+// bytes read at a time can cut it; without "error" or "warning" the lines
+// of notes alone are no report.
+TEST(RuleHits, BuildReportLevelAtEveryOffset) {
+  for (std::string_view level : {"error", "warning", "Error", "Warning"}) {
+    for (size_t width = 1; width <= 40; ++width) {
+      const std::string path = "src/" + std::string(width, 'd') + "/util.c";
+      const std::string report = path + ":3:1: " + std::string(level) + ": expected ';' before '}' token";
+      EXPECT_EQ(categories(report), std::vector<std::string>{"log_line"}) << report;
+      const std::string notes = path + ":3:1: note: declared here\n" + path + ":9:2: note: and here";
+      for (const std::string& category : categories(notes)) EXPECT_NE(category, "log_line") << notes;
+    }
+  }
+}
+
 // A blank line that keeps an editor's indent is blank: it makes neither a
 // letter code nor a YAML document something else.
 TEST(RuleHits, LinesOfWhiteSpaceOnlyAreBlank) {

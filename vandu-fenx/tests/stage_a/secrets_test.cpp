@@ -481,6 +481,9 @@ TEST(Secrets, CommandsCallsFileLinesAndSentences) {
       {"t = os.environ.get(\"SNYK_TOKEN\", \"72789acc-c179-4878-9901-5edb9060e793\")", "env_default_secret",
        "72789acc-c179-4878-9901-5edb9060e793"},
       {"psql -U app -W ${DB_PASSWORD:-Hq7kLm2pX9}", "env_default_secret", "Hq7kLm2pX9"},
+      // Its sign after other "${…}" of a script, or a hyphen in its name.
+      {"cd ${HOME}/${app} && psql -W ${APP_DB_PASSWORD:-Hq7kLm2pX9}", "env_default_secret", "Hq7kLm2pX9"},
+      {"echo ${HOME} ${STRIPE_API-KEY-Tk4wZ8nRq2vL}", "env_default_secret", "Tk4wZ8nRq2vL"},
       {"sql.Open(\"mysql\", \"app:Qw8eRt5yUi@tcp(db:3306)/shop\")", "dsn_password", "Qw8eRt5yUi"},
       {"Cookie: csrftoken=abc; sessionid=2hfm58lxodfnnci3dny4ebvyhu5h9c7s", "session_cookie",
        "2hfm58lxodfnnci3dny4ebvyhu5h9c7s"},
@@ -609,6 +612,18 @@ TEST(Secrets, TokensCutByLineBreaksAreMaskedWhole) {
     if (i > 0) EXPECT_LE(found[i - 1].end, found[i].start) << i;
   }
 
+  // Log entries of one width, each led by its date: the id that ends one
+  // line and the stamp that starts the next are no token cut in two.
+  std::string log;
+  const char* ids[] = {"1ac7wQ9xZ", "EKnsgM4pR", "29gL5o7Tq", "DHJ67R2kw"};
+  for (int i = 0; i < 8; ++i)
+    log += "2024-03-1" + std::to_string(i) + "T18:31:59Z DEBUG worker-47 took 56ms path=/api/v1/" +
+           ids[i % 4] + "\n";
+  for (const SecretMatch& m : detect_secrets(log))
+    EXPECT_EQ(log.substr(m.start, m.end - m.start).find('\n'), std::string::npos) << m.name;
+  const std::string stamped = "2024-03-19 10:00:01 " + std::string(48, 'x') + " deploy key Zq7Hn2xK9vB4\n";
+  for (const SecretMatch& m : detect_secrets(stamped + "2024-03-19 10:00:02 done"))
+    EXPECT_LE(m.end, stamped.size()) << m.name;
   // Lines that each start with their own name are not one token.
   const std::string names = "API_TIMEOUT=30s\nAZURE_REGION=westeurope2\nSESSION_TTL=8h30mAbc9\n";
   for (const SecretMatch& m : detect_secrets(names))

@@ -265,16 +265,28 @@ bool has_shell_syntax(const std::vector<Token>& tokens, std::string_view line) {
   return false;
 }
 
+// The longest of the prose words: a longer token, its closing punctuation
+// taken off, is none of them.
+constexpr size_t kMaxProseWord =
+    std::max_element(std::begin(kProseWords), std::end(kProseWords),
+                     [](auto a, auto b) { return a.size() < b.size(); }) -> size();
+
 bool has_prose_word(const std::vector<Token>& tokens) {
   return std::any_of(tokens.begin() + 1, tokens.end(), [](const Token& t) {
     if (t.quoted) return false;
-    std::string lower(t.text);
-    for (char& c : lower)
-      if (is_upper(c)) c = static_cast<char>(c - 'A' + 'a');
-    while (!lower.empty() &&
-           (lower.back() == ',' || lower.back() == '.' || lower.back() == '!' || lower.back() == '?'))
-      lower.pop_back();
-    return in(kProseWords, lower);
+    std::string_view word = t.text;
+    while (!word.empty() &&
+           (word.back() == ',' || word.back() == '.' || word.back() == '!' || word.back() == '?'))
+      word.remove_suffix(1);
+    // Lower-cased in place: a line of many words is no allocation per word.
+    // Every prose word begins with a letter: options, numbers and paths are
+    // told apart at their first byte.
+    if (word.empty() || word.size() > kMaxProseWord || !(is_lower(word[0]) || is_upper(word[0])))
+      return false;
+    char lower[kMaxProseWord];
+    for (size_t i = 0; i < word.size(); ++i)
+      lower[i] = is_upper(word[i]) ? static_cast<char>(word[i] - 'A' + 'a') : word[i];
+    return in(kProseWords, std::string_view(lower, word.size()));
   });
 }
 

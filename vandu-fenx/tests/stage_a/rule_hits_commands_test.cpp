@@ -69,6 +69,12 @@ TEST(CommandLines, ShellsSessionsAndScripts) {
       {"If you have time, for the record, do it\ndone", false},
       {"for what it's worth\ndone", false},
       {"cd player broken\nkill the lights", false},
+      // Prose words in capitals or with their closing punctuation; options,
+      // numbers and long words beside them are no prose.
+      {"docker ps\ndocker ps -a Please!", false},
+      {"npm run build\nnpm run THE", false},
+      {"git log -n 5 --oneline\ngit show HEAD~1 --stat --format=fuller", true},
+      {"ssh -p 2222 deploy@example.net\nscp -P 2222 notes.tar.gz deploy@example.net:/srv", true},
       {"APP_ENV=production\nDB_PORT=5432", false},
       {"~/projects/site/index.html\n/etc/hosts", false},
       {"node v20.11.1\nnpm 10.2.4", false},

@@ -1,9 +1,10 @@
 #include "extraction/zip_reader.h"
 
-#include <zip.h>
 #include <zstd.h>
 
 #include <array>
+
+#include "extraction/zip_library.h"
 
 namespace fenx {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr uint16_t kZipMethodZstd = 93;
 constexpr size_t kReadChunk = 64 * 1024;
 
-using FilePtr = std::unique_ptr<zip_file_t, decltype(&zip_fclose)>;
+using FilePtr = std::unique_ptr<zip_file_t, int (*)(zip_file_t*)>;
 
 std::array<uint32_t, 256> make_crc_table() {
   std::array<uint32_t, 256> table{};
@@ -30,13 +31,14 @@ using StreamEnd = ZipReader::StreamEnd;
 
 // Streams a member through libzip, which inflates it and checks the CRC when
 // the last byte has been read.
-StreamEnd stream_plain(zip_t* zip, zip_uint64_t index, size_t max_bytes, const ZipReader::ChunkSink& sink) {
-  FilePtr file(zip_fopen_index(zip, index, 0), &zip_fclose);
+StreamEnd stream_plain(const ZipLibrary& lib, zip_t* zip, zip_uint64_t index, size_t max_bytes,
+                       const ZipReader::ChunkSink& sink) {
+  FilePtr file(lib.fopen_index(zip, index, 0), lib.fclose);
   if (!file) return StreamEnd::failed;
   std::string chunk(kReadChunk, '\0');
   size_t total = 0;
   while (true) {
-    zip_int64_t n = zip_fread(file.get(), chunk.data(), chunk.size());
+    zip_int64_t n = lib.fread(file.get(), chunk.data(), chunk.size());
     if (n < 0) return StreamEnd::failed;
     if (n == 0) return StreamEnd::complete;
     total += static_cast<size_t>(n);
@@ -47,9 +49,9 @@ StreamEnd stream_plain(zip_t* zip, zip_uint64_t index, size_t max_bytes, const Z
 
 // Streams a Zstandard member: read raw, decompressed here, its size and CRC
 // checked against what the archive records.
-StreamEnd stream_zstd(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat, size_t max_bytes,
-                      const ZipReader::ChunkSink& sink) {
-  FilePtr file(zip_fopen_index(zip, index, ZIP_FL_COMPRESSED), &zip_fclose);
+StreamEnd stream_zstd(const ZipLibrary& lib, zip_t* zip, zip_uint64_t index, const zip_stat_t& stat,
+                      size_t max_bytes, const ZipReader::ChunkSink& sink) {
+  FilePtr file(lib.fopen_index(zip, index, ZIP_FL_COMPRESSED), lib.fclose);
   if (!file) return StreamEnd::failed;
   std::unique_ptr<ZSTD_DStream, decltype(&ZSTD_freeDStream)> stream(ZSTD_createDStream(), &ZSTD_freeDStream);
   if (!stream) return StreamEnd::failed;
@@ -61,7 +63,7 @@ StreamEnd stream_zstd(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat, si
   size_t last_result = 1;
   bool any_input = false;
   while (true) {
-    zip_int64_t n = zip_fread(file.get(), input.data(), input.size());
+    zip_int64_t n = lib.fread(file.get(), input.data(), input.size());
     if (n < 0) return StreamEnd::failed;
     if (n == 0) break;
     any_input = true;
@@ -88,9 +90,10 @@ StreamEnd stream_zstd(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat, si
 }  // namespace
 
 struct ZipReader::Archive {
+  const ZipLibrary* lib = nullptr;
   zip_t* zip = nullptr;
   ~Archive() {
-    if (zip != nullptr) zip_discard(zip);
+    if (zip != nullptr) lib->discard(zip);
   }
 };
 
@@ -102,20 +105,23 @@ uint32_t zip_crc32(uint32_t crc, std::string_view bytes) {
 }
 
 std::optional<ZipReader> ZipReader::open(std::string_view bytes) {
+  const ZipLibrary* lib = zip_library();
+  if (lib == nullptr) return std::nullopt;
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  lib->error_init(&error);
+  zip_source_t* source = lib->source_buffer_create(bytes.data(), bytes.size(), 0, &error);
   if (source == nullptr) {
-    zip_error_fini(&error);
+    lib->error_fini(&error);
     return std::nullopt;
   }
-  zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-  zip_error_fini(&error);
+  zip_t* zip = lib->open_from_source(source, ZIP_RDONLY, &error);
+  lib->error_fini(&error);
   if (zip == nullptr) {
-    zip_source_free(source);
+    lib->source_free(source);
     return std::nullopt;
   }
   auto archive = std::make_unique<Archive>();
+  archive->lib = lib;
   archive->zip = zip;
   return ZipReader(std::move(archive));
 }
@@ -127,9 +133,10 @@ ZipReader::~ZipReader() = default;
 
 std::vector<std::string> ZipReader::entry_names() const {
   std::vector<std::string> names;
-  zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
+  const ZipLibrary& lib = *archive_->lib;
+  zip_int64_t count = lib.get_num_entries(archive_->zip, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    const char* name = zip_get_name(archive_->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    const char* name = lib.get_name(archive_->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
     if (name != nullptr) names.emplace_back(name);
   }
   return names;
@@ -146,21 +153,22 @@ std::optional<std::string> ZipReader::read(std::string_view name, size_t max_byt
 }
 
 ZipReader::StreamEnd ZipReader::stream(std::string_view name, size_t max_bytes, const ChunkSink& sink) const {
+  const ZipLibrary& lib = *archive_->lib;
   std::string key(name);
-  zip_int64_t index = zip_name_locate(archive_->zip, key.c_str(), ZIP_FL_ENC_RAW);
+  zip_int64_t index = lib.name_locate(archive_->zip, key.c_str(), ZIP_FL_ENC_RAW);
   if (index < 0) return StreamEnd::failed;
   zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+  lib.stat_init(&stat);
+  if (lib.stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
     return StreamEnd::failed;
   if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
     return StreamEnd::failed;
   // The recorded size is only a claim; the streaming reads enforce the bound.
   if ((stat.valid & ZIP_STAT_SIZE) && stat.size > max_bytes) return StreamEnd::failed;
   if ((stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == kZipMethodZstd) {
-    return stream_zstd(archive_->zip, static_cast<zip_uint64_t>(index), stat, max_bytes, sink);
+    return stream_zstd(lib, archive_->zip, static_cast<zip_uint64_t>(index), stat, max_bytes, sink);
   }
-  return stream_plain(archive_->zip, static_cast<zip_uint64_t>(index), max_bytes, sink);
+  return stream_plain(lib, archive_->zip, static_cast<zip_uint64_t>(index), max_bytes, sink);
 }
 
 }  // namespace fenx

@@ -71,6 +71,35 @@ TEST_F(ClassifyFilesE2e, WordDocumentGivesItsParagraphs) {
   EXPECT_EQ(r["provenance"][0], row("A-file", "magic:office:fallback", 0.35));
 }
 
+// The libraries that only documents need are bound on the first document:
+// a run on a text never loads them, which is most of what its start costs.
+// The loader names each library it maps when asked to (LD_DEBUG).
+TEST_F(ClassifyFilesE2e, DocumentLibrariesLoadOnlyForDocuments) {
+  const std::vector<std::string> document_libraries = {"libzip.so", "libcrypto.so", "libpoppler"};
+  auto loaded_by = [&](std::vector<std::string> args) {
+    testsupport::ProgramRun run;
+    run.executable = FENX_EXE;
+    run.args = std::move(args);
+    run.env["VANDU_FENX_HOME"] = (home.path() / "home").string();
+    run.env["LD_DEBUG"] = "files";
+    auto r = testsupport::run_program(run);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("file="), std::string::npos) << "the loader did not report the libraries it mapped";
+    std::vector<std::string> found;
+    for (const auto& name : document_libraries)
+      if (r.err.find("file=" + name) != std::string::npos) found.push_back(name);
+    return found;
+  };
+  EXPECT_EQ(loaded_by({"classify", "--no-ml", "--text", "Meeting at 10:30 with jane about the Q3 budget"}),
+            std::vector<std::string>{});
+  const auto letter = files.write("letter.docx", fixtures::docx({"Dear reader of this letter"})).string();
+  // libzip brings the cryptography library in with it.
+  EXPECT_EQ(loaded_by({"classify", "--no-ml", "--compact", letter}),
+            (std::vector<std::string>{"libzip.so", "libcrypto.so"}));
+  const auto report = files.write("report.pdf", fixtures::pdf({{"Quarterly report for the board"}})).string();
+  EXPECT_EQ(loaded_by({"classify", "--no-ml", "--compact", report}), std::vector<std::string>{"libpoppler"});
+}
+
 TEST_F(ClassifyFilesE2e, ArchivesAndLegacyOfficeFilesAreClassifiedByKind) {
   json zip = classify_one("notes.zip", fixtures::build_zip({fixtures::stored("notes.txt", "hello")}));
   EXPECT_EQ(zip["category"]["primary"], "file_archive");

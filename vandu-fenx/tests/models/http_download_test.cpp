@@ -178,6 +178,27 @@ TEST_F(HttpDownloadTest, TemporaryFileThatCannotBeCreated) {
   EXPECT_EQ(status.error(), "No such file or directory");
 }
 
+// The digest that downloads are checked against, on the published test
+// messages of SHA-256 and on a file longer than one read.
+TEST(Sha256File, KnownDigests) {
+  testsupport::TempDir dir;
+  const std::pair<std::string, const char*> cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& [content, expected] : cases) {
+    auto digest = sha256_file(dir.write("message.bin", content));
+    ASSERT_TRUE(digest) << digest.error();
+    EXPECT_EQ(*digest, expected) << content.size() << " bytes";
+  }
+  auto missing = sha256_file(dir.path() / "no-such-file");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory");
+}
+
 TEST(HttpDownloadNames, TemporaryNameReplacesTheLastExtension) {
   const std::pair<const char*, const char*> cases[] = {
       {"model_quantized.onnx_data", "model_quantized.part"},

@@ -6,7 +6,7 @@ character error rate (CER, blanks collapsed) of each, then the totals by size
 class: up to 1280 px on the long side, up to 2880 px, 4K and above, and tall
 captures (at least three times as high as wide).
 
-usage: ocr_bench.py path/to/fenx [--threads N] [--runs N] [--set small|captures|held-out|varied]
+usage: ocr_bench.py path/to/fenx [--threads N] [--runs N] [--set small|captures|held-out|varied|fresh]
                     [--clock cpu|wall] [--without-fallback] [--baseline OTHER_FENX] [--only NAME...]
 
 `--baseline` times another build of fenx on PP-OCR in the same turns
@@ -15,8 +15,14 @@ under the same load.
 
 Times are processor seconds (user and system) of each engine's process by
 default: on a shared machine they change far less with the other load than
-wall time does. Pin the run to one core (taskset -c N) so that both engines'
-threads share it alike; `--clock wall` measures elapsed time instead.
+wall time does. Every engine's idle threads sleep: fenx's pools always do,
+and the CLI runs with OMP_WAIT_POLICY=passive. With OpenMP's default policy
+its workers spin at every join, which costs nothing in time on cores of its
+own but counts as processor time, many times its work when the machine is
+busy, and so would flatter fenx. Pin the run to as many cores as threads
+(taskset -c 2,3 at two threads) so that the engines share them alike;
+`--clock wall` ranks by elapsed time instead. Both clocks are printed in the
+totals by size class.
 
 Needs the small PP-OCRv4 models and ONNX Runtime in ~/.cache/vandu-build (as
 scripts/setup.sh leaves them), Debian's eng.traineddata and the tesseract CLI.
@@ -41,6 +47,7 @@ SETS = {
     "captures": [OCR_TESTS / "render_capture_set.py"],
     "held-out": [OCR_TESTS / "render_capture_set.py", "--held-out"],
     "varied": [OCR_TESTS / "render_capture_set.py", "--group", "varied"],
+    "fresh": [OCR_TESTS / "render_capture_set.py", "--group", "fresh"],
 }
 IMAGE_EXTENSIONS = (".png", ".jpg", ".gif", ".webp", ".bmp")
 SIZE_CLASSES = ["up to 1280", "up to 2880", "4K and above", "tall"]
@@ -91,11 +98,11 @@ def children_cpu_seconds():
 
 
 def timed_run(command, env):
-    """The finished process and its time on the chosen clock."""
-    read = children_cpu_seconds if CLOCK == "cpu" else time.perf_counter
-    start = read()
+    """The finished process, its time on the chosen clock and on the other."""
+    cpu, wall = children_cpu_seconds(), time.perf_counter()
     done = subprocess.run(command, env=env, capture_output=True, text=True, check=True)
-    return read() - start, done
+    cpu, wall = children_cpu_seconds() - cpu, time.perf_counter() - wall
+    return (cpu, wall) if CLOCK == "cpu" else (wall, cpu), done
 
 
 def run_fenx(fenx, home, image, threads):
@@ -106,7 +113,7 @@ def run_fenx(fenx, home, image, threads):
 
 
 def run_cli(image, threads):
-    env = dict(os.environ, OMP_THREAD_LIMIT=str(threads))
+    env = dict(os.environ, OMP_THREAD_LIMIT=str(threads), OMP_WAIT_POLICY="passive")
     elapsed, done = timed_run(["tesseract", str(image), "-"], env)
     return elapsed, done.stdout, "tesseract-cli"
 
@@ -162,18 +169,21 @@ def main():
     totals = {name: [0.0, 0.0] for name, _, _ in engines}
     images = sorted(p for p in (work / "set").iterdir()
                     if p.suffix in IMAGE_EXTENSIONS and (not args.only or p.stem in args.only))
-    classes = {c: {name: [0.0, 0.0, 0] for name, _, _ in engines} for c in SIZE_CLASSES}
+    # Per class and engine: time, error rate, images, and time on the other clock.
+    classes = {c: {name: [0.0, 0.0, 0, 0.0] for name, _, _ in engines} for c in SIZE_CLASSES}
     for image in images:
         expected = image.with_suffix(".txt").read_text(encoding="utf-8")
         times = {name: [] for name, _, _ in engines}
+        other_times = {name: [] for name, _, _ in engines}
         texts = {}
         # In turns, so that a change in machine load touches every engine alike.
         for _ in range(args.runs):
             for name, run, model in engines:
-                elapsed, text, used = run(image)
+                (elapsed, other), text, used = run(image)
                 if used not in (model if isinstance(model, tuple) else (model,)):
                     sys.exit(f"{name} ran {used}, not {model}")
                 times[name].append(elapsed)
+                other_times[name].append(other)
                 texts[name] = text
         row = f"{image.stem:<20}"
         group = classes[size_class(image)]
@@ -184,6 +194,7 @@ def main():
             group[name][0] += t
             group[name][1] += e
             group[name][2] += 1
+            group[name][3] += statistics.median(other_times[name])
             row += f" {t:>11.2f} {e:>13.3f}"
         print(row)
     row = f"{'mean':<20}"
@@ -192,8 +203,9 @@ def main():
     print(row)
     print()
     base = " PP-OCR/base" if args.baseline else ""
+    other_clock = "wall" if args.clock == "cpu" else "cpu"
     print(f"{'size class':<20} {'images':>6}" + "".join(f" {name + ' s':>11} {name + ' CER':>13}" for name, _, _ in engines)
-          + f" {'PP-OCR/CLI':>11}" + base)
+          + f" {'PP-OCR/CLI':>11}" + base + f"  ({other_clock}: PP-OCR/CLI)")
     for c in SIZE_CLASSES:
         group = classes[c]
         count = group["CLI"][2]
@@ -205,6 +217,7 @@ def main():
         row += f" {group['PP-OCR'][0] / max(group['CLI'][0], 1e-9):>10.2f}x"
         if args.baseline:
             row += f" {group['PP-OCR'][0] / max(group['PP-OCR base'][0], 1e-9):>10.2f}x"
+        row += f"  ({group['PP-OCR'][3] / max(group['CLI'][3], 1e-9):.2f}x)"
         print(row)
     ppocr, cli = totals["PP-OCR"][0], totals["CLI"][0]
     line = f"time against the CLI: PP-OCR {ppocr / cli:.2f}x (goal 1.5x)"

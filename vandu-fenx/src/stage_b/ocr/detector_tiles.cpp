@@ -61,10 +61,15 @@ std::vector<TileSpan> tile_spans(uint32_t length, uint32_t tile, uint32_t overla
   return spans;
 }
 
-DetectorPlan plan_detection(uint32_t image_width, uint32_t image_height) {
+DetectorPlan plan_detection(uint32_t image_width, uint32_t image_height,
+                            std::optional<uint32_t> text_height) {
   DetectorPlan plan;
   const uint32_t long_side = std::max({image_width, image_height, 1u});
-  if (long_side <= kWholeImageSide) {
+  // Text larger than the detector needs is read shrunk to what it needs.
+  const double legible = text_height && *text_height > kLegibleTextHeight
+                             ? static_cast<double>(kLegibleTextHeight) / static_cast<double>(*text_height)
+                             : 1.0;
+  if (long_side <= kWholeImageSide || legible * long_side <= kWholeImageSide) {
     const DetectorInputSize whole = detector_input_size(image_width, image_height);
     plan.width = whole.width;
     plan.height = whole.height;
@@ -73,7 +78,7 @@ DetectorPlan plan_detection(uint32_t image_width, uint32_t image_height) {
     return plan;
   }
   const double pixels = static_cast<double>(image_width) * static_cast<double>(image_height);
-  const double scale = std::min(1.0, std::sqrt(static_cast<double>(kMaxDetectorPixels) / pixels));
+  const double scale = std::min(legible, std::sqrt(static_cast<double>(kMaxDetectorPixels) / pixels));
   plan.width = round_up_step(static_cast<uint32_t>(std::trunc(scale * image_width)));
   plan.height = round_up_step(static_cast<uint32_t>(std::trunc(scale * image_height)));
   // Word gaps are a few pixels at any image size: the closing that joins

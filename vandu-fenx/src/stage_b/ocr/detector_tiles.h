@@ -3,9 +3,13 @@
 // scaled to at most 960 pixels on its long side. A larger one is read near
 // its own scale in overlapping tiles, whose probability maps are stitched
 // back into one map: screen text of 12 to 20 pixels shrunk to a 960-pixel
-// input is 3 to 5 pixels high, too small for the detector to find.
+// input is 3 to 5 pixels high, too small for the detector to find. An image
+// whose smallest common text is larger than the detector needs is read at
+// the scale that brings that text down to it (text_height.h), whole when
+// that scale fits it in 960 pixels.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "image/decoded_image.h"
@@ -36,8 +40,18 @@ inline constexpr uint32_t kTileOverlap = 96;
 // The detector reads at most this many pixels of one image: beyond it the
 // image is scaled down, which bounds time and memory whatever its size.
 inline constexpr uint64_t kMaxDetectorPixels = 16'000'000;
+// The height of text (as common_text_height measures it) that the detector
+// finds as well shrunk to it as at its own scale. Measured on captures of
+// 13 to 34 px text: lines of 9 px at its input are lost in part, lines of
+// 11 px and more are found as at their own size, but a serif full stop at
+// the end of a line shrunk from 18 to 14 fell outside its region; text is
+// shrunk no further than this, which keeps a wide margin.
+inline constexpr uint32_t kLegibleTextHeight = 20;
 
-DetectorPlan plan_detection(uint32_t image_width, uint32_t image_height);
+// The plan for an image, given the height of its smallest common text when
+// it is known.
+DetectorPlan plan_detection(uint32_t image_width, uint32_t image_height,
+                            std::optional<uint32_t> text_height = std::nullopt);
 
 // The side of the tiles along one side of `length` (a multiple of 32): the
 // fewest tiles of at most `max_tile` that cover it with the overlap, each

@@ -24,6 +24,7 @@
 #include "stage_b/ocr/ppocr_lines.h"
 #include "stage_b/ocr/reading_order.h"
 #include "stage_b/ocr/stop_marks.h"
+#include "stage_b/ocr/text_height.h"
 #include "stage_b/ocr/word_gaps.h"
 #include "stage_b/ocr/worker_pool.h"
 #include "util/unicode_space.h"
@@ -133,7 +134,11 @@ Result<bool> read_tile(PpOcrEngine& engine, const DecodedImage& scaled, const De
 }
 
 Result<std::vector<TextRegion>> detect(PpOcrEngine& engine, const DecodedImage& rgb) {
-  const DetectorPlan plan = plan_detection(rgb.width, rgb.height);
+  // Only a large image is read below its own scale, and only then is its
+  // text measured.
+  const std::optional<uint32_t> text_height =
+      std::max(rgb.width, rgb.height) > kWholeImageSide ? common_text_height(rgb) : std::nullopt;
+  const DetectorPlan plan = plan_detection(rgb.width, rgb.height, text_height);
   // Tiles read the image at its own scale when it fits the budget: its
   // sides are only rounded up to the detector's step, which padding does
   // without resampling every pixel.

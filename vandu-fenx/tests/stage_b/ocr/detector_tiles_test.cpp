@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -83,6 +85,41 @@ TEST(PlanDetection, SmallImagesAreReadWholeLargeOnesNearTheirOwnScale) {
     // Overlap and rounding add at most half to what the detector reads
     // (small tiles cost less per pixel than their overlap adds).
     EXPECT_LE(static_cast<double>(read), 1.5 * static_cast<double>(owned));
+  }
+}
+
+// The height of an image's smallest common text scales it down to what the
+// detector needs, and no further than the whole-image read; text smaller
+// than that, or not known, leaves the plan as it was.
+TEST(PlanDetection, LargeTextIsReadShrunkToTheHeightTheDetectorNeeds) {
+  struct Case {
+    uint32_t w, h;
+    std::optional<uint32_t> text;
+    uint32_t map_w, map_h;
+    size_t tiles;
+  } cases[] = {
+      {1170, 8000, std::nullopt, 1184, 8000, 30},  // as before
+      {1170, 8000, 10, 1184, 8000, 30},            // small text: its own scale
+      {1170, 8000, kLegibleTextHeight, 1184, 8000, 30},
+      {1170, 8000, 26, 928, 6176, 24},  // a tall capture of large text: 20 / 26 of it
+      {3000, 60, 26, 2336, 64, 5},      // a banner of large text
+      {3000, 60, kLegibleTextHeight, 3008, 64, 6},
+      {3840, 2160, 11, 3840, 2176, 28},  // screen text
+      {1920, 1080, 40, 960, 544, 1},     // large text fits the whole-image read
+      {1280, 720, 24, 1088, 608, 2},     // shrunk, still beyond the whole-image read
+      {640, 300, 40, 640, 320, 1},       // small images as before, whatever their text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " text " +
+                 (c.text ? std::to_string(*c.text) : "unknown"));
+    const DetectorPlan plan = plan_detection(c.w, c.h, c.text);
+    EXPECT_EQ(plan.width, c.map_w);
+    EXPECT_EQ(plan.height, c.map_h);
+    EXPECT_EQ(plan.tiles.size(), c.tiles);
+    uint64_t owned = 0;
+    for (const DetectorTile& t : plan.tiles)
+      owned += static_cast<uint64_t>(t.own_right - t.own_left) * (t.own_bottom - t.own_top);
+    EXPECT_EQ(owned, static_cast<uint64_t>(plan.width) * plan.height);
   }
 }
 

@@ -19,11 +19,20 @@ narrow faces, a wallpaper with a few windows, a terminal in another
 monospaced face, currencies in a grid, chat bubbles with pictographs and
 times, Java stack traces, code full of brackets.
 
+`--group fresh` renders a fourth group, drawn after the reader's rules were
+written and tuned on none of them: other faces (condensed, oblique,
+italic, bold monospaced), interfaces drawn at 1.25, 1.5 and 2 times their
+size, sentences in French, German, Spanish, Portuguese, Italian and Dutch
+with their accents, code thick with operators, tables with and without grid
+lines, photos stored mirrored or turned by an EXIF orientation in JPEG, PNG
+and WebP, text with a shadow or half transparent on a transparent canvas,
+long banners and tall chats.
+
 `--class CLASS` renders only the images of one size class (small: up to
 1280 px on the long side, medium: up to 2880 px, large: above, tall: three
 times as high as wide or more), so that each class can be checked on its own.
 
-usage: render_capture_set.py OUTPUT_FOLDER [--held-out | --group own|held-out|varied] [--class CLASS]
+usage: render_capture_set.py OUTPUT_FOLDER [--held-out | --group own|held-out|varied|fresh] [--class CLASS]
        render_capture_set.py --missing-fonts
 """
 import functools
@@ -48,6 +57,23 @@ FONTS = {
     "noto_display": "/usr/share/fonts/truetype/noto/NotoSansDisplay-Regular.ttf",
     "narrow_bold": "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf",
     "serif_bold": "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+}
+# The fresh group's faces, some of them from fonts-dejavu-extra: the tested
+# groups (and --missing-fonts) need only the faces above.
+FRESH_FONTS = {
+    "condensed": "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
+    "condensed_bold": "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
+    "oblique": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
+    "mono_bold": "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+    "serif_condensed": "/usr/share/fonts/truetype/dejavu/DejaVuSerifCondensed.ttf",
+    "liberation_bold": "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+    "liberation_italic": "/usr/share/fonts/truetype/liberation/LiberationSans-Italic.ttf",
+    "serif_italic": "/usr/share/fonts/truetype/liberation/LiberationSerif-Italic.ttf",
+    "liberation_mono_bold": "/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf",
+    "narrow": "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf",
+    "noto_italic": "/usr/share/fonts/truetype/noto/NotoSans-Italic.ttf",
+    "noto_bold": "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
+    "noto_serif_display": "/usr/share/fonts/truetype/noto/NotoSerifDisplay-Regular.ttf",
 }
 
 WORDS = (
@@ -110,7 +136,7 @@ class Texts:
 
 @functools.lru_cache(maxsize=None)
 def font(name, px):
-    return ImageFont.truetype(FONTS[name], px)
+    return ImageFont.truetype(FONTS.get(name) or FRESH_FONTS[name], px)
 
 
 class Page:
@@ -587,6 +613,272 @@ def varied_set():
     }
 
 
+FRESH_WORDS = (
+    "acorn admiral amber anthem arcade atlas ballot bamboo banner barrel beetle biscuit bonnet bracket breeze "
+    "bucket burrow cactus candle canyon captain cedar chimney cider clover cobalt comet copper cradle crater "
+    "cricket dagger dahlia denim dune ember emerald fable ferry fiddle flannel fountain gadget garnet gazette "
+    "goblet gopher harvest hazel hermit hinge hollow iris ivory jasper juniper kayak kennel lagoon lattice "
+    "ledger linen locket lumber mango maple meadow mitten mosaic nectar nutmeg olive orbit orchid paddock "
+    "parsley pebble pewter pigeon plaza pollen quill quiver raven ribbon riddle saffron sapphire satchel "
+    "scarlet sherbet slipper sparrow spruce tavern thimble thistle tulip tundra umber valley walrus willow"
+).split()
+# Sentences of other languages written in Latin script, with their accents:
+# some of these letters are in PP-OCR's character list (é, à, ü, ó), others
+# are not (ç, ñ, ö, ß, ê, ã).
+ACCENTED = [
+    "Réunion déplacée à jeudi, salle trois.",
+    "Le reçu est envoyé à Hélène après le déjeuner.",
+    "Prévoir la mise à jour du système ce soir.",
+    "Größe der Datei: 12 MB, bitte prüfen.",
+    "Die Lieferung kommt am Dienstag früh.",
+    "Schöne Grüße aus München und Köln.",
+    "¿Dónde está la reunión de mañana?",
+    "El señor Núñez pagó la cuenta en efectivo.",
+    "A configuração não foi salva no cartão.",
+    "Informações enviadas para São Paulo.",
+    "La città è più bella in primavera.",
+    "Perché il caffè è già freddo?",
+    "De vergadering is verplaatst naar één uur.",
+    "Twee koffie en één thee, graag.",
+]
+
+
+def scaled_ui(texts, scale, theme, face="condensed", width=1100, height=560, base_px=14):
+    """A settings page drawn `scale` times its size, as a HiDPI screen shows it."""
+    px = round(base_px * scale)
+    page = Page(round(width * scale), round(height * scale), theme["window"])
+    page.box((0, 0, page.image.width, px * 3), theme["bar"])
+    page.text(px, px, texts.words_line(2, 3), font(face, px), theme["title"])
+    rows = [
+        f"Keep {texts.rng.randint(2, 9)} copies of every {texts.rng.choice(texts.words)} file.",
+        f"Last backup: {texts.date()}, {texts.rng.randint(1, 12)}:{texts.rng.randint(0, 59):02d} pm.",
+        texts.rng.choice(ACCENTED),
+        f"Storage used: {texts.rng.randint(1, 99)}.{texts.rng.randint(0, 9)} GB of {texts.rng.choice([128, 256, 512])} GB",
+        texts.sentence(4, 7),
+        texts.rng.choice(ACCENTED),
+    ]
+    for i, row in enumerate(rows):
+        page.text(px * 2, px * 5 + i * int(px * 2.3), row, font(face, px), theme["ink"])
+    return page
+
+
+def mail_client(width, height, px, theme, texts, face):
+    """A message list beside a reading pane, with a sidebar of folders."""
+    page = Page(width, height, theme["window"])
+    side = px * 14
+    page.box((0, 0, side, height), theme["bar"])
+    for i, folder in enumerate(["Inbox", "Drafts", "Sent", "Archive", "Spam", "Trash"]):
+        page.text(px, px * 2 + i * int(px * 2.2), f"{folder} ({texts.rng.randint(0, 99)})", font(face, px), theme["ink"])
+    list_w = (width - side) * 2 // 5
+    y = px * 2
+    while y + px * 5 < height:
+        page.text(side + px, y, texts.name() + " " + texts.date(), font(face, px), theme["title"])
+        page.text(side + px, y + int(px * 1.5), texts.words_line(3, 5), font(face, px), theme["muted"])
+        page.draw.line((side, y + px * 3 + px // 2, side + list_w, y + px * 3 + px // 2), fill=theme["bar"])
+        y += px * 4
+    x = side + list_w + px * 2
+    y = px * 2
+    page.text(x, y, texts.sentence(3, 5), font(face, round(px * 1.4)), theme["title"])
+    y += px * 4
+    line_px = int(px * 1.8)
+    while y + line_px * 2 < height:
+        line = texts.rng.choice(ACCENTED) if texts.rng.random() < 0.25 else texts.sentence(5, 9)
+        page.text(x, y, line, font(face, px), theme["ink"])
+        y += line_px
+    return page
+
+
+def operator_code(texts, px, theme, face="mono_bold", width=1240, height=520):
+    page = Page(width, height, (40, 42, 54) if theme is DARK else (250, 250, 250))
+    ink = (248, 248, 242) if theme is DARK else (40, 40, 40)
+    name, other = texts.rng.choice(texts.words), texts.rng.choice(texts.words)
+    rows = [
+        f"const {name} = (a, b) => a?.{other} ?? b[0] || {{}};",
+        f"if (x !== null && y >= {texts.rng.randint(2, 99)}) {{ z += x * 2 - y / 3; }}",
+        f"let mask = (flags & 0x{texts.rng.randint(16, 255):02X}) | (1 << {texts.rng.randint(1, 7)});",
+        f"#include <{name}.h>  // {other}: 100% @ ~{texts.rng.randint(2, 9)}ms",
+        f"echo \"${{HOME}}/{name}\" | sed 's/a/b/g' > /tmp/{other}.txt",
+        f"SELECT * FROM {name} WHERE id = {texts.rng.randint(1, 999)} AND tag <> '{other}';",
+    ]
+    for i, row in enumerate(rows):
+        page.text(px * 2, px * 2 + i * int(px * 1.8), row, font(face, px), ink)
+    return page
+
+
+def plain_table(texts, px=16, rows=8, gridded=False, face="narrow", zebra=True):
+    """A table whose columns stand apart by space alone (or by a grid)."""
+    header = ["Name", "City", "Items", "Price", "Status"]
+    widths = [px * 10, px * 9, px * 5, px * 7, px * 8]
+    cell_h = int(px * 2.0)
+    width, height = sum(widths) + 40, (rows + 1) * cell_h + 40
+    page = Page(width, height, (255, 255, 255))
+    table = [header]
+    cities = ["Zürich", "Lyon", "Porto", "Sevilla", "Bremen", "Gent", "Milano", "Québec"]
+    for _ in range(rows):
+        table.append([texts.rng.choice(texts.words).capitalize(), texts.rng.choice(cities), str(texts.rng.randint(1, 99)),
+                      f"{texts.rng.randint(1, 999)}.{texts.rng.randint(0, 99):02d}", texts.rng.choice(["paid", "open", "late"])])
+    for r, row in enumerate(table):
+        y = 20 + r * cell_h
+        if zebra and r % 2 == 1:
+            page.box((20, y, 20 + sum(widths), y + cell_h), (243, 246, 250))
+        x = 20
+        for c, value in enumerate(row):
+            page.text(x + px // 2, y + (cell_h - px) // 2 - 1, value,
+                      font("liberation_bold" if r == 0 else face, px), (25, 25, 25))
+            x += widths[c]
+    page.lines = [" ".join(row) for row in table]
+    if gridded:
+        for r in range(len(table) + 1):
+            page.draw.line((20, 20 + r * cell_h, 20 + sum(widths), 20 + r * cell_h), fill=(60, 60, 60),
+                           width=2 if r == 1 else 1)
+        x = 20
+        for c in range(len(widths) + 1):
+            page.draw.line((x, 20, x, 20 + len(table) * cell_h), fill=(60, 60, 60))
+            if c < len(widths):
+                x += widths[c]
+    return page
+
+
+def shadowed_transparent(width, height, px, texts):
+    """White text with a soft dark shadow on a transparent canvas, as stickers come."""
+    page = Page(width, height, (0, 0, 0, 0), "RGBA")
+    face = font("noto_bold", px)
+    shadow = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+    shadow_draw = ImageDraw.Draw(shadow)
+    lines = [texts.sentence(3, 4) for _ in range(3)]
+    for i, line in enumerate(lines):
+        shadow_draw.text((px + 3, px + 3 + i * int(px * 1.8)), line, font=face, fill=(0, 0, 0, 200))
+    page.image = Image.alpha_composite(page.image, shadow.filter(ImageFilter.GaussianBlur(2)))
+    page.draw = ImageDraw.Draw(page.image)
+    for i, line in enumerate(lines):
+        page.text(px, px + i * int(px * 1.8), line, face, (255, 255, 255, 255))
+    return page
+
+
+def faint_transparent(width, height, px, texts):
+    """Half-transparent coloured text on a transparent canvas."""
+    page = Page(width, height, (0, 0, 0, 0), "RGBA")
+    face = font("oblique", px)
+    for i in range(3):
+        page.text(px, px + i * int(px * 1.8), texts.sentence(3, 5), face, (150, 20, 60, 170))
+    return page
+
+
+def photo_stored(orientation, extension, texts, face_name="condensed_bold"):
+    """Text on a paper-like card, stored so that `orientation` (1 to 8) shows it upright."""
+    width, height = 860, 400
+    page = Page(width, height)
+    rng = random.Random(texts.rng.randint(0, 1 << 30))
+    values = []
+    for y in range(height):
+        for x in range(width):
+            base = 225 - int(30 * y / height) + rng.randint(-6, 6)
+            values.append((base, base - 6, base - 18))
+    page.image.putdata(values)
+    face = font(face_name, 32)
+    for i in range(3):
+        page.text(40, 50 + i * 105, texts.words_line(2, 4).upper(), face, (40, 30, 60))
+    page.image = page.image.filter(ImageFilter.GaussianBlur(0.5))
+    # What the stored pixels are: the shown ones taken back through the orientation.
+    undo = {2: [Image.Transpose.FLIP_LEFT_RIGHT], 4: [Image.Transpose.FLIP_TOP_BOTTOM],
+            5: [Image.Transpose.TRANSPOSE], 7: [Image.Transpose.TRANSVERSE],
+            6: [Image.Transpose.ROTATE_90], 3: [Image.Transpose.ROTATE_180], 8: [Image.Transpose.ROTATE_270]}
+    for step in undo[orientation]:
+        page.image = page.image.transpose(step)
+    exif = Image.Exif()
+    exif[0x0112] = orientation
+    page.extension = extension
+    page.save_options = {"exif": exif}
+    if extension == "jpg":
+        page.save_options["quality"] = 90
+    if extension == "webp":
+        page.save_options["quality"] = 92
+    return page
+
+
+def long_banner(width, height, px, texts, face, background, ink):
+    page = Page(width, height, background)
+    parts = [texts.sentence(4, 6), texts.rng.choice(ACCENTED), texts.sentence(4, 6), texts.rng.choice(ACCENTED),
+             texts.sentence(4, 6)]
+    line = " ".join(parts)
+    f = font(face, px)
+    while page.draw.textlength(line, font=f) > width - 2 * px:
+        line = line.rsplit(" ", 1)[0]
+    page.text(px, (height - px) // 2 - px // 6, line, f, ink)
+    return page
+
+
+def bubble_chat(texts, px, width, height, face="noto"):
+    """A tall chat of bubbles in several languages, with names above them."""
+    page = Page(width, height, (245, 240, 232))
+    y, left = px, True
+    while y + px * 6 < height:
+        line = texts.rng.choice(ACCENTED) if texts.rng.random() < 0.35 else texts.sentence(2, 6)
+        f = font(face, px)
+        w = int(page.draw.textlength(line, font=f)) + 2 * px
+        x = px if left else width - w - px
+        who = texts.name()
+        page.text(x + px // 2, y, who, font("noto_bold", px * 3 // 4), (90, 90, 110))
+        top = y + px
+        page.draw.rounded_rectangle((x, top, x + w, top + int(px * 2.2)), radius=px, 
+                                    fill=(255, 255, 255) if left else (0, 132, 255))
+        page.text(x + px, top + px // 2, line, f, (20, 20, 20) if left else (255, 255, 255))
+        y += int(px * 4.2)
+        left = not left
+    return page
+
+
+def article(texts, width, height, px):
+    """A tall article: headings, paragraphs and a code block."""
+    page = Page(width, height, (255, 255, 255))
+    y = px
+    while y + px * 6 < height:
+        page.text(px, y, texts.words_line(2, 4), font("noto_serif_display", round(px * 1.6)), (10, 10, 10))
+        y += round(px * 2.6)
+        for _ in range(texts.rng.randint(3, 6)):
+            if y + px * 3 > height:
+                break
+            line = texts.rng.choice(ACCENTED) if texts.rng.random() < 0.2 else texts.sentence(4, max(5, width // (px * 7)))
+            page.text(px, y, line, font("serif_condensed", px), (40, 40, 40))
+            y += round(px * 1.7)
+        if y + px * 6 < height and texts.rng.random() < 0.5:
+            page.box((px, y, width - px, y + px * 4), (246, 248, 250))
+            name = texts.rng.choice(texts.words)
+            page.text(px * 2, y + px // 2, f"{name}.run(--limit={texts.rng.randint(1, 50)});", font("liberation_mono", px), (0, 0, 0))
+            page.text(px * 2, y + px * 2, f"print({name}[0] + \"!\")", font("liberation_mono", px), (0, 0, 0))
+            y += px * 5
+    return page
+
+
+def fresh_set():
+    """The fresh group: drawn after the rules, to check them on classes they were not tuned on."""
+    return {
+        "settings_condensed_1x": lambda t: scaled_ui(t, 1.0, LIGHT),
+        "settings_oblique_dark_1_25x": lambda t: scaled_ui(t, 1.25, DARK, face="oblique"),
+        "settings_serif_italic_sepia_1_5x": lambda t: scaled_ui(t, 1.5, SEPIA, face="serif_italic", width=800, height=420),
+        "code_operators_mono_bold_dark": lambda t: operator_code(t, 14, DARK),
+        "code_operators_liberation_mono_bold": lambda t: operator_code(t, 15, LIGHT, face="liberation_mono_bold"),
+        "table_no_grid_narrow": lambda t: plain_table(t),
+        "table_grid_narrow_13px": lambda t: plain_table(t, px=13, rows=10, gridded=True, zebra=False),
+        "transparent_shadow_white": lambda t: shadowed_transparent(820, 200, 30, t),
+        "transparent_faint_oblique": lambda t: faint_transparent(780, 190, 26, t),
+        "photo_mirrored_exif2": lambda t: photo_stored(2, "jpg", t),
+        "photo_transposed_exif5_png": lambda t: photo_stored(5, "png", t),
+        "photo_transverse_exif7_webp": lambda t: photo_stored(7, "webp", t, "liberation_bold"),
+        "photo_turned_exif6_webp": lambda t: photo_stored(6, "webp", t),
+        "settings_condensed_2x": lambda t: scaled_ui(t, 2.0, LIGHT, width=1200, height=600),
+        "mail_2400x1500_1_25x_italic": lambda t: mail_client(2400, 1500, 18, LIGHT, t, "noto_italic"),
+        "mail_4k_1_5x_dark": lambda t: mail_client(3840, 2160, 21, DARK_BLUE, t, "condensed"),
+        "mail_5k_2x_serif": lambda t: mail_client(5120, 2880, 28, SEPIA, t, "serif_condensed"),
+        "banner_5000x90_accents": lambda t: long_banner(5000, 90, 36, t, "noto_serif_display", (236, 253, 245),
+                                                        (6, 78, 59)),
+        "banner_2600x40_bold": lambda t: long_banner(2600, 40, 19, t, "liberation_bold", (30, 30, 30),
+                                                     (255, 214, 10)),
+        "tall_chat_1170x6000_languages": lambda t: bubble_chat(t, 30, 1170, 6000),
+        "tall_article_900x4200": lambda t: article(t, 900, 4200, 22),
+    }
+
+
 def in_format(make, extension, **options):
     def build(texts):
         page = make(texts)
@@ -676,6 +968,15 @@ CLASS_OF = {
     "chat_times_pictographs": "medium",
     "stack_trace_java": "medium",
     "tall_scroll_750x5200_serif": "tall",
+    "settings_condensed_2x": "medium",
+    "settings_oblique_dark_1_25x": "medium",
+    "mail_2400x1500_1_25x_italic": "medium",
+    "mail_4k_1_5x_dark": "large",
+    "mail_5k_2x_serif": "large",
+    "banner_5000x90_accents": "large",
+    "banner_2600x40_bold": "medium",
+    "tall_chat_1170x6000_languages": "tall",
+    "tall_article_900x4200": "tall",
 }
 SIZE_CLASSES = ("small", "medium", "large", "tall")
 # Each group: its images, the seed of its first image and its words.
@@ -683,6 +984,7 @@ GROUPS = {
     "own": (lambda: capture_set(False), 0, WORDS),
     "held-out": (lambda: capture_set(True), 1000, HELD_OUT_WORDS),
     "varied": (varied_set, 2000, VARIED_WORDS),
+    "fresh": (fresh_set, 3000, FRESH_WORDS),
 }
 
 

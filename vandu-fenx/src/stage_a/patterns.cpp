@@ -78,7 +78,7 @@ constexpr NamedPatternRow kNamedPatterns[] = {
     {PatternName::MD_LINK, {R"(\[[^\]]+\]\([^)]+\))", {.needs = {"]("}}}},
     {PatternName::MD_BULLET, {R"((?m)^[-*] \S)", {.needs = {"- ", "* "}}, &kBulletLineScanner}},
     {PatternName::CHECKBOX_LINE,
-     {R"((?m)^\s*(?:[-*+]\s+)?\[[ xX]?\]\s+\S)", {.needs = {"[]", "[ ]", "[x]"}}, &kCheckboxLineScanner}},
+     {R"((?m)^\s*(?:[-*+]\s+)?\[[ xX]?\]\s+\S)", {.needs = {"[]", "[ ]", "[x]", "[X]"}}, &kCheckboxLineScanner}},
     {PatternName::TODO_LINE,
      {R"((?mi)^\s*(?:#+\s*)?(?:todo|to-do)\b)", {.words = {"todo", "to-do"}}, &kTodoLineScanner}},
     {PatternName::CODE_KEYWORD,

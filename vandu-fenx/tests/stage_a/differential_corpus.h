@@ -44,6 +44,7 @@ inline const std::vector<std::string>& edge_texts() {
       "Track No: 12345678901",
       "VERIFICATION CODE: 123456",
       "- [X] done\n- [ ] todo",
+      "- [X] done\n* [X] shipped",  // boxes ticked with a capital only
       "TODO: call back",
       "ghp_",
       "eyJ",

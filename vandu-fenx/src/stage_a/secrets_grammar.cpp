@@ -851,6 +851,14 @@ constexpr ContextRow kRows[] = {
      keep_places_before_a_value},
 };
 
+// The words that open a login given as user and password, each the start
+// of its match.
+#define FENX_LOGIN_WORDS                                                                                    \
+  "login", "log-in", "logon", "sign-in", "credential", "creds", "account", "user", "wifi", "wi-fi", "wlan", \
+      "zugang", "anmeldedaten", "acceso", "acces", "acc\u00e8s", "accesso", "toegang", "identifiants",      \
+      "credenciales", "credenziali", "dostep", "dost\u0119p", "pristup", "p\u0159\u00edstup",               \
+      "\u0434\u043e\u0441\u0442\u0443\u043f"
+
 // Credentials known by the command, the call or the file line that holds
 // them, and passwords and keys given in a sentence in other word orders.
 constexpr ContextRow
@@ -1029,58 +1037,7 @@ constexpr ContextRow
             {"password_in_prose",
              kSecretOther,
              {R"re((?i)\b(?:login|log-in|logon|sign-in|credentials?|creds|account|wi-?fi|wlan|user(?:name)?[ \t]*/[ \t]*pass(?:word)?|zugang(?:sdaten)?|anmeldedaten|acceso|acc[eè]s|accesso|toegang|identifiants|credenciales|credenziali|dost[eę]p|p[rř][ií]stup|доступ)\b(?:[ \t]+[\w.-]{1,30}+){0,3}?[ \t]*(?:[:=]|[ \t]are|[ \t]is)?[ \t]*[\w.@+-]{1,40}?(?:[ \t]+/[ \t]+|/|:)([\x21\x23-\x26\x28-\x2e\x30-\x39\x3b-\x5f\x61-\x7e]{6,64})(?=["'\x{201d}\x{2019}]?(?:\s|$|[,;)])))re",
-              {.needs = {"login",
-                         "log-in",
-                         "logon",
-                         "sign-in",
-                         "credential",
-                         "creds",
-                         "account",
-                         "user",
-                         "wifi",
-                         "wi-fi",
-                         "wlan",
-                         "zugang",
-                         "anmeldedaten",
-                         "acceso",
-                         "acces",
-                         "acc\u00e8s",
-                         "accesso",
-                         "toegang",
-                         "identifiants",
-                         "credenciales",
-                         "credenziali",
-                         "dostep",
-                         "dost\u0119p",
-                         "pristup",
-                         "p\u0159\u00edstup",
-                         "\u0434\u043e\u0441\u0442\u0443\u043f"},
-               .starts = {"login",
-                          "log-in",
-                          "logon",
-                          "sign-in",
-                          "credential",
-                          "creds",
-                          "account",
-                          "user",
-                          "wifi",
-                          "wi-fi",
-                          "wlan",
-                          "zugang",
-                          "anmeldedaten",
-                          "acceso",
-                          "acces",
-                          "acc\u00e8s",
-                          "accesso",
-                          "toegang",
-                          "identifiants",
-                          "credenciales",
-                          "credenziali",
-                          "dostep",
-                          "dost\u0119p",
-                          "pristup",
-                          "p\u0159\u00edstup",
-                          "\u0434\u043e\u0441\u0442\u0443\u043f"}}},
+              {.needs = {FENX_LOGIN_WORDS}, .starts = {FENX_LOGIN_WORDS}}},
              check_password_value,
              kProseConfidence,
              nullptr,
@@ -1292,6 +1249,7 @@ constexpr ContextRow
 #undef FENX_PASSWORD_STARTS_LATIN_MORE
 #undef FENX_PROSE_PASSWORD
 #undef FENX_COPULA
+#undef FENX_LOGIN_WORDS
 
 }  // namespace
 

@@ -118,11 +118,23 @@ std::set<std::string> still_tagged(VaultFixture& vault) {
   return uids;
 }
 
-TEST(BulkWrites, TagRmOverThousandsLetsTheAppWriteAndChangesEveryItem) {
+// The bulk commands' writes while the app writes, in each journal mode the
+// app may have set: the connection is tuned differently in each.
+class BulkWritesBesideTheApp : public ::testing::TestWithParam<const char*> {
+ protected:
+  // Sets the vault's journal mode, which stays with the file.
+  static void set_journal_mode(VaultFixture& vault, const char* mode) {
+    vault.exec(std::string("PRAGMA journal_mode = ") + mode);
+    ASSERT_EQ(vault.rows("PRAGMA journal_mode").at(0).at(0), mode);
+  }
+};
+
+TEST_P(BulkWritesBesideTheApp, TagRmOverThousandsLetsTheAppWriteAndChangesEveryItem) {
   constexpr int kTagged = 3000;
   constexpr int kOthers = 200;
   VanduRun run;
   VaultFixture vault(run.app_dir());
+  set_journal_mode(vault, GetParam());
   fill(vault, kTagged, kOthers);
   run.env["VANDU_ALLOW_DELETE"] = "1";
 
@@ -146,11 +158,12 @@ TEST(BulkWrites, TagRmOverThousandsLetsTheAppWriteAndChangesEveryItem) {
   EXPECT_EQ(tag_rm_audited(run), expected);
 }
 
-TEST(BulkWrites, RmOfManyUidsLetsTheAppWriteAndBacksUpEveryItem) {
+TEST_P(BulkWritesBesideTheApp, RmOfManyUidsLetsTheAppWriteAndBacksUpEveryItem) {
   constexpr int kDeleted = 1500;
   constexpr int kKept = 100;
   VanduRun run;
   VaultFixture vault(run.app_dir());
+  set_journal_mode(vault, GetParam());
   fill(vault, kDeleted, kKept);
   run.env["VANDU_ALLOW_DELETE"] = "1";
   std::vector<std::string> args{"rm"};
@@ -198,6 +211,9 @@ TEST(BulkWrites, RmOfManyUidsLetsTheAppWriteAndBacksUpEveryItem) {
     EXPECT_TRUE(audited.count(uid)) << uid;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, BulkWritesBesideTheApp, ::testing::Values("delete", "wal"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(BulkWrites, AKilledTagRmLeavesEveryChangedItemAudited) {
   constexpr int kTagged = 20000;

@@ -257,11 +257,22 @@ Result<Statement> VaultDb::prepare(std::string_view sql) {
   return Statement(std::move(box), db_);
 }
 
+// Asked, not set: the journal mode stays as the app chose it.
+constexpr std::string_view kJournalMode = "PRAGMA journal_mode";
+
 void VaultDb::tune_for_batches() {
+  // In WAL mode a page written before the commit goes to the log, which
+  // neither locks readers out nor flushes anything: the larger cache would
+  // only cost processor time there (a working set ten times as large).
+  bool wal = false;
+  if (auto mode = prepare(kJournalMode)) {
+    const auto row = mode->step();
+    wal = row && *row && mode->column_type(0) == SQLITE_TEXT && mode->column_view(0) == "wal";
+  }
   // Negative: KiB. A batch of 400 ms over a vault of 100,000 items changes
   // 15-25 MB of pages (the item rows, both full-text tables' rows and their
   // new index segments); SQLite's default cache is 2 MiB.
-  sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+  if (!wal) sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
   sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
 }
 

@@ -95,12 +95,13 @@ class VaultDb {
   // Runs `sql` uncached: for "BEGIN DEFERRED", "COMMIT" and "ROLLBACK".
   Status execute(std::string_view sql);
   // For a command that writes many items in batches of a few hundred
-  // milliseconds (commands/write_batches.h), on this connection only: a
-  // page cache that holds what one batch changes, so that SQLite writes no
-  // page before the commit (doing so mid-transaction takes the exclusive
-  // lock early, which keeps the app's readers out until the commit, and
-  // costs a flush of the rollback journal each time), and statement
-  // journals in memory instead of files in the system's temporary folder.
+  // milliseconds (commands/write_batches.h), on this connection only: with
+  // a rollback journal, a page cache that holds what one batch changes, so
+  // that SQLite writes no page before the commit (doing so mid-transaction
+  // takes the exclusive lock early, which keeps the app's readers out until
+  // the commit, and costs a flush of the journal each time); in any mode,
+  // statement journals in memory instead of files in the system's
+  // temporary folder.
   // A setting the connection refuses leaves SQLite's default: slower, not wrong.
   void tune_for_batches();
   // SQLite's message for the last failure on this connection.

@@ -171,10 +171,10 @@ ClassifiedItem classify_item(Pipeline& pipeline, ItemInput input) {
     case SourceKind::string:
     case SourceKind::textblob:
       ctx.mime = "text/plain";
-      run_own_text(pipeline,
-                   in_plain_form(input.known_utf8 ? std::move(input.content)
-                                                  : utf8_text(std::move(input.content))),
-                   ctx);
+      run_own_text(
+          pipeline,
+          in_plain_form(input.known_utf8 ? std::move(input.content) : utf8_text(std::move(input.content))),
+          ctx);
       break;
     case SourceKind::image:
       process_image(pipeline, input.content, ctx);

@@ -12,21 +12,15 @@ namespace {
 // The shared object's name on this platform (its soname).
 constexpr const char* kCurlLibraryFile = "libcurl.so.4";
 
-template <class Fn>
-bool bind(const platform::DynamicLibrary& lib, const char* name, Fn& slot) {
-  slot = reinterpret_cast<Fn>(lib.symbol(name));
-  return slot != nullptr;
-}
-
 Result<CurlLibrary> load() {
   auto lib = platform::DynamicLibrary::open(kCurlLibraryFile);
   if (!lib.ok()) return make_error("cannot load " + std::string(kCurlLibraryFile) + ": " + lib.error());
   CurlLibrary c{};
-  bool all =
-      bind(*lib, "curl_global_init", c.global_init) && bind(*lib, "curl_easy_init", c.easy_init) &&
-      bind(*lib, "curl_easy_cleanup", c.easy_cleanup) && bind(*lib, "curl_easy_setopt", c.easy_setopt) &&
-      bind(*lib, "curl_easy_perform", c.easy_perform) && bind(*lib, "curl_easy_getinfo", c.easy_getinfo) &&
-      bind(*lib, "curl_easy_strerror", c.easy_strerror) && bind(*lib, "curl_version", c.version);
+  bool all = lib->bind("curl_global_init", c.global_init) && lib->bind("curl_easy_init", c.easy_init) &&
+             lib->bind("curl_easy_cleanup", c.easy_cleanup) && lib->bind("curl_easy_setopt", c.easy_setopt) &&
+             lib->bind("curl_easy_perform", c.easy_perform) &&
+             lib->bind("curl_easy_getinfo", c.easy_getinfo) &&
+             lib->bind("curl_easy_strerror", c.easy_strerror) && lib->bind("curl_version", c.version);
   if (!all) return make_error(std::string(kCurlLibraryFile) + " lacks an expected function");
   c.global_init(CURL_GLOBAL_DEFAULT);
   return c;

@@ -30,22 +30,16 @@ struct Sha256Functions {
   int (*final)(EVP_MD_CTX*, unsigned char*, unsigned int*);
 };
 
-template <class Fn>
-bool bind(const platform::DynamicLibrary& lib, const char* name, Fn& slot) {
-  slot = reinterpret_cast<Fn>(lib.symbol(name));
-  return slot != nullptr;
-}
-
 const Sha256Functions* sha256_functions() {
   static std::once_flag once;
   static Sha256Functions f{};
   static bool loaded = false;
   std::call_once(once, [] {
     auto lib = platform::DynamicLibrary::open(kCryptoLibraryFile);
-    loaded = lib.ok() && bind(*lib, "EVP_MD_CTX_new", f.context_new) &&
-             bind(*lib, "EVP_MD_CTX_free", f.context_free) && bind(*lib, "EVP_sha256", f.sha256) &&
-             bind(*lib, "EVP_DigestInit_ex", f.init) && bind(*lib, "EVP_DigestUpdate", f.update) &&
-             bind(*lib, "EVP_DigestFinal_ex", f.final);
+    loaded = lib.ok() && lib->bind("EVP_MD_CTX_new", f.context_new) &&
+             lib->bind("EVP_MD_CTX_free", f.context_free) && lib->bind("EVP_sha256", f.sha256) &&
+             lib->bind("EVP_DigestInit_ex", f.init) && lib->bind("EVP_DigestUpdate", f.update) &&
+             lib->bind("EVP_DigestFinal_ex", f.final);
   });
   return loaded ? &f : nullptr;
 }

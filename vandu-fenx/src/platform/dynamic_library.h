@@ -17,6 +17,13 @@ class DynamicLibrary {
   // The address of an exported symbol, or null when there is none.
   void* symbol(const char* name) const;
 
+  // Sets `slot` to the exported function `name`; false when there is none.
+  template <class Fn>
+  bool bind(const char* name, Fn& slot) const {
+    slot = reinterpret_cast<Fn>(symbol(name));
+    return slot != nullptr;
+  }
+
  private:
   explicit DynamicLibrary(void* handle) : handle_(handle) {}
   void* handle_ = nullptr;

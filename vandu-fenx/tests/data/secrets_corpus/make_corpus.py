@@ -16,6 +16,8 @@ import random
 import string
 import sys
 
+from corpus_tsv import mark, write_rows
+
 R = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 20260611)
 
 UPPER = string.ascii_uppercase
@@ -206,14 +208,6 @@ PROVIDERS = [
     ("braintree", "access_token$production$", lambda: lo(16) + "$" + h(32), "BRAINTREE_TOKEN"),
     ("typeform", "tfp_", lambda: url(44) + "_" + url(14), "TYPEFORM_TOKEN"),
 ]
-
-
-def esc(text):
-    return text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r")
-
-
-def mark(public, private):
-    return "[[" + public + "|" + private + "]]"
 
 
 def wrap(text, width):
@@ -1101,15 +1095,8 @@ def main():
     out = sys.argv[1]
     secrets = (provider_cases() + credential_cases() + pem_cases() + jwt_cases() + wider_provider_cases()
                + wider_credential_cases() + wider_key_block_cases())
-    with open(f"{out}/secrets.tsv", "w", encoding="utf-8") as f:
-        f.write("# provider\tsyntax\ttext: [[public|private]] marks each credential\n")
-        for provider, syntax, text in secrets:
-            f.write(f"{provider}\t{syntax}\t{esc(text)}\n")
-    with open(f"{out}/lookalikes.tsv", "w", encoding="utf-8") as f:
-        f.write("# class\tsyntax\ttext: no credential\n")
-        for cls, syntax, text in lookalike_cases() + wider_lookalike_cases():
-            f.write(f"{cls}\t{syntax}\t{esc(text)}\n")
-
+    write_rows(f"{out}/secrets.tsv", secrets, "# provider\tsyntax\ttext: [[public|private]] marks each credential")
+    write_rows(f"{out}/lookalikes.tsv", lookalike_cases() + wider_lookalike_cases(), "# class\tsyntax\ttext: no credential")
 
 if __name__ == "__main__":
     main()

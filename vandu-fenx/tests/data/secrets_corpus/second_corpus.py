@@ -21,6 +21,8 @@ import string
 import sys
 import urllib.parse
 
+from corpus_tsv import mark, write_rows
+
 R = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 71021)
 
 UP = string.ascii_uppercase
@@ -94,14 +96,6 @@ def password():
 
 SECRETS = []
 LOOKALIKES = []
-
-
-def esc(s):
-    return s.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r")
-
-
-def mark(public, private):
-    return "[[" + public + "|" + private + "]]"
 
 
 def secret(kind, syntax, text):
@@ -696,20 +690,14 @@ def lookalikes():
         lookalike("minified", "js", "var a=function(t){return t.replace(/[" + draw(AN, 6) + "]/g,\"\")},b=\"" + draw(AN, 24) + "\";")
 
 
-def write(path, rows):
-    with open(path, "w", encoding="utf-8") as f:
-        for kind, syntax, text in rows:
-            f.write(kind + "\t" + syntax + "\t" + esc(text) + "\n")
-
-
 def main():
     providers()
     syntaxes()
     prose()
     keys()
     lookalikes()
-    write(sys.argv[1] + "/secrets.tsv", SECRETS)
-    write(sys.argv[1] + "/lookalikes.tsv", LOOKALIKES)
+    write_rows(sys.argv[1] + "/secrets.tsv", SECRETS)
+    write_rows(sys.argv[1] + "/lookalikes.tsv", LOOKALIKES)
 
 
 if __name__ == "__main__":

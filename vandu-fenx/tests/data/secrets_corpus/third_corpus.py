@@ -23,6 +23,8 @@ import string
 import sys
 import uuid as uuidlib
 
+from corpus_tsv import mark, write_rows
+
 R = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 330331)
 
 UP = string.ascii_uppercase
@@ -107,10 +109,6 @@ def password(signs=PW_SIGNS):
 
 def url_password():
     return password(signs="-._~!*")
-
-
-def mark(public, private):
-    return "[[" + public + "|" + private + "]]"
 
 
 def m(value, public=""):
@@ -862,24 +860,14 @@ def lookalikes():
         lk("prose", "ordinary", text)
 
 
-def esc(s):
-    return s.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r")
-
-
-def write(path, rows):
-    with open(path, "w", encoding="utf-8") as f:
-        for kind, syntax, text in rows:
-            f.write(kind + "\t" + syntax + "\t" + esc(text) + "\n")
-
-
 def main():
     providers()
     syntaxes()
     prose()
     extraction()
     lookalikes()
-    write(sys.argv[1] + "/secrets.tsv", SECRETS)
-    write(sys.argv[1] + "/lookalikes.tsv", LOOKALIKES)
+    write_rows(sys.argv[1] + "/secrets.tsv", SECRETS)
+    write_rows(sys.argv[1] + "/lookalikes.tsv", LOOKALIKES)
 
 
 if __name__ == "__main__":
